@@ -1,0 +1,12 @@
+#include "platform/foundation/Clock.h"
+
+#include <chrono>
+
+namespace corvane::foundation {
+
+double RealClock::now() const {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace corvane::foundation

@@ -1,0 +1,100 @@
+#include "platform/foundation/DeviceDirectory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+namespace corvane::foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex& rootMutex() {
+  static std::mutex m;
+  return m;
+}
+fs::path& overrideRoot() {
+  static fs::path p;
+  return p;
+}
+}  // namespace
+
+fs::path DeviceDirectory::root() {
+  {
+    std::lock_guard lock(rootMutex());
+    if (!overrideRoot().empty()) return overrideRoot();
+  }
+  if (const char* dir = std::getenv("CORVANE_DEVICE_DIR"); dir && *dir) return fs::path(dir);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "corvane";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "corvane";
+}
+
+void DeviceDirectory::setRoot(const fs::path& path) {
+  std::lock_guard lock(rootMutex());
+  overrideRoot() = path;
+}
+
+Status DeviceDirectory::ensureDirectory(const fs::path& dir) {
+  if (dir.empty()) return makeError(ErrorKind::InvalidInput, "empty directory path");
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return ok();
+  if (dir.has_parent_path() && dir.parent_path() != dir) {
+    auto parent = ensureDirectory(dir.parent_path());
+    if (!parent) return parent;
+  }
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return makeError(ErrorKind::Io, std::string("cannot create directory: ") + std::strerror(errno));
+  return ok();
+}
+
+Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_view bytes) {
+  auto made = ensureDirectory(file.parent_path());
+  if (!made) return made;
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = file;
+  temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return makeError(ErrorKind::Io, std::string("cannot write file: ") + std::strerror(errno));
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return makeError(ErrorKind::Io, std::string("cannot write file: ") + std::strerror(err));
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return makeError(ErrorKind::Io, std::string("cannot replace file: ") + std::strerror(err));
+  }
+  return ok();
+}
+
+Result<std::string> DeviceDirectory::readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return makeError(ErrorKind::NotFound, "no such file");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace corvane::foundation

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+
+namespace corvane::foundation {
+
+// The one directory that outlives a process: $CORVANE_DEVICE_DIR, else
+// $XDG_DATA_HOME/corvane, else ~/.local/share/corvane. Tests point it at a temporary folder.
+//
+//   config/service.json                     service settings (secrets live here, never in code)
+//   AppGroup/<group id>/                    app-group defaults and the saved-cities database
+//   Containers/<bundle id>/                 each deliverable's own standard defaults
+//   System/                                 live activities, widget reloads, permissions, ...
+class DeviceDirectory {
+ public:
+  static std::filesystem::path root();
+  // Overrides the root for this process (tests, --device-dir). An empty path restores the
+  // environment's choice.
+  static void setRoot(const std::filesystem::path& path);
+
+  static std::filesystem::path configDir() { return root() / "config"; }
+  static std::filesystem::path systemDir() { return root() / "System"; }
+  static std::filesystem::path appGroupDir(std::string_view groupId) {
+    return root() / "AppGroup" / std::string(groupId);
+  }
+  static std::filesystem::path containerDir(std::string_view bundleId) {
+    return root() / "Containers" / std::string(bundleId);
+  }
+
+  // Creates `dir` and its missing parents with mode 0700.
+  static Status ensureDirectory(const std::filesystem::path& dir);
+  // Writes `bytes` to `file` atomically (temporary file in the same folder, fsync, rename),
+  // mode 0600, creating the folder with mode 0700 when missing.
+  static Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+  // Reads a whole file; NotFound when it does not exist.
+  static Result<std::string> readFile(const std::filesystem::path& file);
+};
+
+}  // namespace corvane::foundation

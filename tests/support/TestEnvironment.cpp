@@ -1,0 +1,34 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::testing {
+
+std::filesystem::path makeTempDir(const char* prefix) {
+  std::string templ = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  char* made = ::mkdtemp(templ.data());
+  if (!made) std::abort();
+  return std::filesystem::path(made);
+}
+
+TestEnvironment::TestEnvironment(double startSeconds) : dir_(makeTempDir()) {
+  foundation::DeviceDirectory::setRoot(dir_);
+  clock_ = &foundation::MainLoop::main().useVirtualClock(startSeconds);
+}
+
+TestEnvironment::~TestEnvironment() {
+  foundation::MainLoop::main().reset();
+  foundation::DeviceDirectory::setRoot({});
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void TestEnvironment::advance(double seconds) { foundation::MainLoop::main().advance(seconds); }
+void TestEnvironment::runUntilIdle() { foundation::MainLoop::main().runUntilIdle(); }
+
+}  // namespace corvane::testing
