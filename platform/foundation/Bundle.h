@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,7 +19,7 @@ namespace corvane::foundation {
 // Information values come from `Info.json` in the resources directory, overlaid by
 // `info/<bundle id>.json` when that file exists (an extension's own values). The bundle id
 // is set once by the program at start (`setMainIdentifier`), "com.corvane.app" by default;
-// "CFBundleIdentifier" reads as that id unless an info file names one.
+// "CFBundleIdentifier" always reads as that id.
 //
 // Localisation tables are `localization/<name>.json` (one JSON object of key -> text) for
 // "en", "zh-Hans" and "zh-Hant". A missing key gives the key itself.
@@ -76,11 +75,12 @@ class Bundle {
 
  private:
   Bundle() = default;
-  struct Tables;
-  const std::map<std::string, std::string, std::less<>>& table(const std::string& name) const;
+  struct Contents;
+  // The info values and tables, read on first use; immutable once made.
+  std::shared_ptr<const Contents> contents() const;
 
   mutable std::mutex mutex_;
-  mutable std::shared_ptr<Tables> tables_;
+  mutable std::shared_ptr<const Contents> contents_;
 };
 
 }  // namespace corvane::foundation

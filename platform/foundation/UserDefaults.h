@@ -96,10 +96,13 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   mutable Value onDisk_ = Value::object();
-  mutable std::optional<FileStamp> stamp_;
+  mutable std::optional<FileStamp> stamp_;  // of the file content in onDisk_; nullopt: none
+  mutable bool loaded_ = false;
+  // The file last read stays open, so its inode cannot be reused by a later replacement and
+  // a changed inode number always means a changed file.
+  mutable int heldFd_ = -1;
   // Unsaved writes: key -> value, or nullopt for a removal.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
-  bool saveScheduled_ = false;
   std::uint64_t synchronizeCount_ = 0;
 };
 

@@ -1,0 +1,199 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <unicode/calendar.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "platform/foundation/TimeZoneInfo.h"
+
+namespace corvane::foundation {
+
+namespace {
+
+std::mutex& localeMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<std::string>& overrideLocale() {
+  static std::optional<std::string> locale;
+  return locale;
+}
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// Accepts both POSIX names ("zh_CN") and language tags ("zh-Hans-US").
+icu::Locale makeLocale(const std::string& id) {
+  if (id.find('-') != std::string::npos && id.find('_') == std::string::npos) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale tagged = icu::Locale::forLanguageTag(id, status);
+    if (U_SUCCESS(status) && !tagged.isBogus()) return tagged;
+  }
+  return icu::Locale::createFromName(id.c_str());
+}
+
+enum class Use { Format, Parse };
+
+using FormatterKey = std::tuple<std::string, std::string, std::string, std::string, Use>;
+
+// Builds the ICU formatter for one configuration; nullptr when ICU refuses the pattern.
+std::unique_ptr<icu::SimpleDateFormat> buildFormatter(const FormatterKey& key) {
+  const auto& [pattern, localeId, zoneId, calendarId, use] = key;
+  icu::Locale locale = makeLocale(localeId);
+  UErrorCode status = U_ZERO_ERROR;
+  // Text is always read in the Gregorian calendar, whatever the locale's own calendar is.
+  const char* calendarKeyword = use == Use::Parse ? "gregorian" : calendarId.c_str();
+  if (*calendarKeyword) {
+    locale.setKeywordValue("calendar", calendarKeyword, status);
+    if (U_FAILURE(status)) return nullptr;
+  }
+  auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), locale, status);
+  if (U_FAILURE(status)) return nullptr;
+  icu::TimeZone* zone = icu::TimeZone::createTimeZone(unicode(zoneId));
+  std::unique_ptr<icu::Calendar> calendar;
+  if (use == Use::Parse) {
+    calendar = std::make_unique<icu::GregorianCalendar>(zone, locale, status);
+  } else {
+    calendar.reset(icu::Calendar::createInstance(zone, locale, status));
+  }
+  if (U_FAILURE(status) || !calendar) return nullptr;
+  formatter->adoptCalendar(calendar.release());
+  if (use == Use::Parse) formatter->setLenient(false);
+  return formatter;
+}
+
+// Formatters are costly to build and not safe to share between threads: each thread keeps
+// its own, per configuration.
+icu::SimpleDateFormat* cachedFormatter(FormatterKey key) {
+  thread_local std::map<FormatterKey, std::unique_ptr<icu::SimpleDateFormat>> cache;
+  auto found = cache.find(key);
+  if (found != cache.end()) return found->second.get();
+  if (cache.size() >= 64) cache.clear();
+  auto made = buildFormatter(key);
+  auto* raw = made.get();
+  cache.emplace(std::move(key), std::move(made));
+  return raw;
+}
+
+}  // namespace
+
+DateFormatter::DateFormatter() : DateFormatter(std::string()) {}
+
+DateFormatter::DateFormatter(std::string pattern)
+    : DateFormatter(std::move(pattern), currentLocaleIdentifier()) {}
+
+DateFormatter::DateFormatter(std::string pattern, std::string localeId)
+    : DateFormatter(std::move(pattern), std::move(localeId), TimeZoneInfo::currentIdentifier()) {}
+
+DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::string timeZoneId)
+    : pattern_(std::move(pattern)), locale_(std::move(localeId)), timeZone_(std::move(timeZoneId)) {}
+
+std::string DateFormatter::string(double secondsSinceEpoch) const {
+  auto* formatter = cachedFormatter({pattern_, locale_, timeZone_, calendar_, Use::Format});
+  if (!formatter) return {};
+  icu::UnicodeString out;
+  formatter->format(secondsSinceEpoch * 1000.0, out);
+  std::string text;
+  out.toUTF8String(text);
+  return text;
+}
+
+std::optional<double> DateFormatter::date(std::string_view text) const {
+  auto* formatter = cachedFormatter({pattern_, locale_, timeZone_, calendar_, Use::Parse});
+  if (!formatter) return std::nullopt;
+  icu::UnicodeString input = unicode(text);
+  icu::ParsePosition position(0);
+  UDate when = formatter->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+  return when / 1000.0;
+}
+
+std::string DateFormatter::currentLocaleIdentifier() {
+  {
+    std::lock_guard lock(localeMutex());
+    if (overrideLocale()) return *overrideLocale();
+  }
+  return icu::Locale::getDefault().getName();
+}
+
+void DateFormatter::setCurrentLocaleForTesting(std::optional<std::string> localeId) {
+  std::lock_guard lock(localeMutex());
+  overrideLocale() = std::move(localeId);
+}
+
+namespace {
+
+// Reads exactly `count` ASCII digits at `pos`.
+bool readDigits(std::string_view text, std::size_t& pos, int count, int& value) {
+  if (pos + static_cast<std::size_t>(count) > text.size()) return false;
+  value = 0;
+  for (int i = 0; i < count; ++i) {
+    char c = text[pos++];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool expect(std::string_view text, std::size_t& pos, char c) {
+  if (pos >= text.size() || text[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+// The service's dates carry a numeric offset, so the instant needs no zone and no locale.
+// Read by hand in the proleptic Gregorian calendar: no device calendar or locale can change
+// what "yyyy" means here.
+std::optional<double> parseISO8601(std::string_view text) {
+  std::size_t pos = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!readDigits(text, pos, 4, year) || !expect(text, pos, '-') ||
+      !readDigits(text, pos, 2, month) || !expect(text, pos, '-') ||
+      !readDigits(text, pos, 2, day) || !expect(text, pos, 'T') ||
+      !readDigits(text, pos, 2, hour) || !expect(text, pos, ':') ||
+      !readDigits(text, pos, 2, minute) || !expect(text, pos, ':') ||
+      !readDigits(text, pos, 2, second)) {
+    return std::nullopt;
+  }
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{static_cast<unsigned>(day)}};
+  if (!ymd.ok()) return std::nullopt;
+
+  if (pos >= text.size()) return std::nullopt;
+  int offsetSeconds = 0;
+  if (text[pos] == 'Z') {
+    ++pos;
+  } else if (text[pos] == '+' || text[pos] == '-') {
+    const int sign = text[pos] == '-' ? -1 : 1;
+    ++pos;
+    int offsetHours = 0, offsetMinutes = 0;
+    if (!readDigits(text, pos, 2, offsetHours)) return std::nullopt;
+    if (pos < text.size() && text[pos] == ':') ++pos;
+    if (!readDigits(text, pos, 2, offsetMinutes)) return std::nullopt;
+    if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
+    offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+  } else {
+    return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+
+  const auto days = sys_days(ymd).time_since_epoch().count();
+  const double local = static_cast<double>(days) * 86400.0 + hour * 3600 + minute * 60 + second;
+  return local - offsetSeconds;
+}
+
+}  // namespace corvane::foundation

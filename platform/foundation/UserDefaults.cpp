@@ -1,0 +1,265 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "defaults.json";
+
+struct Registry {
+  std::mutex mutex;
+  std::map<fs::path, std::shared_ptr<UserDefaults>> instances;
+  bool suitesUnavailable = false;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+bool isSinglePathComponent(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+bool readAll(int fd, std::string& out) {
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<UserDefaults> UserDefaults::shared(const fs::path& file) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto& slot = r.instances[file];
+  if (!slot) slot = std::make_shared<UserDefaults>(file);
+  return slot;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() {
+  return shared(DeviceDirectory::containerDir(Bundle::main().bundleIdentifier()) / kFileName);
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view groupId) {
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (r.suitesUnavailable) return nullptr;
+  }
+  if (!isSinglePathComponent(groupId)) return nullptr;
+  auto dir = DeviceDirectory::appGroupDir(groupId);
+  if (!DeviceDirectory::ensureDirectory(dir)) return nullptr;
+  return shared(dir / kFileName);
+}
+
+void UserDefaults::setSuitesUnavailableForTesting(bool unavailable) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.suitesUnavailable = unavailable;
+}
+
+void UserDefaults::resetSharedInstancesForTesting() {
+  std::map<fs::path, std::shared_ptr<UserDefaults>> dropped;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    dropped.swap(r.instances);
+  }
+}
+
+UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
+
+UserDefaults::~UserDefaults() {
+  if (heldFd_ >= 0) ::close(heldFd_);
+}
+
+void UserDefaults::reloadIfChangedLocked() const {
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) {
+    // No file (yet, or removed): nothing is stored.
+    if (!loaded_ || stamp_) {
+      onDisk_ = Value::object();
+      stamp_.reset();
+      if (heldFd_ >= 0) ::close(heldFd_);
+      heldFd_ = -1;
+      loaded_ = true;
+    }
+    return;
+  }
+  auto stampOf = [](const struct stat& s) {
+    return FileStamp{s.st_dev, s.st_ino, s.st_size,
+                     static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec};
+  };
+  if (loaded_ && stamp_ && *stamp_ == stampOf(st)) return;
+
+  // Read through one descriptor: the stamp and the bytes then belong to the same file even
+  // when a writer replaces it meanwhile.
+  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  std::string bytes;
+  if (::fstat(fd, &opened) != 0 || !readAll(fd, bytes)) {
+    ::close(fd);
+    return;
+  }
+  auto parsed = Value::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  // A damaged file reads as empty; the next save replaces it.
+  onDisk_ = parsed.is_object() ? std::move(parsed) : Value::object();
+  stamp_ = stampOf(opened);
+  loaded_ = true;
+  if (heldFd_ >= 0) ::close(heldFd_);
+  heldFd_ = fd;
+}
+
+const UserDefaults::Value* UserDefaults::lookupLocked(std::string_view key) const {
+  if (auto found = pending_.find(key); found != pending_.end()) {
+    return found->second ? &*found->second : nullptr;
+  }
+  reloadIfChangedLocked();
+  auto found = onDisk_.find(key);
+  return found == onDisk_.end() ? nullptr : &*found;
+}
+
+std::optional<UserDefaults::Value> UserDefaults::object(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  const Value* value = lookupLocked(key);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  const Value* value = lookupLocked(key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  const Value* value = lookupLocked(key);
+  if (!value || !value->is_boolean()) return std::nullopt;
+  return value->get<bool>();
+}
+
+std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  const Value* value = lookupLocked(key);
+  if (!value) return std::nullopt;
+  if (value->is_number_unsigned()) {
+    auto u = value->get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  if (value->is_number_integer()) return value->get<std::int64_t>();
+  if (value->is_number_float()) {
+    double d = value->get<double>();
+    // 2^63 itself is out of range; every double below it with no fraction fits.
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9.223372036854775808e18 ||
+        d >= 9.223372036854775808e18) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> UserDefaults::number(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  const Value* value = lookupLocked(key);
+  if (!value || !value->is_number()) return std::nullopt;
+  return value->get<double>();
+}
+
+UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
+  std::lock_guard lock(mutex_);
+  reloadIfChangedLocked();
+  Value all = onDisk_;
+  for (const auto& [key, value] : pending_) {
+    if (value) {
+      all[key] = *value;
+    } else {
+      all.erase(key);
+    }
+  }
+  return all;
+}
+
+void UserDefaults::set(std::string_view key, Value value) {
+  std::lock_guard lock(mutex_);
+  pending_.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
+  scheduleSaveLocked();
+}
+
+void UserDefaults::remove(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  pending_.insert_or_assign(std::string(key), std::nullopt);
+  scheduleSaveLocked();
+}
+
+// A value set without synchronize() still reaches the disk on the next turn of the main loop,
+// as the callers expect of the system's defaults.
+void UserDefaults::scheduleSaveLocked() {
+  std::weak_ptr<UserDefaults> weak = weak_from_this();
+  if (weak.expired()) return;  // not owned by a shared_ptr: saves happen on synchronize() only
+  MainLoop::main().async([weak] {
+    if (auto self = weak.lock()) {
+      std::lock_guard lock(self->mutex_);
+      self->saveLocked();
+    }
+  });
+}
+
+bool UserDefaults::synchronize() {
+  std::lock_guard lock(mutex_);
+  ++synchronizeCount_;
+  return saveLocked();
+}
+
+bool UserDefaults::saveLocked() {
+  if (pending_.empty()) return true;
+  // Merge over what is on disk now, so keys other processes wrote meanwhile survive.
+  reloadIfChangedLocked();
+  Value merged = onDisk_;
+  for (const auto& [key, value] : pending_) {
+    if (value) {
+      merged[key] = *value;
+    } else {
+      merged.erase(key);
+    }
+  }
+  // Bytes that are not UTF-8 become U+FFFD rather than failing every later save.
+  std::string text = merged.dump(2, ' ', false, Value::error_handler_t::replace) + '\n';
+  if (!DeviceDirectory::writeFileAtomically(file_, text)) return false;
+  pending_.clear();
+  reloadIfChangedLocked();
+  return true;
+}
+
+std::uint64_t UserDefaults::synchronizeCount() const {
+  std::lock_guard lock(mutex_);
+  return synchronizeCount_;
+}
+
+}  // namespace corvane::foundation
