@@ -1,0 +1,55 @@
+#include "platform/system/TelephonyNetworkInfo.h"
+
+#include <mutex>
+#include <utility>
+
+#include "platform/system/SystemFiles.h"
+
+namespace corvane::system {
+
+namespace {
+struct Override {
+  std::optional<Carrier> provider;
+  std::optional<std::string> radio;
+};
+std::mutex gMutex;
+std::optional<Override>& testOverride() {
+  static std::optional<Override> value;
+  return value;
+}
+
+std::optional<std::string> stringField(const nlohmann::json& object, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+}  // namespace
+
+TelephonyNetworkInfo::TelephonyNetworkInfo() {
+  {
+    std::lock_guard lock(gMutex);
+    if (testOverride()) {
+      provider_ = testOverride()->provider;
+      radio_ = testOverride()->radio;
+      return;
+    }
+  }
+  auto file = readSystemFile("telephony.json");
+  if (!file) return;
+  auto name = stringField(*file, "carrierName");
+  if (name) provider_ = Carrier{std::move(name)};
+  radio_ = stringField(*file, "radioAccessTechnology");
+}
+
+void TelephonyNetworkInfo::setForTesting(std::optional<Carrier> provider,
+                                         std::optional<std::string> radio) {
+  std::lock_guard lock(gMutex);
+  testOverride() = Override{std::move(provider), std::move(radio)};
+}
+
+void TelephonyNetworkInfo::resetForTesting() {
+  std::lock_guard lock(gMutex);
+  testOverride().reset();
+}
+
+}  // namespace corvane::system
