@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Window.h"
+
+namespace corvane::ui {
+
+enum class ApplicationState { active, inactive, background };
+
+// The running application: its delegate, its key window, the badge, URL opening, remote
+// notification registration and the app icon. One per process (`shared()`); main thread only.
+class Application {
+ public:
+  static Application& shared();
+
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<Window> keyWindow() const { return Window::keyWindow(); }
+  ApplicationState applicationState() const { return state_; }
+  // Moves to `state`, running the delegate's life-cycle callbacks on the way.
+  void transitionTo(ApplicationState state);
+  // How many times the app was brought to the foreground by a URL (tests).
+  int foregroundRequests() const { return foregroundRequests_; }
+
+  int applicationIconBadgeNumber() const { return badge_; }
+  void setApplicationIconBadgeNumber(int number) { badge_ = number; }
+
+  // Opens `url`. A URL of the app's own scheme goes to the delegate's openURL and brings the
+  // app to the foreground whatever the delegate answers. Other URLs go to the URL handler
+  // (installed by the system layer), when there is one. `completion(opened)` runs on the next
+  // main-loop turn.
+  void open(const std::string& url, std::function<void(bool)> completion = {});
+  bool canOpenURL(const std::string& url) const;
+  // Every URL passed to open(), in order (tests).
+  const std::vector<std::string>& openedURLs() const { return opened_; }
+  using URLHandler = std::function<bool(const std::string& url)>;
+  void setURLHandler(URLHandler handler) { urlHandler_ = std::move(handler); }
+  // The app's own URL scheme ("corvane6499000001").
+  static std::string ownScheme();
+
+  // Asks for a push token. The answer comes on a later main-loop turn: the delegate's
+  // didRegister... with the token when one is available (only when a test set one — there is
+  // no push service here), else didFailToRegister... with an Unavailable error.
+  void registerForRemoteNotifications();
+  int remoteRegistrationRequests() const { return registrationRequests_; }
+  void setRemoteNotificationTokenForTesting(std::optional<std::vector<std::uint8_t>> token) {
+    testToken_ = std::move(token);
+  }
+
+  // Alternate app icons: the names are set by the program (from its bundle); nullopt means the
+  // primary icon. The completion runs on the next main-loop turn with an error for an unknown
+  // name.
+  bool supportsAlternateIcons() const { return !alternateIconNames_.empty(); }
+  void setAvailableAlternateIconNames(std::vector<std::string> names) { alternateIconNames_ = std::move(names); }
+  const std::optional<std::string>& alternateIconName() const { return alternateIcon_; }
+  void setAlternateIconName(std::optional<std::string> name,
+                            std::function<void(std::optional<foundation::Error>)> completion = {});
+
+  // Tests: back to a fresh application (no delegate, badge 0, nothing opened).
+  void resetForTesting();
+
+ private:
+  Application() = default;
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  ApplicationState state_ = ApplicationState::inactive;
+  int badge_ = 0;
+  int foregroundRequests_ = 0;
+  int registrationRequests_ = 0;
+  std::vector<std::string> opened_;
+  URLHandler urlHandler_;
+  std::optional<std::vector<std::uint8_t>> testToken_;
+  std::vector<std::string> alternateIconNames_;
+  std::optional<std::string> alternateIcon_;
+};
+
+// How applicationMain runs.
+struct ApplicationOptions {
+  DeviceIdiom idiom = DeviceIdiom::phone;
+  // Run for this many seconds and return (virtual seconds when the main loop's clock is
+  // virtual); nullopt runs until the loop quits.
+  std::optional<double> exitAfterSeconds;
+  // Called with the window once the first scene is in it (a renderer attaches here); not
+  // called in headless runs.
+  bool headless = true;
+  std::function<void(Window&)> windowReady;
+};
+
+// Starts the application: makes the delegate, creates the window (given to the delegate),
+// runs didFinishLaunchingWithOptions, installs the main storyboard's first scene as the
+// window's root, makes the window key and visible, becomes active and runs the main loop.
+// Returns 0 when the loop ends; 1 (with a console line) when the delegate class or the first
+// scene is missing.
+int applicationMain(int argc, char** argv, const ApplicationDelegate::Factory& delegateFactory,
+                    const ApplicationOptions& options = {});
+int applicationMain(int argc, char** argv, const std::string& delegateClassName,
+                    const ApplicationOptions& options = {});
+
+}  // namespace corvane::ui

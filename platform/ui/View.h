@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Layer.h"
+
+namespace corvane::ui {
+
+class Window;
+
+enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, center, top, bottom, left, right };
+
+// View animation options (bit set).
+enum AnimationOption : unsigned {
+  animationCurveEaseInOut = 0,
+  animationAllowUserInteraction = 1u << 1,
+  animationBeginFromCurrentState = 1u << 2,
+  animationRepeat = 1u << 3,
+  animationAutoreverse = 1u << 4,
+  animationCurveEaseIn = 1u << 16,
+  animationCurveEaseOut = 2u << 16,
+  animationCurveLinear = 3u << 16,
+};
+using AnimationOptions = unsigned;
+
+// A rectangle of the interface. Views are made by factories and live in shared_ptr; a parent
+// owns its subviews, the superview link is weak. Everything is state the renderer and tests
+// read; nothing draws here. Main thread only.
+//
+// Geometry: `frame` is in the superview's coordinates, `bounds` in the view's own (its origin
+// is the scroll offset of a scroll view). The transform applies about the centre and is not
+// taken into account by hit-testing.
+class View : public std::enable_shared_from_this<View> {
+ public:
+  static std::shared_ptr<View> make(Rect frame = {});
+  virtual ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  Rect frame() const { return frame_; }
+  void setFrame(Rect frame);
+  Rect bounds() const { return bounds_; }
+  void setBounds(Rect bounds);
+  Point center() const { return {frame_.midX(), frame_.midY()}; }
+  void setCenter(Point center);
+
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha);
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  AffineTransform transform() const { return layer_->transform; }
+  void setTransform(const AffineTransform& transform);
+  std::optional<Color> backgroundColor() const { return layer_->backgroundColor; }
+  void setBackgroundColor(std::optional<Color> color);
+  std::optional<Color> tintColor() const { return tintColor_; }
+  void setTintColor(std::optional<Color> color);
+  bool clipsToBounds() const { return layer_->masksToBounds; }
+  void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode);
+  bool isUserInteractionEnabled() const { return userInteraction_; }
+  void setUserInteractionEnabled(bool enabled) { userInteraction_ = enabled; }
+
+  // Corner radius and border live on the layer.
+  Layer& layer() { return *layer_; }
+  const Layer& layer() const { return *layer_; }
+  std::shared_ptr<Layer> layerPtr() const { return layer_; }
+
+  // Hierarchy. Adding a view that has a superview moves it.
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  void addSubview(std::shared_ptr<View> view);
+  void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  void bringSubviewToFront(const std::shared_ptr<View>& view);
+  void removeFromSuperview();
+  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  // The window this view is in, if any.
+  std::shared_ptr<Window> window() const;
+  bool isDescendant(const View& ancestor) const;
+  // The first view in this subtree (this one included) with `tag`.
+  std::shared_ptr<View> viewWithTag(int tag);
+
+  // Keeps the frame equal to the superview's bounds (four equal edge constraints).
+  void setPinnedToSuperviewEdges(bool pinned);
+  bool isPinnedToSuperviewEdges() const { return pinned_; }
+
+  // Layout: setNeedsLayout marks; layoutIfNeeded runs layoutSubviews here and below when
+  // marked. A frame or bounds size change marks the view.
+  void setNeedsLayout() { needsLayout_ = true; }
+  bool needsLayout() const { return needsLayout_; }
+  void layoutIfNeeded();
+  virtual void layoutSubviews();
+  virtual Size sizeThatFits(Size size) const;
+  void sizeToFit();
+
+  // Asks for a redraw. Requests coalesce: the flag stays up until the renderer clears it, and
+  // the window is told once per main-loop turn.
+  void setNeedsDisplay();
+  bool needsDisplay() const { return needsDisplay_; }
+  // Total number of redraw requests made (tests).
+  std::uint64_t displayRequestCount() const { return displayRequests_; }
+  void clearNeedsDisplay() { needsDisplay_ = false; }
+
+  // Tap action (a tap gesture). Attaching again replaces the previous action.
+  void setTapAction(std::function<void()> action);
+  bool hasTapAction() const { return static_cast<bool>(tapAction_); }
+  void removeTapAction() { tapAction_ = nullptr; }
+
+  // The deepest visible, interaction-enabled view under `point` (this view's coordinates):
+  // hidden views, views with alpha < 0.01 and views with interaction off are skipped along
+  // with their subtrees. nullptr when the point is outside.
+  virtual std::shared_ptr<View> hitTest(Point point);
+  virtual bool pointInside(Point point) const;
+  // Converts between this view's coordinates and another view's in the same tree (nullptr:
+  // the root of the tree).
+  Point convertToView(Point point, const View* other) const;
+  Point convertFromView(Point point, const View* other) const;
+
+  // Touch handling as the window dispatches it. A view handles touches when it has a tap
+  // action (a tap runs it on touch-up inside); controls override these.
+  virtual bool handlesTouches() const { return hasTapAction(); }
+  virtual void touchBegan(Point point);
+  virtual void touchEnded(Point point, bool inside);
+  virtual void touchCancelled();
+  // Runs the tap action as a tap would; false when there is none. Safe if the action removes
+  // or releases this view.
+  bool simulateTap();
+
+  // View animations. The changes made by `animations` take effect at once (the renderer may
+  // interpolate); `completion(true)` runs on the main loop after delay + duration, or on the
+  // next turn when animations are disabled.
+  static void animate(double duration, double delay, AnimationOptions options, std::function<void()> animations,
+                      std::function<void(bool)> completion = {});
+  static void animate(double duration, double delay, double dampingRatio, double velocity,
+                      AnimationOptions options, std::function<void()> animations,
+                      std::function<void(bool)> completion = {});
+  static void animate(double duration, std::function<void()> animations, std::function<void(bool)> completion = {});
+  static void setAnimationsEnabled(bool enabled);
+  static bool areAnimationsEnabled();
+  static void performWithoutAnimation(const std::function<void()>& actions);
+
+ protected:
+  explicit View(Rect frame);
+  // Subclasses hear about hierarchy changes.
+  virtual void didMoveToSuperview() {}
+  virtual void didMoveToWindow() {}
+
+ private:
+  void notifyMovedToWindow();
+  Point offsetToRoot() const;
+
+  Rect frame_;
+  Rect bounds_;
+  bool hidden_ = false;
+  double alpha_ = 1;
+  int tag_ = 0;
+  std::optional<Color> tintColor_;
+  ContentMode contentMode_ = ContentMode::scaleToFill;
+  bool userInteraction_ = true;
+  bool pinned_ = false;
+  bool needsLayout_ = true;
+  bool needsDisplay_ = true;
+  std::uint64_t displayRequests_ = 0;
+  std::shared_ptr<Layer> layer_;
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::weak_ptr<View> superview_;
+  std::function<void()> tapAction_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace corvane::ui {
+
+class NavigationController;
+
+enum class ModalPresentationStyle { automatic, pageSheet, fullScreen, overFullScreen, formSheet };
+
+// Owns one screen's view tree and hears its life cycle, in the phone's order:
+// viewDidLoad once (on first use of `view()`), then viewWillAppear / viewDidAppear each time
+// the screen comes on, viewWillDisappear / viewDidDisappear each time it goes off.
+//
+// Presenting (`present`) owns the presented controller until it is dismissed; the presented
+// one links back to its presenter weakly. Full-screen presentation, the only kind the app
+// uses, runs:
+//   presented.viewDidLoad (first time), presenter.viewWillDisappear, presented.viewWillAppear
+//   — inside the call — then on the next main-loop turn presented.viewDidAppear,
+//   presenter.viewDidDisappear and the completion.
+// Dismissing runs the mirror image: presented.viewWillDisappear, presenter.viewWillAppear at
+// once; presenter.viewDidAppear, presented.viewDidDisappear and the completion next turn.
+// The transition itself takes no virtual time. Main thread only.
+class ViewController : public std::enable_shared_from_this<ViewController> {
+ public:
+  ViewController() = default;
+  virtual ~ViewController();
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // The root view, loaded (loadView, then viewDidLoad) on first use.
+  std::shared_ptr<View> view();
+  bool isViewLoaded() const { return static_cast<bool>(view_); }
+  void loadViewIfNeeded() { view(); }
+  // Sets the root view without loading (scene factories build the tree this way).
+  void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+
+  // Life cycle, for subclasses. The base versions do nothing.
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool /*animated*/) {}
+  virtual void viewDidAppear(bool /*animated*/) {}
+  virtual void viewWillDisappear(bool /*animated*/) {}
+  virtual void viewDidDisappear(bool /*animated*/) {}
+  virtual void viewWillTransitionToSize(Size /*size*/) {}
+  virtual void didReceiveMemoryWarning() {}
+  virtual bool prefersHomeIndicatorAutoHidden() const { return false; }
+  virtual bool prefersStatusBarHidden() const { return false; }
+
+  // Presents `controller` on top of this one. Ignored (with a console line) when this one
+  // already presents something or `controller` is already presented.
+  void present(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion = {});
+  // Dismisses what this controller presents, or this controller when it presents nothing.
+  void dismiss(bool animated, std::function<void()> completion = {});
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { modalStyle_ = style; }
+  // Whether the last present or dismiss of this controller was animated (tests).
+  bool lastTransitionAnimated() const { return lastAnimated_; }
+
+  // The storyboard the scene came from (set by Storyboard); empty for controllers made in code.
+  const std::string& storyboardName() const { return storyboardName_; }
+  void setStoryboardName(std::string name) { storyboardName_ = std::move(name); }
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+
+  std::shared_ptr<NavigationController> navigationController() const { return navigation_.lock(); }
+  void setNavigationController(std::weak_ptr<NavigationController> navigation) { navigation_ = std::move(navigation); }
+  bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
+  void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
+  bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
+  void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
+
+  // Whether the screen is on (between will-appear and will-disappear).
+  bool isAppearing() const { return appearing_; }
+
+  // Appearance calls with state tracking; containers and the window use these.
+  void beginAppearance(bool animated);
+  void endAppearance(bool animated);
+  void beginDisappearance(bool animated);
+  void endDisappearance(bool animated);
+
+  // The top of the presentation chain that starts here.
+  std::shared_ptr<ViewController> topmostPresented();
+
+ private:
+  std::shared_ptr<View> view_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  std::weak_ptr<NavigationController> navigation_;
+  ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
+  std::string storyboardName_;
+  std::string title_;
+  bool hidesBottomBar_ = false;
+  bool adjustsInsets_ = true;
+  bool appearing_ = false;
+  bool lastAnimated_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace corvane::ui
