@@ -1,0 +1,75 @@
+'use strict';
+// Measures how well "the zone of the nearest known place" predicts a place's zone:
+// one place in ten (a fixed pseudo-random choice) is held out, the data are built from
+// the rest exactly as generate.js builds them, and each held-out place is looked up.
+//   node evaluate.js
+
+const { readPlaces } = require('./sources');
+const { zonePoints, thin, REACH_KM, NEWER_ZONES } = require('./zones');
+
+const EARTH_KM = 6371.0088;
+const rad = (d) => (d * Math.PI) / 180;
+
+function distanceKm(lat1, lon1, lat2, lon2) {
+  const a = Math.sin(rad(lat2 - lat1) / 2) ** 2 +
+    Math.cos(rad(lat1)) * Math.cos(rad(lat2)) * Math.sin(rad(lon2 - lon1) / 2) ** 2;
+  return 2 * EARTH_KM * Math.asin(Math.min(1, Math.sqrt(a)));
+}
+
+// Brute force over one-degree cells around the point: slow but plainly right.
+function nearestZone(grid, lat, lon) {
+  let best = null;
+  for (let radius = 0; radius <= 6; radius += 1) {
+    const cellLat = Math.floor(lat);
+    const cellLon = Math.floor(lon);
+    for (let dy = -radius; dy <= radius; dy += 1) {
+      for (let dx = -radius; dx <= radius; dx += 1) {
+        if (Math.max(Math.abs(dx), Math.abs(dy)) !== radius) continue;
+        const key = `${cellLat + dy},${(((cellLon + dx + 180) % 360) + 360) % 360 - 180}`;
+        for (const p of grid.get(key) || []) {
+          const d = distanceKm(lat, lon, p.lat, p.lon);
+          if (!best || d < best.d) best = { d, zone: p.zone };
+        }
+      }
+    }
+    if (best && best.d < radius * 111 * Math.cos(rad(Math.min(89, Math.abs(lat) + radius)))) break;
+  }
+  return best && best.d <= REACH_KM ? best.zone : 'GMT';
+}
+
+function main() {
+  const places = readPlaces().filter((p) => p.zone);
+  let seed = 20240601;
+  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  const heldOut = [];
+  const kept = [];
+  for (const p of places) (random() < 0.1 ? heldOut : kept).push(p);
+
+  const points = thin(zonePoints(kept)).map((p) => ({
+    lat: Math.round(p.lat * 100) / 100, lon: Math.round(p.lon * 100) / 100, zone: p.zone,
+  }));
+  const grid = new Map();
+  for (const p of points) {
+    const key = `${Math.floor(p.lat)},${Math.floor(p.lon)}`;
+    if (!grid.has(key)) grid.set(key, []);
+    grid.get(key).push(p);
+  }
+  let right = 0;
+  let weightedRight = 0;
+  let weight = 0;
+  const misses = new Map();
+  for (const p of heldOut) {
+    const expected = NEWER_ZONES.get(p.zone) || p.zone;
+    const got = nearestZone(grid, Number(p.lat), Number(p.lon));
+    const w = Math.max(p.population, 1);
+    weight += w;
+    if (got === expected) { right += 1; weightedRight += w; }
+    else misses.set(`${expected} -> ${got}`, (misses.get(`${expected} -> ${got}`) || 0) + 1);
+  }
+  console.log(`${points.length} places kept after thinning, ${heldOut.length} held out`);
+  console.log(`right zone: ${(100 * right / heldOut.length).toFixed(2)} % of places, ` +
+    `${(100 * weightedRight / weight).toFixed(2)} % weighted by population`);
+  console.log('most common misses:', [...misses].sort((a, b) => b[1] - a[1]).slice(0, 8));
+}
+
+main();
