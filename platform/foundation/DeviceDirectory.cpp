@@ -52,8 +52,12 @@ Status DeviceDirectory::ensureDirectory(const fs::path& dir) {
     auto parent = ensureDirectory(dir.parent_path());
     if (!parent) return parent;
   }
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    return makeError(ErrorKind::Io, std::string("cannot create directory: ") + std::strerror(errno));
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    const int err = errno;
+    // EEXIST also means a file stands where the directory should be.
+    if (err != EEXIST || !fs::is_directory(dir, ec))
+      return makeError(ErrorKind::Io, std::string("cannot create directory: ") + std::strerror(err));
+  }
   return ok();
 }
 
