@@ -1,0 +1,89 @@
+#include "platform/security/RsaPublicKey.h"
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include "platform/security/OpenSslSupport.h"
+
+namespace corvane::security {
+
+using detail::cryptoError;
+
+void RsaPublicKey::KeyDeleter::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+void RsaPublicKey::ContextDeleter::operator()(EVP_PKEY_CTX* context) const {
+  EVP_PKEY_CTX_free(context);
+}
+
+RsaPublicKey::RsaPublicKey(std::unique_ptr<EVP_PKEY, KeyDeleter> key,
+                           std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context,
+                           std::size_t blockSize)
+    : key_(std::move(key)), context_(std::move(context)), blockSize_(blockSize) {}
+
+RsaPublicKey::RsaPublicKey(RsaPublicKey&&) noexcept = default;
+RsaPublicKey& RsaPublicKey::operator=(RsaPublicKey&&) noexcept = default;
+RsaPublicKey::~RsaPublicKey() = default;
+
+foundation::Result<RsaPublicKey> RsaPublicKey::fromDer(std::span<const std::uint8_t> der) {
+  if (der.empty()) return cryptoError("the public key is empty");
+  const long length = static_cast<long>(der.size());
+  const unsigned char* cursor = der.data();
+  std::unique_ptr<EVP_PKEY, KeyDeleter> key(d2i_PUBKEY(nullptr, &cursor, length));
+  if (!key) {
+    cursor = der.data();
+    key.reset(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &cursor, length));
+  }
+  if (!key) return cryptoError("the public key could not be read");
+  if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
+    return cryptoError("the public key is not an RSA key");
+  }
+  const int size = EVP_PKEY_get_size(key.get());
+  if (size <= 11) return cryptoError("the public key is too small");
+  std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context(
+      EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+  if (!context || EVP_PKEY_encrypt_init(context.get()) <= 0 ||
+      EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0) {
+    return cryptoError("the RSA encryption could not be prepared");
+  }
+  ERR_clear_error();  // the first parse attempt may have queued records
+  return RsaPublicKey(std::move(key), std::move(context), static_cast<std::size_t>(size));
+}
+
+foundation::Result<Bytes> RsaPublicKey::encryptBlock(std::span<const std::uint8_t> piece) {
+  if (piece.size() > maxPieceSize()) {
+    return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                 "the piece is too long for one RSA block");
+  }
+  Bytes block(blockSize_);
+  std::size_t length = block.size();
+  if (EVP_PKEY_encrypt(context_.get(), block.data(), &length, piece.data(), piece.size()) <= 0 ||
+      length != blockSize_) {
+    return cryptoError("the RSA block could not be encrypted");
+  }
+  return block;
+}
+
+foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::span<const std::uint8_t> clear,
+                                             std::size_t pieceSize) {
+  if (pieceSize == 0 || pieceSize > key.maxPieceSize()) {
+    return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                 "the piece size does not fit the RSA key");
+  }
+  Bytes out;
+  out.reserve((clear.size() + pieceSize - 1) / pieceSize * key.blockSize());
+  for (std::size_t offset = 0; offset < clear.size(); offset += pieceSize) {
+    auto block = key.encryptBlock(clear.subspan(offset, std::min(pieceSize, clear.size() - offset)));
+    if (!block.ok()) return block.error();
+    out.insert(out.end(), block->begin(), block->end());
+  }
+  return out;
+}
+
+foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::string_view clear,
+                                             std::size_t pieceSize) {
+  return encryptPkcs1Blocks(
+      key, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(clear.data()), clear.size()),
+      pieceSize);
+}
+
+}  // namespace corvane::security
