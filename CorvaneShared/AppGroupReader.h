@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/json/Value.h"
+
+namespace corvane::foundation {
+class UserDefaults;
+}
+
+namespace corvane::shared {
+
+// Reads what the application publishes in the app-group defaults, the one store the
+// deliverables share. The suite is the one named by the service settings' app group. Every
+// read opens the suite anew, so a value the application synchronised since is seen. Main
+// thread (like the defaults' other users), but safe from any thread.
+class AppGroupReader {
+ public:
+  // The app-group suite, or nullptr when it cannot be opened.
+  static std::shared_ptr<foundation::UserDefaults> suite();
+
+  // The text stored under `key`; nullopt when the suite is unavailable, the key is absent or
+  // the value is not text.
+  static std::optional<std::string> string(std::string_view key);
+
+  // The text stored under `key` parsed as JSON. The JSON null value when the suite is
+  // unavailable, the key is absent, the value is not text, or the text is not JSON.
+  static json::Value loadJSON(std::string_view key);
+};
+
+}  // namespace corvane::shared

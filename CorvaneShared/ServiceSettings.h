@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace corvane::shared {
+
+// The settings every deliverable needs to reach the weather service, read at run time and
+// never built into the code: `config/service.json` in the device directory, a JSON object
+//
+//   {"baseURL": "https://127.0.0.1:8443",   scheme, host and optional port; no path
+//    "apiSecret": "<64 characters>",
+//    "privateKey": "<Base64 of the client's DER private key; line breaks allowed>",
+//    "caFile": "<PEM CA file; relative to the config directory; may be empty>",
+//    "appGroup": "group.com.corvane.weather"}
+//
+// optionally with "storeScheme" and "storeHost" for the store links. Each value can be
+// overridden by a non-empty environment variable: CORVANE_SERVICE_BASE_URL,
+// CORVANE_API_SECRET, CORVANE_PRIVATE_KEY, CORVANE_CA_FILE, CORVANE_APP_GROUP,
+// CORVANE_STORE_SCHEME, CORVANE_STORE_HOST (a relative CORVANE_CA_FILE is taken relative to
+// the working directory).
+//
+// A missing or unreadable file leaves the service values empty, so requests fail cleanly; the
+// app group and the store links keep their defaults. The secret and the key are never
+// printed: this type has no text form and nothing here writes to the console.
+struct ServiceSettings {
+  static constexpr std::string_view kDefaultAppGroup = "group.com.corvane.weather";
+  static constexpr std::string_view kDefaultStoreScheme = "appstore";
+  static constexpr std::string_view kDefaultStoreHost = "store.corvane.app";
+
+  std::string baseURL;
+  std::string apiSecret;
+  std::string privateKey;
+  std::string caFile;  // absolute, or empty
+  std::string appGroup = std::string(kDefaultAppGroup);
+  std::string storeScheme = std::string(kDefaultStoreScheme);
+  std::string storeHost = std::string(kDefaultStoreHost);
+
+  // Settings from the text of a service.json (values of the wrong type are ignored; text
+  // that is not a JSON object gives the defaults). A relative "caFile" is taken relative to
+  // `configDir`. No environment overrides.
+  static ServiceSettings fromJSON(std::string_view text, const std::filesystem::path& configDir);
+  // Settings from DeviceDirectory::configDir()/service.json with the environment overrides.
+  static ServiceSettings load();
+
+  // The process's settings: load()ed once, on first use (thread-safe), then kept.
+  static ServiceSettings current();
+  // Replaces the process's settings (tests, or a program that was given other settings).
+  static void setCurrent(ServiceSettings settings);
+  // Forgets the process's settings; the next current() loads them again.
+  static void resetCurrent();
+};
+
+}  // namespace corvane::shared

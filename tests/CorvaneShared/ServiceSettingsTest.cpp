@@ -1,0 +1,118 @@
+#include "CorvaneShared/ServiceSettings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "CorvaneShared/ServiceEndpoints.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::shared {
+namespace {
+
+using foundation::DeviceDirectory;
+
+const std::string kSecret(64, 'a');
+
+class ServiceSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* name : {"CORVANE_SERVICE_BASE_URL", "CORVANE_API_SECRET",
+                             "CORVANE_PRIVATE_KEY", "CORVANE_CA_FILE", "CORVANE_APP_GROUP"}) {
+      ::unsetenv(name);
+    }
+    ServiceSettings::resetCurrent();
+  }
+  void writeServiceFile(std::string_view text) {
+    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(DeviceDirectory::configDir() / "service.json",
+                                                     text));
+  }
+  testing::TestEnvironment env_;
+};
+
+TEST_F(ServiceSettingsTest, readsTheServiceFile) {
+  writeServiceFile(R"({"baseURL": "https://127.0.0.1:8443", "apiSecret": ")" + kSecret +
+                   R"(", "privateKey": "MIIC\nXQ==", "caFile": "ca.pem",
+                      "appGroup": "group.test"})");
+  const ServiceSettings settings = ServiceSettings::load();
+  EXPECT_EQ(settings.baseURL, "https://127.0.0.1:8443");
+  EXPECT_EQ(settings.apiSecret, kSecret);
+  EXPECT_EQ(settings.privateKey, "MIIC\nXQ==");
+  EXPECT_EQ(settings.caFile, (DeviceDirectory::configDir() / "ca.pem").string());
+  EXPECT_EQ(settings.appGroup, "group.test");
+  EXPECT_EQ(settings.storeScheme, ServiceSettings::kDefaultStoreScheme);
+}
+
+TEST_F(ServiceSettingsTest, missingOrBrokenFileLeavesServiceValuesEmpty) {
+  for (const char* content : {"", "not json", "[1, 2]", R"({"baseURL": 8443, "caFile": ""})"}) {
+    SCOPED_TRACE(content);
+    if (*content) writeServiceFile(content);
+    const ServiceSettings settings = ServiceSettings::load();
+    EXPECT_EQ(settings.baseURL, "");
+    EXPECT_EQ(settings.apiSecret, "");
+    EXPECT_EQ(settings.privateKey, "");
+    EXPECT_EQ(settings.caFile, "");
+    EXPECT_EQ(settings.appGroup, "group.com.corvane.weather");
+  }
+}
+
+TEST_F(ServiceSettingsTest, environmentOverridesTheFile) {
+  writeServiceFile(R"({"baseURL": "https://127.0.0.1:8443", "apiSecret": "file",
+                      "caFile": "/etc/ca.pem", "appGroup": "group.file"})");
+  ::setenv("CORVANE_SERVICE_BASE_URL", "https://weather.example:9443", 1);
+  ::setenv("CORVANE_API_SECRET", kSecret.c_str(), 1);
+  ::setenv("CORVANE_PRIVATE_KEY", "S0VZ", 1);
+  ::setenv("CORVANE_CA_FILE", "/tmp/other-ca.pem", 1);
+  ::setenv("CORVANE_APP_GROUP", "", 1);  // empty: the file's value stays
+  const ServiceSettings settings = ServiceSettings::load();
+  EXPECT_EQ(settings.baseURL, "https://weather.example:9443");
+  EXPECT_EQ(settings.apiSecret, kSecret);
+  EXPECT_EQ(settings.privateKey, "S0VZ");
+  EXPECT_EQ(settings.caFile, "/tmp/other-ca.pem");
+  EXPECT_EQ(settings.appGroup, "group.file");
+}
+
+TEST_F(ServiceSettingsTest, currentIsLoadedOnceUntilReplacedOrReset) {
+  writeServiceFile(R"({"apiSecret": "first"})");
+  EXPECT_EQ(ServiceSettings::current().apiSecret, "first");
+  writeServiceFile(R"({"apiSecret": "second"})");
+  EXPECT_EQ(ServiceSettings::current().apiSecret, "first");
+  ServiceSettings injected;
+  injected.apiSecret = "injected";
+  ServiceSettings::setCurrent(injected);
+  EXPECT_EQ(ServiceSettings::current().apiSecret, "injected");
+  ServiceSettings::resetCurrent();
+  EXPECT_EQ(ServiceSettings::current().apiSecret, "second");
+}
+
+ServiceSettings urlSettings() {
+  ServiceSettings settings;
+  settings.baseURL = "https://127.0.0.1:8443";
+  settings.apiSecret = kSecret;
+  return settings;
+}
+
+TEST(ServiceEndpoints, urlTextsAreExact) {
+  const ServiceSettings settings = urlSettings();
+  const std::string base = "https://127.0.0.1:8443/app/corvane/v2/";
+  const std::string credentials = "?id=6499000001&secret=" + kSecret;
+  EXPECT_EQ(ServiceEndpoints::tokenURL(settings), base + "gettoken.aspx" + credentials);
+  EXPECT_EQ(ServiceEndpoints::ipAddressURL(settings), base + "getipaddress.aspx" + credentials);
+  EXPECT_EQ(ServiceEndpoints::weatherURL(settings, 35.689499, 139.691711),
+            base + "getweather.aspx" + credentials + "&latitude=35.7&longitude=139.7");
+  EXPECT_EQ(ServiceEndpoints::airQualityURL(settings, -2.100006, -0.04),
+            base + "getairquality.aspx" + credentials + "&latitude=-2.1&longitude=-0.0");
+  EXPECT_EQ(ServiceEndpoints::airQualityFallbackURL(settings, 31.0, 121.0),
+            base + "getairquality2.aspx" + credentials + "&latitude=31.0&longitude=121.0");
+}
+
+TEST(ServiceEndpoints, trailingSlashOfTheBaseIsNotDoubled) {
+  ServiceSettings settings = urlSettings();
+  settings.baseURL += "/";
+  EXPECT_EQ(ServiceEndpoints::serviceBase(settings), "https://127.0.0.1:8443/app/corvane/v2/");
+}
+
+}  // namespace
+}  // namespace corvane::shared
