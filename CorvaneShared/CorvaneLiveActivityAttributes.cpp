@@ -44,16 +44,18 @@ const std::string& ContentState::field(CodingKeys key) const { return this->*kFi
 
 std::string& ContentState::field(CodingKeys key) { return this->*kFields[index(key)]; }
 
-nlohmann::ordered_json ContentState::encode() const {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    object[std::string(kKeyNames[i])] = this->*kFields[i];
+json::Value ContentState::encode() const {
+  json::Value object = json::Value::object();
+  for (std::size_t i = 0; i < kFieldCount; ++i) object.set(kKeyNames[i], this->*kFields[i]);
   return object;
 }
 
-std::string ContentState::encodeText() const { return encode().dump(); }
+foundation::Result<std::string> ContentState::encodeText() const {
+  return encode().renderCompact();
+}
 
-foundation::Result<ContentState> ContentState::decode(const nlohmann::ordered_json& object) {
+foundation::Result<ContentState> ContentState::decode(const json::Value& value) {
+  const auto& object = value.raw();
   if (!object.is_object())
     return foundation::makeError(foundation::ErrorKind::Parse, "content state is not an object");
   ContentState state;
@@ -72,10 +74,10 @@ foundation::Result<ContentState> ContentState::decode(const nlohmann::ordered_js
 }
 
 foundation::Result<ContentState> ContentState::decodeText(std::string_view text) {
-  auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded())
+  auto parsed = json::tryParse(text);
+  if (!parsed.ok())
     return foundation::makeError(foundation::ErrorKind::Parse, "content state is not JSON");
-  return decode(parsed);
+  return decode(*parsed);
 }
 
 std::size_t ContentState::hash() const {

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
 
 namespace corvane::shared {
 
@@ -73,11 +73,12 @@ struct CorvaneLiveActivityAttributes {
     std::string& field(CodingKeys key);
 
     // An object with the 19 strings under their keys, in field order.
-    nlohmann::ordered_json encode() const;
-    std::string encodeText() const;
+    json::Value encode() const;
+    // The encoded object as compact JSON text; fails when a field is not valid UTF-8.
+    foundation::Result<std::string> encodeText() const;
     // Reads the 19 keys in field order. A missing key or a value that is not a string fails
     // (Parse error naming the key) and builds nothing; unknown keys are ignored.
-    static foundation::Result<ContentState> decode(const nlohmann::ordered_json& object);
+    static foundation::Result<ContentState> decode(const json::Value& object);
     static foundation::Result<ContentState> decodeText(std::string_view text);
 
     // Compares the fields in order, stopping at the first difference.
@@ -87,8 +88,8 @@ struct CorvaneLiveActivityAttributes {
   };
 
   // Encodes as an empty object; decoding reads nothing and always succeeds.
-  nlohmann::ordered_json encode() const { return nlohmann::ordered_json::object(); }
-  static CorvaneLiveActivityAttributes decode(const nlohmann::ordered_json&) { return {}; }
+  json::Value encode() const { return json::Value::object(); }
+  static CorvaneLiveActivityAttributes decode(const json::Value&) { return {}; }
   bool operator==(const CorvaneLiveActivityAttributes&) const = default;
 };
 

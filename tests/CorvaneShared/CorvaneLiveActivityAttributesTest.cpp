@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace corvane::shared {
 namespace {
@@ -30,21 +31,21 @@ TEST(CorvaneLiveActivityAttributesTest, encodesTheNineteenKeysInFieldOrder) {
   };
   ContentState state = sampleState();
   state.temperatureRange = "24~31";
-  const auto encoded = state.encode();
-  ASSERT_EQ(encoded.size(), std::size(expected));
-  std::size_t i = 0;
-  for (const auto& [key, value] : encoded.items()) {
+  const json::Value encoded = state.encode();
+  ASSERT_EQ(encoded.keys(), std::vector<std::string>(std::begin(expected), std::end(expected)));
+  for (const auto& key : encoded.keys()) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(key, expected[i++]);
-    EXPECT_TRUE(value.is_string());
+    EXPECT_TRUE(encoded[key].isString());
   }
-  EXPECT_EQ(encoded["temperatureRange"], "24~31");
-  EXPECT_EQ(encoded["location"], "北京 Beijing");
+  EXPECT_EQ(encoded["temperatureRange"].asText(), "24~31");
+  EXPECT_EQ(encoded["location"].asText(), "北京 Beijing");
 }
 
 TEST(CorvaneLiveActivityAttributesTest, roundTripGivesAnEqualValueWithAnEqualHash) {
   const ContentState state = sampleState();
-  auto decoded = ContentState::decodeText(state.encodeText());
+  auto text = state.encodeText();
+  ASSERT_TRUE(text.ok());
+  auto decoded = ContentState::decodeText(*text);
   ASSERT_TRUE(decoded.ok()) << decoded.error().message;
   EXPECT_EQ(*decoded, state);
   EXPECT_EQ(std::hash<ContentState>{}(*decoded), std::hash<ContentState>{}(state));
@@ -69,15 +70,15 @@ TEST(CorvaneLiveActivityAttributesTest, everyFieldTakesPartInEqualityAndHash) {
 TEST(CorvaneLiveActivityAttributesTest, decodeFailures) {
   struct Case {
     const char* name;
-    std::function<void(nlohmann::ordered_json&)> edit;
+    std::function<void(json::Value&)> edit;
     bool ok;
   };
   const Case cases[] = {
-      {"missing iconSFSymbols", [](auto& j) { j.erase("iconSFSymbols"); }, false},
-      {"number for a string", [](auto& j) { j["temperature"] = 30; }, false},
-      {"null for a string", [](auto& j) { j["rainPop"] = nullptr; }, false},
-      {"extra key", [](auto& j) { j["pressure"] = 1013; }, true},
-      {"not an object", [](auto& j) { j = nlohmann::ordered_json::array(); }, false},
+      {"missing iconSFSymbols", [](auto& j) { j.remove("iconSFSymbols"); }, false},
+      {"number for a string", [](auto& j) { j.set("temperature", 30); }, false},
+      {"null for a string", [](auto& j) { j.set("rainPop", nullptr); }, false},
+      {"extra key", [](auto& j) { j.set("pressure", 1013); }, true},
+      {"not an object", [](auto& j) { j = json::Value::array(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +105,8 @@ TEST(CorvaneLiveActivityAttributesTest, codingKeyLookup) {
 
 TEST(CorvaneLiveActivityAttributesTest, attributesEncodeAsAnEmptyObject) {
   CorvaneLiveActivityAttributes attributes;
-  EXPECT_EQ(attributes.encode().dump(), "{}");
-  EXPECT_EQ(CorvaneLiveActivityAttributes::decode(nlohmann::ordered_json::parse("{\"x\":1}")),
-            attributes);
+  EXPECT_EQ(*attributes.encode().renderCompact(), "{}");
+  EXPECT_EQ(CorvaneLiveActivityAttributes::decode(json::parse("{\"x\":1}")), attributes);
 }
 
 }  // namespace

@@ -1,0 +1,456 @@
+#include "Corvane/foundation/DatabaseUtility.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+
+namespace corvane::app {
+
+namespace {
+
+using foundation::ErrorKind;
+using foundation::makeError;
+
+enum class Kind { Integer, Real, Text, Flag };
+
+struct Column {
+  std::string_view name;
+  std::string_view sqlType;
+  Kind kind;
+};
+
+// The table, in column order. The file format depends on this order: SELECT * is read by
+// position, and the saved-places text lists the members in it.
+constexpr std::array<Column, DatabaseUtility::kColumnCount> kColumns = {{
+    {"weatherId", "INTEGER", Kind::Integer},
+    {"latitude", "REAL", Kind::Real},
+    {"longitude", "REAL", Kind::Real},
+    {"location_city", "TEXT", Kind::Text},
+    {"location_country", "TEXT", Kind::Text},
+    {"location_detail", "TEXT", Kind::Text},
+    {"is_current_location", "INTEGER", Kind::Flag},
+    {"is_show_location_detail", "INTEGER", Kind::Flag},
+    {"is_bluetooth_device", "INTEGER", Kind::Flag},
+    {"is_show_widget", "INTEGER", Kind::Flag},
+    {"is_show_watch", "INTEGER", Kind::Flag},
+    {"is_show_current", "INTEGER", Kind::Flag},
+    {"temperature_current", "REAL", Kind::Real},
+    {"temperature_max", "REAL", Kind::Real},
+    {"temperature_min", "REAL", Kind::Real},
+    {"temperature_uint", "TEXT", Kind::Text},
+    {"weather_description", "TEXT", Kind::Text},
+    {"weather_icon", "TEXT", Kind::Text},
+    {"humidity", "REAL", Kind::Real},
+    {"rain_chance", "REAL", Kind::Real},
+    {"wind", "TEXT", Kind::Text},
+    {"precipitation", "REAL", Kind::Real},
+    {"pressure", "REAL", Kind::Real},
+    {"visibility", "REAL", Kind::Real},
+    {"uv_index", "INTEGER", Kind::Integer},
+    {"air_quality_idx", "INTEGER", Kind::Integer},
+    {"pollutant_pm25", "INTEGER", Kind::Integer},
+    {"pollutant_pm10", "INTEGER", Kind::Integer},
+    {"pollutant_no2", "INTEGER", Kind::Integer},
+    {"pollutant_so2", "INTEGER", Kind::Integer},
+    {"pollutant_ozone", "INTEGER", Kind::Integer},
+    {"pollutant_co", "REAL", Kind::Real},
+}};
+
+// Another writer could be between its statements; wait this long before giving up.
+constexpr int kBusyTimeoutMilliseconds = 3000;
+
+struct Param {
+  std::string_view column;
+  std::variant<std::int64_t, double, std::string_view> value;
+};
+
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Reads one result row; an error stops the statement.
+using RowReader = std::function<foundation::Status(sqlite3_stmt*)>;
+
+std::string quoted(std::string_view identifier) {
+  std::string out = "\"";
+  for (char c : identifier) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+const std::string kTable = quoted("Weather");
+
+// "col2" = ?, "col3" = ?, ... or "col2", "col3", ... for the 31 value columns.
+std::string valueColumnList(std::string_view suffix) {
+  std::string out;
+  for (std::size_t i = 1; i < kColumns.size(); ++i) {
+    if (i > 1) out += ", ";
+    out += quoted(kColumns[i].name);
+    out += suffix;
+  }
+  return out;
+}
+
+const std::string& createStatement() {
+  static const std::string sql = [] {
+    std::string out = "CREATE TABLE IF NOT EXISTS " + kTable + " (";
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += quoted(kColumns[i].name) + " " + std::string(kColumns[i].sqlType);
+      if (i == 0) out += " PRIMARY KEY";
+      out += " NOT NULL";
+    }
+    return out + ")";
+  }();
+  return sql;
+}
+
+const std::string& insertStatement() {
+  static const std::string sql = [] {
+    std::string placeholders;
+    for (std::size_t i = 1; i < kColumns.size(); ++i) placeholders += i > 1 ? ", ?" : "?";
+    return "INSERT INTO " + kTable + " (" + valueColumnList("") + ") VALUES (" + placeholders +
+           ")";
+  }();
+  return sql;
+}
+
+const std::string& updateStatement() {
+  static const std::string sql =
+      "UPDATE " + kTable + " SET " + valueColumnList(" = ?") + " WHERE (\"ROWID\" = ?)";
+  return sql;
+}
+
+const std::string kUpdateWeather = "UPDATE " + kTable +
+                                   " SET \"temperature_current\" = ?, \"temperature_min\" = ?, "
+                                   "\"temperature_max\" = ?, \"weather_icon\" = ?, "
+                                   "\"temperature_uint\" = ? WHERE (\"ROWID\" = ?)";
+const std::string kClearCurrent = "UPDATE " + kTable + " SET \"is_show_current\" = ?";
+const std::string kSetCurrent =
+    "UPDATE " + kTable + " SET \"is_show_current\" = ? WHERE (\"ROWID\" = ?)";
+const std::string kSelectCurrent =
+    "SELECT \"weatherId\" FROM " + kTable + " WHERE (\"is_show_current\" = ?)";
+const std::string kSelectRow = "SELECT * FROM " + kTable + " WHERE (\"weatherId\" = ?)";
+const std::string kCount = "SELECT count(*) FROM " + kTable;
+const std::string kSelectAll = "SELECT * FROM " + kTable;
+const std::string kDelete = "DELETE FROM " + kTable + " WHERE (\"ROWID\" = ?)";
+const std::string kSelectDeviceRow = "SELECT \"weatherId\" FROM " + kTable +
+                                     " WHERE (\"is_current_location\" = ?) ORDER BY "
+                                     "\"weatherId\" LIMIT 1";
+
+std::vector<Param> valueParams(const CityValues& v) {
+  auto flag = [](bool b) { return std::int64_t{b ? 1 : 0}; };
+  return {
+      {"latitude", v.latitude},
+      {"longitude", v.longitude},
+      {"location_city", v.location_city},
+      {"location_country", v.location_country},
+      {"location_detail", v.location_detail},
+      {"is_current_location", flag(v.is_current_location)},
+      {"is_show_location_detail", flag(v.is_show_location_detail)},
+      {"is_bluetooth_device", flag(v.is_bluetooth_device)},
+      {"is_show_widget", flag(v.is_show_widget)},
+      {"is_show_watch", flag(v.is_show_watch)},
+      {"is_show_current", flag(v.is_show_current)},
+      {"temperature_current", v.temperature_current},
+      {"temperature_max", v.temperature_max},
+      {"temperature_min", v.temperature_min},
+      {"temperature_uint", v.temperature_uint},
+      {"weather_description", v.weather_description},
+      {"weather_icon", v.weather_icon},
+      {"humidity", v.humidity},
+      {"rain_chance", v.rain_chance},
+      {"wind", v.wind},
+      {"precipitation", v.precipitation},
+      {"pressure", v.pressure},
+      {"visibility", v.visibility},
+      {"uv_index", v.uv_index},
+      {"air_quality_idx", v.air_quality_idx},
+      {"pollutant_pm25", v.pollutant_pm25},
+      {"pollutant_pm10", v.pollutant_pm10},
+      {"pollutant_no2", v.pollutant_no2},
+      {"pollutant_so2", v.pollutant_so2},
+      {"pollutant_ozone", v.pollutant_ozone},
+      {"pollutant_co", v.pollutant_co},
+  };
+}
+
+foundation::Status failure(std::string message) {
+  return makeError(ErrorKind::Storage, std::move(message));
+}
+
+foundation::Status bind(sqlite3_stmt* statement, const std::vector<Param>& params) {
+  int index = 1;
+  for (const Param& param : params) {
+    int rc = SQLITE_OK;
+    if (const auto* i = std::get_if<std::int64_t>(&param.value)) {
+      rc = sqlite3_bind_int64(statement, index, *i);
+    } else if (const auto* d = std::get_if<double>(&param.value)) {
+      // sqlite stores NaN as NULL, which a NOT NULL column then refuses; infinities would be
+      // stored but break every reader. Neither may reach the file.
+      if (!std::isfinite(*d)) return failure(std::string(param.column) + " is not a finite number");
+      rc = sqlite3_bind_double(statement, index, *d);
+    } else {
+      const auto text = std::get<std::string_view>(param.value);
+      rc = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+    }
+    if (rc != SQLITE_OK) return failure(sqlite3_errstr(rc));
+    ++index;
+  }
+  return foundation::ok();
+}
+
+// One row of SELECT * as a 32-member object, checking that the file's table is ours.
+foundation::Result<json::Value> readRow(sqlite3_stmt* statement) {
+  if (sqlite3_column_count(statement) != DatabaseUtility::kColumnCount)
+    return makeError(ErrorKind::Storage, "the table has an unexpected layout");
+  json::Value row = json::Value::object();
+  for (int i = 0; i < DatabaseUtility::kColumnCount; ++i) {
+    const Column& column = kColumns[static_cast<std::size_t>(i)];
+    const char* name = sqlite3_column_name(statement, i);
+    if (name == nullptr || column.name != name)
+      return makeError(ErrorKind::Storage, "the table has an unexpected layout");
+    const int type = sqlite3_column_type(statement, i);
+    const bool integer = type == SQLITE_INTEGER;
+    switch (column.kind) {
+      case Kind::Integer:
+        if (!integer) break;
+        row.set(column.name, static_cast<std::int64_t>(sqlite3_column_int64(statement, i)));
+        continue;
+      case Kind::Flag:
+        if (!integer) break;
+        row.set(column.name, sqlite3_column_int64(statement, i) != 0);
+        continue;
+      case Kind::Real:
+        if (!integer && type != SQLITE_FLOAT) break;
+        row.set(column.name, sqlite3_column_double(statement, i));
+        continue;
+      case Kind::Text: {
+        if (type != SQLITE_TEXT) break;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        const int size = sqlite3_column_bytes(statement, i);
+        row.set(column.name, std::string(text ? text : "", static_cast<std::size_t>(size)));
+        continue;
+      }
+    }
+    return makeError(ErrorKind::Storage,
+                     std::string(column.name) + " holds a value of the wrong type");
+  }
+  return row;
+}
+
+std::int64_t readFirstInteger(sqlite3_stmt* statement) {
+  return static_cast<std::int64_t>(sqlite3_column_int64(statement, 0));
+}
+
+class Runner {
+ public:
+  explicit Runner(const DatabaseUtility::ContainerLookup& container) : container_(container) {}
+
+  // Opens the file, runs `sql` with `params`, hands each row to `onRow` and closes the file.
+  // On failure prints one console line naming `operation`.
+  foundation::Status run(std::string_view operation, const std::string& sql,
+                         const std::vector<Param>& params = {}, const RowReader& onRow = {},
+                         std::int64_t* insertedId = nullptr) const {
+    foundation::Status status = runQuietly(sql, params, onRow, insertedId);
+    if (!status.ok())
+      foundation::Console::print("Database " + std::string(operation) +
+                                 " failed: " + status.error().message);
+    return status;
+  }
+
+ private:
+  foundation::Result<Connection> open() const {
+    const std::optional<std::filesystem::path> dir = container_ ? container_() : std::nullopt;
+    if (!dir) return makeError(ErrorKind::Unavailable, "no app-group container");
+    sqlite3* raw = nullptr;
+    const std::string file = (*dir / DatabaseUtility::kFileName).string();
+    const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                       SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+      return makeError(ErrorKind::Storage,
+                       std::string("cannot open the file: ") +
+                           (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMilliseconds);
+    // A double-quoted name that matches no column would otherwise be read as a string
+    // literal, and a query against a table of another layout would quietly match nothing.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    return db;
+  }
+
+  foundation::Status runQuietly(const std::string& sql, const std::vector<Param>& params,
+                                const RowReader& onRow, std::int64_t* insertedId) const {
+    auto db = open();
+    if (!db.ok()) return db.error();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db->get(), sql.c_str(), static_cast<int>(sql.size() + 1), &raw,
+                           nullptr) != SQLITE_OK)
+      return failure(sqlite3_errmsg(db->get()));
+    Statement statement(raw);
+    if (auto bound = bind(statement.get(), params); !bound.ok()) return bound;
+    for (;;) {
+      const int rc = sqlite3_step(statement.get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) return failure(sqlite3_errmsg(db->get()));
+      if (onRow) {
+        if (auto read = onRow(statement.get()); !read.ok()) return read;
+      }
+    }
+    if (insertedId) *insertedId = sqlite3_last_insert_rowid(db->get());
+    return foundation::ok();
+  }
+
+  const DatabaseUtility::ContainerLookup& container_;
+};
+
+bool isUsableGroupId(std::string_view id) {
+  return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
+         id.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DatabaseUtility::appGroupContainer() {
+  const std::string group = shared::ServiceSettings::current().appGroup;
+  if (!isUsableGroupId(group)) return std::nullopt;
+  std::filesystem::path dir = foundation::DeviceDirectory::appGroupDir(group);
+  if (!foundation::DeviceDirectory::ensureDirectory(dir).ok()) return std::nullopt;
+  return dir;
+}
+
+DatabaseUtility::DatabaseUtility() : DatabaseUtility(&DatabaseUtility::appGroupContainer) {}
+
+DatabaseUtility::DatabaseUtility(ContainerLookup container) : container_(std::move(container)) {
+  Runner(container_).run("create", createStatement());
+}
+
+std::optional<std::int64_t> DatabaseUtility::insertCity(const CityValues& values) {
+  std::int64_t id = 0;
+  if (!Runner(container_).run("insert", insertStatement(), valueParams(values), {}, &id).ok())
+    return std::nullopt;
+  return id;
+}
+
+bool DatabaseUtility::updateCity(std::int64_t id, const CityValues& values) {
+  std::vector<Param> params = valueParams(values);
+  params.push_back({"ROWID", id});
+  return Runner(container_).run("update", updateStatement(), params).ok();
+}
+
+bool DatabaseUtility::updateCityWeather(std::int64_t id, const std::string& icon,
+                                        const std::string& unit, double current, double min,
+                                        double max) {
+  return Runner(container_)
+      .run("weather update", kUpdateWeather,
+           {{"temperature_current", current},
+            {"temperature_min", min},
+            {"temperature_max", max},
+            {"weather_icon", icon},
+            {"temperature_uint", unit},
+            {"ROWID", id}})
+      .ok();
+}
+
+bool DatabaseUtility::setCurrentCity(std::int64_t id) {
+  // Two statements on two connections, as every other operation: a crash between them leaves
+  // no row current, which readers take as "show the device's location".
+  const Runner runner(container_);
+  if (!runner.run("current city", kClearCurrent, {{"is_show_current", std::int64_t{0}}}).ok())
+    return false;
+  return runner
+      .run("current city", kSetCurrent, {{"is_show_current", std::int64_t{1}}, {"ROWID", id}})
+      .ok();
+}
+
+std::int64_t DatabaseUtility::currentCityId() {
+  // Every current row is read and the last one wins: with several, the highest id.
+  std::int64_t id = 0;
+  const auto status = Runner(container_).run(
+      "current city id", kSelectCurrent, {{"is_show_current", std::int64_t{1}}},
+      [&](sqlite3_stmt* statement) {
+        id = readFirstInteger(statement);
+        return foundation::ok();
+      });
+  return status.ok() ? id : 0;
+}
+
+json::Value DatabaseUtility::cityRow(std::int64_t id) {
+  std::vector<json::Value> rows;
+  const auto status =
+      Runner(container_).run("city row", kSelectRow, {{"weatherId", id}}, [&](sqlite3_stmt* s) {
+        auto row = readRow(s);
+        if (!row.ok()) return foundation::Status(row.error());
+        rows.push_back(std::move(row).value());
+        return foundation::ok();
+      });
+  if (!status.ok() || rows.empty()) return json::Value::object();
+  return rows.front();
+}
+
+std::int64_t DatabaseUtility::cityCount() {
+  std::int64_t count = 0;
+  const auto status = Runner(container_).run("city count", kCount, {}, [&](sqlite3_stmt* s) {
+    count = readFirstInteger(s);
+    return foundation::ok();
+  });
+  return status.ok() ? count : 0;
+}
+
+foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCities() {
+  std::vector<json::Value> rows;
+  const auto status = Runner(container_).run("city list", kSelectAll, {}, [&](sqlite3_stmt* s) {
+    auto row = readRow(s);
+    if (!row.ok()) return foundation::Status(row.error());
+    rows.push_back(std::move(row).value());
+    return foundation::ok();
+  });
+  if (!status.ok()) return status.error();
+  return rows;
+}
+
+std::vector<json::Value> DatabaseUtility::allCities() { return readAllCities().valueOr({}); }
+
+bool DatabaseUtility::deleteCity(std::int64_t id) {
+  return Runner(container_).run("delete", kDelete, {{"ROWID", id}}).ok();
+}
+
+foundation::Result<std::optional<std::int64_t>> DatabaseUtility::deviceLocationRowId() {
+  std::optional<std::int64_t> id;
+  const auto status = Runner(container_).run(
+      "device row", kSelectDeviceRow, {{"is_current_location", std::int64_t{1}}},
+      [&](sqlite3_stmt* s) {
+        id = readFirstInteger(s);
+        return foundation::ok();
+      });
+  if (!status.ok()) return status.error();
+  return id;
+}
+
+bool DatabaseUtility::isDeviceLocationRow(const json::Value& row) {
+  return row["is_current_location"].asBool();
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
+
+namespace corvane::app {
+
+// The values of one saved city for columns 2 to 32 of the table "Weather", in column order.
+// Members are named exactly as their columns. Writers leave what they do not fill at false,
+// "" or 0.
+struct CityValues {
+  double latitude = 0;
+  double longitude = 0;
+  std::string location_city;
+  std::string location_country;
+  std::string location_detail;
+  bool is_current_location = false;
+  bool is_show_location_detail = false;
+  bool is_bluetooth_device = false;
+  bool is_show_widget = false;
+  bool is_show_watch = false;
+  bool is_show_current = false;
+  double temperature_current = 0;
+  double temperature_max = 0;
+  double temperature_min = 0;
+  std::string temperature_uint;
+  std::string weather_description;
+  std::string weather_icon;
+  double humidity = 0;
+  double rain_chance = 0;
+  std::string wind;
+  double precipitation = 0;
+  double pressure = 0;
+  double visibility = 0;
+  std::int64_t uv_index = 0;
+  std::int64_t air_quality_idx = 0;
+  std::int64_t pollutant_pm25 = 0;
+  std::int64_t pollutant_pm10 = 0;
+  std::int64_t pollutant_no2 = 0;
+  std::int64_t pollutant_so2 = 0;
+  std::int64_t pollutant_ozone = 0;
+  double pollutant_co = 0;
+};
+
+// The saved-cities store: the sqlite table "Weather" in "db.sqlite3" inside the app group's
+// container, one row per saved city with the last weather written for it.
+//
+// A row read back is a JSON object of 32 members keyed by column name, in table order:
+// "weatherId" and the integer columns as integers, the REAL columns as doubles, the TEXT
+// columns as strings and the six flags (is_current_location ... is_show_current) as bools.
+// That is also the form the saved-places text is rendered from.
+//
+// Every operation opens its own connection (serialized mode, with a busy timeout) and closes
+// it before returning; nothing runs inside a transaction. Identifiers are double-quoted and
+// every value is bound as a parameter. A failure (no container, a file that cannot be opened,
+// a statement or row read that fails, a number that is not finite) prints one console line
+// and gives the operation's neutral result: no id, 0, an empty object, an empty list,
+// nothing changed. Callers that must tell a failure from an empty table use the
+// Result-returning reads. Main thread; holds no connection between calls.
+//
+// Row ids follow sqlite's INTEGER PRIMARY KEY rule without AUTOINCREMENT: one more than the
+// highest id present, 1 in an empty table, so ids at the top are given out again. The row
+// that stands for the device's own location is the one flagged is_current_location; its id
+// carries no meaning (a city added first gets id 1).
+class DatabaseUtility {
+ public:
+  // Gives the folder that holds the database file, or nullopt when it is unavailable.
+  using ContainerLookup = std::function<std::optional<std::filesystem::path>()>;
+
+  static constexpr const char* kFileName = "db.sqlite3";
+  static constexpr int kColumnCount = 32;
+
+  // The app group's container from the service settings (created when missing); nullopt when
+  // the group id is not a usable folder name or the folder cannot be created.
+  static std::optional<std::filesystem::path> appGroupContainer();
+
+  // Creates the table when it does not exist yet; existing rows are kept.
+  DatabaseUtility();
+  explicit DatabaseUtility(ContainerLookup container);
+
+  // The new row's id; nullopt when nothing was inserted.
+  std::optional<std::int64_t> insertCity(const CityValues& values);
+  // Writes all 31 value columns of row `id`. False when the statement failed; an id that
+  // matches no row changes nothing and still succeeds.
+  bool updateCity(std::int64_t id, const CityValues& values);
+  bool updateCityWeather(std::int64_t id, const std::string& icon, const std::string& unit,
+                         double current, double min, double max);
+  // Clears is_show_current on every row, then sets it on row `id` (two statements, two
+  // connections). An unknown id leaves no row current.
+  bool setCurrentCity(std::int64_t id);
+  // The highest id among the current rows; 0 when none is current.
+  std::int64_t currentCityId();
+  // The row of `id`; an empty object when there is none.
+  json::Value cityRow(std::int64_t id);
+  std::int64_t cityCount();
+  // Every row, in ascending id; empty when the table is empty or the read failed.
+  std::vector<json::Value> allCities();
+  // The same, but a failed read is an error rather than an empty list. Use this before
+  // replacing shared data with the list.
+  foundation::Result<std::vector<json::Value>> readAllCities();
+  bool deleteCity(std::int64_t id);
+
+  // The id of the row flagged is_current_location (the lowest when several are); nullopt
+  // when no row is. A failed read is an error, so that a caller never adds a second device
+  // row because a read failed.
+  foundation::Result<std::optional<std::int64_t>> deviceLocationRowId();
+  // True when a row read back stands for the device's own location.
+  static bool isDeviceLocationRow(const json::Value& row);
+
+ private:
+  ContainerLookup container_;
+};
+
+}  // namespace corvane::app

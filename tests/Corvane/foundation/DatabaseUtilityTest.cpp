@@ -1,0 +1,390 @@
+#include "Corvane/foundation/DatabaseUtility.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+CityValues city(std::string name, double latitude = 35.689499, double longitude = 139.691711) {
+  CityValues v;
+  v.latitude = latitude;
+  v.longitude = longitude;
+  v.location_city = std::move(name);
+  v.location_country = "JP";
+  v.temperature_uint = "metric";
+  v.weather_icon = "031-sun";
+  return v;
+}
+
+// Runs one statement on the file directly, behind the class's back.
+std::string rawQuery(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  std::string out;
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    if (const unsigned char* text = sqlite3_column_text(statement, 0))
+      out += reinterpret_cast<const char*>(text);
+    out += "\n";
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return out;
+}
+
+class DatabaseUtilityTest : public ::testing::Test {
+ protected:
+  DatabaseUtility open() {
+    return DatabaseUtility([dir = container] { return std::optional<fs::path>(dir); });
+  }
+  fs::path file() const { return container / "db.sqlite3"; }
+
+  testing::TestEnvironment env;
+  fs::path container = env.deviceDir() / "AppGroup" / "group.test";
+  bool made = fs::create_directories(container);
+};
+
+TEST_F(DatabaseUtilityTest, emptyTableGivesNeutralReads) {
+  DatabaseUtility db = open();
+  EXPECT_EQ(db.cityCount(), 0);
+  EXPECT_EQ(db.currentCityId(), 0);
+  EXPECT_TRUE(db.allCities().empty());
+  auto all = db.readAllCities();
+  ASSERT_TRUE(all.ok());
+  EXPECT_TRUE(all->empty());
+  auto device = db.deviceLocationRowId();
+  ASSERT_TRUE(device.ok());
+  EXPECT_EQ(*device, std::nullopt);
+  EXPECT_EQ(db.cityRow(1), json::Value::object());
+}
+
+TEST_F(DatabaseUtilityTest, createsTheTableInTheFileFormat) {
+  open();
+  const std::string expected =
+      "CREATE TABLE \"Weather\" (\"weatherId\" INTEGER PRIMARY KEY NOT NULL, \"latitude\" REAL "
+      "NOT NULL, \"longitude\" REAL NOT NULL, \"location_city\" TEXT NOT NULL, "
+      "\"location_country\" TEXT NOT NULL, \"location_detail\" TEXT NOT NULL, "
+      "\"is_current_location\" INTEGER NOT NULL, \"is_show_location_detail\" INTEGER NOT NULL, "
+      "\"is_bluetooth_device\" INTEGER NOT NULL, \"is_show_widget\" INTEGER NOT NULL, "
+      "\"is_show_watch\" INTEGER NOT NULL, \"is_show_current\" INTEGER NOT NULL, "
+      "\"temperature_current\" REAL NOT NULL, \"temperature_max\" REAL NOT NULL, "
+      "\"temperature_min\" REAL NOT NULL, \"temperature_uint\" TEXT NOT NULL, "
+      "\"weather_description\" TEXT NOT NULL, \"weather_icon\" TEXT NOT NULL, \"humidity\" REAL "
+      "NOT NULL, \"rain_chance\" REAL NOT NULL, \"wind\" TEXT NOT NULL, \"precipitation\" REAL "
+      "NOT NULL, \"pressure\" REAL NOT NULL, \"visibility\" REAL NOT NULL, \"uv_index\" INTEGER "
+      "NOT NULL, \"air_quality_idx\" INTEGER NOT NULL, \"pollutant_pm25\" INTEGER NOT NULL, "
+      "\"pollutant_pm10\" INTEGER NOT NULL, \"pollutant_no2\" INTEGER NOT NULL, "
+      "\"pollutant_so2\" INTEGER NOT NULL, \"pollutant_ozone\" INTEGER NOT NULL, "
+      "\"pollutant_co\" REAL NOT NULL)\n";
+  // One table and nothing else: no index, view, trigger or version record.
+  EXPECT_EQ(rawQuery(file(), "SELECT sql FROM sqlite_master"), expected);
+}
+
+TEST_F(DatabaseUtilityTest, everyColumnRoundTripsWithItsType) {
+  DatabaseUtility db = open();
+  CityValues v;
+  v.latitude = 31.2304;
+  v.longitude = -121.4737;
+  v.location_city = "O'Brien\"; DROP TABLE \"Weather\";--";
+  v.location_country = "上海";
+  v.location_detail = "Title,Subtitle";
+  v.is_current_location = true;
+  v.is_show_location_detail = false;
+  v.is_bluetooth_device = true;
+  v.is_show_widget = false;
+  v.is_show_watch = true;
+  v.is_show_current = true;
+  v.temperature_current = 13.5;
+  v.temperature_max = 15.25;
+  v.temperature_min = -2.0;
+  v.temperature_uint = "imperial";
+  v.weather_description = "Partly Cloudy";
+  v.weather_icon = "031-cloudy-1";
+  v.humidity = 73.0;
+  v.rain_chance = 20.0;
+  v.wind = "NNE 21";
+  v.precipitation = 0.1;
+  v.pressure = 1013.2;
+  v.visibility = 9.9;
+  v.uv_index = 3;
+  v.air_quality_idx = 42;
+  v.pollutant_pm25 = 25;
+  v.pollutant_pm10 = 10;
+  v.pollutant_no2 = 2;
+  v.pollutant_so2 = std::numeric_limits<std::int64_t>::max();
+  v.pollutant_ozone = -7;
+  v.pollutant_co = 0.35;
+  ASSERT_EQ(db.insertCity(v), 1);
+
+  const json::Value expected = json::Value::object({
+      {"weatherId", 1},
+      {"latitude", 31.2304},
+      {"longitude", -121.4737},
+      {"location_city", "O'Brien\"; DROP TABLE \"Weather\";--"},
+      {"location_country", "上海"},
+      {"location_detail", "Title,Subtitle"},
+      {"is_current_location", true},
+      {"is_show_location_detail", false},
+      {"is_bluetooth_device", true},
+      {"is_show_widget", false},
+      {"is_show_watch", true},
+      {"is_show_current", true},
+      {"temperature_current", 13.5},
+      {"temperature_max", 15.25},
+      {"temperature_min", -2.0},
+      {"temperature_uint", "imperial"},
+      {"weather_description", "Partly Cloudy"},
+      {"weather_icon", "031-cloudy-1"},
+      {"humidity", 73.0},
+      {"rain_chance", 20.0},
+      {"wind", "NNE 21"},
+      {"precipitation", 0.1},
+      {"pressure", 1013.2},
+      {"visibility", 9.9},
+      {"uv_index", 3},
+      {"air_quality_idx", 42},
+      {"pollutant_pm25", 25},
+      {"pollutant_pm10", 10},
+      {"pollutant_no2", 2},
+      {"pollutant_so2", std::numeric_limits<std::int64_t>::max()},
+      {"pollutant_ozone", -7},
+      {"pollutant_co", 0.35},
+  });
+  const std::vector<json::Value> all = db.allCities();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(*all[0].renderCompact(), *expected.renderCompact());  // member order too
+  EXPECT_TRUE(all[0]["is_show_current"].isBool());
+  EXPECT_TRUE(all[0]["uv_index"].isInteger());
+  EXPECT_TRUE(all[0]["pollutant_co"].isDouble());
+  EXPECT_TRUE(all[0]["temperature_min"].isDouble());  // -2.0 stays a REAL
+  EXPECT_EQ(db.cityRow(1), all[0]);
+
+  // The text that looked like SQL stayed a value: the table is still there.
+  EXPECT_EQ(db.cityCount(), 1);
+  EXPECT_EQ(rawQuery(file(), "SELECT count(*) FROM sqlite_master"), "1\n");
+}
+
+TEST_F(DatabaseUtilityTest, reopeningKeepsRowsAndListsThemInIdOrder) {
+  {
+    DatabaseUtility db = open();
+    for (const char* name : {"Tokyo", "Paris", "Lima"}) db.insertCity(city(name));
+  }
+  DatabaseUtility again = open();
+  const auto all = again.allCities();
+  ASSERT_EQ(all.size(), 3u);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(all[i]["weatherId"].asInt64(), static_cast<std::int64_t>(i + 1));
+  EXPECT_EQ(all[2]["location_city"].asText(), "Lima");
+}
+
+TEST_F(DatabaseUtilityTest, currentCity) {
+  DatabaseUtility db = open();
+  for (int i = 1; i <= 5; ++i) db.insertCity(city("City " + std::to_string(i)));
+
+  // Two rows flagged current: the highest id wins.
+  auto flagged = city("City 2");
+  flagged.is_show_current = true;
+  db.updateCity(2, flagged);
+  flagged.location_city = "City 5";
+  db.updateCity(5, flagged);
+  EXPECT_EQ(db.currentCityId(), 5);
+
+  EXPECT_TRUE(db.setCurrentCity(3));
+  EXPECT_EQ(db.currentCityId(), 3);
+  for (const auto& row : db.allCities()) {
+    SCOPED_TRACE(row["weatherId"].asInt64());
+    EXPECT_EQ(row["is_show_current"].asBool(), row["weatherId"].asInt64() == 3);
+  }
+
+  db.setCurrentCity(99);
+  EXPECT_EQ(db.currentCityId(), 0);
+
+  db.setCurrentCity(4);
+  db.deleteCity(4);
+  EXPECT_EQ(db.currentCityId(), 0);
+  EXPECT_EQ(db.cityCount(), 4);
+}
+
+TEST_F(DatabaseUtilityTest, idsAtTheTopAreReused) {
+  DatabaseUtility db = open();
+  for (int i = 0; i < 3; ++i) db.insertCity(city("c"));
+  db.deleteCity(3);
+  EXPECT_EQ(db.insertCity(city("d")), 3);
+  db.deleteCity(2);  // a gap below the top is not filled
+  EXPECT_EQ(db.insertCity(city("e")), 4);
+  for (std::int64_t id : {1, 3, 4}) db.deleteCity(id);
+  EXPECT_EQ(db.cityCount(), 0);
+  EXPECT_EQ(db.insertCity(city("f")), 1);
+}
+
+TEST_F(DatabaseUtilityTest, updatesTouchOnlyTheirColumnsAndRow) {
+  DatabaseUtility db = open();
+  auto v = city("Tokyo");
+  v.humidity = 60;
+  v.pollutant_co = 0.4;
+  db.insertCity(v);
+  db.insertCity(city("Paris"));
+  const json::Value before = db.cityRow(1);
+  const json::Value other = db.cityRow(2);
+
+  EXPECT_TRUE(db.updateCityWeather(1, "031-rain", "imperial", 71.5, 60.0, 80.0));
+  const json::Value after = db.cityRow(1);
+  EXPECT_EQ(after["temperature_current"].asDouble(), 71.5);
+  EXPECT_EQ(after["temperature_min"].asDouble(), 60.0);
+  EXPECT_EQ(after["temperature_max"].asDouble(), 80.0);
+  EXPECT_EQ(after["weather_icon"].asText(), "031-rain");
+  EXPECT_EQ(after["temperature_uint"].asText(), "imperial");
+  const std::set<std::string> changed = {"temperature_current", "temperature_min",
+                                         "temperature_max", "weather_icon", "temperature_uint"};
+  for (const auto& key : before.keys()) {
+    if (!changed.count(key)) {
+      EXPECT_EQ(after[key], before[key]) << key;
+    }
+  }
+  EXPECT_EQ(db.cityRow(2), other);
+
+  // Unknown ids change nothing.
+  EXPECT_TRUE(db.updateCity(42, city("Nowhere")));
+  db.updateCityWeather(42, "x", "y", 1, 2, 3);
+  db.deleteCity(42);
+  EXPECT_EQ(db.cityCount(), 2);
+  EXPECT_EQ(db.cityRow(1), after);
+}
+
+TEST_F(DatabaseUtilityTest, nonFiniteNumbersNeverReachTheFile) {
+  DatabaseUtility db = open();
+  db.insertCity(city("Tokyo"));
+  const json::Value before = db.cityRow(1);
+  foundation::ConsoleCapture console;
+
+  auto bad = city("Nowhere", std::nan(""));
+  EXPECT_EQ(db.insertCity(bad), std::nullopt);
+  bad = city("Tokyo");
+  bad.pollutant_co = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(db.updateCity(1, bad));
+  EXPECT_FALSE(db.updateCityWeather(1, "x", "metric", -std::numeric_limits<double>::infinity(),
+                                    0, 0));
+
+  EXPECT_EQ(db.cityCount(), 1);
+  EXPECT_EQ(db.cityRow(1), before);
+  const auto lines = console.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("latitude is not a finite number"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("pollutant_co"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("temperature_current"), std::string::npos) << lines[2];
+}
+
+TEST_F(DatabaseUtilityTest, deviceLocationRowIsFoundByItsFlagNotItsId) {
+  DatabaseUtility db = open();
+  // A city added before the first weather answer takes id 1.
+  ASSERT_EQ(db.insertCity(city("Paris")), 1);
+  auto device = db.deviceLocationRowId();
+  ASSERT_TRUE(device.ok());
+  EXPECT_EQ(*device, std::nullopt);
+  EXPECT_FALSE(DatabaseUtility::isDeviceLocationRow(db.cityRow(1)));
+
+  auto here = city("Here");
+  here.is_current_location = true;
+  ASSERT_EQ(db.insertCity(here), 2);
+  device = db.deviceLocationRowId();
+  ASSERT_TRUE(device.ok());
+  EXPECT_EQ(*device, 2);
+  EXPECT_TRUE(DatabaseUtility::isDeviceLocationRow(db.cityRow(2)));
+}
+
+// Each way the store can be unusable gives the neutral results and one console line per call.
+TEST_F(DatabaseUtilityTest, unusableStoreGivesNeutralResults) {
+  struct Case {
+    const char* name;
+    std::function<DatabaseUtility::ContainerLookup(const fs::path&)> setUp;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no container", [](const fs::path&) { return [] { return std::optional<fs::path>(); }; },
+       "no app-group container"},
+      {"file is a folder",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "db.sqlite3");
+         return [dir] { return std::optional<fs::path>(dir); };
+       },
+       "cannot open"},
+      {"file is not a database",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "db.sqlite3") << std::string(4096, 'x');
+         return [dir] { return std::optional<fs::path>(dir); };
+       },
+       "not a database"},
+      {"table of another layout",
+       [](const fs::path& dir) {
+         sqlite3* raw = nullptr;
+         sqlite3_open((dir / "db.sqlite3").c_str(), &raw);
+         sqlite3_exec(raw, "CREATE TABLE Weather (weatherId INTEGER PRIMARY KEY, name TEXT);"
+                           "INSERT INTO Weather VALUES (1, 'x');",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(raw);
+         return [dir] { return std::optional<fs::path>(dir); };
+       },
+       "unexpected layout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = testing::makeTempDir("corvane-db");
+    foundation::ConsoleCapture console;
+    DatabaseUtility db(c.setUp(dir));
+    EXPECT_EQ(db.allCities(), std::vector<json::Value>{});
+    auto all = db.readAllCities();
+    ASSERT_FALSE(all.ok());
+    EXPECT_NE(all.error().message.find(c.message), std::string::npos) << all.error().message;
+    EXPECT_TRUE(console.contains(c.message));
+    console.clear();
+
+    EXPECT_EQ(db.cityRow(1), json::Value::object());
+    EXPECT_FALSE(db.deviceLocationRowId().ok());
+    EXPECT_EQ(db.insertCity(city("Tokyo")), std::nullopt);
+    EXPECT_EQ(db.currentCityId(), 0);
+    EXPECT_EQ(console.lines().size(), 4u);
+    fs::remove_all(dir);
+  }
+}
+
+TEST_F(DatabaseUtilityTest, defaultContainerIsTheConfiguredAppGroup) {
+  shared::ServiceSettings settings;
+  settings.appGroup = "group.example.db";
+  shared::ServiceSettings::setCurrent(settings);
+  {
+    DatabaseUtility db;
+    EXPECT_EQ(db.insertCity(city("Tokyo")), 1);
+  }
+  EXPECT_TRUE(fs::is_regular_file(
+      foundation::DeviceDirectory::appGroupDir("group.example.db") / "db.sqlite3"));
+
+  // A group id that would leave the app-group folder is not a container.
+  settings.appGroup = "../escape";
+  shared::ServiceSettings::setCurrent(settings);
+  foundation::ConsoleCapture console;
+  DatabaseUtility db;
+  EXPECT_EQ(db.cityCount(), 0);
+  EXPECT_TRUE(console.contains("no app-group container"));
+  EXPECT_FALSE(fs::exists(env.deviceDir() / "escape"));
+  shared::ServiceSettings::resetCurrent();
+}
+
+}  // namespace
+}  // namespace corvane::app
