@@ -130,7 +130,9 @@ std::shared_ptr<const Bundle::Contents> Bundle::contents() const {
   return contents_;
 }
 
-std::string Bundle::bundleIdentifier() const { return contents()->identifier; }
+std::string Bundle::bundleIdentifier() const {
+  return contents()->identifier;
+}
 
 std::optional<std::string> Bundle::infoString(std::string_view key) const {
   auto loaded = contents();
@@ -155,7 +157,9 @@ std::vector<std::string> Bundle::urlSchemes() const {
   return schemes;
 }
 
-fs::path Bundle::resourceDirectory() const { return contents()->resources; }
+fs::path Bundle::resourceDirectory() const {
+  return contents()->resources;
+}
 
 std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view ext) const {
   if (name.empty()) return std::nullopt;

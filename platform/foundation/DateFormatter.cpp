@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <tuple>
 
 #include "platform/foundation/TimeZoneInfo.h"
@@ -44,44 +45,76 @@ icu::Locale makeLocale(const std::string& id) {
 
 enum class Use { Format, Parse };
 
-using FormatterKey = std::tuple<std::string, std::string, std::string, std::string, Use>;
+struct FormatterKey {
+  std::string_view pattern;
+  std::string_view locale;
+  std::string_view zone;
+  std::string_view calendar;
+  Use use;
+  auto tied() const { return std::tie(pattern, locale, zone, calendar, use); }
+};
+
+// Owns the texts that a cached formatter was built from.
+struct StoredKey {
+  explicit StoredKey(const FormatterKey& key)
+      : pattern(key.pattern),
+        locale(key.locale),
+        zone(key.zone),
+        calendar(key.calendar),
+        use(key.use) {}
+  std::string pattern;
+  std::string locale;
+  std::string zone;
+  std::string calendar;
+  Use use;
+  FormatterKey view() const { return {pattern, locale, zone, calendar, use}; }
+};
+
+struct KeyLess {
+  using is_transparent = void;
+  static FormatterKey view(const FormatterKey& key) { return key; }
+  static FormatterKey view(const StoredKey& key) { return key.view(); }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return view(a).tied() < view(b).tied();
+  }
+};
 
 // Builds the ICU formatter for one configuration; nullptr when ICU refuses the pattern.
 std::unique_ptr<icu::SimpleDateFormat> buildFormatter(const FormatterKey& key) {
-  const auto& [pattern, localeId, zoneId, calendarId, use] = key;
-  icu::Locale locale = makeLocale(localeId);
+  icu::Locale locale = makeLocale(std::string(key.locale));
   UErrorCode status = U_ZERO_ERROR;
   // Text is always read in the Gregorian calendar, whatever the locale's own calendar is.
-  const char* calendarKeyword = use == Use::Parse ? "gregorian" : calendarId.c_str();
-  if (*calendarKeyword) {
-    locale.setKeywordValue("calendar", calendarKeyword, status);
+  std::string calendarKeyword(key.use == Use::Parse ? "gregorian" : key.calendar);
+  if (!calendarKeyword.empty()) {
+    locale.setKeywordValue("calendar", calendarKeyword.c_str(), status);
     if (U_FAILURE(status)) return nullptr;
   }
-  auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), locale, status);
+  auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(key.pattern), locale, status);
   if (U_FAILURE(status)) return nullptr;
-  icu::TimeZone* zone = icu::TimeZone::createTimeZone(unicode(zoneId));
+  icu::TimeZone* zone = icu::TimeZone::createTimeZone(unicode(key.zone));
   std::unique_ptr<icu::Calendar> calendar;
-  if (use == Use::Parse) {
+  if (key.use == Use::Parse) {
     calendar = std::make_unique<icu::GregorianCalendar>(zone, locale, status);
   } else {
     calendar.reset(icu::Calendar::createInstance(zone, locale, status));
   }
   if (U_FAILURE(status) || !calendar) return nullptr;
   formatter->adoptCalendar(calendar.release());
-  if (use == Use::Parse) formatter->setLenient(false);
+  if (key.use == Use::Parse) formatter->setLenient(false);
   return formatter;
 }
 
 // Formatters are costly to build and not safe to share between threads: each thread keeps
-// its own, per configuration.
-icu::SimpleDateFormat* cachedFormatter(FormatterKey key) {
-  thread_local std::map<FormatterKey, std::unique_ptr<icu::SimpleDateFormat>> cache;
+// its own, per configuration. Lookups compare views, so a cache hit allocates nothing.
+icu::SimpleDateFormat* cachedFormatter(const FormatterKey& key) {
+  thread_local std::map<StoredKey, std::unique_ptr<icu::SimpleDateFormat>, KeyLess> cache;
   auto found = cache.find(key);
   if (found != cache.end()) return found->second.get();
   if (cache.size() >= 64) cache.clear();
   auto made = buildFormatter(key);
   auto* raw = made.get();
-  cache.emplace(std::move(key), std::move(made));
+  cache.emplace(StoredKey(key), std::move(made));
   return raw;
 }
 
@@ -96,7 +129,9 @@ DateFormatter::DateFormatter(std::string pattern, std::string localeId)
     : DateFormatter(std::move(pattern), std::move(localeId), TimeZoneInfo::currentIdentifier()) {}
 
 DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::string timeZoneId)
-    : pattern_(std::move(pattern)), locale_(std::move(localeId)), timeZone_(std::move(timeZoneId)) {}
+    : pattern_(std::move(pattern)),
+      locale_(std::move(localeId)),
+      timeZone_(std::move(timeZoneId)) {}
 
 std::string DateFormatter::string(double secondsSinceEpoch) const {
   auto* formatter = cachedFormatter({pattern_, locale_, timeZone_, calendar_, Use::Format});
@@ -169,7 +204,8 @@ std::optional<double> parseISO8601(std::string_view text) {
   }
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
   using namespace std::chrono;
-  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  const year_month_day ymd{std::chrono::year{year},
+                           std::chrono::month{static_cast<unsigned>(month)},
                            std::chrono::day{static_cast<unsigned>(day)}};
   if (!ymd.ok()) return std::nullopt;
 

@@ -19,9 +19,9 @@ namespace corvane::foundation {
 // Parsing is strict: the whole text must match the pattern and fields must be in range.
 //
 // A DateFormatter is a cheap value: the ICU formatter behind it is built once per
-// (pattern, locale, zone, calendar) and shared through a per-thread cache, so formatting a
-// row of a list costs no set-up. One instance may be used from one thread at a time; distinct
-// instances from any threads.
+// (pattern, locale, zone, calendar) and kept in a per-thread cache, so formatting a row of a
+// list costs no set-up. string() and date() may be called from any thread; the setters are
+// not synchronised.
 class DateFormatter {
  public:
   DateFormatter();

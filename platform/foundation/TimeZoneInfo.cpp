@@ -71,8 +71,8 @@ std::string environmentZone() {
 }
 
 std::unique_ptr<icu::TimeZone> makeZone(std::string_view zoneId) {
-  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(zoneId.data(), static_cast<int32_t>(zoneId.size())))));
+  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(zoneId.data(), static_cast<int32_t>(zoneId.size())))));
 }
 
 }  // namespace

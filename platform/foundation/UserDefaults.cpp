@@ -109,8 +109,9 @@ void UserDefaults::reloadIfChangedLocked() const {
     return;
   }
   auto stampOf = [](const struct stat& s) {
-    return FileStamp{s.st_dev, s.st_ino, s.st_size,
-                     static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec};
+    return FileStamp{
+        s.st_dev, s.st_ino, s.st_size,
+        static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec};
   };
   if (loaded_ && stamp_ && *stamp_ == stampOf(st)) return;
 
@@ -169,7 +170,8 @@ std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
   if (!value) return std::nullopt;
   if (value->is_number_unsigned()) {
     auto u = value->get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return std::nullopt;
     return static_cast<std::int64_t>(u);
   }
   if (value->is_number_integer()) return value->get<std::int64_t>();

@@ -32,7 +32,7 @@ namespace corvane::foundation {
 // write; a local write that is not saved yet wins over the file.
 //
 // Thread-safe. Instances are shared: standard() and suite() return the same object for the
-// same file while it lives.
+// same file for the life of the process.
 class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
  public:
   using Value = nlohmann::json;

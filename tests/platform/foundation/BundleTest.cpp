@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <optional>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,8 +69,10 @@ TEST_F(BundleTest, readsInformationValues) {
 TEST_F(BundleTest, deliverableInfoFileOverridesSharedValues) {
   auto dir = testing::makeTempDir();
   fs::create_directories(dir / "info");
-  std::ofstream(dir / "Info.json") << R"({"CFBundleDisplayName": "Corvane", "CFBundleShortVersionString": "1.0.0"})";
-  std::ofstream(dir / "info" / "com.corvane.app.widget.json") << R"({"CFBundleDisplayName": "Corvane Widget"})";
+  std::ofstream(dir / "Info.json")
+      << R"({"CFBundleDisplayName": "Corvane", "CFBundleShortVersionString": "1.0.0"})";
+  std::ofstream(dir / "info" / "com.corvane.app.widget.json")
+      << R"({"CFBundleDisplayName": "Corvane Widget"})";
   Bundle::setResourceDirectoryForTesting(dir);
   Bundle::setMainIdentifier("com.corvane.app.widget");
   EXPECT_EQ(bundle.bundleIdentifier(), "com.corvane.app.widget");
@@ -163,25 +165,92 @@ TEST_F(BundleTest, findsResourcesInsideTheResourceDirectoryOnly) {
 // The shipped tables: the same keys in every language, every key the foundation uses,
 // a real translation for each weather phrase, and one sorted key per line.
 TEST_F(BundleTest, shippedTablesAreCompleteAndSorted) {
-  const std::vector<std::string> required = {
-      "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun", "Search", "Calm", "Light air",
-      "Light breeze", "Gentle breeze", "Moderate breeze", "Fresh breeze", "Strong breeze",
-      "Near gale", "Fresh gale", "Severe gale", "Whole gale", "Violent storm", "Hurricane force",
-      "Air Quality Index", "Particulate Matter", "Nitrogen Dioxide", "Sulfur Dioxide",
-      "Trioxygen", "Carbon Monoxide", "12 Hours Forecast", "24 Hours Forecast", "UV Index",
-      "Pressure", "Feedback", "Mail Configuration", "Please Config the Mail in Settings",
-      "Corvane"};
-  const std::vector<std::string> phrases = {
-      "Chance Flurries", "Chance Rain", "Chance Sleat", "Chance Snow", "Chance Thunderstorms",
-      "Clear", "Mostly Clear", "Cloudy", "Flurries", "Hazy", "Mostly Cloudy", "Mostly Sunny",
-      "Partly Cloudy", "Partly Cloudy/Wind", "Partly Sunny", "Rain", "Sleat", "Snow", "Sunny",
-      "Thunderstorms", "Showers", "AM Showers", "PM Showers", "AM Rain", "PM Rain",
-      "Showers Late", "PM Showers/Wind", "Showers Early", "Scattered Thunderstorms",
-      "Isolated Thunderstorms", "AM Thunderstorms", "PM Thunderstorms", "Thunderstorms Late",
-      "Rain/Thunder", "Fair", "Sunny/Wind", "Clear/Wind", "AM Clouds/PM Sun",
-      "Light Rain Shower", "Heavy Thunderstorms", "Light Rain Shower/Wind", "Rain Shower/Wind",
-      "Mostly Cloudy/Wind", "Light Rain with Thunder", "Squalls", "Rain Shower",
-      "Heavy Rain/Wind", "Rain/Wind", "Light Drizzle", "Fair/Wind", "Thunder"};
+  const std::vector<std::string> required = {"Mon",
+                                             "Tue",
+                                             "Wed",
+                                             "Thu",
+                                             "Fri",
+                                             "Sat",
+                                             "Sun",
+                                             "Search",
+                                             "Calm",
+                                             "Light air",
+                                             "Light breeze",
+                                             "Gentle breeze",
+                                             "Moderate breeze",
+                                             "Fresh breeze",
+                                             "Strong breeze",
+                                             "Near gale",
+                                             "Fresh gale",
+                                             "Severe gale",
+                                             "Whole gale",
+                                             "Violent storm",
+                                             "Hurricane force",
+                                             "Air Quality Index",
+                                             "Particulate Matter",
+                                             "Nitrogen Dioxide",
+                                             "Sulfur Dioxide",
+                                             "Trioxygen",
+                                             "Carbon Monoxide",
+                                             "12 Hours Forecast",
+                                             "24 Hours Forecast",
+                                             "UV Index",
+                                             "Pressure",
+                                             "Feedback",
+                                             "Mail Configuration",
+                                             "Please Config the Mail in Settings",
+                                             "Corvane"};
+  const std::vector<std::string> phrases = {"Chance Flurries",
+                                            "Chance Rain",
+                                            "Chance Sleat",
+                                            "Chance Snow",
+                                            "Chance Thunderstorms",
+                                            "Clear",
+                                            "Mostly Clear",
+                                            "Cloudy",
+                                            "Flurries",
+                                            "Hazy",
+                                            "Mostly Cloudy",
+                                            "Mostly Sunny",
+                                            "Partly Cloudy",
+                                            "Partly Cloudy/Wind",
+                                            "Partly Sunny",
+                                            "Rain",
+                                            "Sleat",
+                                            "Snow",
+                                            "Sunny",
+                                            "Thunderstorms",
+                                            "Showers",
+                                            "AM Showers",
+                                            "PM Showers",
+                                            "AM Rain",
+                                            "PM Rain",
+                                            "Showers Late",
+                                            "PM Showers/Wind",
+                                            "Showers Early",
+                                            "Scattered Thunderstorms",
+                                            "Isolated Thunderstorms",
+                                            "AM Thunderstorms",
+                                            "PM Thunderstorms",
+                                            "Thunderstorms Late",
+                                            "Rain/Thunder",
+                                            "Fair",
+                                            "Sunny/Wind",
+                                            "Clear/Wind",
+                                            "AM Clouds/PM Sun",
+                                            "Light Rain Shower",
+                                            "Heavy Thunderstorms",
+                                            "Light Rain Shower/Wind",
+                                            "Rain Shower/Wind",
+                                            "Mostly Cloudy/Wind",
+                                            "Light Rain with Thunder",
+                                            "Squalls",
+                                            "Rain Shower",
+                                            "Heavy Rain/Wind",
+                                            "Rain/Wind",
+                                            "Light Drizzle",
+                                            "Fair/Wind",
+                                            "Thunder"};
   ASSERT_EQ(phrases.size(), 51u);
 
   std::map<std::string, nlohmann::json> tables;
@@ -196,7 +265,8 @@ TEST_F(BundleTest, shippedTablesAreCompleteAndSorted) {
     while (std::getline(in, line)) {
       text += line + "\n";
       if (line == "{" || line == "}") continue;
-      auto parsedLine = nlohmann::json::parse("{" + (line.back() == ',' ? line.substr(0, line.size() - 1) : line) + "}");
+      auto parsedLine = nlohmann::json::parse(
+          "{" + (line.back() == ',' ? line.substr(0, line.size() - 1) : line) + "}");
       ASSERT_EQ(parsedLine.size(), 1u) << line;
       keysInFileOrder.push_back(parsedLine.begin().key());
     }
@@ -226,10 +296,18 @@ TEST_F(BundleTest, tableNamesForIdentifiers) {
     const char* table;
   };
   const Case cases[] = {
-      {"en", "en"},          {"en-US", "en"},         {"zh", "zh-Hans"},
-      {"zh-Hans", "zh-Hans"}, {"zh-Hans-HK", "zh-Hans"}, {"zh-CN", "zh-Hans"},
-      {"zh-Hant", "zh-Hant"}, {"zh-Hant-CN", "zh-Hant"}, {"zh-TW", "zh-Hant"},
-      {"zh-MO", "zh-Hant"},   {"zh_HK", "zh-Hant"},    {"zhcn", "en"},
+      {"en", "en"},
+      {"en-US", "en"},
+      {"zh", "zh-Hans"},
+      {"zh-Hans", "zh-Hans"},
+      {"zh-Hans-HK", "zh-Hans"},
+      {"zh-CN", "zh-Hans"},
+      {"zh-Hant", "zh-Hant"},
+      {"zh-Hant-CN", "zh-Hant"},
+      {"zh-TW", "zh-Hant"},
+      {"zh-MO", "zh-Hant"},
+      {"zh_HK", "zh-Hant"},
+      {"zhcn", "en"},
       {"", "en"},
   };
   for (const auto& c : cases) {

@@ -55,15 +55,9 @@ TEST_F(UserDefaultsTest, typedReadsAcceptOnlyTheirOwnType) {
     std::optional<double> number;
   };
   const Case cases[] = {
-      {"text", "street_hide", {}, {}, {}},
-      {"int", {}, {}, 42, 42.0},
-      {"whole", {}, {}, 3, 3.0},
-      {"fraction", {}, {}, {}, 2.5},
-      {"flag", {}, true, {}, {}},
-      {"list", {}, {}, {}, {}},
-      {"huge", {}, {}, {}, 1e300},
-      {"null", {}, {}, {}, {}},
-      {"missing", {}, {}, {}, {}},
+      {"text", "street_hide", {}, {}, {}}, {"int", {}, {}, 42, 42.0},  {"whole", {}, {}, 3, 3.0},
+      {"fraction", {}, {}, {}, 2.5},       {"flag", {}, true, {}, {}}, {"list", {}, {}, {}, {}},
+      {"huge", {}, {}, {}, 1e300},         {"null", {}, {}, {}, {}},   {"missing", {}, {}, {}, {}},
   };
   for (int pass = 0; pass < 2; ++pass) {
     for (const auto& c : cases) {
@@ -109,8 +103,8 @@ TEST_F(UserDefaultsTest, unsavedLocalWritesWinAndOtherKeysSurviveTheMerge) {
   first.set("street", "street_show");
   ASSERT_TRUE(first.synchronize());
 
-  second.set("temperature", "temperature_f");       // unsaved
-  second.remove("street");                           // unsaved
+  second.set("temperature", "temperature_f");  // unsaved
+  second.remove("street");                     // unsaved
   first.set("appVersion", "1.0.0");
   ASSERT_TRUE(first.synchronize());
   EXPECT_EQ(second.string("temperature"), "temperature_f");
@@ -168,7 +162,8 @@ TEST_F(UserDefaultsTest, synchronizeReplacesTheFileAtomicallyOwnerOnly) {
   EXPECT_EQ(modeOf(container), 0700u);
   EXPECT_EQ(modeOf(container.parent_path()), 0700u);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(container)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(container))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"defaults.json"});
   auto parsed = Value::parse(*DeviceDirectory::readFile(standard->filePath()));
   EXPECT_EQ(parsed, (Value{{"appVersion", "1.0.1"}}));
@@ -178,7 +173,8 @@ TEST_F(UserDefaultsTest, synchronizeReplacesTheFileAtomicallyOwnerOnly) {
 TEST_F(UserDefaultsTest, suiteOpensOnlyWhereItCan) {
   auto suite = UserDefaults::suite("group.com.corvane.app");
   ASSERT_TRUE(suite);
-  EXPECT_EQ(suite->filePath(), DeviceDirectory::appGroupDir("group.com.corvane.app") / "defaults.json");
+  EXPECT_EQ(suite->filePath(),
+            DeviceDirectory::appGroupDir("group.com.corvane.app") / "defaults.json");
   EXPECT_EQ(UserDefaults::suite("group.com.corvane.app"), suite);
   EXPECT_EQ(modeOf(DeviceDirectory::appGroupDir("group.com.corvane.app")), 0700u);
 
