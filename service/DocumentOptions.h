@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace corvane::service {
+
+// What a test or a developer can ask of the documents without changing code: products left
+// out, a different air-quality "source" (for instance "mock"), an air-quality index of 0.
+struct DocumentOptions {
+  std::set<std::string> omittedProducts;
+  std::optional<std::string> airQualitySource;
+  bool airQualityIndexZero = false;
+
+  bool includes(const std::string& product) const { return !omittedProducts.contains(product); }
+};
+
+// The top-level products the service knows.
+inline const std::set<std::string>& knownProducts() {
+  static const std::set<std::string> products{"conditionsshort", "fcsthourly24short",
+                                              "fcstdaily10short", "metadata",
+                                              "globalairquality", "data"};
+  return products;
+}
+
+}  // namespace corvane::service

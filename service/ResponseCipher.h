@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+#include "service/OpenSslHandles.h"
+
+namespace corvane::service {
+
+// Encrypts answers the way the clients decrypt them: the UTF-8 text cut into pieces of at
+// most (key size - 11) bytes, each piece one RSAES-PKCS1-v1_5 block under the client's
+// public key, the blocks concatenated and written as standard Base64 on one line.
+// Holds the public key; encrypt() is thread-safe.
+class ResponseCipher {
+ public:
+  // Takes the client's key (private or public); only its public half is used.
+  static foundation::Result<ResponseCipher> fromKey(EVP_PKEY* key);
+
+  foundation::Result<std::string> encrypt(std::string_view plain) const;
+  // Bytes per RSA block (128 for the 1024-bit key) and the largest piece (117).
+  std::size_t blockSize() const { return blockSize_; }
+  std::size_t maxPieceSize() const { return blockSize_ - 11; }
+
+ private:
+  explicit ResponseCipher(PkeyPtr key, std::size_t blockSize);
+  std::shared_ptr<EVP_PKEY> publicKey_;
+  std::size_t blockSize_;
+};
+
+}  // namespace corvane::service

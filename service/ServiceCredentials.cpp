@@ -1,0 +1,230 @@
+#include "service/ServiceCredentials.h"
+
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/DeviceDirectory.h"
+
+namespace corvane::service {
+
+namespace fs = std::filesystem;
+using foundation::DeviceDirectory;
+using foundation::ErrorKind;
+using foundation::makeError;
+using foundation::Result;
+using foundation::Status;
+
+namespace {
+
+constexpr int kClientKeyBits = 1024;
+constexpr std::size_t kSecretLength = 64;
+constexpr long kCertificateDays = 3650;
+
+fs::path serviceDir(const fs::path& deviceDir) { return deviceDir / "service"; }
+
+PkeyPtr readPrivateKey(const fs::path& file) {
+  auto text = DeviceDirectory::readFile(file);
+  if (!text) return nullptr;
+  BioPtr bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
+  return PkeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+}
+
+Status writePrivateKey(const fs::path& file, EVP_PKEY* key) {
+  BioPtr bio(BIO_new(BIO_s_mem()));
+  // PKCS #8, unencrypted: the file is only readable by its owner.
+  if (PEM_write_bio_PKCS8PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    return makeError(ErrorKind::Crypto, "cannot write a private key");
+  return DeviceDirectory::writeFileAtomically(file, bioContents(bio.get()));
+}
+
+X509Ptr readCertificate(const fs::path& file) {
+  auto text = DeviceDirectory::readFile(file);
+  if (!text) return nullptr;
+  BioPtr bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
+  return X509Ptr(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+}
+
+bool isUsableClientKey(EVP_PKEY* key) {
+  return key != nullptr && EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA &&
+         EVP_PKEY_get_bits(key) == kClientKeyBits;
+}
+
+bool isUsableSecret(const std::string& secret) {
+  return secret.size() == kSecretLength && std::all_of(secret.begin(), secret.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
+
+bool isUsableCertificate(X509* cert, EVP_PKEY* key) {
+  if (cert == nullptr || key == nullptr) return false;
+  if (X509_check_private_key(cert, key) != 1) return false;
+  std::time_t tomorrow = std::time(nullptr) + 86400;
+  return X509_cmp_time(X509_get0_notAfter(cert), &tomorrow) > 0;
+}
+
+bool addExtension(X509* cert, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  if (ext == nullptr) return false;
+  bool added = X509_add_ext(cert, ext, -1) == 1;
+  X509_EXTENSION_free(ext);
+  return added;
+}
+
+Result<X509Ptr> makeSelfSignedCertificate(EVP_PKEY* key) {
+  X509Ptr cert(X509_new());
+  if (!cert) return makeError(ErrorKind::Crypto, "cannot make a certificate");
+  unsigned char serial[16];
+  if (RAND_bytes(serial, sizeof serial) != 1) return makeError(ErrorKind::Crypto, "no randomness");
+  serial[0] &= 0x7f;  // a positive serial number
+  BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+  bool ok = bn != nullptr && BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get())) != nullptr;
+  BN_free(bn);
+  ok = ok && X509_set_version(cert.get(), 2) == 1;
+  ok = ok && X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600) != nullptr;
+  ok = ok && X509_time_adj_ex(X509_getm_notAfter(cert.get()), kCertificateDays, 0, nullptr) != nullptr;
+  ok = ok && X509_set_pubkey(cert.get(), key) == 1;
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  ok = ok &&
+       X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                                  reinterpret_cast<const unsigned char*>("Corvane"), -1, -1, 0) == 1 &&
+       X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                  reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0) == 1;
+  ok = ok && X509_set_issuer_name(cert.get(), name) == 1;
+  ok = ok && addExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
+  ok = ok && addExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
+  ok = ok && addExtension(cert.get(), NID_ext_key_usage, "serverAuth");
+  ok = ok && addExtension(cert.get(), NID_subject_key_identifier, "hash");
+  ok = ok && addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost");
+  ok = ok && X509_sign(cert.get(), key, EVP_sha256()) > 0;
+  if (!ok) return makeError(ErrorKind::Crypto, "cannot make the TLS certificate");
+  return cert;
+}
+
+}  // namespace
+
+std::string randomAlphanumeric(std::size_t length) {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr unsigned kAlphabetSize = sizeof kAlphabet - 1;
+  std::string out;
+  out.reserve(length);
+  while (out.size() < length) {
+    unsigned char bytes[64];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) std::abort();
+    for (unsigned char b : bytes) {
+      // Rejection sampling keeps every character equally likely.
+      if (b < 256 / kAlphabetSize * kAlphabetSize && out.size() < length)
+        out.push_back(kAlphabet[b % kAlphabetSize]);
+    }
+  }
+  return out;
+}
+
+Result<ServiceCredentials> ServiceCredentials::prepare(const fs::path& deviceDir) {
+  fs::path dir = serviceDir(fs::absolute(deviceDir));
+  if (auto made = DeviceDirectory::ensureDirectory(dir); !made) return made.error();
+
+  ServiceCredentials c;
+  c.certificateFile = dir / "tls-certificate.pem";
+  c.tlsKeyFile = dir / "tls-key.pem";
+
+  fs::path clientKeyFile = dir / "client-key.pem";
+  c.clientKey = readPrivateKey(clientKeyFile);
+  if (!isUsableClientKey(c.clientKey.get())) {
+    c.clientKey.reset(EVP_RSA_gen(kClientKeyBits));
+    if (!c.clientKey) return makeError(ErrorKind::Crypto, "cannot make the client key");
+    if (auto w = writePrivateKey(clientKeyFile, c.clientKey.get()); !w) return w.error();
+  }
+
+  fs::path secretFile = dir / "api-secret";
+  c.apiSecret = DeviceDirectory::readFile(secretFile).valueOr("");
+  while (!c.apiSecret.empty() && (c.apiSecret.back() == '\n' || c.apiSecret.back() == '\r'))
+    c.apiSecret.pop_back();
+  if (!isUsableSecret(c.apiSecret)) {
+    c.apiSecret = randomAlphanumeric(kSecretLength);
+    if (auto w = DeviceDirectory::writeFileAtomically(secretFile, c.apiSecret + "\n"); !w)
+      return w.error();
+  }
+
+  PkeyPtr tlsKey = readPrivateKey(c.tlsKeyFile);
+  X509Ptr cert = readCertificate(c.certificateFile);
+  if (!isUsableCertificate(cert.get(), tlsKey.get())) {
+    if (!tlsKey) {
+      tlsKey.reset(EVP_EC_gen("P-256"));
+      if (!tlsKey) return makeError(ErrorKind::Crypto, "cannot make the TLS key");
+      if (auto w = writePrivateKey(c.tlsKeyFile, tlsKey.get()); !w) return w.error();
+    }
+    auto made = makeSelfSignedCertificate(tlsKey.get());
+    if (!made) return made.error();
+    BioPtr bio(BIO_new(BIO_s_mem()));
+    if (PEM_write_bio_X509(bio.get(), made->get()) != 1)
+      return makeError(ErrorKind::Crypto, "cannot write the TLS certificate");
+    if (auto w = DeviceDirectory::writeFileAtomically(c.certificateFile, bioContents(bio.get())); !w)
+      return w.error();
+  }
+  return c;
+}
+
+std::string ServiceCredentials::clientPrivateKeyBase64() const {
+  PKCS8_PRIV_KEY_INFO* info = EVP_PKEY2PKCS8(clientKey.get());
+  if (info == nullptr) return "";
+  unsigned char* der = nullptr;
+  int length = i2d_PKCS8_PRIV_KEY_INFO(info, &der);
+  PKCS8_PRIV_KEY_INFO_free(info);
+  if (length <= 0) return "";
+  std::string text = base64Encode(der, static_cast<std::size_t>(length));
+  OPENSSL_clear_free(der, static_cast<std::size_t>(length));
+  return text;
+}
+
+fs::path ClientSettingsFile::path(const fs::path& deviceDir) {
+  return fs::absolute(deviceDir) / "config" / "service.json";
+}
+
+std::string ClientSettingsFile::render(const ServiceCredentials& credentials, int port) {
+  nlohmann::ordered_json settings;
+  settings["baseURL"] = "https://127.0.0.1:" + std::to_string(port);
+  settings["apiSecret"] = credentials.apiSecret;
+  settings["privateKey"] = credentials.clientPrivateKeyBase64();
+  settings["caFile"] = fs::absolute(credentials.certificateFile).string();
+  settings["appGroup"] = kAppGroupIdentifier;
+  return settings.dump(2) + "\n";
+}
+
+namespace {
+
+bool namesThisMachine(const std::string& baseURL) {
+  for (const char* prefix : {"https://127.0.0.1:", "https://localhost:", "https://[::1]:",
+                             "https://127.0.0.1/", "https://localhost/"}) {
+    if (baseURL.rfind(prefix, 0) == 0) return true;
+  }
+  return baseURL == "https://127.0.0.1" || baseURL == "https://localhost";
+}
+
+}  // namespace
+
+Result<ClientSettingsFile::Outcome> ClientSettingsFile::update(const fs::path& deviceDir,
+                                                               const ServiceCredentials& credentials,
+                                                               int port) {
+  fs::path file = path(deviceDir);
+  std::string wanted = render(credentials, port);
+  if (auto existing = DeviceDirectory::readFile(file)) {
+    if (*existing == wanted) return Outcome::Unchanged;
+    auto parsed = nlohmann::json::parse(*existing, nullptr, false);
+    // An unreadable file is ours to repair; a readable one that points elsewhere is the user's.
+    if (parsed.is_object() && parsed.contains("baseURL") && parsed["baseURL"].is_string() &&
+        !namesThisMachine(parsed["baseURL"].get<std::string>()))
+      return Outcome::NamesAnotherService;
+  }
+  if (auto w = DeviceDirectory::writeFileAtomically(file, wanted); !w) return w.error();
+  return Outcome::Written;
+}
+
+}  // namespace corvane::service

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/Result.h"
+#include "service/OpenSslHandles.h"
+
+namespace corvane::service {
+
+// What the service needs to answer and what its clients need to talk to it: the client's
+// RSA key pair (1024 bits, the size the clients expect), the API secret (64 lower-case
+// letters and digits), and the self-signed TLS certificate for 127.0.0.1 and "localhost"
+// with its own key. Kept under <device dir>/service/ (files 0600, folders 0700); created on
+// the first start and reused afterwards.
+struct ServiceCredentials {
+  PkeyPtr clientKey;
+  std::string apiSecret;
+  std::filesystem::path certificateFile;  // PEM; the clients' CA file
+  std::filesystem::path tlsKeyFile;       // PEM
+
+  // Loads the credentials under `deviceDir`, creating whatever is missing or unusable (a
+  // certificate that expires within a day is made anew).
+  static foundation::Result<ServiceCredentials> prepare(const std::filesystem::path& deviceDir);
+
+  // The client's private key as the clients' settings carry it: standard Base64 of the
+  // PKCS #8 DER, one line.
+  std::string clientPrivateKeyBase64() const;
+};
+
+// The app group the clients share; written into their settings.
+inline constexpr const char* kAppGroupIdentifier = "group.com.corvane.weather";
+
+// The clients' settings file <device dir>/config/service.json:
+//   {"baseURL": "https://127.0.0.1:<port>", "apiSecret": ..., "privateKey": ...,
+//    "caFile": <absolute path of the certificate>, "appGroup": "group.com.corvane.weather"}
+class ClientSettingsFile {
+ public:
+  static std::filesystem::path path(const std::filesystem::path& deviceDir);
+  static std::string render(const ServiceCredentials& credentials, int port);
+
+  enum class Outcome { Written, Unchanged, NamesAnotherService };
+  // Writes the file for a service on `port`. A file whose base URL names a host other than
+  // this machine's loopback was pointed at another service by the user and is left alone.
+  static foundation::Result<Outcome> update(const std::filesystem::path& deviceDir,
+                                            const ServiceCredentials& credentials, int port);
+};
+
+// Random text of lower-case letters and digits, from the system's secure generator.
+std::string randomAlphanumeric(std::size_t length);
+
+}  // namespace corvane::service

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "service/DocumentOptions.h"
+
+namespace corvane::service {
+
+// The command line of corvane-service.
+struct ServiceOptions {
+  std::filesystem::path deviceDir;  // empty: the device directory's default
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: a free port, printed on start
+  double tokenLifetimeSeconds = 3600;
+  double ipLatitude = 31.230416;  // Shanghai
+  double ipLongitude = 121.473701;
+  DocumentOptions documents;
+  bool airQualityFails = false;
+  std::optional<double> pinnedNowSeconds;
+  bool showHelp = false;
+
+  // Parses the arguments after the program name. An unknown option or a bad value is an
+  // InvalidInput error whose message names the option.
+  static foundation::Result<ServiceOptions> parse(const std::vector<std::string>& arguments);
+  static const char* usage();
+};
+
+}  // namespace corvane::service

@@ -1,0 +1,169 @@
+#include "service/WeatherService.h"
+
+#include <openssl/crypto.h>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "service/AirQualityDocument.h"
+#include "service/SyntheticWeather.h"
+#include "service/WeatherDocument.h"
+
+namespace corvane::service {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kToken = "gettoken.aspx";
+constexpr std::string_view kWeather = "getweather.aspx";
+constexpr std::string_view kAirQuality = "getairquality.aspx";
+constexpr std::string_view kAirQuality2 = "getairquality2.aspx";
+constexpr std::string_view kIpAddress = "getipaddress.aspx";
+
+ServiceResponse plain(int status, std::string body) {
+  ServiceResponse r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+ServiceResponse jsonAnswer(const json& value) {
+  ServiceResponse r;
+  r.contentType = "application/json; charset=utf-8";
+  r.body = value.dump();
+  return r;
+}
+
+// The one value of a query parameter; nothing when it is missing or repeated.
+std::optional<std::string> single(const std::multimap<std::string, std::string>& query,
+                                  const std::string& name) {
+  if (query.count(name) != 1) return std::nullopt;
+  return query.find(name)->second;
+}
+
+bool equalInConstantTime(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+WeatherService::WeatherService(ServiceConfig config, ResponseCipher cipher,
+                               const foundation::Clock& clock, ZoneOffsetFunction zoneOffset)
+    : config_(std::move(config)),
+      cipher_(std::move(cipher)),
+      clock_(clock),
+      zoneOffset_(std::move(zoneOffset)),
+      tokens_(clock, config_.tokenLifetimeSeconds) {}
+
+const std::vector<std::string>& WeatherService::endpointPaths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> p;
+    for (std::string_view name : {kToken, kWeather, kAirQuality, kAirQuality2, kIpAddress})
+      p.push_back(std::string(kBasePath) + std::string(name));
+    return p;
+  }();
+  return paths;
+}
+
+std::optional<double> WeatherService::parseCoordinate(std::string_view text, double limit) {
+  // Plain decimal text only: an optional minus, digits, an optional fraction.
+  if (text.empty() || text.size() > 32) return std::nullopt;
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (!(c == '-' && i == 0) && c != '.') {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  if (std::fabs(value) > limit) return std::nullopt;
+  return value;
+}
+
+ServiceResponse WeatherService::handle(const ServiceRequest& request) {
+  try {
+    if (request.path.rfind(kBasePath, 0) != 0) return plain(404, "not found\n");
+    std::string_view endpoint = std::string_view(request.path).substr(kBasePath.size());
+    bool known = false;
+    for (std::string_view name : {kToken, kWeather, kAirQuality, kAirQuality2, kIpAddress})
+      known = known || endpoint == name;
+    if (!known) return plain(404, "not found\n");
+    return answer(request, endpoint);
+  } catch (const std::exception&) {
+    return plain(500, "internal error\n");
+  }
+}
+
+bool WeatherService::hasClientCredentials(const ServiceRequest& request) const {
+  auto id = single(request.query, "id");
+  auto secret = single(request.query, "secret");
+  return id && secret && *id == config_.clientId && equalInConstantTime(*secret, config_.apiSecret);
+}
+
+bool WeatherService::hasValidBearer(const ServiceRequest& request) const {
+  if (request.authorization.size() != 1) return false;
+  constexpr std::string_view kScheme = "Bearer ";
+  const std::string& value = request.authorization.front();
+  if (value.rfind(kScheme, 0) != 0) return false;
+  return tokens_.isValid(std::string_view(value).substr(kScheme.size()));
+}
+
+ServiceResponse WeatherService::answer(const ServiceRequest& request, std::string_view endpoint) {
+  const std::string expectedMethod = endpoint == kToken ? "POST" : "GET";
+  if (request.method != expectedMethod) {
+    ServiceResponse r = plain(405, "method not allowed\n");
+    r.headers.emplace("Allow", expectedMethod);
+    return r;
+  }
+  if (!hasClientCredentials(request)) return plain(403, "forbidden\n");
+
+  if (endpoint == kToken) return jsonAnswer(json{{"access_token", tokens_.issue()}});
+  if (endpoint == kIpAddress)
+    return jsonAnswer(json{{"lat", config_.ipLatitude}, {"lon", config_.ipLongitude}});
+
+  if (!hasValidBearer(request)) {
+    ServiceResponse r = plain(401, "unauthorized\n");
+    r.headers.emplace("WWW-Authenticate", "Bearer");
+    return r;
+  }
+  auto latText = single(request.query, "latitude");
+  auto lonText = single(request.query, "longitude");
+  auto latitude = latText ? parseCoordinate(*latText, 90.0) : std::nullopt;
+  auto longitude = lonText ? parseCoordinate(*lonText, 180.0) : std::nullopt;
+  if (!latitude || !longitude) return plain(400, "bad coordinates\n");
+
+  if (endpoint == kAirQuality && config_.airQualityFails)
+    return plain(503, "air quality unavailable\n");
+
+  Place place = Place::fromDegrees(*latitude, *longitude);
+  double now = config_.pinnedNowSeconds.value_or(clock_.now());
+  json document;
+  if (endpoint == kWeather) {
+    document = WeatherDocument::build(place, now, config_.documents, zoneOffset_);
+  } else if (endpoint == kAirQuality) {
+    document = AirQualityDocument::first(place, now, config_.documents, zoneOffset_);
+  } else {
+    document = AirQualityDocument::second(place, now, config_.documents, zoneOffset_);
+  }
+  return encrypted(document.dump());
+}
+
+ServiceResponse WeatherService::encrypted(const std::string& documentText) const {
+  auto body = cipher_.encrypt(documentText);
+  if (!body) return plain(500, "internal error\n");
+  ServiceResponse r;
+  r.body = std::move(body.value());
+  return r;
+}
+
+}  // namespace corvane::service

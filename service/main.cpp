@@ -1,0 +1,89 @@
+// corvane-service: the local weather service. See README.md, "Local weather service".
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "service/HttpFrontend.h"
+#include "service/ResponseCipher.h"
+#include "service/ServiceCredentials.h"
+#include "service/ServiceOptions.h"
+#include "service/WeatherService.h"
+
+namespace {
+
+using corvane::foundation::Console;
+using namespace corvane::service;
+
+int fail(const std::string& message) {
+  Console::print("corvane-service: " + message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Signals are taken by one thread with sigwait(); block them before any thread starts so
+  // that the server's threads inherit the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  auto parsed = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::cerr << "corvane-service: " << parsed.error().message << "\n" << ServiceOptions::usage();
+    return 2;
+  }
+  const ServiceOptions& options = *parsed;
+  if (options.showHelp) {
+    std::cout << ServiceOptions::usage();
+    return 0;
+  }
+
+  if (!options.deviceDir.empty()) corvane::foundation::DeviceDirectory::setRoot(options.deviceDir);
+  std::filesystem::path deviceDir = corvane::foundation::DeviceDirectory::root();
+
+  auto credentials = ServiceCredentials::prepare(deviceDir);
+  if (!credentials) return fail(credentials.error().message);
+  auto cipher = ResponseCipher::fromKey(credentials->clientKey.get());
+  if (!cipher) return fail(cipher.error().message);
+
+  ServiceConfig config;
+  config.apiSecret = credentials->apiSecret;
+  config.tokenLifetimeSeconds = options.tokenLifetimeSeconds;
+  config.ipLatitude = options.ipLatitude;
+  config.ipLongitude = options.ipLongitude;
+  config.documents = options.documents;
+  config.airQualityFails = options.airQualityFails;
+  config.pinnedNowSeconds = options.pinnedNowSeconds;
+
+  corvane::foundation::RealClock clock;
+  WeatherService service(std::move(config), std::move(cipher.value()), clock);
+  HttpFrontend frontend(service, credentials->certificateFile, credentials->tlsKeyFile);
+  auto port = frontend.bind(options.host, options.port);
+  if (!port) return fail(port.error().message);
+
+  auto settings = ClientSettingsFile::update(deviceDir, *credentials, *port);
+  if (!settings) return fail("cannot write config/service.json: " + settings.error().message);
+  if (*settings == ClientSettingsFile::Outcome::NamesAnotherService)
+    Console::print("config/service.json names another service; left as it is");
+
+  std::thread([&frontend, stopSignals] {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    frontend.stop();
+  }).detach();
+
+  std::cout << "listening on https://" << options.host << ":" << *port << std::endl;
+  frontend.run();
+  return 0;
+}
