@@ -1,0 +1,250 @@
+#include "platform/net/CurlHttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace corvane::net {
+
+namespace {
+
+using foundation::Error;
+using foundation::ErrorKind;
+using foundation::makeError;
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Failure texts name what happened. curl's own error buffer is not used: it can quote the
+// host or the URL, and every service URL carries the API secret in its query.
+Error errorFor(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return makeError(ErrorKind::Timeout, "HTTP request failed: timed out");
+    case CURLE_COULDNT_CONNECT:
+      return makeError(ErrorKind::Refused, "HTTP request failed: connection refused");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return makeError(ErrorKind::Network, "HTTP request failed: host name not found (DNS)");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+      return makeError(ErrorKind::Tls, std::string("HTTP request failed: TLS failure (") +
+                                           curl_easy_strerror(code) + ")");
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable");
+    case CURLE_TOO_MANY_REDIRECTS:
+      return makeError(ErrorKind::Network, "HTTP request failed: too many redirects");
+    default:
+      // curl_easy_strerror gives fixed texts that never hold the URL.
+      return makeError(ErrorKind::Network,
+                       std::string("HTTP request failed: ") + curl_easy_strerror(code));
+  }
+}
+
+// Proxies from the environment are honoured, but never for loopback.
+std::string noProxyList() {
+  std::string list = "localhost,127.0.0.1,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    if (const char* value = std::getenv(name); value && *value) {
+      list += ',';
+      list += value;
+      break;
+    }
+  }
+  return list;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+struct Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;
+  HttpTransport::Completion done;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+}  // namespace
+
+struct CurlHttpTransport::Worker {
+  std::mutex mutex;
+  std::deque<std::pair<HttpRequest, Completion>> incoming;  // guarded by mutex
+  bool stopping = false;                                     // guarded by mutex
+  CURLM* multi = nullptr;
+  std::string noProxy = noProxyList();
+  std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
+  std::thread thread;
+
+  void run();
+  void begin(HttpRequest request, Completion done);
+  void finish(CURL* easy, CURLcode code);
+};
+
+void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->done = std::move(done);
+  transfer->easy = curl_easy_init();
+  CURL* easy = transfer->easy;
+  if (!easy) {
+    transfer->done(makeError(ErrorKind::Network, "HTTP request failed: no transfer handle"));
+    return;
+  }
+  if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
+    transfer->done(makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable"));
+    return;
+  }
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
+  if (request.timeoutSeconds) {
+    double ms = *request.timeoutSeconds * 1000.0;
+    // curl reads 0 as "no timeout"; a non-positive timeout still has to time out.
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(ms >= 1.0 ? ms : 1.0));
+  }
+  if (request.method == HttpMethod::Post) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+  }
+  for (const auto& field : request.headers) {
+    // "Name:" with nothing after it would delete the header; "Name;" sends it empty.
+    std::string line = field.value.empty() ? field.name + ";" : field.name + ": " + field.value;
+    curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+    if (!grown) {
+      transfer->done(makeError(ErrorKind::Network, "HTTP request failed: out of memory"));
+      return;
+    }
+    transfer->headers = grown;
+  }
+  if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    transfer->done(makeError(ErrorKind::Network, "HTTP request failed: could not start"));
+    return;
+  }
+  active.emplace(easy, std::move(transfer));
+}
+
+void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
+  auto it = active.find(easy);
+  if (it == active.end()) return;
+  std::unique_ptr<Transfer> transfer = std::move(it->second);
+  active.erase(it);
+  curl_multi_remove_handle(multi, easy);
+  if (code != CURLE_OK) {
+    transfer->done(errorFor(code));
+    return;
+  }
+  HttpResponse response;
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  char* contentType = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
+    response.contentType = contentType;
+  }
+  response.body = std::move(transfer->body);
+  transfer->done(std::move(response));
+}
+
+void CurlHttpTransport::Worker::run() {
+  for (;;) {
+    std::deque<std::pair<HttpRequest, Completion>> starting;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      starting.swap(incoming);
+    }
+    for (auto& [request, done] : starting) begin(std::move(request), std::move(done));
+
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
+    }
+    // Sleeps until a socket is ready, a timeout of curl's falls due, or start()/the destructor
+    // wakes it.
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+
+  // Stopping: whatever has not finished completes as cancelled.
+  const auto cancelled = makeError(ErrorKind::Cancelled, "HTTP request cancelled");
+  for (auto& [easy, transfer] : active) {
+    curl_multi_remove_handle(multi, easy);
+    transfer->done(cancelled);
+  }
+  active.clear();
+  std::deque<std::pair<HttpRequest, Completion>> unstarted;
+  {
+    std::lock_guard lock(mutex);
+    unstarted.swap(incoming);
+  }
+  for (auto& pending : unstarted) pending.second(cancelled);
+}
+
+CurlHttpTransport::CurlHttpTransport() : worker_(std::make_unique<Worker>()) {
+  initialiseCurlOnce();
+  worker_->multi = curl_multi_init();
+  if (!worker_->multi) std::abort();
+  worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
+}
+
+CurlHttpTransport::~CurlHttpTransport() {
+  {
+    std::lock_guard lock(worker_->mutex);
+    worker_->stopping = true;
+  }
+  curl_multi_wakeup(worker_->multi);
+  worker_->thread.join();
+  curl_multi_cleanup(worker_->multi);
+}
+
+void CurlHttpTransport::start(HttpRequest request, Completion done) {
+  {
+    std::lock_guard lock(worker_->mutex);
+    if (!worker_->stopping) {
+      worker_->incoming.emplace_back(std::move(request), std::move(done));
+      done = nullptr;
+    }
+  }
+  if (done) {
+    done(makeError(ErrorKind::Cancelled, "HTTP request cancelled"));
+    return;
+  }
+  curl_multi_wakeup(worker_->multi);
+}
+
+}  // namespace corvane::net

@@ -1,0 +1,142 @@
+#include "platform/net/CurlHttpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/net/HttpClient.h"
+#include "tests/platform/net/LoopbackServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::net {
+namespace {
+
+using foundation::ErrorKind;
+using foundation::MainLoop;
+using foundation::Result;
+using testing::LoopbackServer;
+
+constexpr const char* kSecretQuery = "/app/corvane/v2/getweather.aspx?id=6499000001&secret=S3CR3T";
+
+// Real sockets take real time: these tests run the main loop on the real clock and wait for
+// the completion itself, with a generous upper bound instead of a fixed sleep.
+class CurlHttpTransportTest : public ::testing::Test {
+ protected:
+  CurlHttpTransportTest() { MainLoop::main().useRealClock(); }
+  ~CurlHttpTransportTest() override { MainLoop::main().reset(); }
+
+  static void pumpUntil(const std::function<bool()>& done, double limitSeconds = 20.0) {
+    const double end = MainLoop::main().now() + limitSeconds;
+    while (!done() && MainLoop::main().now() < end) MainLoop::main().runFor(0.02);
+  }
+
+  Result<std::string> fetchText(HttpClient& client, HttpRequest request) {
+    std::optional<Result<std::string>> answer;
+    client.requestText(std::move(request), [&](Result<std::string> r) { answer = std::move(r); });
+    EXPECT_FALSE(answer);
+    pumpUntil([&] { return answer.has_value(); });
+    if (!answer) return foundation::makeError(ErrorKind::Unavailable, "no answer in time");
+    return std::move(*answer);
+  }
+
+  static void expectNoUrlIn(const foundation::Error& error) {
+    EXPECT_EQ(error.message.find("S3CR3T"), std::string::npos) << error.message;
+    EXPECT_EQ(error.message.find("127.0.0.1"), std::string::npos) << error.message;
+    EXPECT_EQ(error.message.find("getweather"), std::string::npos) << error.message;
+  }
+
+  HttpClient client_;
+};
+
+TEST_F(CurlHttpTransportTest, getsTextAndSendsTheHeaderFields) {
+  LoopbackServer server({200, "QUJDRA==", {"Content-Type: text/plain"}});
+  auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery))
+                                       .withHeader("Authorization", "Bearer tok-1")
+                                       .withTimeout(5));
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  EXPECT_EQ(*answer, "QUJDRA==");
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rfind(std::string("GET ") + kSecretQuery + " HTTP/1.1\r\n", 0), 0u);
+  EXPECT_NE(requests[0].find("\r\nAuthorization: Bearer tok-1\r\n"), std::string::npos);
+}
+
+TEST_F(CurlHttpTransportTest, postsWithoutBodyAndParsesJson) {
+  LoopbackServer server({200, R"({"access_token":"abc"})", {"Content-Type: application/json"}});
+  std::optional<Result<json::Value>> answer;
+  client_.postJson(server.url(kSecretQuery), [&](Result<json::Value> r) { answer = std::move(r); });
+  pumpUntil([&] { return answer.has_value(); });
+  ASSERT_TRUE(answer && answer->ok());
+  EXPECT_EQ((*answer)->operator[]("access_token").asText(), "abc");
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rfind("POST ", 0), 0u);
+  EXPECT_NE(requests[0].find("Content-Length: 0\r\n"), std::string::npos);
+  EXPECT_EQ(requests[0].find("Authorization"), std::string::npos);
+}
+
+TEST_F(CurlHttpTransportTest, statusOutsideTwoHundredsIsAFailureWithItsCode) {
+  LoopbackServer server({503, "busy", {}, false});
+  auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(5));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().kind, ErrorKind::HttpStatus);
+  EXPECT_EQ(answer.error().code, 503);
+  expectNoUrlIn(answer.error());
+}
+
+TEST_F(CurlHttpTransportTest, silentServerTimesOut) {
+  LoopbackServer server({200, "", {}, /*silent=*/true});
+  auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(0.2));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().kind, ErrorKind::Timeout);
+  expectNoUrlIn(answer.error());
+}
+
+TEST_F(CurlHttpTransportTest, closedPortIsRefused) {
+  std::string url = "http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort()) + kSecretQuery;
+  auto answer = fetchText(client_, HttpRequest::get(url).withTimeout(5));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().kind, ErrorKind::Refused);
+  expectNoUrlIn(answer.error());
+}
+
+TEST_F(CurlHttpTransportTest, verifiesTheServerCertificate) {
+  auto dir = corvane::testing::makeTempDir("corvane-net");
+  testing::SelfSignedCertificate certificate(dir / "ca.pem");
+  ASSERT_TRUE(certificate.ok());
+  LoopbackServer server({200, "secure", {}, false}, certificate.serverContext());
+
+  auto untrusted = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(5));
+  ASSERT_FALSE(untrusted.ok());
+  EXPECT_EQ(untrusted.error().kind, ErrorKind::Tls);
+  expectNoUrlIn(untrusted.error());
+
+  client_.setCAFile(certificate.pemFile().string());
+  auto trusted = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(5));
+  ASSERT_TRUE(trusted.ok()) << trusted.error().message;
+  EXPECT_EQ(*trusted, "secure");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(CurlHttpTransportTest, destroyingTheClientMidTransferIsSafe) {
+  LoopbackServer server({200, "", {}, /*silent=*/true});
+  std::optional<Result<std::string>> answer;
+  {
+    HttpClient shortLived;
+    shortLived.requestText(HttpRequest::get(server.url(kSecretQuery)).withTimeout(30),
+                           [&](Result<std::string> r) { answer = std::move(r); });
+    pumpUntil([&] { return !server.requests().empty(); });
+  }
+  pumpUntil([&] { return answer.has_value(); });
+  ASSERT_TRUE(answer);
+  ASSERT_FALSE(answer->ok());
+  EXPECT_EQ(answer->error().kind, ErrorKind::Cancelled);
+}
+
+}  // namespace
+}  // namespace corvane::net
