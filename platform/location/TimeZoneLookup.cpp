@@ -1,0 +1,274 @@
+#include "platform/location/TimeZoneLookup.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+
+namespace corvane::location {
+
+using foundation::ErrorKind;
+using foundation::makeError;
+using foundation::Result;
+
+namespace {
+
+constexpr double kEarthRadiusKilometres = 6371.0088;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+constexpr int kRows = 180;
+constexpr int kColumns = 360;
+constexpr double kHundredths = 100.0;
+
+int rowOf(double latitudeDegrees) {
+  return std::clamp(static_cast<int>(std::floor(latitudeDegrees)) + 90, 0, kRows - 1);
+}
+
+int columnOf(double longitudeDegrees) {
+  const int column = static_cast<int>(std::floor(longitudeDegrees)) + 180;
+  return ((column % kColumns) + kColumns) % kColumns;
+}
+
+// Into [-180, 180).
+double wrapLongitude(double degrees) {
+  double wrapped = std::fmod(degrees + 180.0, 360.0);
+  if (wrapped < 0) wrapped += 360.0;
+  return wrapped - 180.0;
+}
+
+// Splits the text into lines, dropping a final empty line.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+
+  // The next line; nullopt past the end (the line number still counts the missing line).
+  std::optional<std::string_view> next() {
+    ++number_;
+    if (position_ >= text_.size()) return std::nullopt;
+    const auto end = text_.find('\n', position_);
+    const auto stop = end == std::string_view::npos ? text_.size() : end;
+    auto line = text_.substr(position_, stop - position_);
+    position_ = stop + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  int number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+  int number_ = 0;
+};
+
+// Reads whitespace-separated integers; false when the line holds anything else.
+template <std::size_t N>
+bool readIntegers(std::string_view line, long (&out)[N]) {
+  const char* cursor = line.data();
+  const char* end = line.data() + line.size();
+  for (std::size_t i = 0; i < N; ++i) {
+    while (cursor < end && *cursor == ' ') ++cursor;
+    const auto [next, ec] = std::from_chars(cursor, end, out[i]);
+    if (ec != std::errc() || next == cursor) return false;
+    cursor = next;
+  }
+  while (cursor < end && *cursor == ' ') ++cursor;
+  return cursor == end;
+}
+
+std::optional<long> readCount(std::string_view line, std::string_view keyword) {
+  if (line.size() <= keyword.size() || line.substr(0, keyword.size()) != keyword ||
+      line[keyword.size()] != ' ') {
+    return std::nullopt;
+  }
+  long count[1] = {0};
+  if (!readIntegers(line.substr(keyword.size() + 1), count) || count[0] < 0) return std::nullopt;
+  return count[0];
+}
+
+}  // namespace
+
+Result<TimeZoneLookup> TimeZoneLookup::fromText(std::string_view text) {
+  LineReader reader(text);
+  auto failure = [&reader](std::string_view what) {
+    return makeError(ErrorKind::Parse, "time-zone data, line " + std::to_string(reader.number()) +
+                                           ": " + std::string(what));
+  };
+
+  auto line = reader.next();
+  while (line && !line->empty() && line->front() == '#') line = reader.next();
+  const auto zoneCount = line ? readCount(*line, "zones") : std::nullopt;
+  if (!zoneCount) return failure("expected \"zones N\"");
+  if (*zoneCount > std::numeric_limits<std::uint16_t>::max()) return failure("too many zones");
+
+  TimeZoneLookup lookup;
+  lookup.zones_.reserve(static_cast<std::size_t>(*zoneCount));
+  for (long i = 0; i < *zoneCount; ++i) {
+    line = reader.next();
+    if (!line || line->empty() || line->find(' ') != std::string_view::npos) {
+      return failure("expected a zone identifier");
+    }
+    lookup.zones_.emplace_back(*line);
+  }
+
+  line = reader.next();
+  const auto placeCount = line ? readCount(*line, "places") : std::nullopt;
+  if (!placeCount) return failure("expected \"places N\"");
+  lookup.places_.reserve(static_cast<std::size_t>(*placeCount));
+  for (long i = 0; i < *placeCount; ++i) {
+    line = reader.next();
+    long fields[3] = {0, 0, 0};
+    if (!line || !readIntegers(*line, fields)) return failure("expected \"<lat> <lon> <zone>\"");
+    const auto [latitude, longitude, zone] = fields;
+    if (latitude < -9000 || latitude > 9000 || longitude < -18000 || longitude > 18000) {
+      return failure("coordinate out of range");
+    }
+    if (zone < 0 || zone >= *zoneCount) return failure("zone index out of range");
+    const double latitudeRadians = static_cast<double>(latitude) / kHundredths * kRadiansPerDegree;
+    lookup.places_.push_back(Place{
+        static_cast<float>(latitudeRadians),
+        static_cast<float>(static_cast<double>(longitude) / kHundredths * kRadiansPerDegree),
+        static_cast<float>(std::cos(latitudeRadians)),
+        static_cast<std::uint16_t>(zone),
+    });
+  }
+  line = reader.next();
+  if (line && !line->empty()) return failure("unexpected text after the places");
+  if (reader.next()) return failure("unexpected text after the places");
+
+  lookup.buildGrid();
+  return lookup;
+}
+
+Result<TimeZoneLookup> TimeZoneLookup::fromFile(const std::filesystem::path& file) {
+  auto text = foundation::DeviceDirectory::readFile(file);
+  if (!text) return text.error();
+  return fromText(*text);
+}
+
+const TimeZoneLookup& TimeZoneLookup::shared() {
+  static const TimeZoneLookup instance = [] {
+    const auto path = foundation::Bundle::main().pathForResource("timezones/places", "txt");
+    if (!path) {
+      foundation::Console::print(
+          "time-zone data timezones/places.txt is missing from the resources");
+      return TimeZoneLookup();
+    }
+    auto loaded = fromFile(*path);
+    if (!loaded) {
+      foundation::Console::print(loaded.error().message);
+      return TimeZoneLookup();
+    }
+    return std::move(loaded).value();
+  }();
+  return instance;
+}
+
+void TimeZoneLookup::buildGrid() {
+  auto cellOf = [](const Place& place) {
+    const double latitude = static_cast<double>(place.latitudeRadians) / kRadiansPerDegree;
+    const double longitude = static_cast<double>(place.longitudeRadians) / kRadiansPerDegree;
+    return rowOf(latitude) * kColumns + columnOf(wrapLongitude(longitude));
+  };
+  cellStart_.assign(kRows * kColumns + 1, 0);
+  for (const auto& place : places_) ++cellStart_[static_cast<std::size_t>(cellOf(place)) + 1];
+  for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
+    cellStart_[cell] += cellStart_[cell - 1];
+  std::vector<Place> ordered(places_.size());
+  std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (const auto& place : places_)
+    ordered[fill[static_cast<std::size_t>(cellOf(place))]++] = place;
+  places_ = std::move(ordered);
+}
+
+std::string TimeZoneLookup::zoneIdentifier(double latitude, double longitude) const {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || places_.empty()) {
+    return std::string(kOpenSeaZone);
+  }
+  const double latitudeDegrees = std::clamp(latitude, -90.0, 90.0);
+  const double longitudeDegrees = wrapLongitude(longitude);
+  const int row = rowOf(latitudeDegrees);
+  const int column = columnOf(longitudeDegrees);
+  const double phi = latitudeDegrees * kRadiansPerDegree;
+  const double lambda = longitudeDegrees * kRadiansPerDegree;
+  const double cosPhi = std::cos(phi);
+  const double reach = kReachKilometres / kEarthRadiusKilometres;  // radians
+  // Rows farther than this in latitude lie beyond reach whatever their longitude.
+  const int maxRowSpan = static_cast<int>(std::ceil(reach / kRadiansPerDegree)) + 1;
+
+  // Compared by haversine, which grows with the distance, so no arc sine per place.
+  double bestHaversine = std::numeric_limits<double>::infinity();
+  int bestZone = -1;
+  auto visit = [&](int cellRow, int cellColumn) {
+    if (cellRow < 0 || cellRow >= kRows) return;
+    const auto cell = static_cast<std::size_t>(cellRow * kColumns +
+                                               ((cellColumn % kColumns) + kColumns) % kColumns);
+    for (auto i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+      const Place& place = places_[i];
+      const double sinHalfLat = std::sin((static_cast<double>(place.latitudeRadians) - phi) / 2);
+      const double sinHalfLon =
+          std::sin((static_cast<double>(place.longitudeRadians) - lambda) / 2);
+      const double haversine =
+          sinHalfLat * sinHalfLat +
+          cosPhi * static_cast<double>(place.cosLatitude) * sinHalfLon * sinHalfLon;
+      if (haversine < bestHaversine) {
+        bestHaversine = haversine;
+        bestZone = place.zone;
+      }
+    }
+  };
+  auto bestAngle = [&] {
+    return bestZone < 0 ? std::numeric_limits<double>::infinity()
+                        : 2 * std::asin(std::min(1.0, std::sqrt(bestHaversine)));
+  };
+
+  // Rings of one-degree cells around the point's cell, until no unvisited cell can hold a
+  // place nearer than the best so far (or within reach at all).
+  for (int ring = 0; ring <= kColumns / 2; ++ring) {
+    const int rowSpan = std::min(ring, maxRowSpan);
+    if (ring == 0) {
+      visit(row, column);
+    } else {
+      for (int dr = -rowSpan; dr <= rowSpan; ++dr) {
+        if (ring < kColumns / 2) visit(row + dr, column - ring);  // at 180 both sides meet
+        visit(row + dr, column + ring);
+      }
+      if (ring <= maxRowSpan) {
+        for (int dc = -ring + 1; dc < ring; ++dc) {
+          visit(row - ring, column + dc);
+          visit(row + ring, column + dc);
+        }
+      }
+    }
+
+    // Lower bounds on the distance to any place outside the visited block.
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double south = row - rowSpan <= 0
+                             ? infinity
+                             : (latitudeDegrees - (row - rowSpan - 90)) * kRadiansPerDegree;
+    const double north = row + rowSpan >= kRows - 1
+                             ? infinity
+                             : ((row + rowSpan + 1 - 90) - latitudeDegrees) * kRadiansPerDegree;
+    const double cellWest = column - ring - 180;
+    const double lonGapDegrees =
+        std::min(longitudeDegrees - cellWest, cellWest + 2 * ring + 1 - longitudeDegrees);
+    // A place at least this far east or west lies beyond the meridian at that longitude
+    // gap; past a quarter turn only the way over the pole remains.
+    double eastWest = infinity;
+    if (ring < kColumns / 2) {
+      eastWest = lonGapDegrees >= 90
+                     ? std::numbers::pi / 2 - std::abs(phi)
+                     : std::asin(cosPhi * std::sin(lonGapDegrees * kRadiansPerDegree));
+    }
+    if (std::min({south, north, eastWest}) >= std::min(bestAngle(), reach)) break;
+  }
+
+  if (bestZone < 0 || bestAngle() > reach) return std::string(kOpenSeaZone);
+  return zones_[static_cast<std::size_t>(bestZone)];
+}
+
+}  // namespace corvane::location
