@@ -47,6 +47,7 @@ class Button : public Control {
 
  protected:
   Button(Rect frame, ButtonType type);
+  void stateDidChange() override { refreshContent(); }
 
  private:
   template <class T>

@@ -49,9 +49,13 @@ class Control : public View {
   void touchCancelled() override;
   // Down and up inside, as a finger tap.
   void simulateTouchUpInside();
+  // Whether a touch that began here is still down.
+  bool isTracking() const { return tracking_; }
 
  protected:
   explicit Control(Rect frame) : View(frame) {}
+  // Enabled, selected or highlighted changed.
+  virtual void stateDidChange() {}
 
  private:
   struct Entry {

@@ -28,6 +28,7 @@ class NavigationController : public ViewController {
   bool isNavigationBarHidden() const { return barHidden_; }
   void setNavigationBarHidden(bool hidden) { barHidden_ = hidden; }
 
+  void loadView() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
@@ -36,6 +37,7 @@ class NavigationController : public ViewController {
  private:
   void show(const std::shared_ptr<ViewController>& incoming, const std::shared_ptr<ViewController>& outgoing,
             bool animated);
+  void install(const std::shared_ptr<ViewController>& controller);
   std::vector<std::shared_ptr<ViewController>> stack_;
   bool barHidden_ = false;
 };

@@ -56,6 +56,8 @@ class ScrollView : public View {
 
  protected:
   explicit ScrollView(Rect frame) : View(frame) {}
+  // The offset moved (before the delegate hears of it).
+  virtual void contentOffsetDidChange() {}
 
  private:
   Point clampedOffset(Point offset) const;

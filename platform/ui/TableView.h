@@ -109,12 +109,13 @@ class TableView : public ScrollView {
 
  protected:
   explicit TableView(Rect frame) : ScrollView(frame) {}
+  void contentOffsetDidChange() override;
 
  private:
   void readCounts();
   void applyUpdates();
-  void updateContentSize();
-  void layoutVisibleRows(bool reuseAll);
+  bool updatesAreConsistent();
+  void layoutVisibleRows();
   void recycle(const std::shared_ptr<TableViewCell>& cell);
   double heightOf(IndexPath indexPath);
 
@@ -128,7 +129,11 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
   int updateDepth_ = 0;
-  std::map<int, int> pendingDelta_;  // section -> inserted − deleted rows during open updates
+  // Row changes waiting for the outermost endUpdates: deletes and reloads by old index paths,
+  // inserts by new ones.
+  std::vector<IndexPath> pendingDeletes_;
+  std::vector<IndexPath> pendingInserts_;
+  std::vector<IndexPath> pendingReloads_;
   bool loaded_ = false;
   std::optional<IndexPath> selected_;
 };

@@ -154,7 +154,8 @@ class View : public std::enable_shared_from_this<View> {
 
  private:
   void notifyMovedToWindow();
-  Point offsetToRoot() const;
+  Point toRoot(Point point) const;
+  Point fromRoot(Point point) const;
 
   Rect frame_;
   Rect bounds_;

@@ -35,9 +35,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // The root view, loaded (loadView, then viewDidLoad) on first use.
   std::shared_ptr<View> view();
-  bool isViewLoaded() const { return static_cast<bool>(view_); }
+  bool isViewLoaded() const { return didLoad_; }
   void loadViewIfNeeded() { view(); }
-  // Sets the root view without loading (scene factories build the tree this way).
+  // Sets the root view; viewDidLoad still runs on first use of view() (scene factories
+  // build the tree this way).
   void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
 
   // Life cycle, for subclasses. The base versions do nothing.
@@ -101,7 +102,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool adjustsInsets_ = true;
   bool appearing_ = false;
   bool lastAnimated_ = false;
-  bool loading_ = false;
+  bool didLoad_ = false;
 };
 
 }  // namespace corvane::ui

@@ -1,0 +1,172 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/ui/Storyboard.h"
+
+namespace corvane::ui {
+namespace {
+
+constexpr const char* kDefaultScheme = "corvane6499000001";
+
+std::string schemeOf(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos) return {};
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+
+bool isOwnScheme(const std::string& scheme) {
+  if (scheme.empty()) return false;
+  auto schemes = foundation::Bundle::main().urlSchemes();
+  if (schemes.empty()) schemes.emplace_back(kDefaultScheme);
+  return std::any_of(schemes.begin(), schemes.end(), [&scheme](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s == scheme;
+  });
+}
+
+}  // namespace
+
+Application& Application::shared() {
+  static Application app;
+  return app;
+}
+
+void Application::transitionTo(ApplicationState state) {
+  if (state == state_) return;
+  auto d = delegate_;
+  const ApplicationState from = state_;
+  state_ = state;
+  if (!d) return;
+  if (from == ApplicationState::active) d->applicationWillResignActive(*this);
+  if (state == ApplicationState::background) d->applicationDidEnterBackground(*this);
+  if (from == ApplicationState::background) d->applicationWillEnterForeground(*this);
+  if (state == ApplicationState::active) d->applicationDidBecomeActive(*this);
+}
+
+std::string Application::ownScheme() {
+  auto schemes = foundation::Bundle::main().urlSchemes();
+  return schemes.empty() ? std::string(kDefaultScheme) : schemes.front();
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+  return isOwnScheme(schemeOf(url)) || (urlHandler_ && !schemeOf(url).empty());
+}
+
+void Application::open(const std::string& url, std::function<void(bool)> completion) {
+  opened_.push_back(url);
+  const bool own = isOwnScheme(schemeOf(url));
+  foundation::MainLoop::main().async([this, url, own, completion = std::move(completion)] {
+    bool opened = false;
+    if (own) {
+      // The app comes forward whatever its delegate answers.
+      if (delegate_) delegate_->openURL(*this, url, {});
+      ++foregroundRequests_;
+      transitionTo(ApplicationState::active);
+      opened = true;
+    } else if (urlHandler_) {
+      opened = urlHandler_(url);
+    }
+    if (completion) completion(opened);
+  });
+}
+
+void Application::registerForRemoteNotifications() {
+  ++registrationRequests_;
+  foundation::MainLoop::main().async([this] {
+    if (!delegate_) return;
+    if (testToken_) {
+      delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*this, *testToken_);
+    } else {
+      delegate_->didFailToRegisterForRemoteNotificationsWithError(
+          *this, foundation::makeError(foundation::ErrorKind::Unavailable,
+                                       "remote notifications are not available on this device"));
+    }
+  });
+}
+
+void Application::setAlternateIconName(std::optional<std::string> name,
+                                       std::function<void(std::optional<foundation::Error>)> completion) {
+  foundation::MainLoop::main().async([this, name = std::move(name), completion = std::move(completion)] {
+    std::optional<foundation::Error> error;
+    if (!supportsAlternateIcons()) {
+      error = foundation::makeError(foundation::ErrorKind::Unavailable, "alternate icons are not supported");
+    } else if (name && std::find(alternateIconNames_.begin(), alternateIconNames_.end(), *name) ==
+                           alternateIconNames_.end()) {
+      error = foundation::makeError(foundation::ErrorKind::NotFound, "no alternate icon named " + *name);
+    } else {
+      alternateIcon_ = name;
+    }
+    if (completion) completion(error);
+  });
+}
+
+void Application::resetForTesting() {
+  delegate_.reset();
+  state_ = ApplicationState::inactive;
+  badge_ = 0;
+  foregroundRequests_ = 0;
+  registrationRequests_ = 0;
+  opened_.clear();
+  urlHandler_ = nullptr;
+  testToken_.reset();
+  alternateIconNames_.clear();
+  alternateIcon_.reset();
+}
+
+int applicationMain(int, char**, const ApplicationDelegate::Factory& delegateFactory,
+                    const ApplicationOptions& options) {
+  auto delegate = delegateFactory ? delegateFactory() : nullptr;
+  if (!delegate) {
+    foundation::Console::print("applicationMain: the application delegate could not be created");
+    return 1;
+  }
+  auto& app = Application::shared();
+  app.setDelegate(delegate);
+  auto window = Window::make(Window::sizeFor(options.idiom));
+  delegate->setWindow(window);
+
+  delegate->didFinishLaunchingWithOptions(app, {});
+
+  const Storyboard storyboard = Storyboard::main();
+  auto root = storyboard.instantiateInitialViewController();
+  if (!root) {
+    const auto id = storyboard.initialSceneIdentifier();
+    foundation::Console::print("applicationMain: the storyboard \"" + storyboard.name() + "\" has no first scene" +
+                               (id ? " (scene \"" + *id + "\" is not registered)" : std::string()));
+    return 1;
+  }
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  app.transitionTo(ApplicationState::active);
+  if (!options.headless && options.windowReady) options.windowReady(*window);
+
+  auto& loop = foundation::MainLoop::main();
+  if (!options.exitAfterSeconds) {
+    loop.run();
+  } else if (loop.clock().isVirtual()) {
+    loop.runUntilIdle();
+    loop.advance(*options.exitAfterSeconds);
+  } else {
+    loop.runFor(*options.exitAfterSeconds);
+  }
+  delegate->applicationWillTerminate(app);
+  return 0;
+}
+
+int applicationMain(int argc, char** argv, const std::string& delegateClassName, const ApplicationOptions& options) {
+  auto delegate = ApplicationDelegate::make(delegateClassName);
+  if (!delegate) {
+    foundation::Console::print("applicationMain: no application delegate class named \"" + delegateClassName + "\"");
+    return 1;
+  }
+  return applicationMain(argc, argv, [&delegate] { return delegate; }, options);
+}
+
+}  // namespace corvane::ui

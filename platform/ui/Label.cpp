@@ -1,0 +1,149 @@
+#include "platform/ui/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::ui {
+namespace {
+
+Label::TextMeasurer& measurer() {
+  static Label::TextMeasurer m;
+  return m;
+}
+
+// Next code point of UTF-8 text; malformed bytes count as one character each.
+char32_t nextCodePoint(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t cp = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu : lead;
+  while (extra-- > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) {
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+  }
+  return cp;
+}
+
+bool isWide(char32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+         (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+}  // namespace
+
+std::shared_ptr<Label> Label::make(Rect frame) { return std::shared_ptr<Label>(new Label(frame)); }
+
+Label::Label(Rect frame) : View(frame), font_(Font::system(17)) { setUserInteractionEnabled(false); }
+
+void Label::setText(std::optional<std::string> text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  setNeedsDisplay();
+}
+
+void Label::setFont(Font font) {
+  font_ = std::move(font);
+  setNeedsDisplay();
+}
+
+void Label::setTextColor(Color color) {
+  textColor_ = color;
+  setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines) {
+  numberOfLines_ = std::max(lines, 0);
+  setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+  lineBreakMode_ = mode;
+  setNeedsDisplay();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+  adjustsFontSize_ = adjusts;
+  setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+  minimumScale_ = std::clamp(factor, 0.0, 1.0);
+  setNeedsDisplay();
+}
+
+std::vector<std::string> Label::lines() const {
+  std::vector<std::string> out;
+  if (!text_ || text_->empty()) return out;
+  std::string current;
+  const std::string& t = *text_;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' || t[i] == '\n') {
+      if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+      out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += t[i];
+    }
+  }
+  out.push_back(std::move(current));
+  return out;
+}
+
+double Label::effectivePointSize() const {
+  const double size = font_.pointSize();
+  // A minimum scale of 0 means the label never shrinks its font.
+  if (!adjustsFontSize_ || minimumScale_ <= 0 || bounds().width() <= 0) return size;
+  double widest = 0;
+  for (const auto& line : lines()) widest = std::max(widest, measureWidth(line, font_));
+  if (widest <= bounds().width()) return size;
+  return size * std::max(bounds().width() / widest, minimumScale_);
+}
+
+Rect Label::textRect(Rect rect, int limit) const {
+  const Font font = font_.withSize(effectivePointSize());
+  std::size_t count = 0;
+  for (const auto& line : lines()) {
+    const double width = measureWidth(line, font);
+    // Wrapped lines when more than one line is allowed.
+    const bool wraps = limit != 1 && rect.width() > 0 && width > rect.width();
+    count += wraps ? static_cast<std::size_t>(std::ceil(width / rect.width())) : 1;
+  }
+  if (limit > 0) count = std::min(count, static_cast<std::size_t>(limit));
+  const double height = std::min(static_cast<double>(count) * font.lineHeight(), rect.height());
+  return Rect{rect.origin, {rect.width(), std::max(height, 0.0)}};
+}
+
+void Label::drawText(Rect rect) {
+  const Rect text = textRect(rect, numberOfLines_);
+  drawnTextRect_ = Rect::make(rect.x(), rect.y() + (rect.height() - text.height()) / 2, rect.width(), text.height());
+}
+
+Rect Label::layoutText() {
+  drawText(bounds());
+  return drawnTextRect_;
+}
+
+Size Label::sizeThatFits(Size) const {
+  const Font font = font_.withSize(effectivePointSize());
+  double widest = 0;
+  const auto all = lines();
+  for (const auto& line : all) widest = std::max(widest, measureWidth(line, font));
+  std::size_t count = all.size();
+  if (numberOfLines_ > 0) count = std::min(count, static_cast<std::size_t>(numberOfLines_));
+  return {std::ceil(widest), std::ceil(static_cast<double>(count) * font.lineHeight())};
+}
+
+void Label::setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
+
+double Label::measureWidth(std::string_view text, const Font& font) {
+  if (measurer()) return measurer()(text, font);
+  double ems = 0;
+  for (std::size_t i = 0; i < text.size();) ems += isWide(nextCodePoint(text, i)) ? 1.0 : 0.6;
+  return ems * font.pointSize();
+}
+
+}  // namespace corvane::ui
