@@ -4,40 +4,15 @@
 
 #include <filesystem>
 
-#include "CorvaneShared/AppGroupReader.h"
-#include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/Corvane/foundation/AppGroupTestFixture.h"
 
 namespace corvane::app {
 namespace {
 
 using foundation::UserDefaults;
 
-class AppGroupUtilityTest : public ::testing::Test {
- protected:
-  ~AppGroupUtilityTest() override {
-    UserDefaults::setSuitesUnavailableForTesting(false);
-    UserDefaults::resetSharedInstancesForTesting();
-    shared::ServiceSettings::resetCurrent();
-  }
-
-  // What another process sees: a fresh instance reading the suite's file.
-  std::optional<std::string> onDisk(std::string_view key) const {
-    return UserDefaults(suite->filePath()).string(key);
-  }
-
-  static bool useAppGroup(const char* group) {
-    shared::ServiceSettings settings;
-    settings.appGroup = group;
-    shared::ServiceSettings::setCurrent(settings);
-    return true;
-  }
-
-  testing::TestEnvironment env;
-  bool configured = useAppGroup("group.test.snapshot");  // before the suite is opened
-  std::shared_ptr<UserDefaults> suite = shared::AppGroupReader::suite();
-};
+using AppGroupUtilityTest = AppGroupTestFixture;
 
 AppGroupUtility filledSnapshot() {
   return AppGroupUtility("35.689499", "139.691711", "Tokyo", "31", "metric", "Sunny", "031-sun",
@@ -99,9 +74,7 @@ TEST_F(AppGroupUtilityTest, loadingGivesTextForEveryField) {
 }
 
 TEST_F(AppGroupUtilityTest, unavailableGroupLoadsEmptyAndStoresNothing) {
-  suite.reset();
-  UserDefaults::resetSharedInstancesForTesting();
-  UserDefaults::setSuitesUnavailableForTesting(true);
+  makeGroupUnavailable();
   filledSnapshot().save();
   AppGroupUtility::storeValue(2, "Paris");
   const AppGroupUtility loaded;

@@ -5,39 +5,15 @@
 
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "Corvane/foundation/PublicFunction.h"
-#include "CorvaneShared/AppGroupReader.h"
-#include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/Corvane/foundation/AppGroupTestFixture.h"
 
 namespace corvane::app {
 namespace {
 
 using foundation::UserDefaults;
 
-class PublicFunctionAppGroupTest : public ::testing::Test {
- protected:
-  ~PublicFunctionAppGroupTest() override {
-    UserDefaults::setSuitesUnavailableForTesting(false);
-    UserDefaults::resetSharedInstancesForTesting();
-    shared::ServiceSettings::resetCurrent();
-  }
-  // What an extension sees: a fresh instance reading the suite's file.
-  std::optional<std::string> onDisk(std::string_view key) const {
-    return UserDefaults(suite->filePath()).string(key);
-  }
-
-  static bool useAppGroup(const char* group) {
-    shared::ServiceSettings settings;
-    settings.appGroup = group;
-    shared::ServiceSettings::setCurrent(settings);
-    return true;
-  }
-
-  testing::TestEnvironment env;
-  bool configured = useAppGroup("group.test.places");  // before the suite is opened
-  std::shared_ptr<UserDefaults> suite = shared::AppGroupReader::suite();
-};
+using PublicFunctionAppGroupTest = AppGroupTestFixture;
 
 TEST_F(PublicFunctionAppGroupTest, savedPlacesKeepTheColumnTypes) {
   DatabaseUtility db;
@@ -96,9 +72,7 @@ TEST_F(PublicFunctionAppGroupTest, valueThatCannotBeRenderedRemovesTheKey) {
 
 TEST_F(PublicFunctionAppGroupTest, unavailableGroupWritesNothing) {
   const auto file = suite->filePath();
-  suite.reset();
-  UserDefaults::resetSharedInstancesForTesting();
-  UserDefaults::setSuitesUnavailableForTesting(true);
+  makeGroupUnavailable();
   PublicFunction::saveAppGroupJSON("Key_LocationData", json::Value::array());
   EXPECT_FALSE(std::filesystem::exists(file));
 }
