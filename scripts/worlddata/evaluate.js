@@ -37,10 +37,28 @@ function nearestZone(grid, lat, lon) {
   return best && best.d <= REACH_KM ? best.zone : 'GMT';
 }
 
+// Two instants, one in each half of the year, so daylight-saving time counts too.
+const INSTANTS = [Date.UTC(2025, 0, 15, 12), Date.UTC(2025, 6, 15, 12)].map((t) => new Date(t));
+const clockCache = new Map();
+
+// The zone's wall-clock readings at INSTANTS: zones that agree show the same local time.
+function clock(zone) {
+  if (!clockCache.has(zone)) {
+    const format = new Intl.DateTimeFormat('en-GB', {
+      timeZone: zone === 'GMT' ? 'Etc/GMT' : zone, hour: '2-digit', minute: '2-digit', hourCycle: 'h23',
+    });
+    clockCache.set(zone, INSTANTS.map((t) => format.format(t)).join(' '));
+  }
+  return clockCache.get(zone);
+}
+
 function main() {
   const places = readPlaces().filter((p) => p.zone);
   let seed = 20240601;
-  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  const random = () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return seed / 4294967296;
+  };
   const heldOut = [];
   const kept = [];
   for (const p of places) (random() < 0.1 ? heldOut : kept).push(p);
@@ -55,6 +73,7 @@ function main() {
     grid.get(key).push(p);
   }
   let right = 0;
+  let sameClock = 0;
   let weightedRight = 0;
   let weight = 0;
   const misses = new Map();
@@ -63,12 +82,15 @@ function main() {
     const got = nearestZone(grid, Number(p.lat), Number(p.lon));
     const w = Math.max(p.population, 1);
     weight += w;
+    if (clock(got) === clock(expected)) sameClock += 1;
     if (got === expected) { right += 1; weightedRight += w; }
     else misses.set(`${expected} -> ${got}`, (misses.get(`${expected} -> ${got}`) || 0) + 1);
   }
   console.log(`${points.length} places kept after thinning, ${heldOut.length} held out`);
   console.log(`right zone: ${(100 * right / heldOut.length).toFixed(2)} % of places, ` +
     `${(100 * weightedRight / weight).toFixed(2)} % weighted by population`);
+  console.log(`right local time (same clock in January and July): ` +
+    `${(100 * sameClock / heldOut.length).toFixed(2)} % of places`);
   console.log('most common misses:', [...misses].sort((a, b) => b[1] - a[1]).slice(0, 8));
 }
 
