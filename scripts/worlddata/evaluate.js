@@ -52,6 +52,37 @@ function clock(zone) {
   return clockCache.get(zone);
 }
 
+// The places generate.js would keep, stored as the app stores them, in one-degree cells.
+function buildGrid(places) {
+  const points = thin(zonePoints(places)).map((p) => ({
+    lat: Math.round(p.lat * 100) / 100, lon: Math.round(p.lon * 100) / 100, zone: p.zone,
+  }));
+  const grid = new Map();
+  for (const p of points) {
+    const key = `${Math.floor(p.lat)},${Math.floor(p.lon)}`;
+    if (!grid.has(key)) grid.set(key, []);
+    grid.get(key).push(p);
+  }
+  return { grid, size: points.length };
+}
+
+// The cities of the shipped table, looked up in the full data, against their own zone.
+function checkTable(places) {
+  const table = require('../../resources/world-cities.json');
+  const byId = new Map(places.map((p) => [p.id, p]));
+  const { grid } = buildGrid(places);
+  let known = 0;
+  let right = 0;
+  for (const record of table) {
+    const place = byId.get(record.id.slice(2));
+    if (!place) continue;
+    known += 1;
+    const expected = NEWER_ZONES.get(place.zone) || place.zone;
+    if (nearestZone(grid, Number(record.lat), Number(record.lon)) === expected) right += 1;
+  }
+  console.log(`table cities given their own zone: ${right} of ${known}`);
+}
+
 function main() {
   const places = readPlaces().filter((p) => p.zone);
   let seed = 20240601;
@@ -63,15 +94,7 @@ function main() {
   const kept = [];
   for (const p of places) (random() < 0.1 ? heldOut : kept).push(p);
 
-  const points = thin(zonePoints(kept)).map((p) => ({
-    lat: Math.round(p.lat * 100) / 100, lon: Math.round(p.lon * 100) / 100, zone: p.zone,
-  }));
-  const grid = new Map();
-  for (const p of points) {
-    const key = `${Math.floor(p.lat)},${Math.floor(p.lon)}`;
-    if (!grid.has(key)) grid.set(key, []);
-    grid.get(key).push(p);
-  }
+  const { grid, size } = buildGrid(kept);
   let right = 0;
   let sameClock = 0;
   let weightedRight = 0;
@@ -86,7 +109,7 @@ function main() {
     if (got === expected) { right += 1; weightedRight += w; }
     else misses.set(`${expected} -> ${got}`, (misses.get(`${expected} -> ${got}`) || 0) + 1);
   }
-  console.log(`${points.length} places kept after thinning, ${heldOut.length} held out`);
+  console.log(`${size} places kept after thinning, ${heldOut.length} held out`);
   console.log(`right zone: ${(100 * right / heldOut.length).toFixed(2)} % of places, ` +
     `${(100 * weightedRight / weight).toFixed(2)} % weighted by population`);
   console.log(`right local time (same clock in January and July): ` +
@@ -95,3 +118,4 @@ function main() {
 }
 
 main();
+checkTable(readPlaces().filter((p) => p.zone));
