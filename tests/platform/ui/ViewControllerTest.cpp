@@ -1,0 +1,150 @@
+#include "platform/ui/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records every life-cycle call as "<name>.<call>".
+class RecordingController : public ViewController {
+ public:
+  RecordingController(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  void viewDidLoad() override { log_.push_back(name_ + ".load"); }
+  void viewWillAppear(bool) override { log_.push_back(name_ + ".willAppear"); }
+  void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
+  void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
+  void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
+
+ private:
+  std::string name_;
+  Log& log_;
+};
+
+class OtherController : public ViewController {};
+
+class ViewControllerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Storyboard::resetForTesting(); }
+
+  testing::TestEnvironment env;
+  Log log;
+};
+
+TEST_F(ViewControllerTest, presentDismissAndPresentAgainRunTheLifeCycleInOrder) {
+  auto window = Window::make();
+  auto main = std::make_shared<RecordingController>("main", log);
+  window->setRootViewController(main);
+  window->makeKeyAndVisible();
+  env.runUntilIdle();
+  EXPECT_EQ(log, (Log{"main.load", "main.willAppear", "main.didAppear"}));
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    log.clear();
+    auto about = std::make_shared<RecordingController>("about", log);
+    about->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+    bool presented = false;
+    main->present(about, true, [&] { presented = true; });
+    EXPECT_EQ(log, (Log{"about.load", "main.willDisappear", "about.willAppear"}));
+    EXPECT_FALSE(presented);  // completions never run inside the call
+    env.runUntilIdle();
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(log, (Log{"about.load", "main.willDisappear", "about.willAppear", "about.didAppear",
+                        "main.didDisappear"}));
+    EXPECT_EQ(main->presentedViewController(), about);
+    EXPECT_EQ(about->presentingViewController(), main);
+    EXPECT_EQ(window->topViewController(), about);
+
+    log.clear();
+    about->dismiss(true);
+    env.runUntilIdle();
+    EXPECT_EQ(log, (Log{"about.willDisappear", "main.willAppear", "main.didAppear", "about.didDisappear"}));
+    EXPECT_EQ(main->presentedViewController(), nullptr);
+    EXPECT_EQ(about->presentingViewController(), nullptr);
+    EXPECT_EQ(window->topViewController(), main);
+    EXPECT_FALSE(about->view()->window());
+  }
+}
+
+TEST_F(ViewControllerTest, aSheetLeavesThePresenterOnScreenAndASecondPresentationIsRefused) {
+  auto main = std::make_shared<RecordingController>("main", log);
+  main->beginAppearance(false);
+  log.clear();
+  auto sheet = std::make_shared<RecordingController>("sheet", log);
+  main->present(sheet, false);
+  main->present(std::make_shared<RecordingController>("second", log), false);
+  env.runUntilIdle();
+  EXPECT_EQ(log, (Log{"sheet.load", "sheet.willAppear", "sheet.didAppear"}));
+  EXPECT_EQ(main->presentedViewController(), sheet);
+}
+
+TEST_F(ViewControllerTest, scenesAreNewInstancesCheckedByClass) {
+  Storyboard::registerScene("Main", "AboutUIViewController",
+                            [this] { return std::make_shared<RecordingController>("about", log); });
+  const Storyboard board("Main");
+
+  auto first = board.instantiate<RecordingController>("AboutUIViewController");
+  auto second = board.instantiate<RecordingController>("AboutUIViewController");
+  ASSERT_TRUE(first);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->storyboardName(), "Main");
+  EXPECT_TRUE(log.empty()) << "instantiating does not load the view";
+
+  EXPECT_EQ(board.instantiate<OtherController>("AboutUIViewController"), nullptr);
+  EXPECT_EQ(board.instantiateViewController("NoSuchScene"), nullptr);
+  EXPECT_EQ(Storyboard("Other").instantiateViewController("AboutUIViewController"), nullptr);
+  EXPECT_EQ(board.instantiateInitialViewController(), nullptr);
+}
+
+TEST_F(ViewControllerTest, aSceneViewBuiltByItsFactoryStillLoadsOnce) {
+  Storyboard::registerScene(
+      "Main", "Main",
+      [this] {
+        auto c = std::make_shared<RecordingController>("main", log);
+        c->setView(View::make(Rect::make(0, 0, 390, 844)));
+        return c;
+      },
+      true);
+  auto c = Storyboard("Main").instantiateInitialViewController();
+  ASSERT_TRUE(c);
+  auto view = c->view();
+  EXPECT_EQ(c->view(), view);
+  EXPECT_EQ(view->frame().width(), 390);
+  EXPECT_EQ(log, Log{"main.load"});
+}
+
+TEST_F(ViewControllerTest, navigationPushAndPopMoveAppearanceBetweenTops) {
+  auto root = std::make_shared<RecordingController>("root", log);
+  auto nav = NavigationController::make(root);
+  nav->beginAppearance(false);
+  env.runUntilIdle();
+  log.clear();
+
+  auto detail = std::make_shared<RecordingController>("detail", log);
+  nav->pushViewController(detail, true);
+  env.runUntilIdle();
+  EXPECT_EQ(log, (Log{"root.willDisappear", "detail.load", "detail.willAppear", "detail.didAppear",
+                      "root.didDisappear"}));
+  EXPECT_EQ(detail->navigationController(), nav);
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+  log.clear();
+  EXPECT_EQ(nav->popViewController(true), detail);
+  env.runUntilIdle();
+  EXPECT_EQ(log, (Log{"detail.willDisappear", "root.willAppear", "root.didAppear", "detail.didDisappear"}));
+  EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
+  EXPECT_EQ(detail->navigationController(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::ui
