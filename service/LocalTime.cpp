@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/foundation/TimeZoneInfo.h"
+#include "platform/location/TimeZoneLookup.h"
+
 namespace corvane::service {
 
 namespace {
@@ -83,6 +86,13 @@ int approximateZoneOffset(double /*latitude*/, double longitude, double /*atSeco
   if (hours > 12) hours = 12;
   if (hours < -12) hours = -12;
   return static_cast<int>(hours) * 3600;
+}
+
+int placeZoneOffset(double latitude, double longitude, double atSeconds) {
+  std::string zone = location::TimeZoneLookup::shared().zoneIdentifier(latitude, longitude);
+  if (zone == location::TimeZoneLookup::kOpenSeaZone || !foundation::TimeZoneInfo::isKnownIdentifier(zone))
+    return approximateZoneOffset(latitude, longitude, atSeconds);
+  return foundation::TimeZoneInfo::secondsFromGMT(zone, atSeconds);
 }
 
 }  // namespace corvane::service

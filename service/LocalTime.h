@@ -35,5 +35,8 @@ std::int64_t localMidnight(std::int64_t utcSeconds, int offsetSeconds);
 // (whole hours, 15 degrees each), which is close enough for synthetic weather.
 using ZoneOffsetFunction = std::function<int(double latitude, double longitude, double atSeconds)>;
 int approximateZoneOffset(double latitude, double longitude, double atSeconds);
+// The offset of the place's real time zone (nearest known place, daylight saving included);
+// the longitude estimate where the lookup knows no zone (open sea, missing data).
+int placeZoneOffset(double latitude, double longitude, double atSeconds);
 
 }  // namespace corvane::service

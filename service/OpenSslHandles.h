@@ -28,12 +28,6 @@ using PkeyContextPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyContextDeleter>;
 using X509Ptr = std::unique_ptr<X509, X509Deleter>;
 using BioPtr = std::unique_ptr<BIO, BioDeleter>;
 
-// Standard Base64 (RFC 4648, "=" padding) on one line.
-std::string base64Encode(const unsigned char* data, std::size_t size);
-inline std::string base64Encode(const std::string& bytes) {
-  return base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
 // Everything written to a memory BIO, as bytes.
 std::string bioContents(BIO* bio);
 

@@ -4,27 +4,16 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <span>
 #include <vector>
+
+#include "platform/security/Base64.h"
 
 namespace corvane::service {
 
 using foundation::ErrorKind;
 using foundation::makeError;
 using foundation::Result;
-
-std::string base64Encode(const unsigned char* data, std::size_t size) {
-  std::string out(4 * ((size + 2) / 3), '\0');
-  std::size_t written = 0;
-  // EVP_EncodeBlock takes an int length; encode in slices to stay far from its limit.
-  constexpr std::size_t kSlice = 3 * 1024 * 1024;
-  for (std::size_t at = 0; at < size; at += kSlice) {
-    std::size_t n = std::min(kSlice, size - at);
-    written += static_cast<std::size_t>(EVP_EncodeBlock(
-        reinterpret_cast<unsigned char*>(out.data() + written), data + at, static_cast<int>(n)));
-  }
-  out.resize(written);
-  return out;
-}
 
 std::string bioContents(BIO* bio) {
   char* data = nullptr;
@@ -68,7 +57,7 @@ Result<std::string> ResponseCipher::encrypt(std::string_view plain) const {
         outLength != blockSize_)
       return makeError(ErrorKind::Crypto, "cannot encrypt a block");
   }
-  return base64Encode(blocks.data(), blocks.size());
+  return security::base64Encode(std::span<const std::uint8_t>(blocks.data(), blocks.size()));
 }
 
 }  // namespace corvane::service

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/security/Base64.h"
 
 namespace corvane::service {
 
@@ -179,7 +181,7 @@ std::string ServiceCredentials::clientPrivateKeyBase64() const {
   int length = i2d_PKCS8_PRIV_KEY_INFO(info, &der);
   PKCS8_PRIV_KEY_INFO_free(info);
   if (length <= 0) return "";
-  std::string text = base64Encode(der, static_cast<std::size_t>(length));
+  std::string text = security::base64Encode(std::span<const std::uint8_t>(der, static_cast<std::size_t>(length)));
   OPENSSL_clear_free(der, static_cast<std::size_t>(length));
   return text;
 }

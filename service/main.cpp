@@ -11,6 +11,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "service/HttpFrontend.h"
+#include "service/LocalTime.h"
 #include "service/ResponseCipher.h"
 #include "service/ServiceCredentials.h"
 #include "service/ServiceOptions.h"
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
   config.pinnedNowSeconds = options.pinnedNowSeconds;
 
   corvane::foundation::RealClock clock;
-  WeatherService service(std::move(config), std::move(cipher.value()), clock);
+  // Load the time-zone data now rather than on the first request.
+  placeZoneOffset(0.0, 0.0, clock.now());
+  WeatherService service(std::move(config), std::move(cipher.value()), clock, placeZoneOffset);
   HttpFrontend frontend(service, credentials->certificateFile, credentials->tlsKeyFile);
   auto port = frontend.bind(options.host, options.port);
   if (!port) return fail(port.error().message);

@@ -1,0 +1,132 @@
+#include "service/ServiceCredentials.h"
+
+#include <gtest/gtest.h>
+#include <openssl/x509v3.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <openssl/pem.h>
+
+#include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/security/Base64.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::service {
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::DeviceDirectory;
+
+unsigned modeOf(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+std::string fileText(const fs::path& p) { return DeviceDirectory::readFile(p).valueOr(""); }
+
+class ServiceCredentialsTest : public ::testing::Test {
+ protected:
+  corvane::testing::TestEnvironment env_;
+  fs::path dir_ = env_.deviceDir();
+};
+
+TEST_F(ServiceCredentialsTest, firstStartCreatesKeysCertificateAndSecretPrivately) {
+  auto made = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(made.ok()) << made.error().message;
+  EXPECT_EQ(EVP_PKEY_get_base_id(made->clientKey.get()), EVP_PKEY_RSA);
+  EXPECT_EQ(EVP_PKEY_get_bits(made->clientKey.get()), 1024);
+  EXPECT_EQ(made->apiSecret.size(), 64u);
+  EXPECT_EQ(made->apiSecret.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
+
+  EXPECT_EQ(modeOf(dir_ / "service"), 0700u);
+  for (const auto& entry : fs::directory_iterator(dir_ / "service")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_EQ(modeOf(entry.path()), 0600u);
+  }
+
+  // The certificate names the loopback address and "localhost", and signs itself.
+  std::string pem = fileText(made->certificateFile);
+  BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  X509Ptr cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(cert);
+  EXPECT_EQ(X509_check_ip_asc(cert.get(), "127.0.0.1", 0), 1);
+  EXPECT_EQ(X509_check_host(cert.get(), "localhost", 0, 0, nullptr), 1);
+  EXPECT_EQ(X509_verify(cert.get(), X509_get0_pubkey(cert.get())), 1);
+}
+
+TEST_F(ServiceCredentialsTest, laterStartsReuseEverything) {
+  auto first = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(first.ok());
+  std::string certificate = fileText(first->certificateFile);
+  auto second = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->apiSecret, first->apiSecret);
+  EXPECT_EQ(second->clientPrivateKeyBase64(), first->clientPrivateKeyBase64());
+  EXPECT_EQ(fileText(second->certificateFile), certificate);
+}
+
+TEST_F(ServiceCredentialsTest, anUnusableSecretIsReplaced) {
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(dir_ / "service" / "api-secret", "short\n").ok());
+  auto made = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made->apiSecret.size(), 64u);
+}
+
+TEST_F(ServiceCredentialsTest, clientSettingsHaveExactlyTheFiveKeysTheClientsRead) {
+  auto made = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(made.ok());
+  std::string text = ClientSettingsFile::render(*made, 8443);
+  auto settings = nlohmann::ordered_json::parse(text);
+  std::vector<std::string> keys;
+  for (const auto& item : settings.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"baseURL", "apiSecret", "privateKey", "caFile", "appGroup"}));
+  EXPECT_EQ(settings["baseURL"], "https://127.0.0.1:8443");
+  EXPECT_EQ(settings["appGroup"], "group.com.corvane.weather");
+  EXPECT_TRUE(fs::path(settings["caFile"].get<std::string>()).is_absolute());
+
+  // The private key is one line of Base64 of a PKCS #8 DER that holds the client's key.
+  std::string keyText = settings["privateKey"];
+  EXPECT_EQ(keyText.find('\n'), std::string::npos);
+  auto der = security::base64DecodeStrict(keyText);
+  ASSERT_TRUE(der.ok());
+  const auto* cursor = reinterpret_cast<const unsigned char*>(der->data());
+  PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, static_cast<long>(der->size()));
+  ASSERT_NE(info, nullptr);
+  PkeyPtr key(EVP_PKCS82PKEY(info));
+  PKCS8_PRIV_KEY_INFO_free(info);
+  EXPECT_EQ(EVP_PKEY_eq(key.get(), made->clientKey.get()), 1);
+
+  // And the clients' own reader takes it as it is.
+  auto read = shared::ServiceSettings::fromJSON(text, dir_ / "config");
+  EXPECT_EQ(read.baseURL, "https://127.0.0.1:8443");
+  EXPECT_EQ(read.apiSecret, made->apiSecret);
+  EXPECT_EQ(read.privateKey, keyText);
+  EXPECT_EQ(read.caFile, made->certificateFile.string());
+}
+
+TEST_F(ServiceCredentialsTest, settingsFollowThePortButNeverOverwriteAnotherService) {
+  auto made = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(made.ok());
+  fs::path file = ClientSettingsFile::path(dir_);
+  using Outcome = ClientSettingsFile::Outcome;
+
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Unchanged), Outcome::Written);
+  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Written), Outcome::Unchanged);
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged), Outcome::Written);
+  EXPECT_EQ(nlohmann::json::parse(fileText(file))["baseURL"], "https://127.0.0.1:9000");
+
+  std::string foreign = R"({"baseURL": "https://weather.example.com", "apiSecret": "x"})";
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, foreign).ok());
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Written),
+            Outcome::NamesAnotherService);
+  EXPECT_EQ(fileText(file), foreign);
+
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, "{not json").ok());
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged), Outcome::Written);
+}
+
+}  // namespace
+}  // namespace corvane::service

@@ -1,0 +1,39 @@
+#include "tests/service/ServiceTestSupport.h"
+
+#include <openssl/rsa.h>
+
+#include <vector>
+
+namespace corvane::service::testing {
+
+PkeyPtr makeClientKey() { return PkeyPtr(EVP_RSA_gen(1024)); }
+
+std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::size_t* blocks) {
+  if (base64.size() % 4 != 0) return "";
+  std::vector<unsigned char> raw(base64.size() / 4 * 3 + 1);
+  int decoded = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(base64.data()),
+                                static_cast<int>(base64.size()));
+  if (decoded < 0) return "";
+  std::size_t length = static_cast<std::size_t>(decoded);
+  // EVP_DecodeBlock keeps the bytes that the "=" padding stands for; drop them.
+  if (!base64.empty() && base64.back() == '=') --length;
+  if (base64.size() > 1 && base64[base64.size() - 2] == '=') --length;
+
+  const std::size_t k = static_cast<std::size_t>(EVP_PKEY_get_size(key));
+  if (length % k != 0) return "";
+  PkeyContextPtr ctx(EVP_PKEY_CTX_new(key, nullptr));
+  if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0 ||
+      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
+    return "";
+  std::string plain;
+  std::vector<unsigned char> out(k);
+  for (std::size_t at = 0; at < length; at += k) {
+    std::size_t outLength = k;
+    if (EVP_PKEY_decrypt(ctx.get(), out.data(), &outLength, raw.data() + at, k) <= 0) return "";
+    plain.append(reinterpret_cast<const char*>(out.data()), outLength);
+  }
+  if (blocks) *blocks = length / k;
+  return plain;
+}
+
+}  // namespace corvane::service::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "service/OpenSslHandles.h"
+
+namespace corvane::service::testing {
+
+// A fresh 1024-bit RSA key pair, the size the clients carry.
+PkeyPtr makeClientKey();
+
+// Undoes an answer with OpenSSL alone: strict Base64, then every 128-byte block decrypted
+// with PKCS #1 v1.5 padding. Empty on any failure; `blocks` receives the block count.
+std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::size_t* blocks = nullptr);
+
+}  // namespace corvane::service::testing
