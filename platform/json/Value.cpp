@@ -167,14 +167,9 @@ Value Value::operator[](std::string_view key) const {
   return child(&*it);
 }
 
-Value Value::operator[](std::size_t index) const {
+Value Value::element(std::size_t index) const {
   if (!node_->is_array() || index >= node_->size()) return Value();
   return child(&(*node_)[index]);
-}
-
-Value Value::operator[](int index) const {
-  if (index < 0) return Value();
-  return (*this)[static_cast<std::size_t>(index)];
 }
 
 bool Value::contains(std::string_view key) const {

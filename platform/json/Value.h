@@ -76,8 +76,15 @@ class Value {
   // Subscripts; never throw (see above).
   Value operator[](std::string_view key) const;
   Value operator[](const char* key) const { return (*this)[std::string_view(key)]; }
-  Value operator[](std::size_t index) const;
-  Value operator[](int index) const;
+  // Any integer index; a negative one gives null.
+  template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+  Value operator[](T index) const {
+    if constexpr (std::is_signed_v<T>) {
+      if (index < 0) return Value();
+    }
+    return element(static_cast<std::size_t>(index));
+  }
   bool contains(std::string_view key) const;
   // Elements of an array or members of an object; 0 for every other value.
   std::size_t size() const;
@@ -124,6 +131,7 @@ class Value {
   // Makes this Value the sole owner of its node before a modification.
   Raw& mutableNode();
   Value child(const Raw* node) const;
+  Value element(std::size_t index) const;
 
   std::shared_ptr<Raw> root_;  // null for the shared null value
   const Raw* node_;            // inside *root_, or the shared null

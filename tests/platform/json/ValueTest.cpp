@@ -18,7 +18,8 @@ TEST(Value, subscriptsNeverThrowAndGiveNull) {
   const Value missing[] = {
       doc["absent"], doc["absent"]["deeper"][3], doc["a"]["b"][2],  doc["a"]["b"][-1],
       doc["s"]["key"], doc["s"][0],              doc["n"]["key"],   doc[0],
-      Value()["x"],    doc["a"]["b"]["c"],
+      Value()["x"],    doc["a"]["b"]["c"], doc["a"]["b"][std::int64_t{-5}],
+      doc["a"]["b"][2u],
   };
   for (std::size_t i = 0; i < std::size(missing); ++i) {
     SCOPED_TRACE(i);
