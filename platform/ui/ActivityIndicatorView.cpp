@@ -2,7 +2,8 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::make(Rect frame, ActivityIndicatorStyle style) {
+std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::make(Rect frame,
+                                                                   ActivityIndicatorStyle style) {
   if (frame.isEmpty()) {
     const double side = style == ActivityIndicatorStyle::large ? 37 : 20;
     frame.size = {side, side};
@@ -10,7 +11,8 @@ std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::make(Rect frame, A
   return std::shared_ptr<ActivityIndicatorView>(new ActivityIndicatorView(frame, style));
 }
 
-ActivityIndicatorView::ActivityIndicatorView(Rect frame, ActivityIndicatorStyle style) : View(frame), style_(style) {
+ActivityIndicatorView::ActivityIndicatorView(Rect frame, ActivityIndicatorStyle style)
+    : View(frame), style_(style) {
   setHidden(true);  // stopped, and hidden when stopped
 }
 

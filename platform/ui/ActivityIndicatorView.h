@@ -12,8 +12,8 @@ enum class ActivityIndicatorStyle { medium, large };
 // whenever it is stopped.
 class ActivityIndicatorView : public View {
  public:
-  static std::shared_ptr<ActivityIndicatorView> make(Rect frame = {},
-                                                     ActivityIndicatorStyle style = ActivityIndicatorStyle::medium);
+  static std::shared_ptr<ActivityIndicatorView> make(
+      Rect frame = {}, ActivityIndicatorStyle style = ActivityIndicatorStyle::medium);
 
   void startAnimating();
   void stopAnimating();

@@ -23,13 +23,19 @@ double applyTiming(TimingFunction timing, double t) {
   return t;
 }
 
-double repeats(const Animation& a) { return a.repeatCount > 0 ? a.repeatCount : 1; }
+double repeats(const Animation& a) {
+  return a.repeatCount > 0 ? a.repeatCount : 1;
+}
 
 }  // namespace
 
-double Animation::activeDuration() const { return duration * (autoreverses ? 2 : 1) * repeats(*this); }
+double Animation::activeDuration() const {
+  return duration * (autoreverses ? 2 : 1) * repeats(*this);
+}
 
-bool Animation::isFinished(double now) const { return now - beginTime >= activeDuration(); }
+bool Animation::isFinished(double now) const {
+  return now - beginTime >= activeDuration();
+}
 
 double Animation::progress(double now) const {
   const double elapsed = now - beginTime;
@@ -92,7 +98,9 @@ void Transaction::begin() {
   }
 }
 
-void Transaction::setCompletionBlock(std::function<void()> completion) { transaction().completion = std::move(completion); }
+void Transaction::setCompletionBlock(std::function<void()> completion) {
+  transaction().completion = std::move(completion);
+}
 
 void Transaction::commit() {
   auto& t = transaction();
@@ -105,7 +113,9 @@ void Transaction::commit() {
   foundation::MainLoop::main().asyncAfter(delay, std::move(completion));
 }
 
-bool Transaction::isOpen() { return transaction().depth > 0; }
+bool Transaction::isOpen() {
+  return transaction().depth > 0;
+}
 
 void Transaction::noteAnimation(double endTime) {
   auto& t = transaction();

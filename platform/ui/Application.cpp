@@ -17,7 +17,8 @@ std::string schemeOf(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos) return {};
   std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return scheme;
 }
 
@@ -79,10 +80,10 @@ void Application::open(const std::string& url, std::function<void(bool)> complet
 
 void Application::registerForRemoteNotifications() {
   ++registrationRequests_;
-  foundation::MainLoop::main().async([this] {
+  foundation::MainLoop::main().async([this, token = testToken_] {
     if (!delegate_) return;
-    if (testToken_) {
-      delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*this, *testToken_);
+    if (token) {
+      delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*this, *token);
     } else {
       delegate_->didFailToRegisterForRemoteNotificationsWithError(
           *this, foundation::makeError(foundation::ErrorKind::Unavailable,
@@ -91,15 +92,19 @@ void Application::registerForRemoteNotifications() {
   });
 }
 
-void Application::setAlternateIconName(std::optional<std::string> name,
-                                       std::function<void(std::optional<foundation::Error>)> completion) {
-  foundation::MainLoop::main().async([this, name = std::move(name), completion = std::move(completion)] {
+void Application::setAlternateIconName(
+    std::optional<std::string> name,
+    std::function<void(std::optional<foundation::Error>)> completion) {
+  foundation::MainLoop::main().async([this, name = std::move(name),
+                                      completion = std::move(completion)] {
     std::optional<foundation::Error> error;
     if (!supportsAlternateIcons()) {
-      error = foundation::makeError(foundation::ErrorKind::Unavailable, "alternate icons are not supported");
+      error = foundation::makeError(foundation::ErrorKind::Unavailable,
+                                    "alternate icons are not supported");
     } else if (name && std::find(alternateIconNames_.begin(), alternateIconNames_.end(), *name) ==
                            alternateIconNames_.end()) {
-      error = foundation::makeError(foundation::ErrorKind::NotFound, "no alternate icon named " + *name);
+      error = foundation::makeError(foundation::ErrorKind::NotFound,
+                                    "no alternate icon named " + *name);
     } else {
       alternateIcon_ = name;
     }
@@ -138,7 +143,8 @@ int applicationMain(int, char**, const ApplicationDelegate::Factory& delegateFac
   auto root = storyboard.instantiateInitialViewController();
   if (!root) {
     const auto id = storyboard.initialSceneIdentifier();
-    foundation::Console::print("applicationMain: the storyboard \"" + storyboard.name() + "\" has no first scene" +
+    foundation::Console::print("applicationMain: the storyboard \"" + storyboard.name() +
+                               "\" has no first scene" +
                                (id ? " (scene \"" + *id + "\" is not registered)" : std::string()));
     return 1;
   }
@@ -160,13 +166,16 @@ int applicationMain(int, char**, const ApplicationDelegate::Factory& delegateFac
   return 0;
 }
 
-int applicationMain(int argc, char** argv, const std::string& delegateClassName, const ApplicationOptions& options) {
+int applicationMain(int argc, char** argv, const std::string& delegateClassName,
+                    const ApplicationOptions& options) {
   auto delegate = ApplicationDelegate::make(delegateClassName);
   if (!delegate) {
-    foundation::Console::print("applicationMain: no application delegate class named \"" + delegateClassName + "\"");
+    foundation::Console::print("applicationMain: no application delegate class named \"" +
+                               delegateClassName + "\"");
     return 1;
   }
-  return applicationMain(argc, argv, [&delegate] { return delegate; }, options);
+  return applicationMain(
+      argc, argv, [&delegate] { return delegate; }, options);
 }
 
 }  // namespace corvane::ui

@@ -22,7 +22,9 @@ class Application {
   static Application& shared();
 
   std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
-  void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
   std::shared_ptr<Window> keyWindow() const { return Window::keyWindow(); }
   ApplicationState applicationState() const { return state_; }
   // Moves to `state`, running the delegate's life-cycle callbacks on the way.
@@ -59,7 +61,9 @@ class Application {
   // primary icon. The completion runs on the next main-loop turn with an error for an unknown
   // name.
   bool supportsAlternateIcons() const { return !alternateIconNames_.empty(); }
-  void setAvailableAlternateIconNames(std::vector<std::string> names) { alternateIconNames_ = std::move(names); }
+  void setAvailableAlternateIconNames(std::vector<std::string> names) {
+    alternateIconNames_ = std::move(names);
+  }
   const std::optional<std::string>& alternateIconName() const { return alternateIcon_; }
   void setAlternateIconName(std::optional<std::string> name,
                             std::function<void(std::optional<foundation::Error>)> completion = {});

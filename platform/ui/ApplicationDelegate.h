@@ -43,16 +43,20 @@ class ApplicationDelegate {
   virtual void applicationDidBecomeActive(Application&) {}
   virtual void applicationWillTerminate(Application&) {}
   // Whether the delegate handled the URL.
-  virtual bool openURL(Application&, const std::string& /*url*/, const OpenURLOptions&) { return false; }
-  virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::vector<std::uint8_t>&) {}
-  virtual void didFailToRegisterForRemoteNotificationsWithError(Application&, const foundation::Error&) {}
+  virtual bool openURL(Application&, const std::string& /*url*/, const OpenURLOptions&) {
+    return false;
+  }
+  virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application&,
+                                                                const std::vector<std::uint8_t>&) {}
+  virtual void didFailToRegisterForRemoteNotificationsWithError(Application&,
+                                                                const foundation::Error&) {}
   virtual void didReceiveRemoteNotification(Application&, const UserInfo&,
                                             std::function<void(BackgroundFetchResult)> completion) {
     completion(BackgroundFetchResult::noData);
   }
   virtual void didReceiveLocalNotification(Application&, const std::optional<UserInfo>&) {}
-  virtual void performFetchWithCompletionHandler(Application&,
-                                                 std::function<void(BackgroundFetchResult)> completion) {
+  virtual void performFetchWithCompletionHandler(
+      Application&, std::function<void(BackgroundFetchResult)> completion) {
     completion(BackgroundFetchResult::noData);
   }
 

@@ -7,7 +7,8 @@ std::shared_ptr<Button> Button::make(Rect frame, ButtonType type) {
 }
 
 Button::Button(Rect frame, ButtonType type) : Control(frame), type_(type) {
-  if (type == ButtonType::system) titleColors_[index(ControlState::normal)] = Color::rgba(0, 0.478, 1);
+  if (type == ButtonType::system)
+    titleColors_[index(ControlState::normal)] = Color::rgba(0, 0.478, 1);
 }
 
 void Button::setTitle(std::optional<std::string> title, ControlState state) {

@@ -4,7 +4,8 @@
 
 namespace corvane::ui {
 
-void Control::addTarget(const std::shared_ptr<const void>& owner, ControlEvent event, Action action) {
+void Control::addTarget(const std::shared_ptr<const void>& owner, ControlEvent event,
+                        Action action) {
   if (!owner || !action) return;
   entries_.push_back({event, true, owner, std::move(action)});
 }
@@ -21,12 +22,14 @@ void Control::removeTarget(const std::shared_ptr<const void>& owner, ControlEven
   });
 }
 
-void Control::removeAllTargets() { entries_.clear(); }
+void Control::removeAllTargets() {
+  entries_.clear();
+}
 
 std::size_t Control::actionCount(ControlEvent event) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [event](const Entry& e) {
-    return e.event == event && (!e.owned || !e.owner.expired());
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(),
+      [event](const Entry& e) { return e.event == event && (!e.owned || !e.owner.expired()); }));
 }
 
 void Control::sendActions(ControlEvent event) {

@@ -19,9 +19,13 @@ Registry& registry() {
 
 }  // namespace
 
-Font Font::system(double pointSize) { return Font(std::string(kSystemFamily), pointSize, true, false); }
+Font Font::system(double pointSize) {
+  return Font(std::string(kSystemFamily), pointSize, true, false);
+}
 
-Font Font::boldSystem(double pointSize) { return Font(std::string(kSystemFamily), pointSize, true, true); }
+Font Font::boldSystem(double pointSize) {
+  return Font(std::string(kSystemFamily), pointSize, true, true);
+}
 
 std::optional<Font> Font::named(std::string_view family, double pointSize) {
   if (!isRegistered(family)) return std::nullopt;
@@ -43,7 +47,8 @@ std::vector<std::string> Font::registerFamiliesIn(const std::filesystem::path& d
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     auto ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (!entry.is_regular_file(ec) || (ext != ".ttf" && ext != ".otf")) continue;
     added.push_back(entry.path().stem().string());
     registerFamily(added.back(), entry.path());

@@ -43,10 +43,12 @@ struct Rect {
   double midY() const { return origin.y + size.height / 2; }
   bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
   // Half-open: the right and bottom edges are outside.
-  bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
+  bool contains(Point p) const {
+    return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
+  }
   bool intersects(const Rect& o) const {
-    return !isEmpty() && !o.isEmpty() && minX() < o.maxX() && o.minX() < maxX() && minY() < o.maxY() &&
-           o.minY() < maxY();
+    return !isEmpty() && !o.isEmpty() && minX() < o.maxX() && o.minX() < maxX() &&
+           minY() < o.maxY() && o.minY() < maxY();
   }
   Rect inset(const EdgeInsets& e) const {
     return make(x() + e.left, y() + e.top, width() - e.left - e.right, height() - e.top - e.bottom);
@@ -69,8 +71,8 @@ struct AffineTransform {
 
   // This transform followed by `t`.
   AffineTransform concatenating(const AffineTransform& t) const {
-    return {a * t.a + b * t.c,        a * t.b + b * t.d,        c * t.a + d * t.c,
-            c * t.b + d * t.d,        tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
   }
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   bool isIdentity() const { return *this == identity(); }

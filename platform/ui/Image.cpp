@@ -35,7 +35,9 @@ std::optional<Bitmap> decodePng(const std::filesystem::path& file) {
   return bitmap;
 }
 
-std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+std::uint8_t toByte(double v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
 
 // Source-over with straight alpha.
 void blend(std::uint8_t* dst, const std::uint8_t* src) {
@@ -69,7 +71,8 @@ std::shared_ptr<const Image> Image::named(std::string_view name) {
     if (it != cache().images.end()) return it->second;
   }
   std::string stem(name);
-  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+    stem.resize(stem.size() - 4);
   auto path = foundation::Bundle::main().pathForResource("images/" + stem, "png");
   if (!path) return nullptr;
   auto image = fromFile(*path, stem);
@@ -105,7 +108,8 @@ std::optional<Color> Image::pixelColor(int x, int y) const {
   if (!bitmap_ || bitmap_->bytesPerPixel != 4) return std::nullopt;
   if (x < 0 || y < 0 || x >= bitmap_->width || y >= bitmap_->height) return std::nullopt;
   const std::size_t offset =
-      static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_->bytesPerRow) + static_cast<std::size_t>(x) * 4;
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_->bytesPerRow) +
+      static_cast<std::size_t>(x) * 4;
   if (offset + 4 > bitmap_->data.size()) return std::nullopt;
   const auto* p = bitmap_->data.data() + offset;
   return Color::rgba8(p[0], p[1], p[2], p[3]);
@@ -120,10 +124,13 @@ ImageContext::ImageContext(Size size, bool opaque, double scale) : scale_(scale 
 }
 
 void ImageContext::clipToOval(Rect rect) {
-  oval_ = Rect::make(rect.x() * scale_, rect.y() * scale_, rect.width() * scale_, rect.height() * scale_);
+  oval_ = Rect::make(rect.x() * scale_, rect.y() * scale_, rect.width() * scale_,
+                     rect.height() * scale_);
 }
 
-void ImageContext::resetClip() { oval_.reset(); }
+void ImageContext::resetClip() {
+  oval_.reset();
+}
 
 bool ImageContext::insideClip(int px, int py) const {
   if (!oval_) return true;
@@ -155,10 +162,12 @@ void ImageContext::draw(const Image& image, Point origin) {
     for (int x = x0; x < x1; ++x) {
       const int srcX = static_cast<int>((x + 0.5 - left) * sx);
       if (srcX < 0 || srcX >= src->width || !insideClip(x, y)) continue;
-      const std::size_t so = static_cast<std::size_t>(srcY) * static_cast<std::size_t>(src->bytesPerRow) +
-                             static_cast<std::size_t>(srcX) * 4;
+      const std::size_t so =
+          static_cast<std::size_t>(srcY) * static_cast<std::size_t>(src->bytesPerRow) +
+          static_cast<std::size_t>(srcX) * 4;
       if (so + 4 > src->data.size()) continue;
-      blend(&bitmap_.data[static_cast<std::size_t>(y * bitmap_.bytesPerRow + x * 4)], &src->data[so]);
+      blend(&bitmap_.data[static_cast<std::size_t>(y * bitmap_.bytesPerRow + x * 4)],
+            &src->data[so]);
     }
   }
 }
@@ -171,11 +180,14 @@ void ImageContext::fill(Rect rect, Color color) {
   const int y1 = std::min(bitmap_.height, static_cast<int>(std::ceil(rect.maxY() * scale_)));
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      if (insideClip(x, y)) blend(&bitmap_.data[static_cast<std::size_t>(y * bitmap_.bytesPerRow + x * 4)], px);
+      if (insideClip(x, y))
+        blend(&bitmap_.data[static_cast<std::size_t>(y * bitmap_.bytesPerRow + x * 4)], px);
     }
   }
 }
 
-std::shared_ptr<const Image> ImageContext::image() const { return Image::fromBitmap(bitmap_, scale_); }
+std::shared_ptr<const Image> ImageContext::image() const {
+  return Image::fromBitmap(bitmap_, scale_);
+}
 
 }  // namespace corvane::ui

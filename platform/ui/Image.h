@@ -34,9 +34,11 @@ class Image {
   // leaves the images directory. Results are cached by name.
   static std::shared_ptr<const Image> named(std::string_view name);
   // Decodes a PNG file; nullptr when it cannot be read.
-  static std::shared_ptr<const Image> fromFile(const std::filesystem::path& file, std::string name = {});
+  static std::shared_ptr<const Image> fromFile(const std::filesystem::path& file,
+                                               std::string name = {});
   // An image made from pixels; size in points = pixels / scale.
-  static std::shared_ptr<const Image> fromBitmap(Bitmap bitmap, double scale = 1.0, std::string name = {});
+  static std::shared_ptr<const Image> fromBitmap(Bitmap bitmap, double scale = 1.0,
+                                                 std::string name = {});
   // An image with a size but no pixels (tests, placeholders).
   static std::shared_ptr<const Image> placeholder(std::string name, Size sizeInPoints);
   // Tests: forget the cache of named images.

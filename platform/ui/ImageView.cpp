@@ -2,7 +2,9 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<ImageView> ImageView::make(Rect frame) { return std::shared_ptr<ImageView>(new ImageView(frame)); }
+std::shared_ptr<ImageView> ImageView::make(Rect frame) {
+  return std::shared_ptr<ImageView>(new ImageView(frame));
+}
 
 std::shared_ptr<ImageView> ImageView::make(std::shared_ptr<const Image> image) {
   const Size size = image ? image->size() : Size{};
@@ -11,7 +13,9 @@ std::shared_ptr<ImageView> ImageView::make(std::shared_ptr<const Image> image) {
   return view;
 }
 
-ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+ImageView::ImageView(Rect frame) : View(frame) {
+  setUserInteractionEnabled(false);
+}
 
 void ImageView::setImage(std::shared_ptr<const Image> image) {
   if (image == image_) return;
@@ -19,13 +23,17 @@ void ImageView::setImage(std::shared_ptr<const Image> image) {
   setNeedsDisplay();
 }
 
-void ImageView::setImageNamed(std::string_view name) { setImage(Image::named(name)); }
+void ImageView::setImageNamed(std::string_view name) {
+  setImage(Image::named(name));
+}
 
 void ImageView::setHighlightedImage(std::shared_ptr<const Image> image) {
   highlighted_ = std::move(image);
   setNeedsDisplay();
 }
 
-Size ImageView::sizeThatFits(Size) const { return image_ ? image_->size() : Size{}; }
+Size ImageView::sizeThatFits(Size) const {
+  return image_ ? image_->size() : Size{};
+}
 
 }  // namespace corvane::ui

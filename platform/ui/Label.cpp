@@ -15,7 +15,10 @@ Label::TextMeasurer& measurer() {
 char32_t nextCodePoint(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu : lead;
+  char32_t cp = extra == 3   ? lead & 0x07u
+                : extra == 2 ? lead & 0x0Fu
+                : extra == 1 ? lead & 0x1Fu
+                             : lead;
   while (extra-- > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) {
     cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
   }
@@ -23,16 +26,21 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i) {
 }
 
 bool isWide(char32_t cp) {
-  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+         (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
          (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
 }  // namespace
 
-std::shared_ptr<Label> Label::make(Rect frame) { return std::shared_ptr<Label>(new Label(frame)); }
+std::shared_ptr<Label> Label::make(Rect frame) {
+  return std::shared_ptr<Label>(new Label(frame));
+}
 
-Label::Label(Rect frame) : View(frame), font_(Font::system(17)) { setUserInteractionEnabled(false); }
+Label::Label(Rect frame) : View(frame), font_(Font::system(17)) {
+  setUserInteractionEnabled(false);
+}
 
 void Label::setText(std::optional<std::string> text) {
   if (text == text_) return;
@@ -119,7 +127,8 @@ Rect Label::textRect(Rect rect, int limit) const {
 
 void Label::drawText(Rect rect) {
   const Rect text = textRect(rect, numberOfLines_);
-  drawnTextRect_ = Rect::make(rect.x(), rect.y() + (rect.height() - text.height()) / 2, rect.width(), text.height());
+  drawnTextRect_ = Rect::make(rect.x(), rect.y() + (rect.height() - text.height()) / 2,
+                              rect.width(), text.height());
 }
 
 Rect Label::layoutText() {
@@ -137,7 +146,9 @@ Size Label::sizeThatFits(Size) const {
   return {std::ceil(widest), std::ceil(static_cast<double>(count) * font.lineHeight())};
 }
 
-void Label::setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
+void Label::setTextMeasurer(TextMeasurer m) {
+  measurer() = std::move(m);
+}
 
 double Label::measureWidth(std::string_view text, const Font& font) {
   if (measurer()) return measurer()(text, font);

@@ -6,18 +6,25 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<Layer> Layer::make() { return std::make_shared<Layer>(); }
+std::shared_ptr<Layer> Layer::make() {
+  return std::make_shared<Layer>();
+}
 
-std::shared_ptr<GradientLayer> GradientLayer::make() { return std::make_shared<GradientLayer>(); }
+std::shared_ptr<GradientLayer> GradientLayer::make() {
+  return std::make_shared<GradientLayer>();
+}
 
-void Layer::addSublayer(std::shared_ptr<Layer> layer) { insertSublayer(std::move(layer), sublayers_.size()); }
+void Layer::addSublayer(std::shared_ptr<Layer> layer) {
+  insertSublayer(std::move(layer), sublayers_.size());
+}
 
 void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
   if (!layer || layer.get() == this) return;
   layer->removeFromSuperlayer();
   layer->superlayer_ = weak_from_this();
-  sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())),
-                    std::move(layer));
+  sublayers_.insert(
+      sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())),
+      std::move(layer));
 }
 
 void Layer::removeFromSuperlayer() {
@@ -25,7 +32,8 @@ void Layer::removeFromSuperlayer() {
   superlayer_.reset();
   if (!parent) return;
   auto& siblings = parent->sublayers_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& l) { return l.get() == this; });
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const auto& l) { return l.get() == this; });
   // Keep this layer alive until the erase is done; the parent may hold the last reference.
   if (it != siblings.end()) {
     auto keep = *it;
@@ -41,9 +49,13 @@ void Layer::add(std::shared_ptr<Animation> animation, const std::string& key) {
   animations_[k] = std::move(animation);
 }
 
-void Layer::removeAnimation(const std::string& key) { animations_.erase(key); }
+void Layer::removeAnimation(const std::string& key) {
+  animations_.erase(key);
+}
 
-void Layer::removeAllAnimations() { animations_.clear(); }
+void Layer::removeAllAnimations() {
+  animations_.clear();
+}
 
 std::shared_ptr<Animation> Layer::animation(const std::string& key) const {
   auto it = animations_.find(key);

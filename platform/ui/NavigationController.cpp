@@ -4,7 +4,8 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<NavigationController> NavigationController::make(std::shared_ptr<ViewController> root) {
+std::shared_ptr<NavigationController> NavigationController::make(
+    std::shared_ptr<ViewController> root) {
   auto nav = std::make_shared<NavigationController>();
   nav->setRoot(std::move(root));
   return nav;
@@ -51,11 +52,13 @@ void NavigationController::show(const std::shared_ptr<ViewController>& incoming,
   });
 }
 
-void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
+                                              bool animated) {
   if (!controller) return;
   auto outgoing = topViewController();
   stack_.push_back(controller);
-  controller->setNavigationController(std::static_pointer_cast<NavigationController>(shared_from_this()));
+  controller->setNavigationController(
+      std::static_pointer_cast<NavigationController>(shared_from_this()));
   show(controller, outgoing, animated);
 }
 
@@ -68,7 +71,8 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
   return popped;
 }
 
-std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(
+    bool animated) {
   if (stack_.size() <= 1) return {};
   std::vector<std::shared_ptr<ViewController>> popped(stack_.begin() + 1, stack_.end());
   stack_.resize(1);

@@ -35,8 +35,8 @@ class NavigationController : public ViewController {
   void viewDidDisappear(bool animated) override;
 
  private:
-  void show(const std::shared_ptr<ViewController>& incoming, const std::shared_ptr<ViewController>& outgoing,
-            bool animated);
+  void show(const std::shared_ptr<ViewController>& incoming,
+            const std::shared_ptr<ViewController>& outgoing, bool animated);
   void install(const std::shared_ptr<ViewController>& controller);
   std::vector<std::shared_ptr<ViewController>> stack_;
   bool barHidden_ = false;

@@ -29,8 +29,8 @@ void Nib::registerErased(std::string name, std::type_index owner, ErasedFactory 
   r.nibs.insert_or_assign(std::move(name), Entry{owner, std::move(factory)});
 }
 
-std::vector<std::shared_ptr<View>> Nib::instantiateErased(std::string_view name, std::type_index owner,
-                                                          void* ownerPtr) {
+std::vector<std::shared_ptr<View>> Nib::instantiateErased(std::string_view name,
+                                                          std::type_index owner, void* ownerPtr) {
   ErasedFactory factory;
   {
     auto& r = registry();

@@ -36,7 +36,8 @@ class Nib {
  private:
   using ErasedFactory = std::function<std::vector<std::shared_ptr<View>>(void*)>;
   static void registerErased(std::string name, std::type_index owner, ErasedFactory factory);
-  static std::vector<std::shared_ptr<View>> instantiateErased(std::string_view name, std::type_index owner,
+  static std::vector<std::shared_ptr<View>> instantiateErased(std::string_view name,
+                                                              std::type_index owner,
                                                               void* ownerPtr);
 };
 

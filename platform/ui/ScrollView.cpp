@@ -7,7 +7,9 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<ScrollView> ScrollView::make(Rect frame) { return std::shared_ptr<ScrollView>(new ScrollView(frame)); }
+std::shared_ptr<ScrollView> ScrollView::make(Rect frame) {
+  return std::shared_ptr<ScrollView>(new ScrollView(frame));
+}
 
 void ScrollView::setContentSize(Size size) {
   contentSize_ = size;
@@ -38,16 +40,21 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 Point ScrollView::clampedOffset(Point offset) const {
   const double maxX = std::max(0.0, contentSize_.width + contentInset.right - bounds().width());
   const double maxY = std::max(0.0, contentSize_.height + contentInset.bottom - bounds().height());
-  return {std::clamp(offset.x, -contentInset.left, maxX), std::clamp(offset.y, -contentInset.top, maxY)};
+  return {std::clamp(offset.x, -contentInset.left, maxX),
+          std::clamp(offset.y, -contentInset.top, maxY)};
 }
 
 void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
   Point offset = contentOffset();
   const Rect visible = bounds();
-  if (rect.minX() < visible.minX()) offset.x = rect.minX();
-  else if (rect.maxX() > visible.maxX()) offset.x = std::min(rect.minX(), rect.maxX() - visible.width());
-  if (rect.minY() < visible.minY()) offset.y = rect.minY();
-  else if (rect.maxY() > visible.maxY()) offset.y = std::min(rect.minY(), rect.maxY() - visible.height());
+  if (rect.minX() < visible.minX())
+    offset.x = rect.minX();
+  else if (rect.maxX() > visible.maxX())
+    offset.x = std::min(rect.minX(), rect.maxX() - visible.width());
+  if (rect.minY() < visible.minY())
+    offset.y = rect.minY();
+  else if (rect.maxY() > visible.maxY())
+    offset.y = std::min(rect.minY(), rect.maxY() - visible.height());
   setContentOffset(clampedOffset(offset), animated);
 }
 

@@ -4,7 +4,9 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<Slider> Slider::make(Rect frame) { return std::shared_ptr<Slider>(new Slider(frame)); }
+std::shared_ptr<Slider> Slider::make(Rect frame) {
+  return std::shared_ptr<Slider>(new Slider(frame));
+}
 
 void Slider::setValue(double value) {
   value_ = std::clamp(value, min_, max_);

@@ -25,7 +25,8 @@ Registry& registry() {
 
 }  // namespace
 
-void Storyboard::registerScene(std::string storyboard, std::string identifier, Factory factory, bool initial) {
+void Storyboard::registerScene(std::string storyboard, std::string identifier, Factory factory,
+                               bool initial) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   auto& board = r.boards[std::move(storyboard)];
@@ -63,7 +64,8 @@ bool Storyboard::hasScene(std::string_view identifier) const {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   auto board = r.boards.find(name_);
-  return board != r.boards.end() && board->second.scenes.find(identifier) != board->second.scenes.end();
+  return board != r.boards.end() &&
+         board->second.scenes.find(identifier) != board->second.scenes.end();
 }
 
 std::vector<std::string> Storyboard::sceneIdentifiers() const {
@@ -83,7 +85,8 @@ std::optional<std::string> Storyboard::initialSceneIdentifier() const {
   return board == r.boards.end() ? std::nullopt : board->second.initial;
 }
 
-std::shared_ptr<ViewController> Storyboard::instantiateViewController(std::string_view identifier) const {
+std::shared_ptr<ViewController> Storyboard::instantiateViewController(
+    std::string_view identifier) const {
   Factory factory;
   {
     auto& r = registry();

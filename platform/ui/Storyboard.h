@@ -21,7 +21,8 @@ class Storyboard {
   static constexpr std::string_view kMainName = "Main";
 
   // Registers (or replaces) a scene. `initial` makes it the storyboard's first scene.
-  static void registerScene(std::string storyboard, std::string identifier, Factory factory, bool initial = false);
+  static void registerScene(std::string storyboard, std::string identifier, Factory factory,
+                            bool initial = false);
   static void setInitialScene(std::string storyboard, std::string identifier);
   static void unregisterScene(std::string_view storyboard, std::string_view identifier);
   // Tests: forget every scene.

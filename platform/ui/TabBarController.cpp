@@ -2,7 +2,8 @@
 
 namespace corvane::ui {
 
-void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers) {
+void TabBarController::setViewControllers(
+    std::vector<std::shared_ptr<ViewController>> controllers) {
   tabs_ = std::move(controllers);
   selected_ = 0;
 }

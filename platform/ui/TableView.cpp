@@ -6,7 +6,9 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<TableView> TableView::make(Rect frame) { return std::shared_ptr<TableView>(new TableView(frame)); }
+std::shared_ptr<TableView> TableView::make(Rect frame) {
+  return std::shared_ptr<TableView>(new TableView(frame));
+}
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
   dataSource_ = std::move(dataSource);
@@ -27,7 +29,8 @@ void TableView::setRowHeight(double height) {
   }
 }
 
-void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory) {
+void TableView::registerCell(const std::string& identifier,
+                             std::function<std::shared_ptr<TableViewCell>()> factory) {
   factories_[identifier] = std::move(factory);
 }
 
@@ -163,7 +166,9 @@ void TableView::deleteRows(const std::vector<IndexPath>& rows, TableViewRowAnima
   endUpdates();
 }
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+  ++updateDepth_;
+}
 
 void TableView::endUpdates() {
   if (updateDepth_ == 0 || --updateDepth_ > 0) return;
@@ -191,7 +196,8 @@ bool TableView::updatesAreConsistent() {
     if (std::adjacent_find(inserted.begin(), inserted.end()) != inserted.end()) return false;
     if (!deleted.empty() && (deleted.front() < 0 || deleted.back() >= oldRows)) return false;
     if (!inserted.empty() && (inserted.front() < 0 || inserted.back() >= newRows)) return false;
-    if (oldRows - static_cast<int>(deleted.size()) + static_cast<int>(inserted.size()) != newRows) return false;
+    if (oldRows - static_cast<int>(deleted.size()) + static_cast<int>(inserted.size()) != newRows)
+      return false;
   }
   for (const auto& ip : pendingDeletes_) {
     if (ip.section < 0 || ip.section >= numberOfSections()) return false;
@@ -209,7 +215,8 @@ void TableView::applyUpdates() {
   }
   auto self = weak_from_this().lock();
   if (!updatesAreConsistent()) {
-    foundation::Console::print("TableView: row updates do not match the data source's counts; reloading all rows");
+    foundation::Console::print(
+        "TableView: row updates do not match the data source's counts; reloading all rows");
     reloadData();
     return;
   }
@@ -217,7 +224,9 @@ void TableView::applyUpdates() {
   // by new rows; deleted and reloaded rows give their cells back to the pool.
   std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
   for (auto& [ip, cell] : visible_) {
-    const auto has = [&ip](const std::vector<IndexPath>& v) { return std::find(v.begin(), v.end(), ip) != v.end(); };
+    const auto has = [&ip](const std::vector<IndexPath>& v) {
+      return std::find(v.begin(), v.end(), ip) != v.end();
+    };
     if (has(pendingDeletes_) || has(pendingReloads_)) {
       recycle(cell);
       continue;
@@ -237,7 +246,8 @@ void TableView::applyUpdates() {
     moved.emplace(IndexPath{ip.section, row}, std::move(cell));
   }
   visible_ = std::move(moved);
-  if (selected_ && std::find(pendingDeletes_.begin(), pendingDeletes_.end(), *selected_) != pendingDeletes_.end()) {
+  if (selected_ && std::find(pendingDeletes_.begin(), pendingDeletes_.end(), *selected_) !=
+                       pendingDeletes_.end()) {
     selected_.reset();
   }
   pendingDeletes_.clear();
@@ -282,7 +292,8 @@ std::optional<IndexPath> TableView::indexPathForRow(Point point) const {
 }
 
 void TableView::simulateSelectRow(IndexPath indexPath) {
-  if (!allowsSelection || indexPath.row < 0 || indexPath.row >= numberOfRows(indexPath.section)) return;
+  if (!allowsSelection || indexPath.row < 0 || indexPath.row >= numberOfRows(indexPath.section))
+    return;
   auto self = weak_from_this().lock();
   if (selected_) {
     if (auto old = cellForRow(*selected_)) old->setSelected(false);

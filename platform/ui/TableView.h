@@ -73,7 +73,8 @@ class TableView : public ScrollView {
   bool allowsSelection = true;
 
   // Cells for `identifier` are made by `factory` when the pool is empty.
-  void registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory);
+  void registerCell(const std::string& identifier,
+                    std::function<std::shared_ptr<TableViewCell>()> factory);
   // A pooled cell, else a fresh one from the registered factory; nullptr when neither exists.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
 

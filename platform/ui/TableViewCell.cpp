@@ -2,14 +2,17 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<TableViewCell> TableViewCell::make(std::string reuseIdentifier, TableViewCellStyle style) {
+std::shared_ptr<TableViewCell> TableViewCell::make(std::string reuseIdentifier,
+                                                   TableViewCellStyle style) {
   auto cell = std::shared_ptr<TableViewCell>(new TableViewCell(std::move(reuseIdentifier), style));
   cell->setUp();
   return cell;
 }
 
 TableViewCell::TableViewCell(std::string reuseIdentifier, TableViewCellStyle style)
-    : View(Rect::make(0, 0, 320, 44)), reuseIdentifier_(std::move(reuseIdentifier)), style_(style) {}
+    : View(Rect::make(0, 0, 320, 44)),
+      reuseIdentifier_(std::move(reuseIdentifier)),
+      style_(style) {}
 
 void TableViewCell::setUp() {
   if (contentView_) return;
@@ -31,7 +34,8 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
   if (style_ == TableViewCellStyle::basic) return nullptr;
   if (!detailTextLabel_) {
     setUp();
-    detailTextLabel_ = Label::make(Rect::make(16, bounds().height() / 2, bounds().width() - 32, bounds().height() / 2));
+    detailTextLabel_ = Label::make(
+        Rect::make(16, bounds().height() / 2, bounds().width() - 32, bounds().height() / 2));
     detailTextLabel_->setFont(Font::system(12));
     contentView_->addSubview(detailTextLabel_);
   }

@@ -12,9 +12,13 @@ bool animationsEnabled = true;
 
 }  // namespace
 
-std::shared_ptr<View> View::make(Rect frame) { return std::shared_ptr<View>(new View(frame)); }
+std::shared_ptr<View> View::make(Rect frame) {
+  return std::shared_ptr<View>(new View(frame));
+}
 
-View::View(Rect frame) : frame_(frame), bounds_{{0, 0}, frame.size}, layer_(Layer::make()) { layer_->frame = frame; }
+View::View(Rect frame) : frame_(frame), bounds_{{0, 0}, frame.size}, layer_(Layer::make()) {
+  layer_->frame = frame;
+}
 
 View::~View() = default;
 
@@ -32,8 +36,8 @@ void View::setFrame(Rect frame) {
 void View::setBounds(Rect bounds) {
   if (bounds == bounds_) return;
   if (bounds.size != bounds_.size) {
-    frame_ = Rect::make(frame_.midX() - bounds.width() / 2, frame_.midY() - bounds.height() / 2, bounds.width(),
-                        bounds.height());
+    frame_ = Rect::make(frame_.midX() - bounds.width() / 2, frame_.midY() - bounds.height() / 2,
+                        bounds.width(), bounds.height());
     layer_->frame = frame_;
     needsLayout_ = true;
   }
@@ -79,7 +83,9 @@ void View::setContentMode(ContentMode mode) {
   setNeedsDisplay();
 }
 
-void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
+void View::addSubview(std::shared_ptr<View> view) {
+  insertSubview(std::move(view), subviews_.size());
+}
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   if (!view || view.get() == this || isDescendant(*view)) return;
@@ -92,7 +98,8 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   } else {
     view->removeFromSuperview();
   }
-  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
+  subviews_.insert(
+      subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
   view->superview_ = weak_from_this();
   if (view->pinned_) view->setFrame(Rect{{0, 0}, bounds_.size});
   needsLayout_ = true;
@@ -162,7 +169,9 @@ void View::layoutSubviews() {
   }
 }
 
-Size View::sizeThatFits(Size) const { return frame_.size; }
+Size View::sizeThatFits(Size) const {
+  return frame_.size;
+}
 
 void View::sizeToFit() {
   const Size s = sizeThatFits(frame_.size);
@@ -177,7 +186,9 @@ void View::setNeedsDisplay() {
   if (auto w = window()) w->scheduleDisplay();
 }
 
-void View::setTapAction(std::function<void()> action) { tapAction_ = std::move(action); }
+void View::setTapAction(std::function<void()> action) {
+  tapAction_ = std::move(action);
+}
 
 std::shared_ptr<View> View::hitTest(Point point) {
   if (hidden_ || alpha_ < 0.01 || !userInteraction_ || !pointInside(point)) return nullptr;
@@ -185,13 +196,16 @@ std::shared_ptr<View> View::hitTest(Point point) {
   auto children = subviews_;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     const auto& sub = *it;
-    const Point local{point.x - sub->frame_.x() + sub->bounds_.x(), point.y - sub->frame_.y() + sub->bounds_.y()};
+    const Point local{point.x - sub->frame_.x() + sub->bounds_.x(),
+                      point.y - sub->frame_.y() + sub->bounds_.y()};
     if (auto hit = sub->hitTest(local)) return hit;
   }
   return shared_from_this();
 }
 
-bool View::pointInside(Point point) const { return bounds_.contains(point); }
+bool View::pointInside(Point point) const {
+  return bounds_.contains(point);
+}
 
 Point View::toRoot(Point point) const {
   auto parent = superview();
@@ -239,13 +253,14 @@ void View::notifyMovedToWindow() {
   for (const auto& sub : children) sub->notifyMovedToWindow();
 }
 
-void View::animate(double duration, double delay, AnimationOptions, std::function<void()> animations,
-                   std::function<void(bool)> completion) {
+void View::animate(double duration, double delay, AnimationOptions,
+                   std::function<void()> animations, std::function<void(bool)> completion) {
   if (animations) animations();
   if (!completion) return;
   auto finish = [completion = std::move(completion)] { completion(true); };
   if (animationsEnabled) {
-    foundation::MainLoop::main().asyncAfter(std::max(0.0, delay) + std::max(0.0, duration), std::move(finish));
+    foundation::MainLoop::main().asyncAfter(std::max(0.0, delay) + std::max(0.0, duration),
+                                            std::move(finish));
   } else {
     foundation::MainLoop::main().async(std::move(finish));
   }
@@ -256,13 +271,18 @@ void View::animate(double duration, double delay, double, double, AnimationOptio
   animate(duration, delay, options, std::move(animations), std::move(completion));
 }
 
-void View::animate(double duration, std::function<void()> animations, std::function<void(bool)> completion) {
+void View::animate(double duration, std::function<void()> animations,
+                   std::function<void(bool)> completion) {
   animate(duration, 0, 0, std::move(animations), std::move(completion));
 }
 
-void View::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
+void View::setAnimationsEnabled(bool enabled) {
+  animationsEnabled = enabled;
+}
 
-bool View::areAnimationsEnabled() { return animationsEnabled; }
+bool View::areAnimationsEnabled() {
+  return animationsEnabled;
+}
 
 void View::performWithoutAnimation(const std::function<void()>& actions) {
   const bool was = animationsEnabled;

@@ -14,7 +14,16 @@ namespace corvane::ui {
 
 class Window;
 
-enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, center, top, bottom, left, right };
+enum class ContentMode {
+  scaleToFill,
+  scaleAspectFit,
+  scaleAspectFill,
+  center,
+  top,
+  bottom,
+  left,
+  right
+};
 
 // View animation options (bit set).
 enum AnimationOption : unsigned {
@@ -136,12 +145,13 @@ class View : public std::enable_shared_from_this<View> {
   // View animations. The changes made by `animations` take effect at once (the renderer may
   // interpolate); `completion(true)` runs on the main loop after delay + duration, or on the
   // next turn when animations are disabled.
-  static void animate(double duration, double delay, AnimationOptions options, std::function<void()> animations,
-                      std::function<void(bool)> completion = {});
+  static void animate(double duration, double delay, AnimationOptions options,
+                      std::function<void()> animations, std::function<void(bool)> completion = {});
   static void animate(double duration, double delay, double dampingRatio, double velocity,
                       AnimationOptions options, std::function<void()> animations,
                       std::function<void(bool)> completion = {});
-  static void animate(double duration, std::function<void()> animations, std::function<void(bool)> completion = {});
+  static void animate(double duration, std::function<void()> animations,
+                      std::function<void(bool)> completion = {});
   static void setAnimationsEnabled(bool enabled);
   static bool areAnimationsEnabled();
   static void performWithoutAnimation(const std::function<void()>& actions);

@@ -38,19 +38,25 @@ void ViewController::beginAppearance(bool animated) {
   viewWillAppear(animated);
 }
 
-void ViewController::endAppearance(bool animated) { viewDidAppear(animated); }
+void ViewController::endAppearance(bool animated) {
+  viewDidAppear(animated);
+}
 
 void ViewController::beginDisappearance(bool animated) {
   appearing_ = false;
   viewWillDisappear(animated);
 }
 
-void ViewController::endDisappearance(bool animated) { viewDidDisappear(animated); }
+void ViewController::endDisappearance(bool animated) {
+  viewDidDisappear(animated);
+}
 
 void ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
                              std::function<void()> completion) {
-  if (!controller || controller.get() == this || presented_ || controller->presentingViewController()) {
-    foundation::Console::print("ViewController: presentation ignored, a presentation is already in progress");
+  if (!controller || controller.get() == this || presented_ ||
+      controller->presentingViewController()) {
+    foundation::Console::print(
+        "ViewController: presentation ignored, a presentation is already in progress");
     return;
   }
   auto self = shared_from_this();
@@ -70,20 +76,22 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
 
   std::weak_ptr<ViewController> weakSelf = self;
   std::weak_ptr<ViewController> weakPresented = controller;
-  foundation::MainLoop::main().async([weakSelf, weakPresented, covers, animated, completion = std::move(completion)] {
-    auto presenter = weakSelf.lock();
-    auto presented = weakPresented.lock();
-    // Dismissed again before the transition ended: nothing more to announce.
-    if (!presenter || !presented || presenter->presented_ != presented) return;
-    presented->endAppearance(animated);
-    if (covers) presenter->endDisappearance(animated);
-    if (completion) completion();
-  });
+  foundation::MainLoop::main().async(
+      [weakSelf, weakPresented, covers, animated, completion = std::move(completion)] {
+        auto presenter = weakSelf.lock();
+        auto presented = weakPresented.lock();
+        // Dismissed again before the transition ended: nothing more to announce.
+        if (!presenter || !presented || presenter->presented_ != presented) return;
+        presented->endAppearance(animated);
+        if (covers) presenter->endDisappearance(animated);
+        if (completion) completion();
+      });
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
   if (!presented_) {
-    if (auto presenter = presentingViewController()) presenter->dismiss(animated, std::move(completion));
+    if (auto presenter = presentingViewController())
+      presenter->dismiss(animated, std::move(completion));
     return;
   }
   auto self = shared_from_this();
@@ -105,13 +113,14 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   if (auto window = view()->window()) window->contentChanged();
 
   std::weak_ptr<ViewController> weakSelf = self;
-  foundation::MainLoop::main().async([weakSelf, controller, covers, animated, completion = std::move(completion)] {
-    auto presenter = weakSelf.lock();
-    if (presenter && covers) presenter->endAppearance(animated);
-    controller->endDisappearance(animated);
-    controller->presenting_.reset();
-    if (completion) completion();
-  });
+  foundation::MainLoop::main().async(
+      [weakSelf, controller, covers, animated, completion = std::move(completion)] {
+        auto presenter = weakSelf.lock();
+        if (presenter && covers) presenter->endAppearance(animated);
+        controller->endDisappearance(animated);
+        controller->presenting_.reset();
+        if (completion) completion();
+      });
 }
 
 std::shared_ptr<ViewController> ViewController::topmostPresented() {

@@ -55,7 +55,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // Presents `controller` on top of this one. Ignored (with a console line) when this one
   // already presents something or `controller` is already presented.
-  void present(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion = {});
+  void present(std::shared_ptr<ViewController> controller, bool animated,
+               std::function<void()> completion = {});
   // Dismisses what this controller presents, or this controller when it presents nothing.
   void dismiss(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
@@ -72,7 +73,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setTitle(std::string title) { title_ = std::move(title); }
 
   std::shared_ptr<NavigationController> navigationController() const { return navigation_.lock(); }
-  void setNavigationController(std::weak_ptr<NavigationController> navigation) { navigation_ = std::move(navigation); }
+  void setNavigationController(std::weak_ptr<NavigationController> navigation) {
+    navigation_ = std::move(navigation);
+  }
   bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
   bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }

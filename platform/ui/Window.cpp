@@ -12,9 +12,13 @@ std::weak_ptr<Window>& keyWindowRef() {
 
 }  // namespace
 
-Size Window::sizeFor(DeviceIdiom idiom) { return idiom == DeviceIdiom::pad ? Size{1024, 1366} : Size{390, 844}; }
+Size Window::sizeFor(DeviceIdiom idiom) {
+  return idiom == DeviceIdiom::pad ? Size{1024, 1366} : Size{390, 844};
+}
 
-std::shared_ptr<Window> Window::make(Size size) { return std::shared_ptr<Window>(new Window(Rect{{0, 0}, size})); }
+std::shared_ptr<Window> Window::make(Size size) {
+  return std::shared_ptr<Window>(new Window(Rect{{0, 0}, size}));
+}
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
   if (controller == root_) return;
@@ -54,11 +58,17 @@ void Window::makeKeyAndVisible() {
   });
 }
 
-bool Window::isKeyWindow() const { return keyWindowRef().lock().get() == this; }
+bool Window::isKeyWindow() const {
+  return keyWindowRef().lock().get() == this;
+}
 
-std::shared_ptr<Window> Window::keyWindow() { return keyWindowRef().lock(); }
+std::shared_ptr<Window> Window::keyWindow() {
+  return keyWindowRef().lock();
+}
 
-void Window::addObserver(std::weak_ptr<WindowObserver> observer) { observers_.push_back(std::move(observer)); }
+void Window::addObserver(std::weak_ptr<WindowObserver> observer) {
+  observers_.push_back(std::move(observer));
+}
 
 void Window::scheduleDisplay() {
   if (displayScheduled_) return;
@@ -120,6 +130,8 @@ void Window::tap(Point point) {
   touchUp(point);
 }
 
-void Window::layoutSubviews() { View::layoutSubviews(); }
+void Window::layoutSubviews() {
+  View::layoutSubviews();
+}
 
 }  // namespace corvane::ui

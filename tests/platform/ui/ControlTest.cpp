@@ -49,8 +49,9 @@ TEST_F(ControlTest, touchesSendTheirEventsInOrder) {
   button->touchBegan({});
   button->touchCancelled();
   button->touchEnded({}, true);  // no touch is down any more
-  EXPECT_EQ(events, (std::vector<ControlEvent>{ControlEvent::touchDown, ControlEvent::touchUpOutside,
-                                               ControlEvent::touchDown, ControlEvent::touchCancel}));
+  EXPECT_EQ(events,
+            (std::vector<ControlEvent>{ControlEvent::touchDown, ControlEvent::touchUpOutside,
+                                       ControlEvent::touchDown, ControlEvent::touchCancel}));
 
   events.clear();
   button->setEnabled(false);
@@ -63,7 +64,8 @@ TEST_F(ControlTest, anActionMayRemoveAndReleaseItsOwnButton) {
   auto button = Button::make(Rect::make(0, 0, 44, 44));
   window->addSubview(button);
   int later = 0;
-  button->addAction(ControlEvent::touchUpInside, [](Control& sender) { sender.removeFromSuperview(); });
+  button->addAction(ControlEvent::touchUpInside,
+                    [](Control& sender) { sender.removeFromSuperview(); });
   button->addAction(ControlEvent::touchUpInside, [&later](Control& sender) {
     ++later;  // still called on a live control
     EXPECT_FALSE(sender.superview());

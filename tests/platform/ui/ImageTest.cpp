@@ -22,15 +22,15 @@ class ImageTest : public ::testing::Test {
   }
   // A 3×2 PNG: red, green, blue / transparent, white, half-transparent black.
   void writePng(const std::string& name) {
-    const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                   0,   0, 0, 0,   255, 255, 255, 255, 0, 0, 0, 128};
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 0,   255, 0,   255, 0, 0, 255, 255,
+                                   0,   0, 0, 0,   255, 255, 255, 255, 0, 0, 0,   128};
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = 3;
     image.height = 2;
     image.format = PNG_FORMAT_RGBA;
-    ASSERT_TRUE(png_image_write_to_file(&image, (resources / "images" / (name + ".png")).c_str(), 0, pixels, 12,
-                                        nullptr));
+    ASSERT_TRUE(png_image_write_to_file(&image, (resources / "images" / (name + ".png")).c_str(), 0,
+                                        pixels, 12, nullptr));
   }
 
   testing::TestEnvironment env;
@@ -66,8 +66,8 @@ TEST_F(ImageTest, pixelColorNeverReadsPastItsData) {
     int x, y;
     bool some;
   } cases[] = {
-      {full.get(), 1, 1, true},       {full.get(), 2, 0, false},      {full.get(), 0, 2, false},
-      {full.get(), -1, 0, false},     {truncated.get(), 0, 1, true},  {truncated.get(), 1, 1, false},
+      {full.get(), 1, 1, true},     {full.get(), 2, 0, false},     {full.get(), 0, 2, false},
+      {full.get(), -1, 0, false},   {truncated.get(), 0, 1, true}, {truncated.get(), 1, 1, false},
       {oneByte.get(), 0, 0, false},
   };
   for (const auto& c : cases) {

@@ -64,7 +64,9 @@ TEST_F(LabelTest, fitToWidthShrinksNoFurtherThanTheMinimumScale) {
 // Top-aligned text, as a subclass moves it.
 class TopLabel : public Label {
  public:
-  static std::shared_ptr<TopLabel> make(Rect frame) { return std::shared_ptr<TopLabel>(new TopLabel(frame)); }
+  static std::shared_ptr<TopLabel> make(Rect frame) {
+    return std::shared_ptr<TopLabel>(new TopLabel(frame));
+  }
   void drawText(Rect rect) override { Label::drawText(textRect(rect, numberOfLines())); }
 
  private:

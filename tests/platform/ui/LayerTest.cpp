@@ -53,7 +53,8 @@ TEST_F(LayerTest, animationsAreDrivenByTheLoopClock) {
   } cases[] = {{0, 0}, {0.3, 0.5}, {0.6, 1}, {0.9, 1.5}, {5.9, 9.0 + 5.0 / 6}, {6.0, 10}, {60, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at);
-    EXPECT_NEAR(a->valueAt(t0 + c.at), c.turns * 2 * std::numbers::pi, 1e-5);  // clock seconds near 1.7e9 carry ~1e-7 s
+    EXPECT_NEAR(a->valueAt(t0 + c.at), c.turns * 2 * std::numbers::pi,
+                1e-5);  // clock seconds near 1.7e9 carry ~1e-7 s
   }
   env.advance(5.9);
   EXPECT_EQ(layer->animation("spin"), a);

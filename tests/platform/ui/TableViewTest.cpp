@@ -50,7 +50,8 @@ class TableViewTest : public ::testing::Test {
   }
   std::vector<std::string> visibleTexts() const {
     std::vector<std::string> texts;
-    for (const auto& cell : table->visibleCells()) texts.push_back(cell->textLabel()->text().value_or(""));
+    for (const auto& cell : table->visibleCells())
+      texts.push_back(cell->textLabel()->text().value_or(""));
     return texts;
   }
 

@@ -68,7 +68,8 @@ TEST_F(ViewControllerTest, presentDismissAndPresentAgainRunTheLifeCycleInOrder) 
     log.clear();
     about->dismiss(true);
     env.runUntilIdle();
-    EXPECT_EQ(log, (Log{"about.willDisappear", "main.willAppear", "main.didAppear", "about.didDisappear"}));
+    EXPECT_EQ(log, (Log{"about.willDisappear", "main.willAppear", "main.didAppear",
+                        "about.didDisappear"}));
     EXPECT_EQ(main->presentedViewController(), nullptr);
     EXPECT_EQ(about->presentingViewController(), nullptr);
     EXPECT_EQ(window->topViewController(), main);
@@ -141,7 +142,8 @@ TEST_F(ViewControllerTest, navigationPushAndPopMoveAppearanceBetweenTops) {
   log.clear();
   EXPECT_EQ(nav->popViewController(true), detail);
   env.runUntilIdle();
-  EXPECT_EQ(log, (Log{"detail.willDisappear", "root.willAppear", "root.didAppear", "detail.didDisappear"}));
+  EXPECT_EQ(log, (Log{"detail.willDisappear", "root.willAppear", "root.didAppear",
+                      "detail.didDisappear"}));
   EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
   EXPECT_EQ(detail->navigationController(), nullptr);
 }

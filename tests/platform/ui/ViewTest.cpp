@@ -97,7 +97,8 @@ TEST_F(ViewTest, windowTouchesReachTheControlUnderAChildLabel) {
   int outside = 0;
   button->addAction(ControlEvent::touchUpInside, [&](Control&) { ++inside; });
   button->addAction(ControlEvent::touchUpOutside, [&](Control&) { ++outside; });
-  button->titleLabel()->setUserInteractionEnabled(true);  // a label in the way still lets the button track
+  button->titleLabel()->setUserInteractionEnabled(
+      true);  // a label in the way still lets the button track
 
   window->tap({20, 20});
   window->touchDown({20, 20});
@@ -147,7 +148,8 @@ TEST_F(ViewTest, pinnedSubviewFollowsItsSuperviewOnLayout) {
 TEST_F(ViewTest, animateAppliesAtOnceAndCompletesOnTheLoop) {
   auto view = View::make();
   bool done = false;
-  View::animate(0.5, 0.25, animationCurveEaseInOut, [&] { view->setAlpha(0); }, [&](bool) { done = true; });
+  View::animate(
+      0.5, 0.25, animationCurveEaseInOut, [&] { view->setAlpha(0); }, [&](bool) { done = true; });
   EXPECT_EQ(view->alpha(), 0);
   env.advance(0.7);
   EXPECT_FALSE(done);
@@ -156,7 +158,8 @@ TEST_F(ViewTest, animateAppliesAtOnceAndCompletesOnTheLoop) {
 
   done = false;
   View::setAnimationsEnabled(false);
-  View::animate(10, [] {}, [&](bool) { done = true; });
+  View::animate(
+      10, [] {}, [&](bool) { done = true; });
   View::setAnimationsEnabled(true);
   EXPECT_FALSE(done);
   env.runUntilIdle();
