@@ -27,8 +27,12 @@ std::string roundedText(double value) {
   return foundation::formatFixed(std::round(value), 0);
 }
 
-std::string decimalText(double value) { return foundation::shortestDecimal(value); }
+std::string decimalText(double value) {
+  return foundation::shortestDecimal(value);
+}
 
-std::string integerText(std::int64_t value) { return std::to_string(value); }
+std::string integerText(std::int64_t value) {
+  return std::to_string(value);
+}
 
 }  // namespace corvane::shared

@@ -37,8 +37,7 @@ class ServiceEndpoints {
   static std::string tokenURL(const ServiceSettings& settings);
   static std::string serviceURL(const ServiceSettings& settings, std::string_view path,
                                 double latitude, double longitude);
-  static std::string weatherURL(const ServiceSettings& settings, double latitude,
-                                double longitude);
+  static std::string weatherURL(const ServiceSettings& settings, double latitude, double longitude);
   static std::string airQualityURL(const ServiceSettings& settings, double latitude,
                                    double longitude);
   static std::string airQualityFallbackURL(const ServiceSettings& settings, double latitude,

@@ -25,7 +25,9 @@ std::array<std::string, N> localizedAll(const std::array<std::string_view, N>& k
 }
 
 // The store page path shared by the three links.
-std::string storePath() { return "/app/id" + std::string(GlobalConfig::appStoreID); }
+std::string storePath() {
+  return "/app/id" + std::string(GlobalConfig::appStoreID);
+}
 
 DeviceInfo platformDeviceInfo() {
   const auto& device = system::Device::current();
@@ -58,7 +60,9 @@ foundation::Error badRecord(std::size_t index, std::string_view why) {
 
 }  // namespace
 
-std::string GlobalConfig::tokenURL() { return ServiceEndpoints::tokenURL(ServiceSettings::current()); }
+std::string GlobalConfig::tokenURL() {
+  return ServiceEndpoints::tokenURL(ServiceSettings::current());
+}
 
 std::string GlobalConfig::serviceURL(std::string_view path, double latitude, double longitude) {
   return ServiceEndpoints::serviceURL(ServiceSettings::current(), path, latitude, longitude);
@@ -82,8 +86,7 @@ std::string GlobalConfig::ipAddressURL() {
 
 std::string GlobalConfig::reviewURL() {
   const ServiceSettings settings = ServiceSettings::current();
-  return settings.storeScheme + "://" + settings.storeHost + storePath() +
-         "?action=write-review";
+  return settings.storeScheme + "://" + settings.storeHost + storePath() + "?action=write-review";
 }
 
 std::string GlobalConfig::appStoreURL() {
@@ -133,7 +136,9 @@ const std::string& GlobalConfig::mailConfigurationMessage() {
   return value;
 }
 
-std::string GlobalConfig::versionText() { return "Version " + appVersion(); }
+std::string GlobalConfig::versionText() {
+  return "Version " + appVersion();
+}
 
 std::string GlobalConfig::feedbackMailBody() {
   const DeviceInfo device = deviceInfo();
@@ -145,10 +150,10 @@ std::string GlobalConfig::localizedString(std::string_view key) {
   return foundation::Bundle::main().localizedString(key);
 }
 
-#define CORVANE_LOCALIZED_CAPTION(member, key)              \
-  const std::string& GlobalConfig::member() {               \
-    static const std::string value = localizedString(key);  \
-    return value;                                           \
+#define CORVANE_LOCALIZED_CAPTION(member, key)             \
+  const std::string& GlobalConfig::member() {              \
+    static const std::string value = localizedString(key); \
+    return value;                                          \
   }
 
 CORVANE_LOCALIZED_CAPTION(weekdayMon, "Mon")
@@ -166,42 +171,44 @@ CORVANE_LOCALIZED_CAPTION(captionPressure, "Pressure")
 
 #undef CORVANE_LOCALIZED_CAPTION
 
-const std::string& GlobalConfig::captionAirQualityIndex() { return airQualityCaptions()[0]; }
+const std::string& GlobalConfig::captionAirQualityIndex() {
+  return airQualityCaptions()[0];
+}
 
 const std::array<std::string, 13>& GlobalConfig::beaufortNames() {
-  static const auto names = localizedAll<13>({
-      "Calm", "Light air", "Light breeze", "Gentle breeze", "Moderate breeze", "Fresh breeze",
-      "Strong breeze", "Near gale", "Fresh gale", "Severe gale", "Whole gale", "Violent storm",
-      "Hurricane force"});
+  static const auto names =
+      localizedAll<13>({"Calm", "Light air", "Light breeze", "Gentle breeze", "Moderate breeze",
+                        "Fresh breeze", "Strong breeze", "Near gale", "Fresh gale", "Severe gale",
+                        "Whole gale", "Violent storm", "Hurricane force"});
   return names;
 }
 
 const std::array<std::string, 9>& GlobalConfig::helpCaptions() {
-  static const auto captions = localizedAll<9>({
-      "Relative Humidity", "Rain Chance + Probability of Precipitation (mm or in)",
-      "Wind Speed (km/h or mph)", "Temperature", "Celsius (°C) / Fahrenheit (°F)", "Location",
-      "Feels Like", "Sunrise / Sunset", "Moonrise / Moonset"});
+  static const auto captions =
+      localizedAll<9>({"Relative Humidity", "Rain Chance + Probability of Precipitation (mm or in)",
+                       "Wind Speed (km/h or mph)", "Temperature", "Celsius (°C) / Fahrenheit (°F)",
+                       "Location", "Feels Like", "Sunrise / Sunset", "Moonrise / Moonset"});
   return captions;
 }
 
 const std::array<std::string, 6>& GlobalConfig::airQualityCaptions() {
-  static const auto captions = localizedAll<6>({
-      "Air Quality Index", "Particulate Matter", "Nitrogen Dioxide", "Sulfur Dioxide",
-      "Trioxygen", "Carbon Monoxide"});
+  static const auto captions =
+      localizedAll<6>({"Air Quality Index", "Particulate Matter", "Nitrogen Dioxide",
+                       "Sulfur Dioxide", "Trioxygen", "Carbon Monoxide"});
   return captions;
 }
 
 const std::array<std::string, 9>& GlobalConfig::settingsCaptions() {
-  static const auto captions = localizedAll<9>({
-      "Guidance", "Icon Introduction", "Index Introduction", "Appearance", "Theme", "App Icon",
-      "Temperature Unit", "Message", "Notification"});
+  static const auto captions =
+      localizedAll<9>({"Guidance", "Icon Introduction", "Index Introduction", "Appearance", "Theme",
+                       "App Icon", "Temperature Unit", "Message", "Notification"});
   return captions;
 }
 
 const std::array<std::string, 10>& GlobalConfig::appIconCaptions() {
-  static const auto captions = localizedAll<10>({
-      "Classic", "Favorite", "Xmas", "XmasCartoon", "Solo", "ClassicWhite", "FavoriteWhite",
-      "SoloWhite", "ClassicDarkMode", "Summer"});
+  static const auto captions =
+      localizedAll<10>({"Classic", "Favorite", "Xmas", "XmasCartoon", "Solo", "ClassicWhite",
+                        "FavoriteWhite", "SoloWhite", "ClassicDarkMode", "Summer"});
   return captions;
 }
 
@@ -233,10 +240,11 @@ foundation::Result<std::size_t> GlobalConfig::validateWorldCities(std::string_vi
   std::set<std::string, std::less<>> ids;
   for (std::size_t index = 0; index < table.size(); ++index) {
     const json::Value record = table[index];
-    if (record.keys() != std::vector<std::string>(kWorldCityMembers.begin(),
-                                                  kWorldCityMembers.end())) {
-      return badRecord(index, "members are not id, cityEn, cityZh, countryCode, countryEn, "
-                              "countryZh, lat, lon");
+    if (record.keys() !=
+        std::vector<std::string>(kWorldCityMembers.begin(), kWorldCityMembers.end())) {
+      return badRecord(index,
+                       "members are not id, cityEn, cityZh, countryCode, countryEn, "
+                       "countryZh, lat, lon");
     }
     for (std::string_view member : kWorldCityMembers) {
       if (!record[member].isString()) return badRecord(index, std::string(member) + " is not text");

@@ -10,7 +10,9 @@
 namespace corvane::app {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The first `count` characters (all of a shorter text).
 std::string_view prefix(std::string_view text, std::size_t count) {
@@ -28,8 +30,9 @@ std::optional<std::int64_t> parseInteger(std::string_view piece) {
   if (error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
-  if (negative) return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
-                                             : -static_cast<std::int64_t>(magnitude);
+  if (negative)
+    return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
+                                 : -static_cast<std::int64_t>(magnitude);
   return static_cast<std::int64_t>(magnitude);
 }
 
@@ -101,15 +104,23 @@ bool Version::greater(const std::optional<Version>& a, const std::optional<Versi
   return a && b && *a > *b;
 }
 
-bool operator==(const Version& a, const Version& b) { return a.string == b.string; }
+bool operator==(const Version& a, const Version& b) {
+  return a.string == b.string;
+}
 
 bool operator<(const Version& a, const Version& b) {
   return a.string && b.string && numericCompare(*a.string, *b.string) < 0;
 }
 
-bool operator>(const Version& a, const Version& b) { return b < a; }
-bool operator<=(const Version& a, const Version& b) { return !(a > b); }
-bool operator>=(const Version& a, const Version& b) { return !(a < b); }
+bool operator>(const Version& a, const Version& b) {
+  return b < a;
+}
+bool operator<=(const Version& a, const Version& b) {
+  return !(a > b);
+}
+bool operator>=(const Version& a, const Version& b) {
+  return !(a < b);
+}
 
 std::string App::version() {
   std::lock_guard lock(appVersionMutex());

@@ -42,8 +42,8 @@ class ResponseDecryptionTest : public ::testing::Test {
     for (std::size_t size : sizes) {
       const std::string_view piece = clear.substr(offset, size);
       offset += piece.size();
-      auto block = key.encryptBlock(
-          {reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
+      auto block =
+          key.encryptBlock({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()});
       EXPECT_TRUE(block.ok());
       blocks.insert(blocks.end(), block->begin(), block->end());
     }
@@ -78,10 +78,11 @@ std::string documentOfSize(std::size_t size) {
 
 TEST_F(ResponseDecryptionTest, emptyAnswerNeverAsksForTheKey) {
   bool asked = false;
-  EXPECT_EQ(decryptResponse("", [&] {
-              asked = true;
-              return *privateKeyText_;
-            }),
+  EXPECT_EQ(decryptResponse("",
+                            [&] {
+                              asked = true;
+                              return *privateKeyText_;
+                            }),
             "");
   EXPECT_FALSE(asked);
   EXPECT_EQ(decrypt(""), "");

@@ -26,8 +26,8 @@ class ServiceSettingsTest : public ::testing::Test {
     ServiceSettings::resetCurrent();
   }
   void writeServiceFile(std::string_view text) {
-    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(DeviceDirectory::configDir() / "service.json",
-                                                     text));
+    ASSERT_TRUE(
+        DeviceDirectory::writeFileAtomically(DeviceDirectory::configDir() / "service.json", text));
   }
   testing::TestEnvironment env_;
 };

@@ -19,8 +19,8 @@ std::string printfOneDecimal(double value) {
 }
 
 TEST(NumberText, formatNumberWritesWhatPrintfWritesInTheCLocale) {
-  const double values[] = {35.689499, 139.691711, -2.100006, -0.04, 0.0, -0.0, 31.0, 0.05,
-                           0.15,      0.25,       -179.95,   89.99, 1e-7, 123456789.96};
+  const double values[] = {35.689499, 139.691711, -2.100006, -0.04,   0.0,   -0.0, 31.0,
+                           0.05,      0.15,       0.25,      -179.95, 89.99, 1e-7, 123456789.96};
   for (double value : values) {
     SCOPED_TRACE(value);
     EXPECT_EQ(formatNumber(1, value), printfOneDecimal(value));
@@ -62,16 +62,13 @@ TEST(ChineseText, holdsAHanCharacterOfTheUnifiedBlock) {
     bool chinese;
   };
   const Case cases[] = {
-      {"", false},
-      {"Tokyo", false},
-      {"东京", true},
-      {"Tokyo 東京", true},
-      {"\u4E00", true},       // first of the block
-      {"\u9FFF", true},       // last of the block
-      {"\u4DFF", false},      // just before
-      {"\uA000", false},      // just after
-      {"\u3042", false},      // hiragana
-      {"\xE4\xB8", false},    // a truncated sequence
+      {"", false},          {"Tokyo", false}, {"东京", true},
+      {"Tokyo 東京", true}, {"\u4E00", true},  // first of the block
+      {"\u9FFF", true},                        // last of the block
+      {"\u4DFF", false},                       // just before
+      {"\uA000", false},                       // just after
+      {"\u3042", false},                       // hiragana
+      {"\xE4\xB8", false},                     // a truncated sequence
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -81,12 +78,11 @@ TEST(ChineseText, holdsAHanCharacterOfTheUnifiedBlock) {
 
 TEST(LanguageCode, exactRowsAndEnglishForEverythingElse) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"en-US", "en"},       {"en-CN", "en"},       {"en", "en"},
-      {"zh-Hans-CN", "zhcn"}, {"zh-Hans", "zhcn"},  {"zh-Hans-US", "zhcn"},
-      {"zh-Hans-HK", "en"},  {"zh-Hant", "zhtw"},   {"zh-Hant-TW", "en"},
-      {"zh-Hant-HK", "en"},  {"zh-Hant-CN", "cn"},  {"zh-TW", "cn"},
-      {"zh-HK", "cn"},       {"zh", "en"},          {"tr", "en"},
-      {"ZH-HANS", "en"},     {"", "en"},
+      {"en-US", "en"},      {"en-CN", "en"},        {"en", "en"},         {"zh-Hans-CN", "zhcn"},
+      {"zh-Hans", "zhcn"},  {"zh-Hans-US", "zhcn"}, {"zh-Hans-HK", "en"}, {"zh-Hant", "zhtw"},
+      {"zh-Hant-TW", "en"}, {"zh-Hant-HK", "en"},   {"zh-Hant-CN", "cn"}, {"zh-TW", "cn"},
+      {"zh-HK", "cn"},      {"zh", "en"},           {"tr", "en"},         {"ZH-HANS", "en"},
+      {"", "en"},
   };
   for (const auto& [localization, code] : cases) {
     SCOPED_TRACE(std::string(localization));

@@ -36,8 +36,8 @@ class GlobalConfigTest : public ::testing::Test {
 
 TEST_F(GlobalConfigTest, serviceUrlsCarryTheSettingsAndOneDecimalCoordinates) {
   const std::string token = GlobalConfig::tokenURL();
-  EXPECT_EQ(token, "https://127.0.0.1:8443/app/corvane/v2/gettoken.aspx?id=6499000001&secret=" +
-                       kSecret);
+  EXPECT_EQ(token,
+            "https://127.0.0.1:8443/app/corvane/v2/gettoken.aspx?id=6499000001&secret=" + kSecret);
 
   const std::string weather = GlobalConfig::weatherURL(35.689499, 139.691711);
   const std::string suffix = "&latitude=35.7&longitude=139.7";
@@ -65,8 +65,11 @@ TEST_F(GlobalConfigTest, storeLinksUseTheConfiguredSchemeAndHost) {
 
 TEST_F(GlobalConfigTest, feedbackMailBodyDescribesAppAndDevice) {
   GlobalConfig::setDeviceInfoProvider([] {
-    return DeviceInfo{.name = "desk", .model = "iPhone", .systemName = "Linux",
-                      .systemVersion = "6.1.0", .modelDescription = "iPhone 13 Pro"};
+    return DeviceInfo{.name = "desk",
+                      .model = "iPhone",
+                      .systemName = "Linux",
+                      .systemVersion = "6.1.0",
+                      .modelDescription = "iPhone 13 Pro"};
   });
   const std::string body = GlobalConfig::feedbackMailBody();
   EXPECT_EQ(body, "\n\n\n\n\n\n" + GlobalConfig::appDisplayName() + ",Version " +
@@ -99,9 +102,9 @@ TEST(GlobalConfigWorldCities, validatorChecksFormAndUniqueIds) {
 
   EXPECT_EQ(GlobalConfig::validateWorldCities("[]").valueOr(99), 0u);
   EXPECT_EQ(GlobalConfig::validateWorldCities("[" + tokyo + "]").valueOr(0), 1u);
-  for (const std::string& bad : {"[" + tokyo + "," + tokyo + "]", "[" + reordered + "]",
-                                 "[" + numberLat + "]", "[" + extraMember + "]",
-                                 std::string("{}"), std::string("[")}) {
+  for (const std::string& bad :
+       {"[" + tokyo + "," + tokyo + "]", "[" + reordered + "]", "[" + numberLat + "]",
+        "[" + extraMember + "]", std::string("{}"), std::string("[")}) {
     SCOPED_TRACE(bad.substr(0, 40));
     EXPECT_FALSE(GlobalConfig::validateWorldCities(bad).ok());
   }

@@ -38,9 +38,9 @@ class PublicFunctionTest : public ::testing::Test {
 
 TEST_F(PublicFunctionTest, languageCodeFromThePreferredLocalisation) {
   const std::pair<const char*, const char*> cases[] = {
-      {"zh-Hant", "zhtw"}, {"zh-TW", "cn"},       {"zh-HK", "cn"},       {"zh-Hant-CN", "cn"},
-      {"zh-Hans-US", "zhcn"}, {"zh-Hans-HK", "en"}, {"en", "en"},        {"en-US", "en"},
-      {"tur", "tr"},       {"tr", "tr"},          {"zh-Hant-TW", "en"},  {"fr-FR", "en"},
+      {"zh-Hant", "zhtw"},    {"zh-TW", "cn"},      {"zh-HK", "cn"},      {"zh-Hant-CN", "cn"},
+      {"zh-Hans-US", "zhcn"}, {"zh-Hans-HK", "en"}, {"en", "en"},         {"en-US", "en"},
+      {"tur", "tr"},          {"tr", "tr"},         {"zh-Hant-TW", "en"}, {"fr-FR", "en"},
   };
   for (const auto& [localization, code] : cases) {
     SCOPED_TRACE(localization);
@@ -68,11 +68,11 @@ TEST_F(PublicFunctionTest, notchedAndClassicPhoneLists) {
     bool classic;
   };
   const Case cases[] = {
-      {Model::iPhoneX, false, true, false},      {Model::iPhone12mini, true, true, false},
+      {Model::iPhoneX, false, true, false},        {Model::iPhone12mini, true, true, false},
       {Model::iPhone13ProMax, false, true, false}, {Model::iPhone11, false, false, false},
-      {Model::iPhone14, false, false, false},    {Model::iPhoneSE2, false, false, false},
-      {Model::iPhone8Plus, false, false, true},  {Model::iPhone6sPlus, false, false, false},
-      {Model::iPadPro11, false, false, false},   {Model::Unknown, false, false, false},
+      {Model::iPhone14, false, false, false},      {Model::iPhoneSE2, false, false, false},
+      {Model::iPhone8Plus, false, false, true},    {Model::iPhone6sPlus, false, false, false},
+      {Model::iPadPro11, false, false, false},     {Model::Unknown, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(system::DeviceModel::name(c.model)));
@@ -85,7 +85,8 @@ TEST_F(PublicFunctionTest, notchedAndClassicPhoneLists) {
 TEST_F(PublicFunctionTest, newAppVersionIsTrueOncePerVersion) {
   const auto defaults = UserDefaults::standard();
   EXPECT_TRUE(PublicFunction::isNewAppVersion());
-  EXPECT_EQ(defaults->string("appVersion"), Bundle::main().infoString("CFBundleShortVersionString"));
+  EXPECT_EQ(defaults->string("appVersion"),
+            Bundle::main().infoString("CFBundleShortVersionString"));
   EXPECT_FALSE(PublicFunction::isNewAppVersion());
   defaults->set("appVersion", "0.9.0");  // as left by the previous version
   EXPECT_TRUE(PublicFunction::isNewAppVersion());
@@ -117,9 +118,15 @@ TEST_F(PublicFunctionTest, hexConversions) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"0x0A1", {0x0A, 0x01}}, {"abc", {0xAB, 0x0C}}, {"ff00", {0xFF, 0x00}},
-      {"FfaA", {0xFF, 0xAA}},  {"0X12", {}},          {"0x", {}},
-      {"0xzz", {}},            {"12 34", {}},         {"", {}},
+      {"0x0A1", {0x0A, 0x01}},
+      {"abc", {0xAB, 0x0C}},
+      {"ff00", {0xFF, 0x00}},
+      {"FfaA", {0xFF, 0xAA}},
+      {"0X12", {}},
+      {"0x", {}},
+      {"0xzz", {}},
+      {"12 34", {}},
+      {"", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -132,15 +139,17 @@ TEST_F(PublicFunctionTest, hexConversions) {
 
 TEST_F(PublicFunctionTest, deviceTokenLogIsSixLines) {
   GlobalConfig::setDeviceInfoProvider([] {
-    return DeviceInfo{.name = "desk", .model = "iPhone", .systemName = "Linux",
-                      .systemVersion = "6.1.0", .modelDescription = "iPhone 13 Pro"};
+    return DeviceInfo{.name = "desk",
+                      .model = "iPhone",
+                      .systemName = "Linux",
+                      .systemVersion = "6.1.0",
+                      .modelDescription = "iPhone 13 Pro"};
   });
   foundation::TimeZoneInfo::setCurrentForTesting("America/St_Johns");  // -03:30 in November
   foundation::ConsoleCapture console;
   PublicFunction::logDeviceToken("0aff");
-  EXPECT_EQ(console.lines(),
-            (std::vector<std::string>{"desk", "0aff", "America/St_Johns", "-12600", "-3",
-                                      "iPhone,Linux,6.1.0,iPhone 13 Pro"}));
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{"desk", "0aff", "America/St_Johns", "-12600",
+                                                       "-3", "iPhone,Linux,6.1.0,iPhone 13 Pro"}));
 }
 
 TEST_F(PublicFunctionTest, decryptResponseUsesTheKeyOfTheSettings) {

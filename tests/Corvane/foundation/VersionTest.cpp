@@ -26,7 +26,8 @@ TEST(Version, parsesThreeNumericPiecesAndKeepsTheText) {
   EXPECT_EQ(signedPieces->minor, -2);
   EXPECT_EQ(signedPieces->patch, std::numeric_limits<std::int64_t>::min());
 
-  for (const char* bad : {"1.2", "a.b.c", "1.2.x", "", "...", "1.2.9223372036854775808", "1. 2.3"}) {
+  for (const char* bad :
+       {"1.2", "a.b.c", "1.2.x", "", "...", "1.2.9223372036854775808", "1. 2.3"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(Version::parse(bad));
   }
