@@ -1,0 +1,107 @@
+#include "Corvane/shell/AppDelegate.h"
+
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <utility>
+
+#include "Corvane/foundation/PublicFunction.h"
+#include "platform/foundation/Console.h"
+#include "platform/ui/Application.h"
+
+namespace corvane::app {
+
+namespace {
+
+std::mutex gSleepMutex;
+AppDelegate::Sleep& sleepOverride() {
+  static AppDelegate::Sleep sleep;
+  return sleep;
+}
+
+void holdMainThread(double seconds) {
+  AppDelegate::Sleep sleep;
+  {
+    std::lock_guard lock(gSleepMutex);
+    sleep = sleepOverride();
+  }
+  if (sleep) {
+    sleep(seconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string userInfoText(const ui::UserInfo& userInfo) { return nlohmann::json(userInfo).dump(); }
+
+}  // namespace
+
+void AppDelegate::registerClass() {
+  ui::ApplicationDelegate::registerClass(kClassName, [] { return std::make_shared<AppDelegate>(); });
+}
+
+void AppDelegate::setSleep(Sleep sleep) {
+  std::lock_guard lock(gSleepMutex);
+  sleepOverride() = std::move(sleep);
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const ui::LaunchOptions&) {
+  // The launch screen stays up while the main thread is held; nothing else runs meanwhile.
+  holdMainThread(kLaunchHoldSeconds);
+  auto& center = system::NotificationCenter::current();
+  center.setDelegate(weak_from_this());
+  // The launch does not wait for the answer; it arrives on the centre's own thread.
+  center.requestAuthorization(system::NotificationOptions::all(), PublicFunction::handleNotificationAuthorization);
+  application.setApplicationIconBadgeNumber(0);
+  PublicFunction::activateAudioSession();
+  return true;
+}
+
+bool AppDelegate::openURL(ui::Application&, const std::string&, const ui::OpenURLOptions&) { return false; }
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
+                                                                   const std::vector<std::uint8_t>& token) {
+  PublicFunction::logDeviceToken(deviceTokenString(token));
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Application&,
+                                                                   const foundation::Error& error) {
+  foundation::Console::print("Error = " + error.message);
+}
+
+void AppDelegate::didReceiveRemoteNotification(ui::Application& application, const ui::UserInfo& userInfo,
+                                               std::function<void(ui::BackgroundFetchResult)> completion) {
+  application.setApplicationIconBadgeNumber(0);
+  foundation::Console::print(userInfoText(userInfo));
+  if (completion) completion(ui::BackgroundFetchResult::noData);
+}
+
+void AppDelegate::didReceiveLocalNotification(ui::Application& application,
+                                              const std::optional<ui::UserInfo>& userInfo) {
+  application.setApplicationIconBadgeNumber(0);
+  if (userInfo) foundation::Console::print(userInfoText(*userInfo));
+}
+
+void AppDelegate::performFetchWithCompletionHandler(ui::Application&,
+                                                    std::function<void(ui::BackgroundFetchResult)> completion) {
+  if (completion) completion(ui::BackgroundFetchResult::noData);
+}
+
+void AppDelegate::willPresent(system::NotificationCenter&, const system::Notification& notification,
+                              std::function<void(system::NotificationOptions)> completion) {
+  foundation::Console::print("User Info = " + notification.userInfo.dump());
+  completion(system::NotificationOptions::all());
+}
+
+void AppDelegate::didReceive(system::NotificationCenter&, const system::NotificationResponse& response,
+                             std::function<void()> completion) {
+  foundation::Console::print("User Info = " + response.notification.userInfo.dump());
+  completion();
+}
+
+std::string AppDelegate::deviceTokenString(const std::vector<std::uint8_t>& token) {
+  return PublicFunction::hexFromBytes(token);
+}
+
+}  // namespace corvane::app
