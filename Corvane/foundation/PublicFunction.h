@@ -3,14 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Result.h"
+
 namespace corvane::json {
 class Value;
 }
+
+namespace corvane::ui {
+class Button;
+class Image;
+class Label;
+class View;
+}  // namespace corvane::ui
 
 namespace corvane::app {
 
@@ -112,6 +122,36 @@ class PublicFunction {
   // Lower-case, two digits per byte, no separator.
   static std::string hexFromBytes(const ByteList& bytes);
   static std::string hexFromData(const ByteBuffer& data);
+
+  // ---- Views and start-up services (PublicFunctionViews.cpp) ----------------------------
+
+  // The label's font becomes the pixel font at the label's current point size.
+  static void setLabelPixelFont(ui::Label& label);
+  // For text holding Chinese: the system font of `size`, then the Chinese pixel font at that
+  // size. For any other text: the pixel font at the label's current size (`size` unused).
+  // The label's text is not changed.
+  static void applyLabelFont(ui::Label& label, std::string_view text, double size);
+  // The Chinese or the Latin pixel font by the text, at the label's current size.
+  static void applyFontForText(ui::Label& label, std::string_view text);
+  // The button's title label gets the pixel font at its current size.
+  static void setButtonPixelFont(ui::Button& button);
+  // Ten turns of the view's layer in 6 seconds, under the key "rotationAnimation" (adding it
+  // again replaces the running one).
+  static void startRotation(ui::View& view);
+  // The middle of the image cut to a circle whose diameter is the shorter side; the input
+  // itself when no picture can be made.
+  static std::shared_ptr<const ui::Image> circleImage(const std::shared_ptr<const ui::Image>& image);
+  // Activates the shared audio session, then sets its category to playback; failures of
+  // either step are ignored and the second runs anyway.
+  static void activateAudioSession();
+  // The notification-permission answer (any thread): when granted, registers for remote
+  // notifications on the main loop; the error is not looked at.
+  static void handleNotificationAuthorization(bool granted, const std::optional<foundation::Error>& error);
+  // Asks the system to open the URL; text that is not a valid URL does nothing.
+  static void openURL(std::string_view url);
+  static void openReviewPage();
+  // openReviewPage on a later turn of the main loop.
+  static void rateApp();
 };
 
 }  // namespace corvane::app
