@@ -76,22 +76,19 @@ std::string latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
-// A status outside 2xx is a failure; the body of an error page is of no use to the callers.
-Result<HttpResponse> acceptStatus(Result<HttpResponse> response) {
-  if (!response.ok()) return response;
+// The body of a 2xx answer as UTF-8 text. Any other status is a failure: the body of an error
+// page is of no use to the callers.
+Result<std::string> textOf(Result<HttpResponse> response) {
+  if (!response.ok()) return response.error();
   int status = response->status;
   if (status < 200 || status > 299) {
     return makeError(ErrorKind::HttpStatus, "HTTP status " + std::to_string(status), status);
   }
-  return response;
-}
-
-Result<std::string> bodyAsText(HttpResponse response) {
-  if (declaresLatin1(response.contentType)) return latin1ToUtf8(response.body);
-  if (!security::isValidUtf8(response.body)) {
+  if (declaresLatin1(response->contentType)) return latin1ToUtf8(response->body);
+  if (!security::isValidUtf8(response->body)) {
     return makeError(ErrorKind::Parse, "HTTP response is not UTF-8 text");
   }
-  return std::move(response.body);
+  return std::move(response->body);
 }
 
 }  // namespace
@@ -126,23 +123,13 @@ void HttpClient::send(HttpRequest request, RawCompletion onMain) {
 
 void HttpClient::requestText(HttpRequest request, TextCompletion done) {
   send(std::move(request), [done = std::move(done)](Result<HttpResponse> response) {
-    response = acceptStatus(std::move(response));
-    if (!response.ok()) {
-      done(response.error());
-      return;
-    }
-    done(bodyAsText(std::move(response).value()));
+    done(textOf(std::move(response)));
   });
 }
 
 void HttpClient::requestJson(HttpRequest request, JsonCompletion done) {
   send(std::move(request), [done = std::move(done)](Result<HttpResponse> response) {
-    response = acceptStatus(std::move(response));
-    if (!response.ok()) {
-      done(response.error());
-      return;
-    }
-    auto text = bodyAsText(std::move(response).value());
+    auto text = textOf(std::move(response));
     if (!text.ok()) {
       done(text.error());
       return;

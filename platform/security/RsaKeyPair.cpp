@@ -6,15 +6,13 @@
 
 #include <memory>
 
+#include "platform/security/OpenSslHandles.h"
 #include "platform/security/OpenSslSupport.h"
 
 namespace corvane::security {
 
 namespace {
 
-struct KeyDeleter {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
 struct Pkcs8Deleter {
   void operator()(PKCS8_PRIV_KEY_INFO* info) const { PKCS8_PRIV_KEY_INFO_free(info); }
 };
@@ -36,7 +34,7 @@ foundation::Result<RsaKeyPairDer> generateRsaKeyPair(int bits) {
   if (bits < 512) {
     return foundation::makeError(foundation::ErrorKind::InvalidInput, "the RSA key size is too small");
   }
-  std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_RSA_gen(static_cast<unsigned>(bits)));
+  PkeyHandle key(EVP_RSA_gen(static_cast<unsigned>(bits)));
   if (!key) return detail::cryptoError("the RSA key pair could not be generated");
   std::unique_ptr<PKCS8_PRIV_KEY_INFO, Pkcs8Deleter> info(EVP_PKEY2PKCS8(key.get()));
   RsaKeyPairDer pair;

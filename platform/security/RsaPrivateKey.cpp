@@ -11,13 +11,8 @@ namespace corvane::security {
 
 using detail::cryptoError;
 
-void RsaPrivateKey::KeyDeleter::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-void RsaPrivateKey::ContextDeleter::operator()(EVP_PKEY_CTX* context) const {
-  EVP_PKEY_CTX_free(context);
-}
-
-RsaPrivateKey::RsaPrivateKey(std::unique_ptr<EVP_PKEY, KeyDeleter> key,
-                             std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context,
+RsaPrivateKey::RsaPrivateKey(PkeyHandle key,
+                             PkeyContextHandle context,
                              std::size_t blockSize)
     : key_(std::move(key)), context_(std::move(context)), blockSize_(blockSize) {}
 
@@ -29,7 +24,7 @@ foundation::Result<RsaPrivateKey> RsaPrivateKey::fromDer(std::span<const std::ui
   if (der.empty()) return cryptoError("the private key is empty");
   // d2i_AutoPrivateKey reads a PKCS #8 PrivateKeyInfo as well as a traditional PKCS #1 key.
   const unsigned char* cursor = der.data();
-  std::unique_ptr<EVP_PKEY, KeyDeleter> key(
+  PkeyHandle key(
       d2i_AutoPrivateKey(nullptr, &cursor, static_cast<long>(der.size())));
   if (!key) return cryptoError("the private key could not be read");
   if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
@@ -39,7 +34,7 @@ foundation::Result<RsaPrivateKey> RsaPrivateKey::fromDer(std::span<const std::ui
   if (size <= 11) return cryptoError("the private key is too small");
 
   // One context for every block: initialising it costs more than a small block's decryption.
-  std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context(
+  PkeyContextHandle context(
       EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
   if (!context || EVP_PKEY_decrypt_init(context.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0) {

@@ -2,14 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "platform/foundation/Result.h"
 #include "platform/security/Base64.h"
+#include "platform/security/OpenSslHandles.h"
 
-typedef struct evp_pkey_st EVP_PKEY;
-typedef struct evp_pkey_ctx_st EVP_PKEY_CTX;
 
 namespace corvane::security {
 
@@ -41,19 +39,13 @@ class RsaPrivateKey {
   foundation::Result<Bytes> decryptBlocks(std::span<const std::uint8_t> ciphertext);
 
  private:
-  struct KeyDeleter {
-    void operator()(EVP_PKEY* key) const;
-  };
-  struct ContextDeleter {
-    void operator()(EVP_PKEY_CTX* context) const;
-  };
-  RsaPrivateKey(std::unique_ptr<EVP_PKEY, KeyDeleter> key,
-                std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context, std::size_t blockSize);
+  RsaPrivateKey(PkeyHandle key,
+                PkeyContextHandle context, std::size_t blockSize);
   // Decrypts one whole block into `out` (appending); false on failure.
   bool decryptInto(const std::uint8_t* block, Bytes& out);
 
-  std::unique_ptr<EVP_PKEY, KeyDeleter> key_;
-  std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context_;
+  PkeyHandle key_;
+  PkeyContextHandle context_;
   std::size_t blockSize_ = 0;
 };
 

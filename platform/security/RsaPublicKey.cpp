@@ -10,13 +10,8 @@ namespace corvane::security {
 
 using detail::cryptoError;
 
-void RsaPublicKey::KeyDeleter::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-void RsaPublicKey::ContextDeleter::operator()(EVP_PKEY_CTX* context) const {
-  EVP_PKEY_CTX_free(context);
-}
-
-RsaPublicKey::RsaPublicKey(std::unique_ptr<EVP_PKEY, KeyDeleter> key,
-                           std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context,
+RsaPublicKey::RsaPublicKey(PkeyHandle key,
+                           PkeyContextHandle context,
                            std::size_t blockSize)
     : key_(std::move(key)), context_(std::move(context)), blockSize_(blockSize) {}
 
@@ -28,7 +23,7 @@ foundation::Result<RsaPublicKey> RsaPublicKey::fromDer(std::span<const std::uint
   if (der.empty()) return cryptoError("the public key is empty");
   const long length = static_cast<long>(der.size());
   const unsigned char* cursor = der.data();
-  std::unique_ptr<EVP_PKEY, KeyDeleter> key(d2i_PUBKEY(nullptr, &cursor, length));
+  PkeyHandle key(d2i_PUBKEY(nullptr, &cursor, length));
   if (!key) {
     cursor = der.data();
     key.reset(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &cursor, length));
@@ -39,7 +34,7 @@ foundation::Result<RsaPublicKey> RsaPublicKey::fromDer(std::span<const std::uint
   }
   const int size = EVP_PKEY_get_size(key.get());
   if (size <= 11) return cryptoError("the public key is too small");
-  std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context(
+  PkeyContextHandle context(
       EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
   if (!context || EVP_PKEY_encrypt_init(context.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0) {

@@ -2,15 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 
 #include "platform/foundation/Result.h"
 #include "platform/security/Base64.h"
+#include "platform/security/OpenSslHandles.h"
 
-typedef struct evp_pkey_st EVP_PKEY;
-typedef struct evp_pkey_ctx_st EVP_PKEY_CTX;
 
 namespace corvane::security {
 
@@ -35,17 +33,11 @@ class RsaPublicKey {
   foundation::Result<Bytes> encryptBlock(std::span<const std::uint8_t> piece);
 
  private:
-  struct KeyDeleter {
-    void operator()(EVP_PKEY* key) const;
-  };
-  struct ContextDeleter {
-    void operator()(EVP_PKEY_CTX* context) const;
-  };
-  RsaPublicKey(std::unique_ptr<EVP_PKEY, KeyDeleter> key,
-               std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context, std::size_t blockSize);
+  RsaPublicKey(PkeyHandle key,
+               PkeyContextHandle context, std::size_t blockSize);
 
-  std::unique_ptr<EVP_PKEY, KeyDeleter> key_;
-  std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> context_;
+  PkeyHandle key_;
+  PkeyContextHandle context_;
   std::size_t blockSize_ = 0;
 };
 
