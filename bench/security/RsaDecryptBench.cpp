@@ -22,7 +22,7 @@ namespace {
 using namespace corvane::security;
 
 struct Fixture {
-  std::string keyText;       // Base64 of the PKCS #8 key, with line breaks as configured text may have
+  std::string keyText;  // Base64 of the PKCS #8 key, with line breaks as configured text may have
   std::string responseText;  // Base64 of the blocks
   Bytes ciphertext;
   Bytes privateDer;

@@ -105,9 +105,13 @@ Value::Value(std::string_view value) : Value(Raw(std::string(value))) {}
 
 Value::Value(Raw raw) : root_(std::make_shared<Raw>(std::move(raw))), node_(root_.get()) {}
 
-Value Value::fromRaw(Raw raw) { return Value(std::move(raw)); }
+Value Value::fromRaw(Raw raw) {
+  return Value(std::move(raw));
+}
 
-Value Value::object() { return Value(Raw::object()); }
+Value Value::object() {
+  return Value(Raw::object());
+}
 
 Value Value::object(std::initializer_list<std::pair<std::string, Value>> members) {
   Value result = object();
@@ -115,7 +119,9 @@ Value Value::object(std::initializer_list<std::pair<std::string, Value>> members
   return result;
 }
 
-Value Value::array() { return Value(Raw::array()); }
+Value Value::array() {
+  return Value(Raw::array());
+}
 
 Value Value::array(std::initializer_list<Value> elements) {
   Value result = array();
@@ -149,16 +155,34 @@ Type Value::type() const {
   }
 }
 
-bool Value::isNull() const { return type() == Type::Null; }
-bool Value::isBool() const { return node_->is_boolean(); }
-bool Value::isNumber() const { return node_->is_number(); }
-bool Value::isInteger() const { return node_->is_number_integer(); }
-bool Value::isDouble() const { return node_->is_number_float(); }
-bool Value::isString() const { return node_->is_string(); }
-bool Value::isArray() const { return node_->is_array(); }
-bool Value::isObject() const { return node_->is_object(); }
+bool Value::isNull() const {
+  return type() == Type::Null;
+}
+bool Value::isBool() const {
+  return node_->is_boolean();
+}
+bool Value::isNumber() const {
+  return node_->is_number();
+}
+bool Value::isInteger() const {
+  return node_->is_number_integer();
+}
+bool Value::isDouble() const {
+  return node_->is_number_float();
+}
+bool Value::isString() const {
+  return node_->is_string();
+}
+bool Value::isArray() const {
+  return node_->is_array();
+}
+bool Value::isObject() const {
+  return node_->is_object();
+}
 
-Value Value::child(const Raw* node) const { return Value(root_, node); }
+Value Value::child(const Raw* node) const {
+  return Value(root_, node);
+}
 
 Value Value::operator[](std::string_view key) const {
   if (!node_->is_object()) return Value();
@@ -176,7 +200,9 @@ bool Value::contains(std::string_view key) const {
   return node_->is_object() && node_->find(key) != node_->end();
 }
 
-std::size_t Value::size() const { return node_->is_structured() ? node_->size() : 0; }
+std::size_t Value::size() const {
+  return node_->is_structured() ? node_->size() : 0;
+}
 
 std::vector<std::string> Value::keys() const {
   std::vector<std::string> names;
@@ -233,7 +259,7 @@ std::int64_t Value::asInt64(std::int64_t fallback) const {
     case Raw::value_t::number_unsigned: {
       auto value = node_->get<std::uint64_t>();
       return value > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max
-                                                            : static_cast<std::int64_t>(value);
+                                                           : static_cast<std::int64_t>(value);
     }
     case Raw::value_t::number_float:
       return saturatingTruncate(node_->get<double>());
@@ -298,7 +324,9 @@ foundation::Result<std::string> Value::renderPretty(int indent) const {
   return render(*node_, indent < 0 ? 0 : indent);
 }
 
-foundation::Result<std::string> Value::renderCompact() const { return render(*node_, -1); }
+foundation::Result<std::string> Value::renderCompact() const {
+  return render(*node_, -1);
+}
 
 foundation::Result<Value> tryParse(std::string_view text) {
   Raw raw = Raw::parse(text, nullptr, /*allow_exceptions=*/false);

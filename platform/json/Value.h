@@ -41,17 +41,17 @@ class Value {
  public:
   using Raw = nlohmann::ordered_json;
 
-  Value();  // null
+  Value();                // null
   Value(std::nullptr_t);  // NOLINT(google-explicit-constructor)
-  Value(bool value);  // NOLINT(google-explicit-constructor)
+  Value(bool value);      // NOLINT(google-explicit-constructor)
   // Any integer type; unsigned values above the int64 range saturate.
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Value(T value)  // NOLINT(google-explicit-constructor)
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+      Value(T value)  // NOLINT(google-explicit-constructor)
       : Value(fromInteger(value)) {}
-  Value(double value);  // NOLINT(google-explicit-constructor)
-  Value(const char* value);  // NOLINT(google-explicit-constructor)
-  Value(std::string value);  // NOLINT(google-explicit-constructor)
+  Value(double value);            // NOLINT(google-explicit-constructor)
+  Value(const char* value);       // NOLINT(google-explicit-constructor)
+  Value(std::string value);       // NOLINT(google-explicit-constructor)
   Value(std::string_view value);  // NOLINT(google-explicit-constructor)
   // Wraps an nlohmann value (for types with to_json).
   static Value fromRaw(Raw raw);
@@ -66,7 +66,7 @@ class Value {
   Type type() const;
   bool isNull() const;
   bool isBool() const;
-  bool isNumber() const;   // integer or double
+  bool isNumber() const;  // integer or double
   bool isInteger() const;
   bool isDouble() const;
   bool isString() const;
@@ -78,8 +78,7 @@ class Value {
   Value operator[](const char* key) const { return (*this)[std::string_view(key)]; }
   // Any integer index; a negative one gives null.
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Value operator[](T index) const {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value operator[](T index) const {
     if constexpr (std::is_signed_v<T>) {
       if (index < 0) return Value();
     }

@@ -93,7 +93,7 @@ struct Transfer {
 struct CurlHttpTransport::Worker {
   std::mutex mutex;
   std::deque<std::pair<HttpRequest, Completion>> incoming;  // guarded by mutex
-  bool stopping = false;                                     // guarded by mutex
+  bool stopping = false;                                    // guarded by mutex
   CURLM* multi = nullptr;
   std::string noProxy = noProxyList();
   std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
@@ -114,7 +114,8 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
     return;
   }
   if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
-    transfer->done(makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable"));
+    transfer->done(
+        makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable"));
     return;
   }
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

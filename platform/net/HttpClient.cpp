@@ -25,15 +25,14 @@ bool isTokenChar(unsigned char c) {
 // A field that could end the header line early would let a value smuggle in fields or a body.
 std::optional<Error> checkHeaders(const std::vector<HttpHeaderField>& headers) {
   for (const auto& field : headers) {
-    if (field.name.empty() ||
-        !std::all_of(field.name.begin(), field.name.end(),
-                     [](char c) { return isTokenChar(static_cast<unsigned char>(c)); })) {
+    if (field.name.empty() || !std::all_of(field.name.begin(), field.name.end(), [](char c) {
+          return isTokenChar(static_cast<unsigned char>(c));
+        })) {
       return makeError(ErrorKind::InvalidInput, "HTTP request refused: bad header field name");
     }
     if (field.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-      return makeError(ErrorKind::InvalidInput,
-                       "HTTP request refused: header field \"" + field.name +
-                           "\" holds CR, LF or NUL");
+      return makeError(ErrorKind::InvalidInput, "HTTP request refused: header field \"" +
+                                                    field.name + "\" holds CR, LF or NUL");
     }
   }
   return std::nullopt;
@@ -53,8 +52,8 @@ bool declaresLatin1(std::string_view contentType) {
   if (!charset.empty() && charset.front() == '"') charset.remove_prefix(1);
   for (std::string_view name : {"iso-8859-1", "iso8859-1", "latin1", "latin-1"}) {
     if (charset.substr(0, name.size()) == name &&
-        (charset.size() == name.size() || std::string_view(";\" ").find(charset[name.size()]) !=
-                                              std::string_view::npos)) {
+        (charset.size() == name.size() ||
+         std::string_view(";\" ").find(charset[name.size()]) != std::string_view::npos)) {
       return true;
     }
   }
@@ -95,7 +94,8 @@ Result<std::string> textOf(Result<HttpResponse> response) {
 
 HttpClient::HttpClient() : transport_(std::make_shared<CurlHttpTransport>()) {}
 
-HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport) : transport_(std::move(transport)) {
+HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport)
+    : transport_(std::move(transport)) {
   if (!transport_) transport_ = std::make_shared<CurlHttpTransport>();
 }
 

@@ -37,7 +37,7 @@ class HttpClient {
 
   static constexpr double kDefaultTimeoutSeconds = 60.0;
 
-  // A client over its own CurlHttpTransport.
+  // A client over its own CurlHttpTransport (one worker thread, stopped with the client).
   HttpClient();
   // A client over the given transport (tests pass a FakeHttpTransport).
   explicit HttpClient(std::shared_ptr<HttpTransport> transport);
@@ -55,7 +55,9 @@ class HttpClient {
   // Sends the request; the answer is the body parsed as JSON (a bare scalar is accepted).
   void requestJson(HttpRequest request, JsonCompletion done);
   // A POST of the URL with no parameters and no header fields, answered as JSON.
-  void postJson(std::string url, JsonCompletion done) { requestJson(HttpRequest::post(std::move(url)), std::move(done)); }
+  void postJson(std::string url, JsonCompletion done) {
+    requestJson(HttpRequest::post(std::move(url)), std::move(done));
+  }
 
  private:
   using RawCompletion = std::function<void(foundation::Result<HttpResponse>)>;

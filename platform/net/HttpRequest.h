@@ -25,8 +25,12 @@ struct HttpRequest {
   // Set by the client: a PEM file of trusted certificates to use instead of the system's.
   std::string caFile;
 
-  static HttpRequest get(std::string url) { return HttpRequest{HttpMethod::Get, std::move(url), {}, {}, {}}; }
-  static HttpRequest post(std::string url) { return HttpRequest{HttpMethod::Post, std::move(url), {}, {}, {}}; }
+  static HttpRequest get(std::string url) {
+    return HttpRequest{HttpMethod::Get, std::move(url), {}, {}, {}};
+  }
+  static HttpRequest post(std::string url) {
+    return HttpRequest{HttpMethod::Post, std::move(url), {}, {}, {}};
+  }
   HttpRequest& withHeader(std::string name, std::string value) {
     headers.push_back({std::move(name), std::move(value)});
     return *this;

@@ -21,7 +21,9 @@ constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
 
 constexpr std::array<std::uint8_t, 256> kDecode = makeDecodeTable();
 
-foundation::Error notBase64() { return makeError(ErrorKind::Parse, "the text is not Base64"); }
+foundation::Error notBase64() {
+  return makeError(ErrorKind::Parse, "the text is not Base64");
+}
 
 }  // namespace
 

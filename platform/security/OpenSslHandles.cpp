@@ -4,7 +4,11 @@
 
 namespace corvane::security {
 
-void PkeyDeleter::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-void PkeyContextDeleter::operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+void PkeyDeleter::operator()(EVP_PKEY* key) const {
+  EVP_PKEY_free(key);
+}
+void PkeyContextDeleter::operator()(EVP_PKEY_CTX* context) const {
+  EVP_PKEY_CTX_free(context);
+}
 
 }  // namespace corvane::security

@@ -32,15 +32,18 @@ bool encodeDer(Encode encode, Bytes& out) {
 
 foundation::Result<RsaKeyPairDer> generateRsaKeyPair(int bits) {
   if (bits < 512) {
-    return foundation::makeError(foundation::ErrorKind::InvalidInput, "the RSA key size is too small");
+    return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                 "the RSA key size is too small");
   }
   PkeyHandle key(EVP_RSA_gen(static_cast<unsigned>(bits)));
   if (!key) return detail::cryptoError("the RSA key pair could not be generated");
   std::unique_ptr<PKCS8_PRIV_KEY_INFO, Pkcs8Deleter> info(EVP_PKEY2PKCS8(key.get()));
   RsaKeyPairDer pair;
-  if (!info || !encodeDer([&](unsigned char** out) { return i2d_PKCS8_PRIV_KEY_INFO(info.get(), out); },
-                          pair.privateKeyDer) ||
-      !encodeDer([&](unsigned char** out) { return i2d_PUBKEY(key.get(), out); }, pair.publicKeyDer)) {
+  if (!info ||
+      !encodeDer([&](unsigned char** out) { return i2d_PKCS8_PRIV_KEY_INFO(info.get(), out); },
+                 pair.privateKeyDer) ||
+      !encodeDer([&](unsigned char** out) { return i2d_PUBKEY(key.get(), out); },
+                 pair.publicKeyDer)) {
     return detail::cryptoError("the RSA key pair could not be encoded");
   }
   return pair;

@@ -11,9 +11,7 @@ namespace corvane::security {
 
 using detail::cryptoError;
 
-RsaPrivateKey::RsaPrivateKey(PkeyHandle key,
-                             PkeyContextHandle context,
-                             std::size_t blockSize)
+RsaPrivateKey::RsaPrivateKey(PkeyHandle key, PkeyContextHandle context, std::size_t blockSize)
     : key_(std::move(key)), context_(std::move(context)), blockSize_(blockSize) {}
 
 RsaPrivateKey::RsaPrivateKey(RsaPrivateKey&&) noexcept = default;
@@ -24,8 +22,7 @@ foundation::Result<RsaPrivateKey> RsaPrivateKey::fromDer(std::span<const std::ui
   if (der.empty()) return cryptoError("the private key is empty");
   // d2i_AutoPrivateKey reads a PKCS #8 PrivateKeyInfo as well as a traditional PKCS #1 key.
   const unsigned char* cursor = der.data();
-  PkeyHandle key(
-      d2i_AutoPrivateKey(nullptr, &cursor, static_cast<long>(der.size())));
+  PkeyHandle key(d2i_AutoPrivateKey(nullptr, &cursor, static_cast<long>(der.size())));
   if (!key) return cryptoError("the private key could not be read");
   if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) {
     return cryptoError("the private key is not an RSA key");
@@ -34,8 +31,7 @@ foundation::Result<RsaPrivateKey> RsaPrivateKey::fromDer(std::span<const std::ui
   if (size <= 11) return cryptoError("the private key is too small");
 
   // One context for every block: initialising it costs more than a small block's decryption.
-  PkeyContextHandle context(
-      EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+  PkeyContextHandle context(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
   if (!context || EVP_PKEY_decrypt_init(context.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0) {
     return cryptoError("the RSA decryption could not be prepared");

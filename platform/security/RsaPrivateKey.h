@@ -8,7 +8,6 @@
 #include "platform/security/Base64.h"
 #include "platform/security/OpenSslHandles.h"
 
-
 namespace corvane::security {
 
 // An RSA private key for PKCS #1 v1.5 decryption (RSAES-PKCS1-v1_5) in key-sized blocks.
@@ -39,8 +38,7 @@ class RsaPrivateKey {
   foundation::Result<Bytes> decryptBlocks(std::span<const std::uint8_t> ciphertext);
 
  private:
-  RsaPrivateKey(PkeyHandle key,
-                PkeyContextHandle context, std::size_t blockSize);
+  RsaPrivateKey(PkeyHandle key, PkeyContextHandle context, std::size_t blockSize);
   // Decrypts one whole block into `out` (appending); false on failure.
   bool decryptInto(const std::uint8_t* block, Bytes& out);
 

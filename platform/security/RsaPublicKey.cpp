@@ -10,9 +10,7 @@ namespace corvane::security {
 
 using detail::cryptoError;
 
-RsaPublicKey::RsaPublicKey(PkeyHandle key,
-                           PkeyContextHandle context,
-                           std::size_t blockSize)
+RsaPublicKey::RsaPublicKey(PkeyHandle key, PkeyContextHandle context, std::size_t blockSize)
     : key_(std::move(key)), context_(std::move(context)), blockSize_(blockSize) {}
 
 RsaPublicKey::RsaPublicKey(RsaPublicKey&&) noexcept = default;
@@ -34,8 +32,7 @@ foundation::Result<RsaPublicKey> RsaPublicKey::fromDer(std::span<const std::uint
   }
   const int size = EVP_PKEY_get_size(key.get());
   if (size <= 11) return cryptoError("the public key is too small");
-  PkeyContextHandle context(
-      EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+  PkeyContextHandle context(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
   if (!context || EVP_PKEY_encrypt_init(context.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0) {
     return cryptoError("the RSA encryption could not be prepared");
@@ -67,7 +64,8 @@ foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::span<const 
   Bytes out;
   out.reserve((clear.size() + pieceSize - 1) / pieceSize * key.blockSize());
   for (std::size_t offset = 0; offset < clear.size(); offset += pieceSize) {
-    auto block = key.encryptBlock(clear.subspan(offset, std::min(pieceSize, clear.size() - offset)));
+    auto block =
+        key.encryptBlock(clear.subspan(offset, std::min(pieceSize, clear.size() - offset)));
     if (!block.ok()) return block.error();
     out.insert(out.end(), block->begin(), block->end());
   }
@@ -76,9 +74,10 @@ foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::span<const 
 
 foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::string_view clear,
                                              std::size_t pieceSize) {
-  return encryptPkcs1Blocks(
-      key, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(clear.data()), clear.size()),
-      pieceSize);
+  return encryptPkcs1Blocks(key,
+                            std::span<const std::uint8_t>(
+                                reinterpret_cast<const std::uint8_t*>(clear.data()), clear.size()),
+                            pieceSize);
 }
 
 }  // namespace corvane::security

@@ -9,7 +9,6 @@
 #include "platform/security/Base64.h"
 #include "platform/security/OpenSslHandles.h"
 
-
 namespace corvane::security {
 
 // An RSA public key for PKCS #1 v1.5 encryption: the service side of the response format and
@@ -33,8 +32,7 @@ class RsaPublicKey {
   foundation::Result<Bytes> encryptBlock(std::span<const std::uint8_t> piece);
 
  private:
-  RsaPublicKey(PkeyHandle key,
-               PkeyContextHandle context, std::size_t blockSize);
+  RsaPublicKey(PkeyHandle key, PkeyContextHandle context, std::size_t blockSize);
 
   PkeyHandle key_;
   PkeyContextHandle context_;

@@ -16,9 +16,17 @@ TEST(Value, subscriptsNeverThrowAndGiveNull) {
   EXPECT_EQ(doc["a"]["b"][0].asInt64(), 10);
 
   const Value missing[] = {
-      doc["absent"], doc["absent"]["deeper"][3], doc["a"]["b"][2],  doc["a"]["b"][-1],
-      doc["s"]["key"], doc["s"][0],              doc["n"]["key"],   doc[0],
-      Value()["x"],    doc["a"]["b"]["c"], doc["a"]["b"][std::int64_t{-5}],
+      doc["absent"],
+      doc["absent"]["deeper"][3],
+      doc["a"]["b"][2],
+      doc["a"]["b"][-1],
+      doc["s"]["key"],
+      doc["s"][0],
+      doc["n"]["key"],
+      doc[0],
+      Value()["x"],
+      doc["a"]["b"]["c"],
+      doc["a"]["b"][std::int64_t{-5}],
       doc["a"]["b"][2u],
   };
   for (std::size_t i = 0; i < std::size(missing); ++i) {
@@ -42,9 +50,9 @@ TEST(Value, readsTextByTheDocumentRules) {
     const char* key;
     const char* text;
   } cases[] = {
-      {"s", "12.50"}, {"i", "42"},     {"neg", "-7"},  {"d", "23.5"},
-      {"whole", "25.0"}, {"t", "true"}, {"f", "false"}, {"z", ""},
-      {"arr", ""},    {"obj", ""},     {"missing", ""}, {"big", "18446744073709551615"},
+      {"s", "12.50"},    {"i", "42"},   {"neg", "-7"},   {"d", "23.5"},
+      {"whole", "25.0"}, {"t", "true"}, {"f", "false"},  {"z", ""},
+      {"arr", ""},       {"obj", ""},   {"missing", ""}, {"big", "18446744073709551615"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -97,8 +105,9 @@ TEST(Value, readsNumbersByTheDocumentRules) {
 }
 
 TEST(Value, nonFiniteNumbersReadAsZeroAndDoNotRender) {
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     Value v = bad;
     EXPECT_EQ(v.asDouble(), 0.0);
     EXPECT_EQ(v.asInt64(), 0);

@@ -98,7 +98,8 @@ TEST_F(CurlHttpTransportTest, silentServerTimesOut) {
 }
 
 TEST_F(CurlHttpTransportTest, closedPortIsRefused) {
-  std::string url = "http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort()) + kSecretQuery;
+  std::string url =
+      "http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort()) + kSecretQuery;
   auto answer = fetchText(client_, HttpRequest::get(url).withTimeout(5));
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().kind, ErrorKind::Refused);

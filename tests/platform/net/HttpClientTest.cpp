@@ -18,7 +18,8 @@ using foundation::ErrorKind;
 using foundation::Result;
 
 constexpr const char* kSecretUrl =
-    "https://weather.example/app/corvane/v2/getweather.aspx?id=6499000001&secret=S3CR3T&latitude=35.7";
+    "https://weather.example/app/corvane/v2/"
+    "getweather.aspx?id=6499000001&secret=S3CR3T&latitude=35.7";
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -32,8 +33,9 @@ class HttpClientTest : public ::testing::Test {
 TEST_F(HttpClientTest, sendsThePreparedRequestAndAnswersLaterOnTheMainLoop) {
   client_.setCAFile("/etc/corvane/ca.pem");
   std::optional<Result<std::string>> answer;
-  client_.requestText(HttpRequest::get(kSecretUrl).withHeader("Authorization", "Bearer ").withTimeout(5),
-                      [&](Result<std::string> r) { answer = std::move(r); });
+  client_.requestText(
+      HttpRequest::get(kSecretUrl).withHeader("Authorization", "Bearer ").withTimeout(5),
+      [&](Result<std::string> r) { answer = std::move(r); });
   ASSERT_EQ(fake_->requestCount(), 1u);
   const HttpRequest& sent = fake_->request(0);
   EXPECT_EQ(sent.method, HttpMethod::Get);
@@ -149,7 +151,8 @@ TEST_F(HttpClientTest, refusesHeaderValuesThatCouldEndTheLineAndSendsNothing) {
 
 TEST_F(HttpClientTest, readsLatin1BodiesAsUtf8Text) {
   std::optional<Result<std::string>> answer;
-  client_.requestText(HttpRequest::get(kSecretUrl), [&](Result<std::string> r) { answer = std::move(r); });
+  client_.requestText(HttpRequest::get(kSecretUrl),
+                      [&](Result<std::string> r) { answer = std::move(r); });
   fake_->respond(0, 200, "caf\xe9", "text/plain; charset=ISO-8859-1");
   run();
   ASSERT_TRUE(answer && answer->ok());

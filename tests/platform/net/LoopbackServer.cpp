@@ -47,7 +47,8 @@ bool addExtension(X509* certificate, int nid, const char* value) {
 
 }  // namespace
 
-SelfSignedCertificate::SelfSignedCertificate(const std::filesystem::path& pemFile) : pemFile_(pemFile) {
+SelfSignedCertificate::SelfSignedCertificate(const std::filesystem::path& pemFile)
+    : pemFile_(pemFile) {
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* certificate = X509_new();
   bool made = key && certificate;
@@ -82,7 +83,9 @@ SelfSignedCertificate::SelfSignedCertificate(const std::filesystem::path& pemFil
   EVP_PKEY_free(key);
 }
 
-SelfSignedCertificate::~SelfSignedCertificate() { SSL_CTX_free(context_); }
+SelfSignedCertificate::~SelfSignedCertificate() {
+  SSL_CTX_free(context_);
+}
 
 LoopbackServer::LoopbackServer(Reply reply, SSL_CTX* tls) : reply_(std::move(reply)), tls_(tls) {
   listenFd_ = listenOnLoopback(port_);
@@ -101,7 +104,8 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(const std::string& pathAndQuery) const {
-  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) +
+         pathAndQuery;
 }
 
 std::vector<std::string> LoopbackServer::requests() const {
@@ -136,7 +140,8 @@ void LoopbackServer::handle(int fd) {
     }
   }
   auto receive = [&](char* buffer, int size) {
-    return ssl ? SSL_read(ssl, buffer, size) : static_cast<int>(::read(fd, buffer, static_cast<size_t>(size)));
+    return ssl ? SSL_read(ssl, buffer, size)
+               : static_cast<int>(::read(fd, buffer, static_cast<size_t>(size)));
   };
   auto sendAll = [&](const std::string& data) {
     if (ssl) {
@@ -155,7 +160,8 @@ void LoopbackServer::handle(int fd) {
       headEnd = request.find("\r\n\r\n");
       if (headEnd != std::string::npos) {
         auto at = request.find("Content-Length: ");
-        if (at != std::string::npos && at < headEnd) wanted = std::strtoul(request.c_str() + at + 16, nullptr, 10);
+        if (at != std::string::npos && at < headEnd)
+          wanted = std::strtoul(request.c_str() + at + 16, nullptr, 10);
       }
     }
     if (headEnd != std::string::npos && request.size() >= headEnd + 4 + wanted) break;

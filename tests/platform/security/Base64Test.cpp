@@ -7,15 +7,22 @@
 namespace corvane::security {
 namespace {
 
-std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asString(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(Base64, encodesAndDecodesEveryTailLength) {
   struct Case {
     const char* clear;
     const char* encoded;
   } cases[] = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},       {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clear);
@@ -33,19 +40,19 @@ TEST(Base64, encodesAndDecodesEveryTailLength) {
 
 TEST(Base64, strictDecodingRefusesAnythingOutsideTheAlphabetAndPadding) {
   for (const char* bad : {
-           "Zm9v\nYmFy",  // line break
-           "Zm9vYmFy\n",  // trailing line break
-           " Zm9vYmFy",   // space
+           "Zm9v\nYmFy",    // line break
+           "Zm9vYmFy\n",    // trailing line break
+           " Zm9vYmFy",     // space
            "\"Zm9vYmFy\"",  // quotes
-           "Zm9vYmF",     // missing padding
-           "Zg=",         // short padding
-           "Zg",          // no padding
-           "Zg===",       // too much padding
+           "Zm9vYmF",       // missing padding
+           "Zg=",           // short padding
+           "Zg",            // no padding
+           "Zg===",         // too much padding
            "====",
            "Z===",
-           "Zg==Zm8=",    // padding inside
+           "Zg==Zm8=",  // padding inside
            "Zm=v",
-           "Zm9-",        // URL-safe alphabet
+           "Zm9-",  // URL-safe alphabet
            "Zm9_",
        }) {
     SCOPED_TRACE(bad);

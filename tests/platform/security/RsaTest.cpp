@@ -26,7 +26,9 @@ Bytes toPkcs1(const Bytes& pkcs8) {
   return out;
 }
 
-std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asString(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 class RsaTest : public ::testing::Test {
  protected:
