@@ -53,9 +53,15 @@ bool readAll(int fd, std::string& out) {
 std::shared_ptr<UserDefaults> UserDefaults::shared(const fs::path& file) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
-  auto& slot = r.instances[file];
-  if (!slot) slot = std::make_shared<UserDefaults>(file);
-  return slot;
+  auto found = r.instances.find(file);
+  if (found != r.instances.end()) return found->second;
+  // Forget instances nobody holds whose folder is gone (a test's device directory), so
+  // their open file does not outlive it.
+  std::error_code ec;
+  std::erase_if(r.instances, [&ec](const auto& entry) {
+    return entry.second.use_count() == 1 && !fs::exists(entry.first.parent_path(), ec);
+  });
+  return r.instances.emplace(file, std::make_shared<UserDefaults>(file)).first->second;
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {

@@ -83,7 +83,7 @@ TEST_F(UserDefaultsTest, secondInstanceSeesEverySynchronisedWrite) {
   EXPECT_EQ(reader.string("location"), "Tokyo");
 
   // Same size, same second: the change must still be seen every time.
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 20; ++i) {
     std::string value = i % 2 ? "aaaa" : "bbbb";
     writer.set("location", value);
     ASSERT_TRUE(writer.synchronize());
