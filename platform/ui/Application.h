@@ -91,9 +91,10 @@ struct ApplicationOptions {
   // Run for this many seconds and return (virtual seconds when the main loop's clock is
   // virtual); nullopt runs until the loop quits.
   std::optional<double> exitAfterSeconds;
-  // Called with the window once the first scene is in it (a renderer attaches here); not
-  // called in headless runs.
+  // Without a display nothing attaches to the window.
   bool headless = true;
+  // Called with the window once the first scene is in it, when not headless: the renderer
+  // attaches here (as a WindowObserver).
   std::function<void(Window&)> windowReady;
 };
 

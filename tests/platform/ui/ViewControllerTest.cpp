@@ -77,6 +77,28 @@ TEST_F(ViewControllerTest, presentDismissAndPresentAgainRunTheLifeCycleInOrder) 
   }
 }
 
+TEST_F(ViewControllerTest, touchesGoToThePresentedScreenUntilItIsDismissed) {
+  auto window = Window::make();
+  auto main = std::make_shared<ViewController>();
+  auto about = std::make_shared<ViewController>();
+  Log taps;
+  main->view()->setTapAction([&] { taps.push_back("main"); });
+  about->view()->setTapAction([&] {
+    taps.push_back("about");
+    about->dismiss(true);  // a screen's close button dismisses it from inside the touch
+  });
+  window->setRootViewController(main);
+  window->makeKeyAndVisible();
+  about->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+  main->present(about, true);
+  EXPECT_EQ(about->view()->frame(), window->bounds());
+
+  window->tap({100, 100});
+  window->tap({100, 100});
+  env.runUntilIdle();
+  EXPECT_EQ(taps, (Log{"about", "main"}));
+}
+
 TEST_F(ViewControllerTest, aSheetLeavesThePresenterOnScreenAndASecondPresentationIsRefused) {
   auto main = std::make_shared<RecordingController>("main", log);
   main->beginAppearance(false);
