@@ -1,7 +1,8 @@
 #include "CorvaneShared/ServiceSettings.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
 #include <optional>
 
 #include "platform/foundation/DeviceDirectory.h"
@@ -10,13 +11,10 @@
 namespace corvane::shared {
 namespace {
 
-std::mutex& currentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::optional<ServiceSettings>& currentSlot() {
-  static std::optional<ServiceSettings> slot;
+// The process's settings. Swapped as a whole, so a reader on another thread (a decryption
+// off the main thread) sees either the old or the new settings, never a mix.
+std::atomic<std::shared_ptr<const ServiceSettings>>& currentSlot() {
+  static std::atomic<std::shared_ptr<const ServiceSettings>> slot;
   return slot;
 }
 
@@ -76,20 +74,21 @@ ServiceSettings ServiceSettings::load() {
 }
 
 ServiceSettings ServiceSettings::current() {
-  std::lock_guard lock(currentMutex());
-  auto& slot = currentSlot();
-  if (!slot) slot = load();
-  return *slot;
+  auto settings = currentSlot().load();
+  if (!settings) {
+    // Two first readers may both load; the first one stored wins and both return it.
+    std::shared_ptr<const ServiceSettings> loaded = std::make_shared<ServiceSettings>(load());
+    if (currentSlot().compare_exchange_strong(settings, loaded)) settings = std::move(loaded);
+  }
+  return *settings;
 }
 
 void ServiceSettings::setCurrent(ServiceSettings settings) {
-  std::lock_guard lock(currentMutex());
-  currentSlot() = std::move(settings);
+  currentSlot().store(std::make_shared<const ServiceSettings>(std::move(settings)));
 }
 
 void ServiceSettings::resetCurrent() {
-  std::lock_guard lock(currentMutex());
-  currentSlot().reset();
+  currentSlot().store(nullptr);
 }
 
 }  // namespace corvane::shared

@@ -1,6 +1,5 @@
 #include "Corvane/foundation/GlobalConfig.h"
 
-#include <mutex>
 #include <set>
 
 #include "CorvaneShared/ServiceSettings.h"
@@ -40,11 +39,7 @@ DeviceInfo platformDeviceInfo() {
   };
 }
 
-std::mutex& providerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
+// Set by tests before they read; main thread.
 std::function<DeviceInfo()>& deviceInfoProvider() {
   static std::function<DeviceInfo()> provider;
   return provider;
@@ -255,16 +250,11 @@ foundation::Result<std::size_t> GlobalConfig::validateWorldCities(std::string_vi
 }
 
 DeviceInfo GlobalConfig::deviceInfo() {
-  std::function<DeviceInfo()> provider;
-  {
-    std::lock_guard lock(providerMutex());
-    provider = deviceInfoProvider();
-  }
+  const auto& provider = deviceInfoProvider();
   return provider ? provider() : platformDeviceInfo();
 }
 
 void GlobalConfig::setDeviceInfoProvider(std::function<DeviceInfo()> provider) {
-  std::lock_guard lock(providerMutex());
   deviceInfoProvider() = std::move(provider);
 }
 

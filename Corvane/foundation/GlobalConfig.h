@@ -113,7 +113,7 @@ class GlobalConfig {
 
   // The device the texts describe. The default provider asks the platform's device stand-in.
   static DeviceInfo deviceInfo();
-  // Replaces the provider (tests); an empty function restores the default.
+  // Replaces the provider (tests, main thread); an empty function restores the default.
   static void setDeviceInfoProvider(std::function<DeviceInfo()> provider);
 };
 

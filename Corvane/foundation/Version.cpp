@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
@@ -34,11 +33,6 @@ std::optional<std::int64_t> parseInteger(std::string_view piece) {
     return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
                                  : -static_cast<std::int64_t>(magnitude);
   return static_cast<std::int64_t>(magnitude);
-}
-
-std::mutex& appVersionMutex() {
-  static std::mutex mutex;
-  return mutex;
 }
 
 std::optional<std::string>& appVersionSlot() {
@@ -123,7 +117,6 @@ bool operator>=(const Version& a, const Version& b) {
 }
 
 std::string App::version() {
-  std::lock_guard lock(appVersionMutex());
   auto& slot = appVersionSlot();
   if (!slot) {
     slot = foundation::Bundle::main().infoString("CFBundleShortVersionString").value_or("");
@@ -132,7 +125,6 @@ std::string App::version() {
 }
 
 void App::setVersion(std::string version) {
-  std::lock_guard lock(appVersionMutex());
   appVersionSlot() = std::move(version);
 }
 
