@@ -41,12 +41,15 @@ struct Options {
   std::optional<double> exitAfterSeconds;
 };
 
-void complain(const std::string& message) { std::fprintf(stderr, "corvane: %s\n", message.c_str()); }
+void complain(const std::string& message) {
+  std::fprintf(stderr, "corvane: %s\n", message.c_str());
+}
 
 std::optional<double> parseSeconds(std::string_view text) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < 0) {
     return std::nullopt;
   }
   return value;

@@ -24,7 +24,9 @@ void setFamily(ui::Label& label, std::string_view family, double size) {
   if (auto font = ui::Font::named(family, size)) label.setFont(*font);
 }
 
-bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHexDigit(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // What a URL parser accepts: a non-empty text of the characters URLs are made of, with every
 // "%" starting an escape of two hex digits.
@@ -34,7 +36,8 @@ bool isValidURLText(std::string_view text) {
   if (text.empty()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%') {
-      if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) return false;
+      if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2]))
+        return false;
       i += 2;
       continue;
     }
@@ -59,7 +62,8 @@ void PublicFunction::applyLabelFont(ui::Label& label, std::string_view text, dou
 }
 
 void PublicFunction::applyFontForText(ui::Label& label, std::string_view text) {
-  setFamily(label, containsChinese(text) ? GlobalConfig::cjkPixelFontName : GlobalConfig::pixelFontName,
+  setFamily(label,
+            containsChinese(text) ? GlobalConfig::cjkPixelFontName : GlobalConfig::pixelFontName,
             label.font().pointSize());
 }
 
@@ -76,7 +80,8 @@ void PublicFunction::startRotation(ui::View& view) {
   view.layer().add(rotation, "rotationAnimation");
 }
 
-std::shared_ptr<const ui::Image> PublicFunction::circleImage(const std::shared_ptr<const ui::Image>& image) {
+std::shared_ptr<const ui::Image> PublicFunction::circleImage(
+    const std::shared_ptr<const ui::Image>& image) {
   if (!image) return image;
   const ui::Size size = image->size();
   const double side = std::min(size.width, size.height);
@@ -96,9 +101,11 @@ void PublicFunction::activateAudioSession() {
   static_cast<void>(session.setCategory(system::AudioCategory::Playback));
 }
 
-void PublicFunction::handleNotificationAuthorization(bool granted, const std::optional<foundation::Error>&) {
+void PublicFunction::handleNotificationAuthorization(bool granted,
+                                                     const std::optional<foundation::Error>&) {
   if (!granted) return;
-  foundation::MainLoop::main().async([] { ui::Application::shared().registerForRemoteNotifications(); });
+  foundation::MainLoop::main().async(
+      [] { ui::Application::shared().registerForRemoteNotifications(); });
 }
 
 void PublicFunction::openURL(std::string_view url) {
@@ -106,7 +113,9 @@ void PublicFunction::openURL(std::string_view url) {
   ui::Application::shared().open(std::string(url), [](bool) {});
 }
 
-void PublicFunction::openReviewPage() { openURL(GlobalConfig::reviewURL()); }
+void PublicFunction::openReviewPage() {
+  openURL(GlobalConfig::reviewURL());
+}
 
 void PublicFunction::rateApp() {
   foundation::MainLoop::main().async([] { openReviewPage(); });

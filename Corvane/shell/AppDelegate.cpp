@@ -33,12 +33,15 @@ void holdMainThread(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-std::string userInfoText(const ui::UserInfo& userInfo) { return nlohmann::json(userInfo).dump(); }
+std::string userInfoText(const ui::UserInfo& userInfo) {
+  return nlohmann::json(userInfo).dump();
+}
 
 }  // namespace
 
 void AppDelegate::registerClass() {
-  ui::ApplicationDelegate::registerClass(kClassName, [] { return std::make_shared<AppDelegate>(); });
+  ui::ApplicationDelegate::registerClass(kClassName,
+                                         [] { return std::make_shared<AppDelegate>(); });
 }
 
 void AppDelegate::setSleep(Sleep sleep) {
@@ -46,22 +49,26 @@ void AppDelegate::setSleep(Sleep sleep) {
   sleepOverride() = std::move(sleep);
 }
 
-bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const ui::LaunchOptions&) {
+bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
+                                                const ui::LaunchOptions&) {
   // The launch screen stays up while the main thread is held; nothing else runs meanwhile.
   holdMainThread(kLaunchHoldSeconds);
   auto& center = system::NotificationCenter::current();
   center.setDelegate(weak_from_this());
   // The launch does not wait for the answer; it arrives on the centre's own thread.
-  center.requestAuthorization(system::NotificationOptions::all(), PublicFunction::handleNotificationAuthorization);
+  center.requestAuthorization(system::NotificationOptions::all(),
+                              PublicFunction::handleNotificationAuthorization);
   application.setApplicationIconBadgeNumber(0);
   PublicFunction::activateAudioSession();
   return true;
 }
 
-bool AppDelegate::openURL(ui::Application&, const std::string&, const ui::OpenURLOptions&) { return false; }
+bool AppDelegate::openURL(ui::Application&, const std::string&, const ui::OpenURLOptions&) {
+  return false;
+}
 
-void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
-                                                                   const std::vector<std::uint8_t>& token) {
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(
+    ui::Application&, const std::vector<std::uint8_t>& token) {
   PublicFunction::logDeviceToken(deviceTokenString(token));
 }
 
@@ -70,8 +77,9 @@ void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(ui::Applicati
   foundation::Console::print("Error = " + error.message);
 }
 
-void AppDelegate::didReceiveRemoteNotification(ui::Application& application, const ui::UserInfo& userInfo,
-                                               std::function<void(ui::BackgroundFetchResult)> completion) {
+void AppDelegate::didReceiveRemoteNotification(
+    ui::Application& application, const ui::UserInfo& userInfo,
+    std::function<void(ui::BackgroundFetchResult)> completion) {
   application.setApplicationIconBadgeNumber(0);
   foundation::Console::print(userInfoText(userInfo));
   if (completion) completion(ui::BackgroundFetchResult::noData);
@@ -83,8 +91,8 @@ void AppDelegate::didReceiveLocalNotification(ui::Application& application,
   if (userInfo) foundation::Console::print(userInfoText(*userInfo));
 }
 
-void AppDelegate::performFetchWithCompletionHandler(ui::Application&,
-                                                    std::function<void(ui::BackgroundFetchResult)> completion) {
+void AppDelegate::performFetchWithCompletionHandler(
+    ui::Application&, std::function<void(ui::BackgroundFetchResult)> completion) {
   if (completion) completion(ui::BackgroundFetchResult::noData);
 }
 
@@ -94,7 +102,8 @@ void AppDelegate::willPresent(system::NotificationCenter&, const system::Notific
   completion(system::NotificationOptions::all());
 }
 
-void AppDelegate::didReceive(system::NotificationCenter&, const system::NotificationResponse& response,
+void AppDelegate::didReceive(system::NotificationCenter&,
+                             const system::NotificationResponse& response,
                              std::function<void()> completion) {
   foundation::Console::print("User Info = " + response.notification.userInfo.dump());
   completion();

@@ -33,20 +33,24 @@ class AppDelegate : public ui::ApplicationDelegate,
   using Sleep = std::function<void(double seconds)>;
   static void setSleep(Sleep sleep);
 
-  bool didFinishLaunchingWithOptions(ui::Application& application, const ui::LaunchOptions& options) override;
-  bool openURL(ui::Application& application, const std::string& url, const ui::OpenURLOptions& options) override;
-  void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& application,
-                                                        const std::vector<std::uint8_t>& token) override;
+  bool didFinishLaunchingWithOptions(ui::Application& application,
+                                     const ui::LaunchOptions& options) override;
+  bool openURL(ui::Application& application, const std::string& url,
+               const ui::OpenURLOptions& options) override;
+  void didRegisterForRemoteNotificationsWithDeviceToken(
+      ui::Application& application, const std::vector<std::uint8_t>& token) override;
   void didFailToRegisterForRemoteNotificationsWithError(ui::Application& application,
                                                         const foundation::Error& error) override;
   // Both fetch callbacks report "no data": the app does no background work, and the system
   // expects every completion to be called.
-  void didReceiveRemoteNotification(ui::Application& application, const ui::UserInfo& userInfo,
-                                    std::function<void(ui::BackgroundFetchResult)> completion) override;
+  void didReceiveRemoteNotification(
+      ui::Application& application, const ui::UserInfo& userInfo,
+      std::function<void(ui::BackgroundFetchResult)> completion) override;
   void didReceiveLocalNotification(ui::Application& application,
                                    const std::optional<ui::UserInfo>& userInfo) override;
-  void performFetchWithCompletionHandler(ui::Application& application,
-                                         std::function<void(ui::BackgroundFetchResult)> completion) override;
+  void performFetchWithCompletionHandler(
+      ui::Application& application,
+      std::function<void(ui::BackgroundFetchResult)> completion) override;
 
   void willPresent(system::NotificationCenter& center, const system::Notification& notification,
                    std::function<void(system::NotificationOptions)> completion) override;

@@ -22,7 +22,8 @@ void BaseUINavigationController::pushViewController(std::shared_ptr<ui::ViewCont
   if (pushed) pushed->setHidesBottomBarWhenPushed(false);
 }
 
-std::shared_ptr<ui::ViewController> BaseUINavigationController::popViewController(bool /*animated*/) {
+std::shared_ptr<ui::ViewController> BaseUINavigationController::popViewController(
+    bool /*animated*/) {
   const auto& stack = viewControllers();
   const std::size_t count = stack.size();
   if (count >= 2) stack[count - 2]->setHidesBottomBarWhenPushed(count > 2);

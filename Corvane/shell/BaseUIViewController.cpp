@@ -7,12 +7,16 @@ void BaseUIViewController::viewDidLoad() {
   setAutomaticallyAdjustsScrollViewInsets(false);
 }
 
-void BaseUIViewController::viewWillAppear(bool animated) { ui::ViewController::viewWillAppear(animated); }
+void BaseUIViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+}
 
 void BaseUIViewController::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
 }
 
-void BaseUIViewController::didReceiveMemoryWarning() { ui::ViewController::didReceiveMemoryWarning(); }
+void BaseUIViewController::didReceiveMemoryWarning() {
+  ui::ViewController::didReceiveMemoryWarning();
+}
 
 }  // namespace corvane::app

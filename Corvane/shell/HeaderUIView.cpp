@@ -16,10 +16,13 @@ namespace corvane::app {
 
 namespace {
 
-bool isPad() { return system::DeviceModel::isPad(system::DeviceModel::current()); }
+bool isPad() {
+  return system::DeviceModel::isPad(system::DeviceModel::current());
+}
 
 void applyPixelFont(ui::Label& label) {
-  if (auto font = ui::Font::named(GlobalConfig::pixelFontName, label.font().pointSize())) label.setFont(*font);
+  if (auto font = ui::Font::named(GlobalConfig::pixelFontName, label.font().pointSize()))
+    label.setFont(*font);
 }
 
 }  // namespace
@@ -118,7 +121,8 @@ void HeaderUIView::updateBatteryIcon() {
   const int level = static_cast<int>(std::lround(device.batteryLevel() * 100.0f));
   device.setBatteryMonitoringEnabled(wasMonitoring);
 
-  if (auto battery = iconBattery.lock()) battery->setImage(headerImageNamed(batteryImageName(state, level)));
+  if (auto battery = iconBattery.lock())
+    battery->setImage(headerImageNamed(batteryImageName(state, level)));
 }
 
 void HeaderUIView::refreshTime() {
@@ -129,8 +133,9 @@ void HeaderUIView::refreshTime() {
 void HeaderUIView::updateTimeLabel() {
   auto clock = labelTime.lock();
   if (!clock) return;
-  const std::string_view pattern =
-      PublicFunction::currentLanguageCode() == "en" ? PublicFunction::timeFormat12 : PublicFunction::timeFormat24;
+  const std::string_view pattern = PublicFunction::currentLanguageCode() == "en"
+                                       ? PublicFunction::timeFormat12
+                                       : PublicFunction::timeFormat24;
   foundation::DateFormatter formatter{std::string(pattern)};
   clock->setText(formatter.string(foundation::MainLoop::main().now()));
 }
@@ -168,7 +173,8 @@ void HeaderUIView::screenWillAppear() {
   // The timer holds the header until screenDidDisappear invalidates it.
   auto self = std::static_pointer_cast<HeaderUIView>(shared_from_this());
   automaticScheduleTimer1 = foundation::Timer::scheduled(
-      kRefreshIntervalSeconds, true, [self](foundation::Timer&) { self->InitAutomaticScheduleData(); });
+      kRefreshIntervalSeconds, true,
+      [self](foundation::Timer&) { self->InitAutomaticScheduleData(); });
 }
 
 void HeaderUIView::screenDidDisappear() {

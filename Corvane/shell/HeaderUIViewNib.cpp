@@ -48,7 +48,8 @@ std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, ui::TextAlignment alignment
 }
 
 std::vector<std::shared_ptr<ui::View>> buildHeader(HeaderUIView* owner) {
-  const HeaderLayout& layout = system::DeviceModel::isPad(system::DeviceModel::current()) ? kPad : kPhone;
+  const HeaderLayout& layout =
+      system::DeviceModel::isPad(system::DeviceModel::current()) ? kPad : kPhone;
   auto content = ui::View::make(ui::Rect{{0, 0}, layout.size});
   content->setBackgroundColor(ui::Color::clear());
 

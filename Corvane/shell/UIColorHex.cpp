@@ -8,7 +8,9 @@ namespace corvane::app {
 
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // Counts characters, not bytes, so that a short text with multi-byte characters is still short.
 std::size_t characterCount(std::string_view utf8) {
@@ -49,7 +51,8 @@ ui::Color colorWithHexString(std::string_view hexString, double alpha) {
   if (digits.substr(0, 1) == "#") digits.remove_prefix(1);
   if (characterCount(digits) != 6 || digits.size() != 6) return ui::Color::black();
 
-  return ui::Color::rgba(scanChannel(digits.substr(0, 2)) / 255.0, scanChannel(digits.substr(2, 2)) / 255.0,
+  return ui::Color::rgba(scanChannel(digits.substr(0, 2)) / 255.0,
+                         scanChannel(digits.substr(2, 2)) / 255.0,
                          scanChannel(digits.substr(4, 2)) / 255.0, alpha);
 }
 

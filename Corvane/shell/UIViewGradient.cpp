@@ -41,18 +41,20 @@ void addGradient(ui::View& view, const std::vector<ui::Color>& colors, ACShadeDi
   view.layer().addSublayer(gradient);
 }
 
-void addGradient(ui::View& view, const ui::Color& color, ACShadeDirection direction, double alphaStart,
-                 double alphaEnd) {
-  addGradient(view, {color.withAlpha(std::max(alphaStart, 0.0)), color.withAlpha(std::min(alphaEnd, 1.0))},
-              direction);
+void addGradient(ui::View& view, const ui::Color& color, ACShadeDirection direction,
+                 double alphaStart, double alphaEnd) {
+  addGradient(
+      view, {color.withAlpha(std::max(alphaStart, 0.0)), color.withAlpha(std::min(alphaEnd, 1.0))},
+      direction);
 }
 
-void addGradient(ui::View& view, std::string_view hexString, ACShadeDirection direction, double alphaStart,
-                 double alphaEnd) {
+void addGradient(ui::View& view, std::string_view hexString, ACShadeDirection direction,
+                 double alphaStart, double alphaEnd) {
   addGradient(view, colorWithHexString(hexString, 1.0), direction, alphaStart, alphaEnd);
 }
 
-void addGradient(ui::View& view, const std::vector<std::string>& hexStrings, ACShadeDirection direction) {
+void addGradient(ui::View& view, const std::vector<std::string>& hexStrings,
+                 ACShadeDirection direction) {
   std::vector<ui::Color> colors;
   colors.reserve(hexStrings.size());
   for (const auto& text : hexStrings) colors.push_back(colorWithHexString(text, 1.0));

@@ -31,10 +31,11 @@ std::optional<ACShadeDirection> shadeDirectionFromRawValue(std::string_view raw)
 // layout, as the last sublayer of the view's layer. Nothing is removed or replaced. Main thread.
 void addGradient(ui::View& view, const std::vector<ui::Color>& colors, ACShadeDirection direction);
 // The colour from alphaStart (at least 0) to alphaEnd (at most 1).
-void addGradient(ui::View& view, const ui::Color& color, ACShadeDirection direction, double alphaStart,
-                 double alphaEnd);
-void addGradient(ui::View& view, std::string_view hexString, ACShadeDirection direction, double alphaStart,
-                 double alphaEnd);
-void addGradient(ui::View& view, const std::vector<std::string>& hexStrings, ACShadeDirection direction);
+void addGradient(ui::View& view, const ui::Color& color, ACShadeDirection direction,
+                 double alphaStart, double alphaEnd);
+void addGradient(ui::View& view, std::string_view hexString, ACShadeDirection direction,
+                 double alphaStart, double alphaEnd);
+void addGradient(ui::View& view, const std::vector<std::string>& hexStrings,
+                 ACShadeDirection direction);
 
 }  // namespace corvane::app

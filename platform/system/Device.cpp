@@ -62,9 +62,13 @@ std::string Device::model() const {
   return DeviceModel::isPad(DeviceModel::current()) ? "iPad" : "iPhone";
 }
 
-std::string Device::systemName() const { return kernel().sysname; }
+std::string Device::systemName() const {
+  return kernel().sysname;
+}
 
-std::string Device::systemVersion() const { return kernel().release; }
+std::string Device::systemVersion() const {
+  return kernel().release;
+}
 
 bool Device::isBatteryMonitoringEnabled() const {
   std::lock_guard lock(mutex_);
@@ -97,7 +101,8 @@ Device::Battery Device::readBattery() const {
   if (auto status = firstLine(battery / "status")) result.state = stateFromStatus(*status);
   if (auto capacity = firstLine(battery / "capacity")) {
     int percent = 0;
-    auto [end, error] = std::from_chars(capacity->data(), capacity->data() + capacity->size(), percent);
+    auto [end, error] =
+        std::from_chars(capacity->data(), capacity->data() + capacity->size(), percent);
     if (error == std::errc() && end == capacity->data() + capacity->size() && percent >= 0 &&
         percent <= 100) {
       result.level = static_cast<float>(percent) / 100.0f;
@@ -106,9 +111,13 @@ Device::Battery Device::readBattery() const {
   return result;
 }
 
-BatteryState Device::batteryState() const { return readBattery().state; }
+BatteryState Device::batteryState() const {
+  return readBattery().state;
+}
 
-float Device::batteryLevel() const { return readBattery().level; }
+float Device::batteryLevel() const {
+  return readBattery().level;
+}
 
 void Device::setBatteryForTesting(std::optional<Battery> battery) {
   std::lock_guard lock(mutex_);

@@ -63,15 +63,15 @@ constexpr std::array kNames{
 };
 
 constexpr std::array kNotched{
-    Model::iPhoneX,      Model::iPhoneXR,       Model::iPhoneXS,     Model::iPhoneXSMax,
-    Model::iPhone11Pro,  Model::iPhone11ProMax, Model::iPhone12,     Model::iPhone12Pro,
-    Model::iPhone12ProMax, Model::iPhone12mini, Model::iPhone13,     Model::iPhone13mini,
-    Model::iPhone13Pro,  Model::iPhone13ProMax,
+    Model::iPhoneX,        Model::iPhoneXR,       Model::iPhoneXS, Model::iPhoneXSMax,
+    Model::iPhone11Pro,    Model::iPhone11ProMax, Model::iPhone12, Model::iPhone12Pro,
+    Model::iPhone12ProMax, Model::iPhone12mini,   Model::iPhone13, Model::iPhone13mini,
+    Model::iPhone13Pro,    Model::iPhone13ProMax,
 };
 
 constexpr std::array kClassic{
-    Model::iPhone6,  Model::iPhone6s, Model::iPhone6Plus, Model::iPhone7,
-    Model::iPhone7Plus, Model::iPhone8, Model::iPhone8Plus,
+    Model::iPhone6,     Model::iPhone6s, Model::iPhone6Plus, Model::iPhone7,
+    Model::iPhone7Plus, Model::iPhone8,  Model::iPhone8Plus,
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -82,8 +82,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -140,9 +142,13 @@ Identity currentIdentity() {
 
 }  // namespace
 
-Model DeviceModel::current() { return currentIdentity().model; }
+Model DeviceModel::current() {
+  return currentIdentity().model;
+}
 
-bool DeviceModel::isSimulator() { return currentIdentity().simulator; }
+bool DeviceModel::isSimulator() {
+  return currentIdentity().simulator;
+}
 
 std::string_view DeviceModel::name(Model model) {
   for (const auto& entry : kNames) {
@@ -172,8 +178,12 @@ bool DeviceModel::isPad(Model model) {
   }
 }
 
-std::span<const Model> DeviceModel::notchedPhones() { return kNotched; }
-std::span<const Model> DeviceModel::classicPhones() { return kClassic; }
+std::span<const Model> DeviceModel::notchedPhones() {
+  return kNotched;
+}
+std::span<const Model> DeviceModel::classicPhones() {
+  return kClassic;
+}
 
 bool DeviceModel::isNotchedPhone(Model model) {
   return std::find(kNotched.begin(), kNotched.end(), model) != kNotched.end();

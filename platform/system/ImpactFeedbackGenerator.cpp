@@ -15,10 +15,14 @@ ImpactFeedbackGenerator::Observer& observer() {
   static ImpactFeedbackGenerator::Observer current;
   return current;
 }
-std::size_t indexOf(ImpactStyle style) { return static_cast<std::size_t>(style); }
+std::size_t indexOf(ImpactStyle style) {
+  return static_cast<std::size_t>(style);
+}
 }  // namespace
 
-void ImpactFeedbackGenerator::prepare() { ++gPrepares; }
+void ImpactFeedbackGenerator::prepare() {
+  ++gPrepares;
+}
 
 void ImpactFeedbackGenerator::impactOccurred() {
   ++gImpacts[indexOf(style_)];
@@ -34,7 +38,9 @@ std::size_t ImpactFeedbackGenerator::impactCount(ImpactStyle style) {
   return gImpacts[indexOf(style)].load();
 }
 
-std::size_t ImpactFeedbackGenerator::prepareCount() { return gPrepares.load(); }
+std::size_t ImpactFeedbackGenerator::prepareCount() {
+  return gPrepares.load();
+}
 
 void ImpactFeedbackGenerator::setObserver(Observer newObserver) {
   std::lock_guard lock(gObserverMutex);

@@ -25,7 +25,9 @@ NotificationCenter& NotificationCenter::current() {
   return center;
 }
 
-NotificationCenter::~NotificationCenter() { waitUntilIdle(); }
+NotificationCenter::~NotificationCenter() {
+  waitUntilIdle();
+}
 
 std::shared_ptr<NotificationCenterDelegate> NotificationCenter::delegate() const {
   std::lock_guard lock(mutex_);
@@ -45,7 +47,8 @@ bool NotificationCenter::answer(NotificationOptions options,
                                 std::optional<foundation::Error>& error) {
   std::lock_guard decisionLock(decisionMutex_);
   auto stored = statusFrom(readSystemFile(kDecisionFile));
-  if (stored != AuthorizationStatus::NotDetermined) return stored == AuthorizationStatus::Authorized;
+  if (stored != AuthorizationStatus::NotDetermined)
+    return stored == AuthorizationStatus::Authorized;
   bool allow;
   {
     std::lock_guard lock(mutex_);

@@ -83,8 +83,7 @@ class NotificationCenter {
 
   // Delivers a notification while the app is in front: the delegate's willPresent runs on the
   // main loop; `presented` receives the options it chose (nothing when there is no delegate).
-  void deliver(Notification notification,
-               std::function<void(NotificationOptions)> presented = {});
+  void deliver(Notification notification, std::function<void(NotificationOptions)> presented = {});
   // Delivers the user's response: the delegate's didReceive runs on the main loop.
   void respond(NotificationResponse response, std::function<void()> completed = {});
 

@@ -60,7 +60,8 @@ TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterThe
 
     EXPECT_TRUE(delegate_->didFinishLaunchingWithOptions(application(), {}));
     EXPECT_EQ(holds, std::vector<double>{1.0});
-    EXPECT_EQ(center().delegate().get(), static_cast<system::NotificationCenterDelegate*>(delegate_.get()));
+    EXPECT_EQ(center().delegate().get(),
+              static_cast<system::NotificationCenterDelegate*>(delegate_.get()));
     EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(system::AudioSession::sharedInstance().isActive());
     EXPECT_EQ(system::AudioSession::sharedInstance().category(), system::AudioCategory::Playback);
@@ -107,14 +108,15 @@ TEST_F(AppDelegateTest, foregroundNotificationsArePresentedWithBadgeSoundAndAler
   ConsoleCapture console;
   std::optional<system::NotificationOptions> presented;
   bool responded = false;
-  center().deliver({"n1", {{"city", "Shanghai"}}}, [&](system::NotificationOptions options) { presented = options; });
+  center().deliver({"n1", {{"city", "Shanghai"}}},
+                   [&](system::NotificationOptions options) { presented = options; });
   center().respond({{"n2", {{"k", 1}}}, "default"}, [&] { responded = true; });
   env_.runUntilIdle();
 
   EXPECT_EQ(presented, system::NotificationOptions::all());
   EXPECT_TRUE(responded);
-  EXPECT_EQ(console.lines(),
-            (std::vector<std::string>{R"(User Info = {"city":"Shanghai"})", R"(User Info = {"k":1})"}));
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{R"(User Info = {"city":"Shanghai"})",
+                                                       R"(User Info = {"k":1})"}));
 }
 
 TEST_F(AppDelegateTest, declinesURLsAndCallsBothFetchCompletionsWithNoData) {
@@ -130,7 +132,8 @@ TEST_F(AppDelegateTest, declinesURLsAndCallsBothFetchCompletionsWithNoData) {
   ConsoleCapture console;
   delegate_->didReceiveRemoteNotification(application(), {{"aps", "x"}}, record);
   delegate_->performFetchWithCompletionHandler(application(), record);
-  EXPECT_EQ(results, (std::vector{ui::BackgroundFetchResult::noData, ui::BackgroundFetchResult::noData}));
+  EXPECT_EQ(results,
+            (std::vector{ui::BackgroundFetchResult::noData, ui::BackgroundFetchResult::noData}));
   EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
   EXPECT_EQ(console.lines(), std::vector<std::string>{R"({"aps":"x"})"});
 }

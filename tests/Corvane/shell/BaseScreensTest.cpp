@@ -89,7 +89,7 @@ TEST(BaseScreensTest, navigationAlwaysAnimatesAndHidesTheBottomBarAboveTheRoot) 
   using A = RecordingScreen::Appearance;
   navigation->pushViewController(second, /*animated=*/false);
   EXPECT_EQ(second->appearances, (std::vector<A>{A{true, true}}));  // flag up during the push
-  EXPECT_FALSE(second->hidesBottomBarWhenPushed());                // and down after it
+  EXPECT_FALSE(second->hidesBottomBarWhenPushed());                 // and down after it
   navigation->pushViewController(third, false);
   env.runUntilIdle();
 

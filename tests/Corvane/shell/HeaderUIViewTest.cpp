@@ -157,10 +157,13 @@ TEST_F(HeaderUIViewTest, carrierNameOrAirplane) {
       {"no provider", std::nullopt, "LTE", Model::iPhone14, std::nullopt},
       {"no radio", system::Carrier{"Carrier"}, std::nullopt, Model::iPhone14, std::nullopt},
       {"no name", system::Carrier{std::nullopt}, "LTE", Model::iPhone14, std::nullopt},
-      {"latin", system::Carrier{"Carrier"}, "LTE", Model::iPhone14, ui::Font::named("Minecraft", 15)},
+      {"latin", system::Carrier{"Carrier"}, "LTE", Model::iPhone14,
+       ui::Font::named("Minecraft", 15)},
       {"chinese", system::Carrier{"中国移动"}, "LTE", Model::iPhone14, ui::Font::named("Zpix", 13)},
-      {"chinese on a pad", system::Carrier{"中国移动"}, "LTE", Model::iPadPro11, ui::Font::named("Zpix", 26)},
-      {"latin on a pad", system::Carrier{"Carrier"}, "LTE", Model::iPadPro11, ui::Font::named("Minecraft", 28)},
+      {"chinese on a pad", system::Carrier{"中国移动"}, "LTE", Model::iPadPro11,
+       ui::Font::named("Zpix", 26)},
+      {"latin on a pad", system::Carrier{"Carrier"}, "LTE", Model::iPadPro11,
+       ui::Font::named("Minecraft", 28)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

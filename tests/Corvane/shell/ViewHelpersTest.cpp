@@ -38,7 +38,7 @@ TEST_F(ViewHelpersTest, pixelFontsFollowTheScriptOfTheText) {
   const Case cases[] = {
       {"Shanghai", false}, {"", false},
       {"\u4E00", true},    {"Tokyo \u9FFF", true},  // both ends of the block
-      {"\u4DFF", false},   {"\uA000", false},        // just outside it
+      {"\u4DFF", false},   {"\uA000", false},       // just outside it
       {"上海", true},
   };
   for (const auto& c : cases) {
@@ -46,7 +46,8 @@ TEST_F(ViewHelpersTest, pixelFontsFollowTheScriptOfTheText) {
     auto label = ui::Label::make();
     label->setFont(ui::Font::system(20));
     PublicFunction::applyLabelFont(*label, c.text, 30);
-    EXPECT_EQ(label->font(), c.chinese ? *ui::Font::named("Zpix", 30) : *ui::Font::named("Minecraft", 20));
+    EXPECT_EQ(label->font(),
+              c.chinese ? *ui::Font::named("Zpix", 30) : *ui::Font::named("Minecraft", 20));
     EXPECT_FALSE(label->text());  // the text itself is left alone
 
     label->setFont(ui::Font::system(20));
@@ -72,7 +73,8 @@ TEST_F(ViewHelpersTest, rotationIsTenCumulativeTurnsUnderOneKey) {
   PublicFunction::startRotation(*view);
   PublicFunction::startRotation(*view);
   EXPECT_EQ(view->layer().animationKeys(), std::vector<std::string>{"rotationAnimation"});
-  auto rotation = std::dynamic_pointer_cast<ui::BasicAnimation>(view->layer().animation("rotationAnimation"));
+  auto rotation =
+      std::dynamic_pointer_cast<ui::BasicAnimation>(view->layer().animation("rotationAnimation"));
   ASSERT_TRUE(rotation);
   EXPECT_EQ(rotation->keyPath, "transform.rotation.z");
   EXPECT_EQ(rotation->toValue, 2 * std::numbers::pi);
@@ -107,7 +109,8 @@ TEST_F(ViewHelpersTest, openingURLsSkipsInvalidTextAndRatingWaitsForTheMainQueue
   PublicFunction::openURL("not a url");
   PublicFunction::openURL("");
   PublicFunction::openURL("https://example.com/%zz");
-  EXPECT_EQ(application.openedURLs(), std::vector<std::string>{"https://example.com/app?id=1&x=%20"});
+  EXPECT_EQ(application.openedURLs(),
+            std::vector<std::string>{"https://example.com/app?id=1&x=%20"});
 
   PublicFunction::rateApp();
   EXPECT_EQ(application.openedURLs().size(), 1u);
@@ -123,9 +126,16 @@ TEST(UIColorHexTest, readsSixHexDigitsAfterOptionalPrefixes) {
     ui::Color color;
   };
   const Case cases[] = {
-      {"ff8000", orange},      {"#ff8000", orange},   {"0xff8000", orange}, {"0Xff8000", orange},
-      {" \n#FF8000\t\n", orange}, {"fff", black},      {"#ff800", black},     {"ff80001", black},
-      {"#0Xff8000", black},    {"zz8000", ui::Color::rgba(0, 128 / 255.0, 0, 0.5)},
+      {"ff8000", orange},
+      {"#ff8000", orange},
+      {"0xff8000", orange},
+      {"0Xff8000", orange},
+      {" \n#FF8000\t\n", orange},
+      {"fff", black},
+      {"#ff800", black},
+      {"ff80001", black},
+      {"#0Xff8000", black},
+      {"zz8000", ui::Color::rgba(0, 128 / 255.0, 0, 0.5)},
       {"f18000", ui::Color::rgba(241 / 255.0, 128 / 255.0, 0, 0.5)},
       {"fg8000", ui::Color::rgba(15 / 255.0, 128 / 255.0, 0, 0.5)},  // reads digits while they last
   };
@@ -149,7 +159,8 @@ TEST(UIViewGradientTest, everyCallAppendsALayerSizedToTheBounds) {
   EXPECT_EQ(first->colors, (std::vector{ui::Color::red(), ui::Color::blue()}));
   EXPECT_EQ(first->startPoint, (ui::Point{1, 0}));
   EXPECT_EQ(first->endPoint, (ui::Point{0, 1}));
-  EXPECT_EQ(second->colors, (std::vector{ui::Color::green().withAlpha(0), ui::Color::green().withAlpha(1)}));
+  EXPECT_EQ(second->colors,
+            (std::vector{ui::Color::green().withAlpha(0), ui::Color::green().withAlpha(1)}));
 
   for (auto direction : {ACShadeDirection::topToBottom, ACShadeDirection::rightBottomToLeftTop}) {
     EXPECT_EQ(shadeDirectionFromRawValue(rawValue(direction)), direction);

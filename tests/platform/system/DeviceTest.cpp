@@ -77,11 +77,11 @@ TEST_F(DeviceTest, notchedAndClassicListsFollowTheModelTable) {
     bool pad;
   };
   const Case cases[] = {
-      {Model::iPhoneX, true, false, false},      {Model::iPhone13ProMax, true, false, false},
-      {Model::iPhone11, false, false, false},    {Model::iPhone14, false, false, false},
-      {Model::iPhoneSE2, false, false, false},   {Model::iPhone6, false, true, false},
-      {Model::iPhone8Plus, false, true, false},  {Model::iPhone6sPlus, false, false, false},
-      {Model::iPadPro12_9, false, false, true},  {Model::Unknown, false, false, false},
+      {Model::iPhoneX, true, false, false},     {Model::iPhone13ProMax, true, false, false},
+      {Model::iPhone11, false, false, false},   {Model::iPhone14, false, false, false},
+      {Model::iPhoneSE2, false, false, false},  {Model::iPhone6, false, true, false},
+      {Model::iPhone8Plus, false, true, false}, {Model::iPhone6sPlus, false, false, false},
+      {Model::iPadPro12_9, false, false, true}, {Model::Unknown, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(DeviceModel::name(c.model));
@@ -96,7 +96,8 @@ TEST_F(DeviceTest, theModelIsConfiguredByFileOrEnvironmentAndASimulatorReportsIt
   EXPECT_EQ(DeviceModel::current(), DeviceModel::kDefault);
   EXPECT_EQ(Device::current().model(), "iPhone");
 
-  writeSystemFile("device.json", R"({"model": "iPhone 12 mini", "simulator": true, "name": "Test Phone"})");
+  writeSystemFile("device.json",
+                  R"({"model": "iPhone 12 mini", "simulator": true, "name": "Test Phone"})");
   EXPECT_EQ(DeviceModel::current(), Model::iPhone12mini);
   EXPECT_TRUE(DeviceModel::isSimulator());
   EXPECT_EQ(Device::current().name(), "Test Phone");
@@ -119,7 +120,8 @@ TEST_F(DeviceTest, telephonyIsAbsentOnADesktopUnlessConfigured) {
   EXPECT_FALSE(none.subscriberCellularProvider());
   EXPECT_FALSE(none.currentRadioAccessTechnology());
 
-  writeSystemFile("telephony.json", R"({"carrierName": "中国移动", "radioAccessTechnology": "LTE"})");
+  writeSystemFile("telephony.json",
+                  R"({"carrierName": "中国移动", "radioAccessTechnology": "LTE"})");
   TelephonyNetworkInfo configured;
   ASSERT_TRUE(configured.subscriberCellularProvider());
   EXPECT_EQ(configured.subscriberCellularProvider()->carrierName, "中国移动");

@@ -104,7 +104,8 @@ TEST_F(NotificationCenterTest, deliversToTheWeaklyHeldDelegateOnTheMainLoop) {
   EXPECT_TRUE(delegate->events.empty());  // later, not inside the call
 
   env_.runUntilIdle();
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{R"(willPresent {"k":1})", "didReceive n2"}));
+  EXPECT_EQ(delegate->events,
+            (std::vector<std::string>{R"(willPresent {"k":1})", "didReceive n2"}));
   EXPECT_EQ(presented, (NotificationOptions{true, false, true}));
   EXPECT_TRUE(completed);
 
