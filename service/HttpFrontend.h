@@ -21,7 +21,7 @@ struct ServerLimits {
   int readTimeoutSeconds = 5;
   int writeTimeoutSeconds = 5;
   std::size_t keepAliveMaxRequests = 100;
-  int keepAliveTimeoutSeconds = 5;
+  int keepAliveTimeoutSeconds = 2;  // also bounds how long a stop waits for idle connections
 };
 
 // HTTPS in front of a WeatherService: routes the five endpoint paths to it on a pool of
