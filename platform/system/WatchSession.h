@@ -123,6 +123,7 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
     bool appInstalled = false;
     bool reachable = false;
   };
+  Counterpart counterpart() const;
   // Changes the watch's side and queues sessionWatchStateDidChange /
   // sessionReachabilityDidChange for what changed.
   void setCounterpart(Counterpart counterpart);

@@ -1,0 +1,244 @@
+#include "platform/system/LiveActivityCenter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::system {
+
+namespace {
+
+using foundation::DeviceDirectory;
+using foundation::ErrorKind;
+using foundation::MainLoop;
+using foundation::makeError;
+using Raw = json::Value::Raw;  // keeps member order, so a content state is written as given
+
+std::filesystem::path storePath() {
+  return DeviceDirectory::systemDir() / std::string(LiveActivityCenter::kFileName);
+}
+
+// The store as read from disk. A missing or unreadable file is an empty, enabled store.
+struct Store {
+  bool enabled = true;
+  std::vector<LiveActivity> activities;
+};
+
+std::optional<ActivityState> stateFromString(std::string_view text) {
+  if (text == "active") return ActivityState::Active;
+  if (text == "ended") return ActivityState::Ended;
+  return std::nullopt;
+}
+
+std::optional<LiveActivity> activityFromRaw(const Raw& raw) {
+  if (!raw.is_object()) return std::nullopt;
+  auto id = raw.find("id");
+  auto type = raw.find("attributesType");
+  auto state = raw.find("state");
+  if (id == raw.end() || !id->is_string() || type == raw.end() || !type->is_string() ||
+      state == raw.end() || !state->is_string()) {
+    return std::nullopt;
+  }
+  auto parsedState = stateFromString(state->get<std::string>());
+  if (!parsedState) return std::nullopt;
+  LiveActivity activity;
+  activity.id = id->get<std::string>();
+  activity.attributesType = type->get<std::string>();
+  activity.state = *parsedState;
+  if (auto it = raw.find("attributes"); it != raw.end()) activity.attributes = json::Value::fromRaw(*it);
+  if (auto it = raw.find("contentState"); it != raw.end()) {
+    activity.contentState = json::Value::fromRaw(*it);
+  }
+  activity.startedAt = raw.value("startedAt", 0.0);
+  activity.updatedAt = raw.value("updatedAt", activity.startedAt);
+  if (auto it = raw.find("dismissAt"); it != raw.end() && it->is_number()) {
+    activity.dismissAt = it->get<double>();
+  }
+  return activity;
+}
+
+Raw activityToRaw(const LiveActivity& activity) {
+  Raw raw = Raw::object();
+  raw["id"] = activity.id;
+  raw["attributesType"] = activity.attributesType;
+  raw["attributes"] = activity.attributes.isObject() ? activity.attributes.raw() : Raw::object();
+  raw["contentState"] = activity.contentState.raw();
+  raw["state"] = std::string(toString(activity.state));
+  raw["startedAt"] = activity.startedAt;
+  raw["updatedAt"] = activity.updatedAt;
+  if (activity.dismissAt) raw["dismissAt"] = *activity.dismissAt;
+  return raw;
+}
+
+Store readStore() {
+  Store store;
+  auto text = DeviceDirectory::readFile(storePath());
+  if (!text) return store;
+  auto raw = Raw::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!raw.is_object()) return store;
+  if (auto it = raw.find("enabled"); it != raw.end() && it->is_boolean()) {
+    store.enabled = it->get<bool>();
+  }
+  if (auto it = raw.find("activities"); it != raw.end() && it->is_array()) {
+    for (const auto& element : *it) {
+      if (auto activity = activityFromRaw(element)) store.activities.push_back(std::move(*activity));
+    }
+  }
+  return store;
+}
+
+foundation::Status writeStore(Store store) {
+  // Ended activities whose time on the lock screen is over leave the store here.
+  const double now = MainLoop::main().now();
+  std::erase_if(store.activities, [now](const LiveActivity& activity) {
+    return activity.state == ActivityState::Ended && activity.dismissAt && *activity.dismissAt <= now;
+  });
+  Raw raw = Raw::object();
+  raw["enabled"] = store.enabled;
+  raw["activities"] = Raw::array();
+  for (const auto& activity : store.activities) raw["activities"].push_back(activityToRaw(activity));
+  return DeviceDirectory::writeFileAtomically(storePath(), raw.dump(2) + "\n");
+}
+
+// A random version-4 identifier in the phone's upper-case form.
+std::string makeIdentifier() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  const std::uint64_t high = generator();
+  const std::uint64_t low = generator();
+  std::array<unsigned char, 16> bytes{};
+  for (std::size_t i = 0; i < 8; ++i) {
+    bytes[i] = static_cast<unsigned char>(high >> (8 * i));
+    bytes[8 + i] = static_cast<unsigned char>(low >> (8 * i));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+  std::string out;
+  char hex[3];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+    out += hex;
+  }
+  return out;
+}
+
+// Finds the active activity `id` in a fresh read of the store, applies `change` and writes.
+void changeActive(const std::string& id, const std::function<void(LiveActivity&)>& change) {
+  Store store = readStore();
+  auto it = std::find_if(store.activities.begin(), store.activities.end(),
+                         [&](const LiveActivity& a) {
+                           return a.id == id && a.state == ActivityState::Active;
+                         });
+  if (it == store.activities.end()) return;
+  change(*it);
+  // Update and end report nothing to the app; a failed write leaves the old state on disk.
+  (void)writeStore(std::move(store));
+}
+
+}  // namespace
+
+std::string_view toString(ActivityState state) {
+  return state == ActivityState::Active ? "active" : "ended";
+}
+
+LiveActivityCenter& LiveActivityCenter::shared() {
+  static LiveActivityCenter center;
+  return center;
+}
+
+bool LiveActivityCenter::areActivitiesEnabled() const { return readStore().enabled; }
+
+foundation::Status LiveActivityCenter::setActivitiesEnabled(bool enabled) {
+  Store store = readStore();
+  store.enabled = enabled;
+  return writeStore(std::move(store));
+}
+
+std::vector<LiveActivity> LiveActivityCenter::activities(std::string_view attributesType) const {
+  std::vector<LiveActivity> out;
+  for (auto& activity : readStore().activities) {
+    if (activity.state == ActivityState::Active && activity.attributesType == attributesType) {
+      out.push_back(std::move(activity));
+    }
+  }
+  return out;
+}
+
+std::vector<LiveActivity> LiveActivityCenter::allActivities() const {
+  const double now = MainLoop::main().now();
+  auto all = readStore().activities;
+  std::erase_if(all, [now](const LiveActivity& activity) {
+    return activity.state == ActivityState::Ended && activity.dismissAt && *activity.dismissAt <= now;
+  });
+  return all;
+}
+
+foundation::Result<LiveActivity> LiveActivityCenter::request(std::string_view attributesType,
+                                                              const json::Value& attributes,
+                                                              const json::Value& contentState) {
+  if (nextRequestFailure_) {
+    auto error = std::move(*nextRequestFailure_);
+    nextRequestFailure_.reset();
+    return error;
+  }
+  if (!contentState.isObject()) {
+    return makeError(ErrorKind::InvalidInput, "the content state is not an object");
+  }
+  Store store = readStore();
+  if (!store.enabled) return makeError(ErrorKind::Refused, "live activities are disabled");
+  const auto active = std::count_if(store.activities.begin(), store.activities.end(),
+                                    [](const LiveActivity& a) { return a.state == ActivityState::Active; });
+  if (static_cast<std::size_t>(active) >= kMaxActiveActivities) {
+    return makeError(ErrorKind::Refused, "too many live activities are running");
+  }
+  LiveActivity activity;
+  activity.id = makeIdentifier();
+  activity.attributesType = std::string(attributesType);
+  activity.attributes = attributes.isObject() ? attributes : json::Value::object();
+  activity.contentState = contentState;
+  activity.startedAt = activity.updatedAt = MainLoop::main().now();
+  store.activities.push_back(activity);
+  if (auto written = writeStore(std::move(store)); !written) {
+    return makeError(ErrorKind::Storage, "the live activity could not be stored");
+  }
+  return activity;
+}
+
+void LiveActivityCenter::update(std::string id, json::Value contentState, Completion completion) {
+  MainLoop::main().async([id = std::move(id), contentState = std::move(contentState),
+                          completion = std::move(completion)] {
+    if (contentState.isObject()) {
+      changeActive(id, [&](LiveActivity& activity) {
+        activity.contentState = contentState;
+        activity.updatedAt = MainLoop::main().now();
+      });
+    }
+    if (completion) completion();
+  });
+}
+
+void LiveActivityCenter::end(std::string id, std::optional<json::Value> finalContentState,
+                             ActivityDismissalPolicy policy, Completion completion) {
+  MainLoop::main().async([id = std::move(id), finalContentState = std::move(finalContentState),
+                          policy, completion = std::move(completion)] {
+    const double now = MainLoop::main().now();
+    changeActive(id, [&](LiveActivity& activity) {
+      if (finalContentState && finalContentState->isObject()) {
+        activity.contentState = *finalContentState;
+      }
+      activity.state = ActivityState::Ended;
+      activity.updatedAt = now;
+      // Immediate: already due, so the write below drops it.
+      activity.dismissAt =
+          policy == ActivityDismissalPolicy::Immediate ? now : now + kDefaultDismissalSeconds;
+    });
+    if (completion) completion();
+  });
+}
+
+}  // namespace corvane::system
