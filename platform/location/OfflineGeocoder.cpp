@@ -161,8 +161,10 @@ const WorldCity* WorldCityIndex::nearest(double latitude, double longitude,
 
 OfflineGeocoder::OfflineGeocoder() : index_(WorldCityIndex::shared()) {}
 
-OfflineGeocoder::OfflineGeocoder(std::shared_ptr<const WorldCityIndex> index)
-    : index_(std::move(index)) {}
+OfflineGeocoder::OfflineGeocoder(foundation::Result<std::shared_ptr<const WorldCityIndex>> index)
+    : index_(std::move(index)) {
+  if (index_ && *index_ == nullptr) index_ = makeError(ErrorKind::NotFound, "no world-city table");
+}
 
 bool OfflineGeocoder::prefersChinese(std::string_view language) {
   return language.size() >= 2 && (language[0] == 'z' || language[0] == 'Z') &&

@@ -65,8 +65,8 @@ class OfflineGeocoder final : public Geocoder {
 
   // Over the bundle's table.
   OfflineGeocoder();
-  // Over a given table (tests).
-  explicit OfflineGeocoder(std::shared_ptr<const WorldCityIndex> index);
+  // Over a given table, or a failed load whose error every request then gets (tests).
+  explicit OfflineGeocoder(foundation::Result<std::shared_ptr<const WorldCityIndex>> index);
 
   void reverseGeocode(double latitude, double longitude, std::string language,
                       Completion completion) override;
