@@ -34,9 +34,8 @@ int subIndex(const std::array<Breakpoint, 6>& table, double amount) {
   for (const Breakpoint& b : table) {
     if (amount <= b.high) {
       double lowered = std::max(amount, b.low);
-      return static_cast<int>(std::lround((b.indexHigh - b.indexLow) / (b.high - b.low) *
-                                              (lowered - b.low) +
-                                          b.indexLow));
+      return static_cast<int>(std::lround(
+          (b.indexHigh - b.indexLow) / (b.high - b.low) * (lowered - b.low) + b.indexLow));
     }
   }
   return 500;
@@ -78,13 +77,16 @@ json pollutant(const char* name, const char* phrase, json amount, const char* un
               {"pollutant_unit", unit}};
 }
 
-double oneDecimal(double v) { return std::round(v * 10.0) / 10.0; }
+double oneDecimal(double v) {
+  return std::round(v * 10.0) / 10.0;
+}
 
 }  // namespace
 
 int AirQualityDocument::index(double pm25, double pm10) {
   // Amounts are truncated to the breakpoints' precision before the lookup.
-  return std::max(subIndex(kPm25, std::floor(pm25 * 10.0) / 10.0), subIndex(kPm10, std::floor(pm10)));
+  return std::max(subIndex(kPm25, std::floor(pm25 * 10.0) / 10.0),
+                  subIndex(kPm10, std::floor(pm10)));
 }
 
 json AirQualityDocument::first(const Place& place, double now, const DocumentOptions& options,

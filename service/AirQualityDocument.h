@@ -16,7 +16,8 @@ class AirQualityDocument {
  public:
   static nlohmann::json first(const Place& place, double nowSeconds, const DocumentOptions& options,
                               const ZoneOffsetFunction& zoneOffset = approximateZoneOffset);
-  static nlohmann::json second(const Place& place, double nowSeconds, const DocumentOptions& options,
+  static nlohmann::json second(const Place& place, double nowSeconds,
+                               const DocumentOptions& options,
                                const ZoneOffsetFunction& zoneOffset = approximateZoneOffset);
 
   // The US-style index (0..500) of a PM2.5 and a PM10 amount: the larger sub-index.

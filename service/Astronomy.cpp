@@ -14,8 +14,12 @@ constexpr double kSynodicMonthDays = 29.530588853;
 // A new moon: 2000-01-06 18:14 UTC.
 constexpr double kReferenceNewMoon = 947182440.0;
 
-double radians(double degrees) { return degrees * kPi / 180.0; }
-double degrees(double rad) { return rad * 180.0 / kPi; }
+double radians(double degrees) {
+  return degrees * kPi / 180.0;
+}
+double degrees(double rad) {
+  return rad * 180.0 / kPi;
+}
 
 double positiveModulo(double value, double modulus) {
   double r = std::fmod(value, modulus);
@@ -23,7 +27,7 @@ double positiveModulo(double value, double modulus) {
 }
 
 struct SolarTerms {
-  double declination;    // radians
+  double declination;     // radians
   double equationOfTime;  // minutes
 };
 
@@ -95,9 +99,9 @@ int phaseIndex(double ageDays) {
 }  // namespace
 
 std::string Astronomy::moonPhaseName(double ageDays) {
-  static const char* const names[] = {"New Moon",  "Waxing Crescent", "First Quarter",
-                                      "Waxing Gibbous", "Full Moon", "Waning Gibbous",
-                                      "Last Quarter", "Waning Crescent"};
+  static const char* const names[] = {"New Moon",       "Waxing Crescent", "First Quarter",
+                                      "Waxing Gibbous", "Full Moon",       "Waning Gibbous",
+                                      "Last Quarter",   "Waning Crescent"};
   return names[phaseIndex(ageDays)];
 }
 

@@ -18,7 +18,7 @@ struct DocumentOptions {
 
 // The top-level products the service knows.
 inline const std::set<std::string>& knownProducts() {
-  static const std::set<std::string> products{"conditionsshort", "fcsthourly24short",
+  static const std::set<std::string> products{"conditionsshort",  "fcsthourly24short",
                                               "fcstdaily10short", "metadata",
                                               "globalairquality", "data"};
   return products;

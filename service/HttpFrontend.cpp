@@ -41,14 +41,22 @@ std::string regexForPath(const std::string& path) {
 
 const char* defaultBody(int status) {
   switch (status) {
-    case 400: return "bad request\n";
-    case 404: return "not found\n";
-    case 405: return "method not allowed\n";
-    case 408: return "request timeout\n";
-    case 413: return "payload too large\n";
-    case 414: return "uri too long\n";
-    case 431: return "request header fields too large\n";
-    default: return "error\n";
+    case 400:
+      return "bad request\n";
+    case 404:
+      return "not found\n";
+    case 405:
+      return "method not allowed\n";
+    case 408:
+      return "request timeout\n";
+    case 413:
+      return "payload too large\n";
+    case 414:
+      return "uri too long\n";
+    case 431:
+      return "request header fields too large\n";
+    default:
+      return "error\n";
   }
 }
 
@@ -87,7 +95,8 @@ void HttpFrontend::installRoutes() {
     request.path = req.path;
     request.query.insert(req.params.begin(), req.params.end());
     auto range = req.headers.equal_range("Authorization");
-    for (auto it = range.first; it != range.second; ++it) request.authorization.push_back(it->second);
+    for (auto it = range.first; it != range.second; ++it)
+      request.authorization.push_back(it->second);
 
     ServiceResponse answer = service_.handle(request);
     res.status = answer.status;
@@ -106,20 +115,22 @@ void HttpFrontend::installRoutes() {
 
   // httplib's own refusals (unknown path, malformed request, too large) get a plain body too.
   httplib::Server::HandlerWithResponse plainError = [](const httplib::Request&,
-                                                        httplib::Response& res) {
+                                                       httplib::Response& res) {
     if (res.body.empty()) res.set_content(defaultBody(res.status), "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
   };
   server_->set_error_handler(std::move(plainError));
-  server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    res.status = 500;
-    res.set_content("internal error\n", "text/plain; charset=utf-8");
-  });
+  server_->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content("internal error\n", "text/plain; charset=utf-8");
+      });
 
   server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::string duration = "-";
     if (requestStart != SteadyClock::time_point{}) {
-      double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - requestStart).count();
+      double ms =
+          std::chrono::duration<double, std::milli>(SteadyClock::now() - requestStart).count();
       char text[32];
       std::snprintf(text, sizeof text, "%.1fms", ms);
       duration = text;
@@ -131,7 +142,8 @@ void HttpFrontend::installRoutes() {
 }
 
 Result<int> HttpFrontend::bind(const std::string& host, int port) {
-  if (!server_->is_valid()) return makeError(ErrorKind::Tls, "cannot load the TLS certificate or key");
+  if (!server_->is_valid())
+    return makeError(ErrorKind::Tls, "cannot load the TLS certificate or key");
   if (port == 0) {
     int bound = server_->bind_to_any_port(host);
     if (bound <= 0) return makeError(ErrorKind::Io, "cannot listen on " + host);
@@ -142,8 +154,12 @@ Result<int> HttpFrontend::bind(const std::string& host, int port) {
   return port;
 }
 
-void HttpFrontend::run() { server_->listen_after_bind(); }
+void HttpFrontend::run() {
+  server_->listen_after_bind();
+}
 
-void HttpFrontend::stop() { server_->stop(); }
+void HttpFrontend::stop() {
+  server_->stop();
+}
 
 }  // namespace corvane::service

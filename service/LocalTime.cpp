@@ -57,8 +57,8 @@ std::string isoLocalTime(std::int64_t utcSeconds, int offsetSeconds) {
   CivilTime t = civilTime(utcSeconds, offsetSeconds);
   int magnitude = std::abs(offsetSeconds) / 60;
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d%02d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second, offsetSeconds < 0 ? '-' : '+', magnitude / 60,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d%02d", t.year, t.month,
+                t.day, t.hour, t.minute, t.second, offsetSeconds < 0 ? '-' : '+', magnitude / 60,
                 magnitude % 60);
   return text;
 }
@@ -90,7 +90,8 @@ int approximateZoneOffset(double /*latitude*/, double longitude, double /*atSeco
 
 int placeZoneOffset(double latitude, double longitude, double atSeconds) {
   std::string zone = location::TimeZoneLookup::shared().zoneIdentifier(latitude, longitude);
-  if (zone == location::TimeZoneLookup::kOpenSeaZone || !foundation::TimeZoneInfo::isKnownIdentifier(zone))
+  if (zone == location::TimeZoneLookup::kOpenSeaZone ||
+      !foundation::TimeZoneInfo::isKnownIdentifier(zone))
     return approximateZoneOffset(latitude, longitude, atSeconds);
   return foundation::TimeZoneInfo::secondsFromGMT(zone, atSeconds);
 }

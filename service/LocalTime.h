@@ -10,8 +10,8 @@ namespace corvane::service {
 // since the Unix epoch (UTC), offsets are seconds east of UTC.
 struct CivilTime {
   int year = 1970;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
   int hour = 0;
   int minute = 0;
   int second = 0;

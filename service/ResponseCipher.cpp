@@ -53,7 +53,8 @@ Result<std::string> ResponseCipher::encrypt(std::string_view plain) const {
     std::size_t length = std::min(maxPieceSize(), plain.size() - offset);
     std::size_t outLength = blockSize_;
     if (EVP_PKEY_encrypt(ctx.get(), blocks.data() + i * blockSize_, &outLength,
-                         reinterpret_cast<const unsigned char*>(plain.data() + offset), length) <= 0 ||
+                         reinterpret_cast<const unsigned char*>(plain.data() + offset),
+                         length) <= 0 ||
         outLength != blockSize_)
       return makeError(ErrorKind::Crypto, "cannot encrypt a block");
   }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <span>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/security/Base64.h"
@@ -27,7 +27,9 @@ constexpr int kClientKeyBits = 1024;
 constexpr std::size_t kSecretLength = 64;
 constexpr long kCertificateDays = 3650;
 
-fs::path serviceDir(const fs::path& deviceDir) { return deviceDir / "service"; }
+fs::path serviceDir(const fs::path& deviceDir) {
+  return deviceDir / "service";
+}
 
 PkeyPtr readPrivateKey(const fs::path& file) {
   auto text = DeviceDirectory::readFile(file);
@@ -91,14 +93,17 @@ Result<X509Ptr> makeSelfSignedCertificate(EVP_PKEY* key) {
   BN_free(bn);
   ok = ok && X509_set_version(cert.get(), 2) == 1;
   ok = ok && X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600) != nullptr;
-  ok = ok && X509_time_adj_ex(X509_getm_notAfter(cert.get()), kCertificateDays, 0, nullptr) != nullptr;
+  ok = ok &&
+       X509_time_adj_ex(X509_getm_notAfter(cert.get()), kCertificateDays, 0, nullptr) != nullptr;
   ok = ok && X509_set_pubkey(cert.get(), key) == 1;
   X509_NAME* name = X509_get_subject_name(cert.get());
   ok = ok &&
        X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                  reinterpret_cast<const unsigned char*>("Corvane"), -1, -1, 0) == 1 &&
+                                  reinterpret_cast<const unsigned char*>("Corvane"), -1, -1,
+                                  0) == 1 &&
        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                  reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0) == 1;
+                                  reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                                  0) == 1;
   ok = ok && X509_set_issuer_name(cert.get(), name) == 1;
   ok = ok && addExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
   ok = ok && addExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
@@ -168,7 +173,8 @@ Result<ServiceCredentials> ServiceCredentials::prepare(const fs::path& deviceDir
     BioPtr bio(BIO_new(BIO_s_mem()));
     if (PEM_write_bio_X509(bio.get(), made->get()) != 1)
       return makeError(ErrorKind::Crypto, "cannot write the TLS certificate");
-    if (auto w = DeviceDirectory::writeFileAtomically(c.certificateFile, bioContents(bio.get())); !w)
+    if (auto w = DeviceDirectory::writeFileAtomically(c.certificateFile, bioContents(bio.get()));
+        !w)
       return w.error();
   }
   return c;
@@ -181,7 +187,8 @@ std::string ServiceCredentials::clientPrivateKeyBase64() const {
   int length = i2d_PKCS8_PRIV_KEY_INFO(info, &der);
   PKCS8_PRIV_KEY_INFO_free(info);
   if (length <= 0) return "";
-  std::string text = security::base64Encode(std::span<const std::uint8_t>(der, static_cast<std::size_t>(length)));
+  std::string text =
+      security::base64Encode(std::span<const std::uint8_t>(der, static_cast<std::size_t>(length)));
   OPENSSL_clear_free(der, static_cast<std::size_t>(length));
   return text;
 }
@@ -212,9 +219,8 @@ bool namesThisMachine(const std::string& baseURL) {
 
 }  // namespace
 
-Result<ClientSettingsFile::Outcome> ClientSettingsFile::update(const fs::path& deviceDir,
-                                                               const ServiceCredentials& credentials,
-                                                               int port) {
+Result<ClientSettingsFile::Outcome> ClientSettingsFile::update(
+    const fs::path& deviceDir, const ServiceCredentials& credentials, int port) {
   fs::path file = path(deviceDir);
   std::string wanted = render(credentials, port);
   if (auto existing = DeviceDirectory::readFile(file)) {

@@ -16,7 +16,8 @@ namespace {
 std::optional<double> parseNumber(const std::string& text) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value))
     return std::nullopt;
   return value;
 }
@@ -25,7 +26,8 @@ std::optional<double> parseNumber(const std::string& text) {
 
 const char* ServiceOptions::usage() {
   return "usage: corvane-service [options]\n"
-         "  --device-dir DIR        device directory (default: $CORVANE_DEVICE_DIR or ~/.local/share/corvane)\n"
+         "  --device-dir DIR        device directory (default: $CORVANE_DEVICE_DIR or "
+         "~/.local/share/corvane)\n"
          "  --port N                port to listen on; 0 picks a free one (default 0)\n"
          "  --host ADDRESS          address to listen on (default 127.0.0.1)\n"
          "  --token-lifetime SEC    lifetime of issued tokens in seconds (default 3600)\n"

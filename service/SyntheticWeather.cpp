@@ -50,9 +50,13 @@ enum Stream : std::uint64_t {
   kRegion,
 };
 
-std::uint64_t stream(const Place& place, Stream s) { return mix(place.seed() + s); }
+std::uint64_t stream(const Place& place, Stream s) {
+  return mix(place.seed() + s);
+}
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+  return std::clamp(v, 0.0, 1.0);
+}
 
 // +1 at the height of the local summer, -1 in winter; flat at the equator.
 double season(double latitude, double atSeconds) {
@@ -68,7 +72,8 @@ double localSolarHour(double atSeconds, double longitude) {
 }
 
 double cloudAt(const Place& place, double t) {
-  double wetSeason = 0.08 * season(place.latitude(), t) * (std::fabs(place.latitude()) < 35 ? 1 : -1);
+  double wetSeason =
+      0.08 * season(place.latitude(), t) * (std::fabs(place.latitude()) < 35 ? 1 : -1);
   return clamp01(smoothNoise(stream(place, kCloud), t / (7 * kHour)) * 1.35 - 0.2 + wetSeason);
 }
 
@@ -138,21 +143,24 @@ Conditions SyntheticWeather::at(const Place& place, double t) {
   double elevation = Astronomy::sunElevationDegrees(t, lat, lon);
   c.daylight = elevation > -0.833;
 
-  c.relativeHumidity = std::clamp(
-      52.0 + 30.0 * c.cloudCover + 15.0 * rainPotential - 14.0 * daily, 12.0, 100.0);
+  c.relativeHumidity =
+      std::clamp(52.0 + 30.0 * c.cloudCover + 15.0 * rainPotential - 14.0 * daily, 12.0, 100.0);
   c.dewPointC = dewPoint(c.temperatureC, c.relativeHumidity);
 
   double gust = smoothNoise(stream(place, kWind), t / (9 * kHour));
   c.windKmh = 3.0 + 30.0 * gust * gust + 6.0 * rainPotential;
   c.windDirectionDegrees =
-      static_cast<int>(std::lround(smoothNoise(stream(place, kWindDirection), t / (20 * kHour)) * 720.0)) % 360;
+      static_cast<int>(
+          std::lround(smoothNoise(stream(place, kWindDirection), t / (20 * kHour)) * 720.0)) %
+      360;
   c.feelsLikeC = feelsLike(c.temperatureC, c.relativeHumidity, c.windKmh);
 
   c.pressureHpa = pressureAt(place, t);
   double change = c.pressureHpa - pressureAt(place, t - 3 * kHour);
   c.pressureTendency = change > 0.5 ? 1 : (change < -0.5 ? 2 : 0);
 
-  c.thundery = c.temperatureC >= 20.0 && smoothNoise(stream(place, kConvection), t / (6 * kHour)) > 0.6;
+  c.thundery =
+      c.temperatureC >= 20.0 && smoothNoise(stream(place, kConvection), t / (6 * kHour)) > 0.6;
   c.precipRateMm = c.precipChance >= 50 ? 0.2 + 4.0 * wet * (c.precipChance - 40) / 60.0 : 0.0;
   if (c.thundery && c.precipRateMm > 0) c.precipRateMm *= 2.0;
 

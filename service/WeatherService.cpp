@@ -82,8 +82,8 @@ std::optional<double> WeatherService::parseCoordinate(std::string_view text, dou
   }
   if (digits == 0) return std::nullopt;
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::fixed);
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   if (std::fabs(value) > limit) return std::nullopt;

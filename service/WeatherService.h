@@ -36,7 +36,7 @@ struct ServiceConfig {
   double ipLatitude = 31.230416;  // Shanghai
   double ipLongitude = 121.473701;
   DocumentOptions documents;
-  bool airQualityFails = false;           // the first air-quality source answers 503
+  bool airQualityFails = false;            // the first air-quality source answers 503
   std::optional<double> pinnedNowSeconds;  // document time; the clock's time when absent
 };
 

@@ -36,7 +36,8 @@ class LoopbackService {
     config.pinnedNowSeconds = kPinnedNow;
     service_ = std::make_unique<WeatherService>(
         config, ResponseCipher::fromKey(credentials_.clientKey.get()).value(), clock_);
-    frontend_ = std::make_unique<HttpFrontend>(*service_, credentials_.certificateFile, credentials_.tlsKeyFile);
+    frontend_ = std::make_unique<HttpFrontend>(*service_, credentials_.certificateFile,
+                                               credentials_.tlsKeyFile);
     port_ = frontend_->bind("127.0.0.1", 0).value();
     thread_ = std::thread([this] { frontend_->run(); });
   }
@@ -74,14 +75,16 @@ void BM_GetWeatherOverKeepAliveTls(benchmark::State& state) {
   client.set_ca_cert_path(service.credentials().certificateFile.c_str());
   client.enable_server_certificate_verification(true);
   client.set_keep_alive(true);
-  auto token = client.Post(("/app/corvane/v2/gettoken.aspx" + service.query()).c_str(), "", "text/plain");
+  auto token =
+      client.Post(("/app/corvane/v2/gettoken.aspx" + service.query()).c_str(), "", "text/plain");
   if (!token || token->status != 200) {
     state.SkipWithError("no token");
     return;
   }
   std::string accessToken = token->body.substr(17, 48);  // {"access_token":"<48 characters>"}
   httplib::Headers headers{{"Authorization", "Bearer " + accessToken}};
-  std::string path = "/app/corvane/v2/getweather.aspx" + service.query() + "&latitude=35.7&longitude=139.7";
+  std::string path =
+      "/app/corvane/v2/getweather.aspx" + service.query() + "&latitude=35.7&longitude=139.7";
 
   std::size_t bytes = 0;
   auto start = std::chrono::steady_clock::now();
@@ -97,7 +100,8 @@ void BM_GetWeatherOverKeepAliveTls(benchmark::State& state) {
 
   // The same encryption the service does for each of those answers, timed alone.
   ResponseCipher cipher = ResponseCipher::fromKey(service.credentials().clientKey.get()).value();
-  std::string document = WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();
+  std::string document =
+      WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();
   constexpr int kEncryptions = 50;
   auto encryptStart = std::chrono::steady_clock::now();
   for (int i = 0; i < kEncryptions; ++i) benchmark::DoNotOptimize(cipher.encrypt(document));
@@ -109,12 +113,16 @@ void BM_GetWeatherOverKeepAliveTls(benchmark::State& state) {
   state.counters["requests_per_s"] = requestsPerSecond;
   state.counters["encrypt_share"] = encryptShare;
 }
-BENCHMARK(BM_GetWeatherOverKeepAliveTls)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetWeatherOverKeepAliveTls)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EncryptWeatherDocument(benchmark::State& state) {
   PkeyPtr key(EVP_RSA_gen(1024));
   ResponseCipher cipher = ResponseCipher::fromKey(key.get()).value();
-  std::string document = WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();
+  std::string document =
+      WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();
   for (auto _ : state) benchmark::DoNotOptimize(cipher.encrypt(document));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }
@@ -122,7 +130,8 @@ BENCHMARK(BM_EncryptWeatherDocument)->Unit(benchmark::kMillisecond);
 
 void BM_BuildWeatherDocument(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump());
+    benchmark::DoNotOptimize(
+        WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump());
 }
 BENCHMARK(BM_BuildWeatherDocument)->Unit(benchmark::kMillisecond);
 
@@ -136,7 +145,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (requestsPerSecond > 0) {
-    std::printf("getweather.aspx over keep-alive TLS on loopback: %.0f requests per second\n", requestsPerSecond);
+    std::printf("getweather.aspx over keep-alive TLS on loopback: %.0f requests per second\n",
+                requestsPerSecond);
     std::printf("share of that time spent encrypting the answer: %.0f %%\n", encryptShare * 100.0);
   }
   return 0;

@@ -42,7 +42,8 @@ TEST(AirQualityDocumentTest, bothSourcesDescribeTheSameHour) {
   const json& data = second["data"];
   EXPECT_EQ(data["aqi"], index);
   const char* keys[] = {"pm25", "pm10", "no2", "so2", "o3", "co"};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(data["iaqi"][keys[i]]["v"], pollutants[i]["pollutant_amount"]);
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(data["iaqi"][keys[i]]["v"], pollutants[i]["pollutant_amount"]);
 }
 
 TEST(AirQualityDocumentTest, optionsGiveTheEdgeDocuments) {

@@ -4,8 +4,8 @@
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
 
-#include <nlohmann/json.hpp>
 #include <openssl/pem.h>
+#include <nlohmann/json.hpp>
 
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -24,7 +24,9 @@ unsigned modeOf(const fs::path& p) {
   return st.st_mode & 0777;
 }
 
-std::string fileText(const fs::path& p) { return DeviceDirectory::readFile(p).valueOr(""); }
+std::string fileText(const fs::path& p) {
+  return DeviceDirectory::readFile(p).valueOr("");
+}
 
 class ServiceCredentialsTest : public ::testing::Test {
  protected:
@@ -38,7 +40,8 @@ TEST_F(ServiceCredentialsTest, firstStartCreatesKeysCertificateAndSecretPrivatel
   EXPECT_EQ(EVP_PKEY_get_base_id(made->clientKey.get()), EVP_PKEY_RSA);
   EXPECT_EQ(EVP_PKEY_get_bits(made->clientKey.get()), 1024);
   EXPECT_EQ(made->apiSecret.size(), 64u);
-  EXPECT_EQ(made->apiSecret.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
+  EXPECT_EQ(made->apiSecret.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"),
+            std::string::npos);
 
   EXPECT_EQ(modeOf(dir_ / "service"), 0700u);
   for (const auto& entry : fs::directory_iterator(dir_ / "service")) {
@@ -68,7 +71,8 @@ TEST_F(ServiceCredentialsTest, laterStartsReuseEverything) {
 }
 
 TEST_F(ServiceCredentialsTest, anUnusableSecretIsReplaced) {
-  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(dir_ / "service" / "api-secret", "short\n").ok());
+  ASSERT_TRUE(
+      DeviceDirectory::writeFileAtomically(dir_ / "service" / "api-secret", "short\n").ok());
   auto made = ServiceCredentials::prepare(dir_);
   ASSERT_TRUE(made.ok());
   EXPECT_EQ(made->apiSecret.size(), 64u);
@@ -81,7 +85,8 @@ TEST_F(ServiceCredentialsTest, clientSettingsHaveExactlyTheFiveKeysTheClientsRea
   auto settings = nlohmann::ordered_json::parse(text);
   std::vector<std::string> keys;
   for (const auto& item : settings.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"baseURL", "apiSecret", "privateKey", "caFile", "appGroup"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"baseURL", "apiSecret", "privateKey", "caFile", "appGroup"}));
   EXPECT_EQ(settings["baseURL"], "https://127.0.0.1:8443");
   EXPECT_EQ(settings["appGroup"], "group.com.corvane.weather");
   EXPECT_TRUE(fs::path(settings["caFile"].get<std::string>()).is_absolute());
@@ -92,7 +97,8 @@ TEST_F(ServiceCredentialsTest, clientSettingsHaveExactlyTheFiveKeysTheClientsRea
   auto der = security::base64DecodeStrict(keyText);
   ASSERT_TRUE(der.ok());
   const auto* cursor = reinterpret_cast<const unsigned char*>(der->data());
-  PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, static_cast<long>(der->size()));
+  PKCS8_PRIV_KEY_INFO* info =
+      d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, static_cast<long>(der->size()));
   ASSERT_NE(info, nullptr);
   PkeyPtr key(EVP_PKCS82PKEY(info));
   PKCS8_PRIV_KEY_INFO_free(info);
@@ -112,10 +118,13 @@ TEST_F(ServiceCredentialsTest, settingsFollowThePortButNeverOverwriteAnotherServ
   fs::path file = ClientSettingsFile::path(dir_);
   using Outcome = ClientSettingsFile::Outcome;
 
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Unchanged), Outcome::Written);
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Unchanged),
+            Outcome::Written);
   EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Written), Outcome::Unchanged);
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged), Outcome::Written);
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Written),
+            Outcome::Unchanged);
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged),
+            Outcome::Written);
   EXPECT_EQ(nlohmann::json::parse(fileText(file))["baseURL"], "https://127.0.0.1:9000");
 
   std::string foreign = R"({"baseURL": "https://weather.example.com", "apiSecret": "x"})";
@@ -125,7 +134,8 @@ TEST_F(ServiceCredentialsTest, settingsFollowThePortButNeverOverwriteAnotherServ
   EXPECT_EQ(fileText(file), foreign);
 
   ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, "{not json").ok());
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged), Outcome::Written);
+  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged),
+            Outcome::Written);
 }
 
 }  // namespace

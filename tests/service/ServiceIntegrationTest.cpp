@@ -43,7 +43,8 @@ class ServiceIntegrationTest : public ::testing::Test {
 
   // Starts a service; its settings file becomes this process's settings.
   std::unique_ptr<testing::ServiceProcess> start(std::vector<std::string> arguments = {}) {
-    arguments.insert(arguments.end(), {"--now", kPinnedNow, "--ip-location", "35.689499,139.691711"});
+    arguments.insert(arguments.end(),
+                     {"--now", kPinnedNow, "--ip-location", "35.689499,139.691711"});
     auto process = std::make_unique<testing::ServiceProcess>(env_.deviceDir(), arguments);
     EXPECT_GT(process->port(), 0) << process->log();
     settings_ = ServiceSettings::load();
@@ -79,7 +80,9 @@ class ServiceIntegrationTest : public ::testing::Test {
   }
 
   static HttpRequest withBearer(std::string url, const std::string& token) {
-    return HttpRequest::get(std::move(url)).withHeader("Authorization", "Bearer " + token).withTimeout(5);
+    return HttpRequest::get(std::move(url))
+        .withHeader("Authorization", "Bearer " + token)
+        .withTimeout(5);
   }
 
   // The decrypted document of a data request, or a null value.
@@ -142,15 +145,16 @@ TEST_F(ServiceIntegrationTest, tokenThenTokyoWeatherReadsAsPlausible) {
 
 TEST_F(ServiceIntegrationTest, anAnswerOfManyBlocksRoundTripsExactly) {
   auto service = start();
-  auto answer = fetchText(withBearer(ServiceEndpoints::weatherURL(settings_, kTokyoLatitude, kTokyoLongitude), token()));
+  auto answer = fetchText(withBearer(
+      ServiceEndpoints::weatherURL(settings_, kTokyoLatitude, kTokyoLongitude), token()));
   ASSERT_TRUE(answer.ok());
   auto raw = security::base64DecodeStrict(*answer);
   ASSERT_TRUE(raw.ok());
   EXPECT_EQ(raw->size() % 128, 0u);
   EXPECT_GT(raw->size() / 128, 100u);
   // The service builds the same document from the same place, time and zone data.
-  std::string expected = WeatherDocument::build(Place::fromDegrees(35.7, 139.7), std::stod(kPinnedNow), {},
-                                                placeZoneOffset)
+  std::string expected = WeatherDocument::build(Place::fromDegrees(35.7, 139.7),
+                                                std::stod(kPinnedNow), {}, placeZoneOffset)
                              .dump();
   EXPECT_EQ(shared::decryptResponse(*answer, settings_.privateKey), expected);
 }
@@ -158,16 +162,19 @@ TEST_F(ServiceIntegrationTest, anAnswerOfManyBlocksRoundTripsExactly) {
 TEST_F(ServiceIntegrationTest, bothAirQualitySourcesAndTheIpLocation) {
   auto service = start();
   std::string bearer = token();
-  json::Value first = document(ServiceEndpoints::airQualityURL(settings_, kTokyoLatitude, kTokyoLongitude), bearer);
+  json::Value first =
+      document(ServiceEndpoints::airQualityURL(settings_, kTokyoLatitude, kTokyoLongitude), bearer);
   json::Value g = first["globalairquality"][0];
   EXPECT_GT(g["air_quality_idx"].asInt64(), 0);
   EXPECT_NE(g["source"].asText(), "mock");
   EXPECT_EQ(g["pollutants"].size(), 6u);
   EXPECT_GT(g["pollutants"][0]["pollutant_amount"].asInt64(), 0);
 
-  json::Value second = document(ServiceEndpoints::airQualityFallbackURL(settings_, kTokyoLatitude, kTokyoLongitude), bearer);
+  json::Value second = document(
+      ServiceEndpoints::airQualityFallbackURL(settings_, kTokyoLatitude, kTokyoLongitude), bearer);
   EXPECT_EQ(second["data"]["aqi"].asInt64(), g["air_quality_idx"].asInt64());
-  EXPECT_EQ(second["data"]["iaqi"]["pm25"]["v"].asInt64(), g["pollutants"][0]["pollutant_amount"].asInt64());
+  EXPECT_EQ(second["data"]["iaqi"]["pm25"]["v"].asInt64(),
+            g["pollutants"][0]["pollutant_amount"].asInt64());
 
   auto ip = fetchJson(HttpRequest::get(ServiceEndpoints::ipAddressURL(settings_)).withTimeout(5));
   ASSERT_TRUE(ip.ok());
@@ -186,13 +193,19 @@ TEST_F(ServiceIntegrationTest, refusalsCarryTheirStatus) {
     int status;
   };
   std::vector<Case> cases{
-      {"wrong secret", withBearer(ServiceEndpoints::weatherURL(wrongSecret, 35.7, 139.7), bearer), 403},
+      {"wrong secret", withBearer(ServiceEndpoints::weatherURL(wrongSecret, 35.7, 139.7), bearer),
+       403},
       {"token with wrong secret", HttpRequest::post(ServiceEndpoints::tokenURL(wrongSecret)), 403},
       {"no token", withBearer(ServiceEndpoints::weatherURL(settings_, 35.7, 139.7), ""), 401},
-      {"unknown token", withBearer(ServiceEndpoints::airQualityURL(settings_, 35.7, 139.7), "x" + bearer.substr(1)), 401},
-      {"latitude 95", withBearer(ServiceEndpoints::weatherURL(settings_, 95.0, 139.7), bearer), 400},
-      {"longitude -181", withBearer(ServiceEndpoints::airQualityFallbackURL(settings_, 35.7, -181.0), bearer), 400},
-      {"unknown path", HttpRequest::get(settings_.baseURL + "/app/corvane/v2/getsecrets.aspx").withTimeout(5), 404},
+      {"unknown token",
+       withBearer(ServiceEndpoints::airQualityURL(settings_, 35.7, 139.7), "x" + bearer.substr(1)),
+       401},
+      {"latitude 95", withBearer(ServiceEndpoints::weatherURL(settings_, 95.0, 139.7), bearer),
+       400},
+      {"longitude -181",
+       withBearer(ServiceEndpoints::airQualityFallbackURL(settings_, 35.7, -181.0), bearer), 400},
+      {"unknown path",
+       HttpRequest::get(settings_.baseURL + "/app/corvane/v2/getsecrets.aspx").withTimeout(5), 404},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +215,8 @@ TEST_F(ServiceIntegrationTest, refusalsCarryTheirStatus) {
 
 TEST_F(ServiceIntegrationTest, anExpiredTokenGets401) {
   auto service = start({"--token-lifetime", "0"});
-  EXPECT_EQ(statusOf(withBearer(ServiceEndpoints::weatherURL(settings_, 35.7, 139.7), token())), 401);
+  EXPECT_EQ(statusOf(withBearer(ServiceEndpoints::weatherURL(settings_, 35.7, 139.7), token())),
+            401);
 }
 
 TEST_F(ServiceIntegrationTest, edgeDocumentsOnRequest) {
@@ -217,7 +231,8 @@ TEST_F(ServiceIntegrationTest, edgeDocumentsOnRequest) {
   service->stop();
 
   service = start({"--aq-fail"});
-  EXPECT_EQ(statusOf(withBearer(ServiceEndpoints::airQualityURL(settings_, 35.7, 139.7), token())), 503);
+  EXPECT_EQ(statusOf(withBearer(ServiceEndpoints::airQualityURL(settings_, 35.7, 139.7), token())),
+            503);
 }
 
 TEST_F(ServiceIntegrationTest, logsOneLinePerRequestWithoutSecretsTokensOrQueries) {
@@ -261,7 +276,8 @@ TEST_F(ServiceIntegrationTest, malformedRequestsAreRefusedAndTheServiceCarriesOn
   ASSERT_TRUE(crowded);
   EXPECT_EQ(crowded->status, 431);
 
-  auto heavy = raw.Post("/app/corvane/v2/gettoken.aspx", std::string(200 * 1024, 'x'), "text/plain");
+  auto heavy =
+      raw.Post("/app/corvane/v2/gettoken.aspx", std::string(200 * 1024, 'x'), "text/plain");
   ASSERT_TRUE(heavy);
   EXPECT_EQ(heavy->status, 413);
 

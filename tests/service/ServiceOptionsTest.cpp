@@ -6,10 +6,26 @@ namespace corvane::service {
 namespace {
 
 TEST(ServiceOptionsTest, readsEveryOption) {
-  auto parsed = ServiceOptions::parse({"--device-dir", "/tmp/dev", "--port", "8443", "--host", "0.0.0.0",
-                                       "--token-lifetime", "0", "--ip-location", "35.689499,139.691711",
-                                       "--now", "1705287600", "--omit", "conditionsshort", "--omit", "data",
-                                       "--aq-source", "mock", "--aq-index-zero", "--aq-fail"});
+  auto parsed = ServiceOptions::parse({"--device-dir",
+                                       "/tmp/dev",
+                                       "--port",
+                                       "8443",
+                                       "--host",
+                                       "0.0.0.0",
+                                       "--token-lifetime",
+                                       "0",
+                                       "--ip-location",
+                                       "35.689499,139.691711",
+                                       "--now",
+                                       "1705287600",
+                                       "--omit",
+                                       "conditionsshort",
+                                       "--omit",
+                                       "data",
+                                       "--aq-source",
+                                       "mock",
+                                       "--aq-index-zero",
+                                       "--aq-fail"});
   ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   const ServiceOptions& o = *parsed;
   EXPECT_EQ(o.deviceDir, "/tmp/dev");
@@ -39,12 +55,12 @@ TEST(ServiceOptionsTest, refusesBadValuesNamingTheOption) {
     std::vector<std::string> arguments;
     const char* named;
   };
-  for (const Case& c : {Case{{"--port", "70000"}, "--port"}, Case{{"--port", "8.5"}, "--port"},
-                        Case{{"--port"}, "--port"}, Case{{"--token-lifetime", "-1"}, "--token-lifetime"},
-                        Case{{"--ip-location", "91,0"}, "--ip-location"},
-                        Case{{"--ip-location", "35.7"}, "--ip-location"},
-                        Case{{"--omit", "almanac"}, "--omit"}, Case{{"--now", "soon"}, "--now"},
-                        Case{{"--verbose"}, "--verbose"}}) {
+  for (const Case& c :
+       {Case{{"--port", "70000"}, "--port"}, Case{{"--port", "8.5"}, "--port"},
+        Case{{"--port"}, "--port"}, Case{{"--token-lifetime", "-1"}, "--token-lifetime"},
+        Case{{"--ip-location", "91,0"}, "--ip-location"},
+        Case{{"--ip-location", "35.7"}, "--ip-location"}, Case{{"--omit", "almanac"}, "--omit"},
+        Case{{"--now", "soon"}, "--now"}, Case{{"--verbose"}, "--verbose"}}) {
     SCOPED_TRACE(c.named);
     auto parsed = ServiceOptions::parse(c.arguments);
     ASSERT_FALSE(parsed.ok());

@@ -32,7 +32,8 @@ std::string readFirstLine(int fd, int limitMilliseconds) {
 ServiceProcess::ServiceProcess(const std::filesystem::path& deviceDir,
                                const std::vector<std::string>& extraArguments)
     : logFile_(deviceDir / "service.log") {
-  std::vector<std::string> arguments{CORVANE_SERVICE_BINARY, "--device-dir", deviceDir.string(), "--port", "0"};
+  std::vector<std::string> arguments{CORVANE_SERVICE_BINARY, "--device-dir", deviceDir.string(),
+                                     "--port", "0"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (auto& a : arguments) argv.push_back(a.data());
@@ -57,7 +58,9 @@ ServiceProcess::ServiceProcess(const std::filesystem::path& deviceDir,
     port_ = std::stoi(line.substr(colon + 1));
 }
 
-ServiceProcess::~ServiceProcess() { stop(); }
+ServiceProcess::~ServiceProcess() {
+  stop();
+}
 
 int ServiceProcess::stop() {
   if (pid_ <= 0) return -1;

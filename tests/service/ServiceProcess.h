@@ -13,7 +13,8 @@ namespace corvane::service::testing {
 // object goes away. What it logs goes to service.log in the device directory.
 class ServiceProcess {
  public:
-  ServiceProcess(const std::filesystem::path& deviceDir, const std::vector<std::string>& extraArguments = {});
+  ServiceProcess(const std::filesystem::path& deviceDir,
+                 const std::vector<std::string>& extraArguments = {});
   ~ServiceProcess();
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;

@@ -6,7 +6,9 @@
 
 namespace corvane::service::testing {
 
-PkeyPtr makeClientKey() { return PkeyPtr(EVP_RSA_gen(1024)); }
+PkeyPtr makeClientKey() {
+  return PkeyPtr(EVP_RSA_gen(1024));
+}
 
 std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::size_t* blocks) {
   if (base64.size() % 4 != 0) return "";

@@ -11,6 +11,7 @@ PkeyPtr makeClientKey();
 
 // Undoes an answer with OpenSSL alone: strict Base64, then every 128-byte block decrypted
 // with PKCS #1 v1.5 padding. Empty on any failure; `blocks` receives the block count.
-std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::size_t* blocks = nullptr);
+std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key,
+                               std::size_t* blocks = nullptr);
 
 }  // namespace corvane::service::testing

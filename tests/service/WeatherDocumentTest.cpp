@@ -57,7 +57,8 @@ TEST(WeatherDocumentTest, observationHasEveryFieldTheClientsRead) {
   EXPECT_LE(m["min_temp"], m["temp"]);
   EXPECT_LE(m["temp"], m["max_temp"]);
   EXPECT_NEAR(o["imperial"]["wspd"].get<double>(), m["wspd"].get<double>() / 1.609344, 1.0);
-  EXPECT_NEAR(o["imperial"]["precip_total"].get<double>(), m["precip_total"].get<double>() / 25.4, 0.01);
+  EXPECT_NEAR(o["imperial"]["precip_total"].get<double>(), m["precip_total"].get<double>() / 25.4,
+              0.01);
   // Tokyo in January.
   EXPECT_GT(m["temp"].get<double>(), -10);
   EXPECT_LT(m["temp"].get<double>(), 20);
@@ -72,7 +73,8 @@ TEST(WeatherDocumentTest, hourlyForecastsAre24HoursFromTheNextFullHourInLocalTim
     SCOPED_TRACE(i);
     const json& h = hours[i];
     auto valid = h["fcst_valid"].get<std::int64_t>();
-    EXPECT_EQ(valid, static_cast<std::int64_t>(kNoonInTokyo) + 3600 * static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(valid,
+              static_cast<std::int64_t>(kNoonInTokyo) + 3600 * static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(h["fcst_valid_local"], isoLocalTime(valid, kJst));
     EXPECT_TRUE(std::regex_match(h["fcst_valid_local"].get<std::string>(), localForm));
     EXPECT_GE(h["pop"].get<int>(), 0);
@@ -91,15 +93,17 @@ TEST(WeatherDocumentTest, hourlyForecastsAre24HoursFromTheNextFullHourInLocalTim
 TEST(WeatherDocumentTest, dailyForecastsAreElevenDaysFromTodayWithSunAndMoon) {
   json days = tokyo()["fcstdaily10short"]["forecasts"];
   ASSERT_EQ(days.size(), 11u);
-  static const std::set<std::string> phases{"New Moon",    "Waxing Crescent", "First Quarter",
-                                            "Waxing Gibbous", "Full Moon",   "Waning Gibbous",
-                                            "Last Quarter", "Waning Crescent"};
-  const char* weekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  static const std::set<std::string> phases{"New Moon",       "Waxing Crescent", "First Quarter",
+                                            "Waxing Gibbous", "Full Moon",       "Waning Gibbous",
+                                            "Last Quarter",   "Waning Crescent"};
+  const char* weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                            "Friday", "Saturday", "Sunday"};
   for (std::size_t i = 0; i < days.size(); ++i) {
     SCOPED_TRACE(i);
     const json& d = days[i];
     EXPECT_EQ(d["dow"], weekdays[i % 7]);  // 15 January 2024 was a Monday
-    std::int64_t sevenAm = static_cast<std::int64_t>(kNoonInTokyo) - 5 * 3600 + 86400 * static_cast<std::int64_t>(i);
+    std::int64_t sevenAm =
+        static_cast<std::int64_t>(kNoonInTokyo) - 5 * 3600 + 86400 * static_cast<std::int64_t>(i);
     EXPECT_EQ(d["fcst_valid_local"], isoLocalTime(sevenAm, kJst));
     std::string date = d["fcst_valid_local"].get<std::string>().substr(0, 10);
     std::string sunrise = d["sunrise"].get<std::string>();
@@ -151,7 +155,8 @@ TEST(WeatherDocumentTest, seasonsFollowTheHemisphere) {
 
 TEST(WeatherDocumentTest, aDayWithoutSunriseHasEmptySunTimes) {
   Place longyearbyen = Place::fromDegrees(78.2, 15.6);
-  json day = WeatherDocument::build(longyearbyen, 1734220800, {})["fcstdaily10short"]["forecasts"][0];
+  json day =
+      WeatherDocument::build(longyearbyen, 1734220800, {})["fcstdaily10short"]["forecasts"][0];
   EXPECT_EQ(day["sunrise"], "");
   EXPECT_EQ(day["sunset"], "");
 }
@@ -167,11 +172,14 @@ TEST(WeatherDocumentTest, omittedProductsAreLeftOut) {
 
 TEST(WeatherDocumentTest, localTimesUseTheZoneOfThePlace) {
   auto halfHourZone = [](double, double, double) { return 5 * 3600 + 1800; };
-  json document = WeatherDocument::build(Place::fromDegrees(28.6, 77.2), kNoonInTokyo, {}, halfHourZone);
+  json document =
+      WeatherDocument::build(Place::fromDegrees(28.6, 77.2), kNoonInTokyo, {}, halfHourZone);
   std::string first = document["fcsthourly24short"]["forecasts"][0]["fcst_valid_local"];
   EXPECT_EQ(first.substr(13), ":00:00+0530");
-  EXPECT_EQ(document["fcstdaily10short"]["forecasts"][0]["fcst_valid_local"].get<std::string>().substr(10),
-            "T07:00:00+0530");
+  EXPECT_EQ(
+      document["fcstdaily10short"]["forecasts"][0]["fcst_valid_local"].get<std::string>().substr(
+          10),
+      "T07:00:00+0530");
 }
 
 }  // namespace

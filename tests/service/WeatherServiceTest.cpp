@@ -24,7 +24,8 @@ class WeatherServiceTest : public ::testing::Test {
     config.pinnedNowSeconds = kNow;
     config.ipLatitude = 35.689499;
     config.ipLongitude = 139.691711;
-    service_ = std::make_unique<WeatherService>(config, ResponseCipher::fromKey(key_.get()).value(), clock_);
+    service_ = std::make_unique<WeatherService>(config, ResponseCipher::fromKey(key_.get()).value(),
+                                                clock_);
   }
 
   Query credentials() const { return {{"id", "6499000001"}, {"secret", secret_}}; }
@@ -63,8 +64,10 @@ TEST_F(WeatherServiceTest, tokenThenEncryptedDocumentsForEveryDataEndpoint) {
   EXPECT_TRUE(weather.contains("conditionsshort"));
   EXPECT_EQ(weather["fcsthourly24short"]["forecasts"].size(), 24u);
   EXPECT_EQ(weather["fcstdaily10short"]["forecasts"].size(), 11u);
-  EXPECT_TRUE(decrypted(get("getairquality.aspx", at("35.7", "139.7"), {bearer})).contains("globalairquality"));
-  EXPECT_TRUE(decrypted(get("getairquality2.aspx", at("35.7", "139.7"), {bearer})).contains("data"));
+  EXPECT_TRUE(decrypted(get("getairquality.aspx", at("35.7", "139.7"), {bearer}))
+                  .contains("globalairquality"));
+  EXPECT_TRUE(
+      decrypted(get("getairquality2.aspx", at("35.7", "139.7"), {bearer})).contains("data"));
 }
 
 TEST_F(WeatherServiceTest, ipLocationIsPlainJsonWithoutAToken) {
@@ -109,8 +112,18 @@ TEST_F(WeatherServiceTest, refusesWithAShortPlainAnswer) {
       {"ip with wrong secret", "GET", "getipaddress.aspx", wrongSecret, {}, 403},
       {"no bearer", "GET", "getweather.aspx", at("35.7", "139.7"), {}, 401},
       {"empty bearer", "GET", "getairquality.aspx", at("35.7", "139.7"), {"Bearer "}, 401},
-      {"unknown token", "GET", "getairquality2.aspx", at("35.7", "139.7"), {"Bearer " + randomAlphanumeric(48)}, 401},
-      {"other scheme", "GET", "getweather.aspx", at("35.7", "139.7"), {"Basic " + bearer.substr(7)}, 401},
+      {"unknown token",
+       "GET",
+       "getairquality2.aspx",
+       at("35.7", "139.7"),
+       {"Bearer " + randomAlphanumeric(48)},
+       401},
+      {"other scheme",
+       "GET",
+       "getweather.aspx",
+       at("35.7", "139.7"),
+       {"Basic " + bearer.substr(7)},
+       401},
       {"two bearers", "GET", "getweather.aspx", at("35.7", "139.7"), {bearer, bearer}, 401},
       {"no latitude", "GET", "getweather.aspx", noLatitude, {bearer}, 400},
       {"word", "GET", "getweather.aspx", at("abc", "139.7"), {bearer}, 400},
@@ -135,7 +148,8 @@ TEST_F(WeatherServiceTest, refusesWithAShortPlainAnswer) {
 
 TEST_F(WeatherServiceTest, coordinatesAtTheLimitsAreAccepted) {
   std::string bearer = "Bearer " + token();
-  for (auto [lat, lon] : {std::pair{"90", "180"}, std::pair{"-90.0", "-180.0"}, std::pair{"0", "0"}}) {
+  for (auto [lat, lon] :
+       {std::pair{"90", "180"}, std::pair{"-90.0", "-180.0"}, std::pair{"0", "0"}}) {
     SCOPED_TRACE(lat);
     EXPECT_EQ(get("getweather.aspx", at(lat, lon), {bearer}).status, 200);
   }
@@ -159,13 +173,18 @@ TEST_F(WeatherServiceTest, edgeOptionsReachTheAnswers) {
   ServiceResponse failing = get("getairquality.aspx", at("35.7", "139.7"), {bearer});
   EXPECT_EQ(failing.status, 503);
   EXPECT_LT(failing.body.size(), 40u);
-  EXPECT_EQ(decrypted(get("getairquality2.aspx", at("35.7", "139.7"), {bearer}))["data"]["aqi"].is_number(), true);
-  EXPECT_FALSE(decrypted(get("getweather.aspx", at("35.7", "139.7"), {bearer})).contains("conditionsshort"));
+  EXPECT_EQ(decrypted(get("getairquality2.aspx", at("35.7", "139.7"), {bearer}))["data"]["aqi"]
+                .is_number(),
+            true);
+  EXPECT_FALSE(
+      decrypted(get("getweather.aspx", at("35.7", "139.7"), {bearer})).contains("conditionsshort"));
 
   config.airQualityFails = false;
   rebuild(config);
   bearer = "Bearer " + token();
-  EXPECT_EQ(decrypted(get("getairquality.aspx", at("35.7", "139.7"), {bearer}))["globalairquality"][0]["source"], "mock");
+  EXPECT_EQ(decrypted(get("getairquality.aspx", at("35.7", "139.7"),
+                          {bearer}))["globalairquality"][0]["source"],
+            "mock");
 }
 
 }  // namespace
