@@ -110,7 +110,10 @@ std::shared_ptr<WatchSession> WatchSession::create() {
   return std::shared_ptr<WatchSession>(new WatchSession());
 }
 
-WatchSession::WatchSession() : queue_(std::make_unique<Queue>()) {}
+WatchSession::WatchSession() : WatchSession(Counterpart{}) {}
+
+WatchSession::WatchSession(Counterpart watch)
+    : counterpart_(watch), queue_(std::make_unique<Queue>()) {}
 
 WatchSession::~WatchSession() = default;
 
@@ -252,9 +255,7 @@ void WatchSession::deliverUserInfo(const json::Value&) {}
 // ---- FakeWatchSession ------------------------------------------------------------------------
 
 std::shared_ptr<FakeWatchSession> FakeWatchSession::create() {
-  auto session = std::shared_ptr<FakeWatchSession>(new FakeWatchSession());
-  session->setCounterpart({/*paired=*/true, /*appInstalled=*/true, /*reachable=*/false});
-  return session;
+  return std::shared_ptr<FakeWatchSession>(new FakeWatchSession());
 }
 
 void FakeWatchSession::setReachable(bool reachable) {

@@ -116,13 +116,14 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
   void waitUntilIdle();
 
  protected:
-  WatchSession();
-
   struct Counterpart {
     bool paired = false;
     bool appInstalled = false;
     bool reachable = false;
   };
+  WatchSession();
+  explicit WatchSession(Counterpart watch);
+
   Counterpart counterpart() const;
   // Changes the watch's side and queues sessionWatchStateDidChange /
   // sessionReachabilityDidChange for what changed.
@@ -172,7 +173,7 @@ class FakeWatchSession final : public WatchSession {
   void deliverUserInfo(const json::Value& userInfo) override;
 
  private:
-  FakeWatchSession() = default;
+  FakeWatchSession() : WatchSession({/*paired=*/true, /*appInstalled=*/true, /*reachable=*/false}) {}
   mutable std::mutex recordMutex_;
   std::optional<foundation::Error> contextFailure_;
   std::vector<json::Value> contexts_;

@@ -1,0 +1,127 @@
+#include "platform/system/LiveActivityCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::system {
+namespace {
+
+using foundation::DeviceDirectory;
+
+constexpr const char* kType = "CorvaneLiveActivityAttributes";
+
+// A content state whose keys are deliberately not in alphabetical order.
+json::Value state(const char* city, const char* temperature) {
+  return json::Value::object({{"latitude", "35.6895"}, {"location", city}, {"temperature", temperature},
+                              {"city", city}, {"aqi", ""}});
+}
+
+class LiveActivityCenterTest : public ::testing::Test {
+ protected:
+  static std::string storeText() {
+    return DeviceDirectory::readFile(DeviceDirectory::systemDir() / "live-activities.json")
+        .valueOr("");
+  }
+
+  testing::TestEnvironment env;
+  LiveActivityCenter center;
+};
+
+TEST_F(LiveActivityCenterTest, requestUpdateAndEndGoThroughTheMainLoopAndTheStore) {
+  EXPECT_TRUE(center.areActivitiesEnabled());  // no file yet
+  auto first = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_TRUE(first) << first.error().message;
+  auto second = center.request(kType, json::Value::object(), state("Osaka", "26"));
+  ASSERT_TRUE(second);
+  EXPECT_NE(first->id, second->id);
+
+  // A second reader (the widget host) sees both at once, in request order, keys as given.
+  LiveActivityCenter reader;
+  auto listed = reader.activities(kType);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].id, first->id);
+  EXPECT_EQ(listed[1].id, second->id);
+  EXPECT_EQ(listed[0].contentState.keys(),
+            (std::vector<std::string>{"latitude", "location", "temperature", "city", "aqi"}));
+  EXPECT_TRUE(reader.activities("OtherAttributes").empty());
+
+  int updated = 0;
+  center.update(first->id, state("Kyoto", "20"), [&] { ++updated; });
+  EXPECT_EQ(reader.activities(kType)[0].contentState["city"].asText(), "Tokyo");  // not yet
+  EXPECT_EQ(updated, 0);
+  env.runUntilIdle();
+  EXPECT_EQ(updated, 1);
+  EXPECT_EQ(reader.activities(kType)[0].contentState["city"].asText(), "Kyoto");
+  EXPECT_EQ(reader.activities(kType)[1].contentState["city"].asText(), "Osaka");
+
+  int ended = 0;
+  center.end(first->id, std::nullopt, ActivityDismissalPolicy::Default, [&] { ++ended; });
+  center.end(second->id, std::nullopt, ActivityDismissalPolicy::Immediate, [&] { ++ended; });
+  EXPECT_EQ(reader.activities(kType).size(), 2u);  // still listed until the end step runs
+  env.runUntilIdle();
+  EXPECT_EQ(ended, 2);
+  EXPECT_TRUE(reader.activities(kType).empty());
+  // The default policy leaves the ended one on the lock screen for a while; immediate does not.
+  auto shown = reader.allActivities();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, first->id);
+  EXPECT_EQ(shown[0].state, ActivityState::Ended);
+  env.advance(LiveActivityCenter::kDefaultDismissalSeconds);
+  EXPECT_TRUE(reader.allActivities().empty());
+}
+
+TEST_F(LiveActivityCenterTest, updatesOfEndedOrUnknownActivitiesAreSkippedButComplete) {
+  auto activity = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_TRUE(activity);
+  center.end(activity->id, state("Tokyo", "25"), ActivityDismissalPolicy::Default);
+  int completions = 0;
+  center.update(activity->id, state("Kyoto", "20"), [&] { ++completions; });
+  center.update("no-such-id", state("Kyoto", "20"), [&] { ++completions; });
+  env.runUntilIdle();
+  EXPECT_EQ(completions, 2);
+  auto shown = center.allActivities();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].contentState["temperature"].asText(), "25");  // the final state, kept
+}
+
+TEST_F(LiveActivityCenterTest, requestFailsAndChangesNothingWhenRefused) {
+  ASSERT_TRUE(center.setActivitiesEnabled(false));
+  EXPECT_FALSE(LiveActivityCenter().areActivitiesEnabled());
+  auto refused = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, foundation::ErrorKind::Refused);
+
+  ASSERT_TRUE(center.setActivitiesEnabled(true));
+  center.failNextRequest(foundation::makeError(foundation::ErrorKind::Unavailable, "scripted"));
+  EXPECT_FALSE(center.request(kType, json::Value::object(), state("Tokyo", "24")));
+  EXPECT_FALSE(center.request(kType, json::Value::object(), json::Value("not an object")));
+  EXPECT_TRUE(center.activities(kType).empty());
+
+  for (std::size_t i = 0; i < LiveActivityCenter::kMaxActiveActivities; ++i) {
+    ASSERT_TRUE(center.request(kType, json::Value::object(), state("Tokyo", "24")));
+  }
+  auto overLimit = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_FALSE(overLimit);
+  EXPECT_EQ(overLimit.error().kind, foundation::ErrorKind::Refused);
+  EXPECT_EQ(center.activities(kType).size(), LiveActivityCenter::kMaxActiveActivities);
+}
+
+TEST_F(LiveActivityCenterTest, userEditedEnabledFlagIsHonouredAndAnUnreadableStoreIsEmpty) {
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(
+      DeviceDirectory::systemDir() / "live-activities.json", R"({"enabled": false})"));
+  EXPECT_FALSE(center.areActivitiesEnabled());
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(
+      DeviceDirectory::systemDir() / "live-activities.json", "{broken"));
+  EXPECT_TRUE(center.areActivitiesEnabled());
+  EXPECT_TRUE(center.allActivities().empty());
+  ASSERT_TRUE(center.request(kType, json::Value::object(), state("Tokyo", "24")));
+  EXPECT_NE(storeText().find("\"enabled\": true"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane::system
