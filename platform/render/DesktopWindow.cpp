@@ -1,0 +1,293 @@
+#include "platform/render/DesktopWindow.h"
+
+#include <SDL.h>
+#include <cairo.h>
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "platform/foundation/Console.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
+
+namespace corvane::render {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+// How far (points) a press moves before it counts as a drag instead of a tap.
+constexpr double kDragSlop = 6;
+constexpr double kWheelStep = 40;
+
+// "corvane::app::MainUIViewController" -> "MainUIViewController".
+std::string screenName(const ui::ViewController& controller) {
+  const char* mangled = typeid(controller).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+std::shared_ptr<ui::ScrollView> scrollViewAt(ui::Window& window, ui::Point point) {
+  for (auto view = window.hitTest(point); view; view = view->superview()) {
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        scroll && scroll->isScrollEnabled()) {
+      return scroll;
+    }
+  }
+  return nullptr;
+}
+
+ui::Point clampOffset(const ui::ScrollView& scroll, ui::Point offset) {
+  const double maxX = std::max(scroll.contentSize().width - scroll.bounds().width(), 0.0);
+  const double maxY = std::max(scroll.contentSize().height - scroll.bounds().height(), 0.0);
+  return {std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)};
+}
+
+}  // namespace
+
+bool DesktopWindow::displayAvailable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+DesktopWindow::DesktopWindow(const std::shared_ptr<ui::Window>& window, DesktopOptions options)
+    : window_(window),
+      options_(std::move(options)),
+      renderer_(RenderOptions{static_cast<double>(std::max(options_.scale, 1)), std::nullopt}) {
+  options_.scale = std::max(options_.scale, 1);
+}
+
+foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
+    const std::shared_ptr<ui::Window>& window, DesktopOptions options) {
+  if (options.snapshotDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(*options.snapshotDir, ec);
+    if (ec) {
+      return foundation::makeError(foundation::ErrorKind::Io,
+                                   "cannot make the snapshot directory: " + ec.message());
+    }
+  }
+  std::shared_ptr<DesktopWindow> desktop(new DesktopWindow(window, std::move(options)));
+  if (desktop->options_.showWindow) {
+    if (auto opened = desktop->openWindow(); !opened) return opened.error();
+  }
+  window->addObserver(desktop);
+  std::weak_ptr<DesktopWindow> weak = desktop;
+  desktop->frameTimer_ = foundation::Timer::scheduled(kFrameSeconds, true, [weak](foundation::Timer& timer) {
+    if (auto self = weak.lock()) {
+      self->pump();
+    } else {
+      timer.invalidate();
+    }
+  });
+  return desktop;
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (frameTimer_) frameTimer_->invalidate();
+  // The screen's last state replaces its first frame.
+  if (options_.snapshotDir && !snapshots_.empty()) writeSnapshot(false);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (sdlWindow_) {
+    SDL_DestroyWindow(sdlWindow_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+foundation::Status DesktopWindow::openWindow() {
+  auto window = window_.lock();
+  if (!window) return foundation::makeError(foundation::ErrorKind::Unavailable, "no window");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return foundation::makeError(foundation::ErrorKind::Unavailable,
+                                 std::string("no display: ") + SDL_GetError());
+  }
+  const int width = static_cast<int>(std::ceil(window->bounds().width())) * options_.scale;
+  const int height = static_cast<int>(std::ceil(window->bounds().height())) * options_.scale;
+  sdlWindow_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, 0);
+  if (sdlWindow_) {
+    sdlRenderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (sdlRenderer_) {
+    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+  }
+  if (!texture_) {
+    return foundation::makeError(foundation::ErrorKind::Unavailable,
+                                 std::string("cannot open a window: ") + SDL_GetError());
+  }
+  return foundation::ok();
+}
+
+void DesktopWindow::windowNeedsDisplay(ui::Window&) {
+  dirty_ = true;
+  // Without a window of our own nobody else draws: snapshots are taken right here.
+  if (!sdlWindow_ && screenChanged_) drawFrame();
+}
+
+void DesktopWindow::windowContentChanged(ui::Window&) {
+  screenChanged_ = true;
+  dirty_ = true;
+}
+
+void DesktopWindow::pump() {
+  if (sdlWindow_) handleEvents();
+  auto window = window_.lock();
+  if (!window) return;
+  const double now = foundation::MainLoop::main().now();
+  if (dirty_ || ViewRenderer::needsDisplay(*window) || ViewRenderer::isAnimating(*window, now)) {
+    drawFrame();
+  }
+}
+
+void DesktopWindow::drawFrame() {
+  auto window = window_.lock();
+  if (!window) return;
+  dirty_ = false;
+  if (!surface_) {
+    surface_ = Surface(static_cast<int>(std::ceil(window->bounds().width() * options_.scale)),
+                       static_cast<int>(std::ceil(window->bounds().height() * options_.scale)));
+  }
+  renderer_.renderInto(*surface_, *window);
+  if (screenChanged_) {
+    screenChanged_ = false;
+    if (options_.snapshotDir) writeSnapshot(true);
+  }
+  if (!texture_) return;
+  cairo_surface_t* handle = surface_->handle();
+  SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(handle),
+                    cairo_image_surface_get_stride(handle));
+  SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+  SDL_RenderClear(sdlRenderer_);
+  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(sdlRenderer_);
+}
+
+void DesktopWindow::writeSnapshot(bool newScreen) {
+  auto window = window_.lock();
+  if (!window || !surface_) return;
+  if (newScreen || snapshots_.empty()) {
+    auto top = window->topViewController();
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02zu-", snapshots_.size() + 1);
+    snapshots_.push_back(*options_.snapshotDir /
+                         (prefix + (top ? screenName(*top) : std::string("Window")) + ".png"));
+  }
+  if (auto written = surface_->writePng(snapshots_.back()); !written) {
+    foundation::Console::print("snapshot: " + written.error().message);
+  }
+}
+
+ui::Point DesktopWindow::pointerToWindow(int x, int y) const {
+  return {static_cast<double>(x) / options_.scale, static_cast<double>(y) / options_.scale};
+}
+
+void DesktopWindow::handleEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    auto window = window_.lock();
+    if (!window) return;
+    switch (event.type) {
+      case SDL_QUIT:
+        foundation::MainLoop::main().quit();
+        return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          foundation::MainLoop::main().quit();
+          return;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          beginDrag(pointerToWindow(event.button.x, event.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (pressed_) dragTo(pointerToWindow(event.motion.x, event.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && pressed_) {
+          endDrag(pointerToWindow(event.button.x, event.button.y));
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        wheel(pointerToWindow(x, y), event.wheel.x, event.wheel.y);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void DesktopWindow::beginDrag(ui::Point point) {
+  auto window = window_.lock();
+  if (!window) return;
+  pressed_ = true;
+  dragging_ = false;
+  pressPoint_ = point;
+  auto scroll = scrollViewAt(*window, point);
+  dragTarget_ = scroll;
+  dragStartOffset_ = scroll ? scroll->contentOffset() : ui::Point{};
+  window->touchDown(point);
+}
+
+void DesktopWindow::dragTo(ui::Point point) {
+  auto window = window_.lock();
+  auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(dragTarget_.lock());
+  if (!window || !scroll) return;
+  const double dx = point.x - pressPoint_.x;
+  const double dy = point.y - pressPoint_.y;
+  if (!dragging_ && std::hypot(dx, dy) < kDragSlop) return;
+  if (!dragging_) {
+    // The press is a drag after all: whatever it pressed lets go.
+    dragging_ = true;
+    window->touchCancel();
+  }
+  scroll->setContentOffset(clampOffset(*scroll, {dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
+}
+
+void DesktopWindow::endDrag(ui::Point point) {
+  pressed_ = false;
+  auto window = window_.lock();
+  if (!window) return;
+  if (!dragging_) {
+    window->touchUp(point);
+    return;
+  }
+  dragging_ = false;
+  if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(dragTarget_.lock())) {
+    // Ends as a user's scroll does: clamped, snapped to a page, the delegate told.
+    const ui::Point end{dragStartOffset_.x - (point.x - pressPoint_.x),
+                        dragStartOffset_.y - (point.y - pressPoint_.y)};
+    scroll->setContentOffset(dragStartOffset_);
+    scroll->simulateScroll(end);
+  }
+}
+
+void DesktopWindow::wheel(ui::Point point, double dx, double dy) {
+  auto window = window_.lock();
+  if (!window) return;
+  auto scroll = scrollViewAt(*window, point);
+  if (!scroll) return;
+  const bool vertical = scroll->contentSize().height > scroll->bounds().height();
+  // A sideways pager takes the ordinary wheel as sideways movement.
+  if (!vertical && dx == 0) std::swap(dx, dy);
+  const ui::Point offset = scroll->contentOffset();
+  scroll->simulateScroll({offset.x + dx * kWheelStep * (vertical ? 1 : -1), offset.y - dy * kWheelStep});
+}
+
+}  // namespace corvane::render

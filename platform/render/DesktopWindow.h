@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/Result.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace corvane::render {
+
+struct DesktopOptions {
+  // Open an SDL window on the display; false only records snapshots.
+  bool showWindow = true;
+  // Whole pixels per point of the window.
+  int scale = 1;
+  // Where a PNG of every screen goes as it is shown ("01-MainUIViewController.png"...);
+  // nullopt records nothing.
+  std::optional<std::filesystem::path> snapshotDir;
+  std::string title = "Corvane";
+};
+
+// Shows a ui::Window on the desktop: an SDL window of the phone's size (× scale) whose
+// pixels the ViewRenderer draws. Mouse presses become touches on the hit-tested view, drags
+// and the wheel scroll the scroll view under the pointer, and closing the window quits the
+// main loop. Redraws are coalesced: a frame is drawn only when a view asked for it or
+// something animates; the window looks for input 60 times a second on the main loop.
+//
+// With a snapshot directory, a PNG of each screen that comes up is written after its first
+// frame, and again (the screen's last state) when the window goes away.
+//
+// Made and used on the main thread; the caller keeps it alive while the loop runs. Watches
+// the ui::Window weakly.
+class DesktopWindow : public ui::WindowObserver, public std::enable_shared_from_this<DesktopWindow> {
+ public:
+  // Whether SDL can open a window here (a display is present).
+  static bool displayAvailable();
+  // Attaches to `window`. Unavailable when a window is asked for and SDL cannot open one;
+  // Io when the snapshot directory cannot be made.
+  static foundation::Result<std::shared_ptr<DesktopWindow>> attach(
+      const std::shared_ptr<ui::Window>& window, DesktopOptions options);
+  ~DesktopWindow() override;
+
+  void windowNeedsDisplay(ui::Window&) override;
+  void windowContentChanged(ui::Window&) override;
+
+  // One turn: handles pending input, then draws when needed (called by the frame timer).
+  void pump();
+  // Draws a frame now and writes the pending snapshot, if any.
+  void drawFrame();
+  // Snapshots written so far (file names, in order).
+  const std::vector<std::filesystem::path>& snapshots() const { return snapshots_; }
+
+ private:
+  DesktopWindow(const std::shared_ptr<ui::Window>& window, DesktopOptions options);
+  foundation::Status openWindow();
+  void handleEvents();
+  void writeSnapshot(bool renameForNewScreen);
+  void beginDrag(ui::Point point);
+  void dragTo(ui::Point point);
+  void endDrag(ui::Point point);
+  void wheel(ui::Point point, double dx, double dy);
+  ui::Point pointerToWindow(int x, int y) const;
+
+  std::weak_ptr<ui::Window> window_;
+  DesktopOptions options_;
+  ViewRenderer renderer_;
+  std::optional<Surface> surface_;
+  std::shared_ptr<foundation::Timer> frameTimer_;
+  SDL_Window* sdlWindow_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool dirty_ = true;
+  bool screenChanged_ = true;
+  std::vector<std::filesystem::path> snapshots_;
+
+  // Pointer state: a press that moves far enough becomes a drag of a scroll view.
+  bool pressed_ = false;
+  bool dragging_ = false;
+  ui::Point pressPoint_;
+  ui::Point dragStartOffset_;
+  std::weak_ptr<ui::View> dragTarget_;
+};
+
+}  // namespace corvane::render

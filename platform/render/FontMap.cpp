@@ -1,0 +1,144 @@
+#include "platform/render/FontMap.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/foundation/Bundle.h"
+
+namespace corvane::render {
+namespace {
+
+std::string trim(std::string_view text) {
+  auto begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string_view::npos) return {};
+  auto end = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+FontMap& installed() {
+  static FontMap map;
+  return map;
+}
+
+// The family fontconfig picks for `face`, lower-cased.
+std::string matchedFamily(const std::string& face) {
+  struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+  };
+  std::unique_ptr<FcPattern, PatternDeleter> pattern(
+      FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str())));
+  if (!pattern) return {};
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+  FcChar8* family = nullptr;
+  if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch) return {};
+  return lower(reinterpret_cast<const char*>(family));
+}
+
+}  // namespace
+
+foundation::Result<FontMap> FontMap::parse(std::string_view text) {
+  FontMap map;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string content = trim(line);
+    if (content.empty() || content.front() == '#') continue;
+    const auto equals = content.find('=');
+    if (equals == std::string::npos) {
+      return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                   "font map line " + std::to_string(number) + " has no '='");
+    }
+    Entry entry;
+    entry.family = trim(std::string_view(content).substr(0, equals));
+    std::string rest = content.substr(equals + 1);
+    if (const auto semicolon = rest.find(';'); semicolon != std::string::npos) {
+      const std::string flags = trim(std::string_view(rest).substr(semicolon + 1));
+      if (flags == "pixel") {
+        entry.pixel = true;
+      } else if (!flags.empty()) {
+        return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                     "font map line " + std::to_string(number) +
+                                         ": unknown style \"" + flags + "\"");
+      }
+      rest.resize(semicolon);
+    }
+    entry.faces = trim(rest);
+    if (entry.family.empty() || entry.faces.empty()) {
+      return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                   "font map line " + std::to_string(number) +
+                                       " needs a family and at least one face");
+    }
+    map.entries_.push_back(std::move(entry));
+  }
+  return map;
+}
+
+foundation::Result<FontMap> FontMap::load(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    return foundation::makeError(foundation::ErrorKind::NotFound,
+                                 "cannot read font map " + file.filename().string());
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse(text.str());
+}
+
+const FontMap::Entry* FontMap::find(std::string_view family) const {
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const Entry& e) { return e.family == family; });
+  return it == entries_.end() ? nullptr : &*it;
+}
+
+void FontMap::registerFamilies() const {
+  for (const auto& entry : entries_) {
+    if (entry.family != ui::Font::kSystemFamily) ui::Font::registerFamily(entry.family);
+  }
+}
+
+std::vector<std::string> FontMap::missingFaces() const {
+  std::vector<std::string> missing;
+  for (const auto& entry : entries_) {
+    const std::string first = trim(entry.faces.substr(0, entry.faces.find(',')));
+    if (matchedFamily(first) != lower(first)) missing.push_back(first);
+  }
+  return missing;
+}
+
+void FontMap::install(FontMap map) {
+  map.registerFamilies();
+  installed() = std::move(map);
+}
+
+const FontMap& FontMap::current() {
+  return installed();
+}
+
+foundation::Status installBundleFonts() {
+  auto file = foundation::Bundle::main().pathForResource("fonts/fontmap", "txt");
+  if (!file) {
+    return foundation::makeError(foundation::ErrorKind::NotFound, "the bundle has no font map");
+  }
+  auto map = FontMap::load(*file);
+  if (!map) return map.error();
+  FontMap::install(std::move(map).value());
+  return foundation::ok();
+}
+
+}  // namespace corvane::render

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/Font.h"
+
+namespace corvane::render {
+
+// Which installed typefaces draw each font family the app asks for by name.
+//
+// The map is a text file (resources/fonts/fontmap.txt), one family a line:
+//
+//     Minecraft = DotGothic16, Unifont ; pixel
+//
+// The faces are fontconfig family names, tried in order for each character (so a later face
+// fills in characters an earlier one lacks). "pixel" marks a bitmap-style face that is drawn
+// without anti-aliasing. The family ".SystemFont" names the faces of the system font.
+// Blank lines and lines starting with '#' are skipped.
+//
+// A value type. `install()` makes a map the process-wide one that the renderer reads; do that
+// on the main thread before drawing.
+class FontMap {
+ public:
+  struct Entry {
+    std::string family;
+    std::string faces;  // comma-separated fontconfig families
+    bool pixel = false;
+  };
+
+  // Parses map text; an InvalidInput error names the first bad line.
+  static foundation::Result<FontMap> parse(std::string_view text);
+  static foundation::Result<FontMap> load(const std::filesystem::path& file);
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  const Entry* find(std::string_view family) const;
+
+  // Registers every family except the system font's with ui::Font, so labels can name them.
+  void registerFamilies() const;
+  // Faces of the map that fontconfig cannot find on this machine (the first face of a family
+  // counts; the fallbacks need not all exist).
+  std::vector<std::string> missingFaces() const;
+
+  // Makes `map` the one the renderer uses (and registers its families).
+  static void install(FontMap map);
+  static const FontMap& current();
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// Loads <resources>/fonts/fontmap.txt of the main bundle and installs it. NotFound when the
+// bundle has no map.
+foundation::Status installBundleFonts();
+
+}  // namespace corvane::render

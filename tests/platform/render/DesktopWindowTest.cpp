@@ -1,0 +1,92 @@
+// The desktop window on a real (usually virtual) X display. Skipped without one.
+
+#include "platform/render/DesktopWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/FontMap.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::render {
+namespace {
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !DesktopWindow::displayAvailable()) {
+      GTEST_SKIP() << "no display";
+    }
+    ASSERT_TRUE(installBundleFonts().ok());
+    window = ui::Window::make();
+    auto controller = std::make_shared<ui::ViewController>();
+    controller->view()->setBackgroundColor(ui::Color::rgba8(30, 40, 90));
+    button = ui::Button::make(ui::Rect::make(20, 100, 120, 40));
+    button->setTitle("Refresh", ui::ControlState::normal);
+    button->setBackgroundColor(ui::Color::white(0.3));
+    button->addAction(ui::ControlEvent::touchUpInside, [this](ui::Control&) { ++taps; });
+    controller->view()->addSubview(button);
+    pager = ui::ScrollView::make(ui::Rect::make(0, 300, 390, 200));
+    pager->setContentSize({390 * 3, 200});
+    pager->setPagingEnabled(true);
+    controller->view()->addSubview(pager);
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+  }
+
+  void click(int x, int y, int toX, int toY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = toX;
+    motion.motion.y = toY;
+    SDL_PushEvent(&motion);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.x = toX;
+    event.button.y = toY;
+    SDL_PushEvent(&event);
+  }
+
+  testing::TestEnvironment env;
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::Button> button;
+  std::shared_ptr<ui::ScrollView> pager;
+  int taps = 0;
+};
+
+TEST_F(DesktopWindowTest, clicksTapDragsPageAndSnapshotsAreWritten) {
+  DesktopOptions options;
+  options.scale = 2;
+  options.snapshotDir = env.deviceDir() / "shots";
+  auto desktop = DesktopWindow::attach(window, options);
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  env.advance(0.1);
+  ASSERT_EQ((*desktop)->snapshots().size(), 1u);
+  EXPECT_EQ((*desktop)->snapshots()[0].filename(), "01-ViewController.png");
+
+  click(80 * 2, 120 * 2, 80 * 2, 120 * 2);  // window pixels are points × scale
+  env.advance(0.1);
+  EXPECT_EQ(taps, 1);
+
+  click(300 * 2, 400 * 2, 100 * 2, 400 * 2);  // a swipe to the left: the next page
+  env.advance(0.1);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(pager->contentOffset().x, 390);
+
+  auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->bitmap()->width, 390 * 2);
+}
+
+}  // namespace
+}  // namespace corvane::render

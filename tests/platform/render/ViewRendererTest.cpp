@@ -1,0 +1,256 @@
+#include "platform/render/ViewRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/render/FontMap.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::render {
+namespace {
+
+using ui::Color;
+using ui::Rect;
+
+constexpr std::uint32_t kBlack = 0x000000FF;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+std::uint32_t rgba8(Color c) {
+  auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+  return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
+}
+
+// Channels within `tolerance` of each other (rounding in blending, gradient steps).
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+      return false;
+  }
+  return true;
+}
+
+// Pixels of `surface` inside `area` (pixels) that differ from `background`.
+int inkInside(const Surface& surface, Rect area, std::uint32_t background) {
+  int count = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x)
+      count += surface.pixelRgba8(x, y) != background;
+  return count;
+}
+
+class ViewRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(installBundleFonts().ok());
+    root = ui::View::make(Rect::make(0, 0, 100, 60));
+    root->setBackgroundColor(Color::black());
+  }
+  testing::TestEnvironment env;
+  std::shared_ptr<ui::View> root;
+  ViewRenderer renderer;
+};
+
+TEST_F(ViewRendererTest, fillsRectanglesAndRoundsCornersAtAnyScale) {
+  auto box = ui::View::make(Rect::make(10, 10, 40, 20));
+  box->setBackgroundColor(Color::red());
+  box->layer().cornerRadius = 6;
+  root->addSubview(box);
+  for (double scale : {1.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    renderer.setScale(scale);
+    Surface s = renderer.render(*root);
+    EXPECT_EQ(s.width(), static_cast<int>(100 * scale));
+    auto at = [&](double x, double y) { return s.pixelRgba8(int(x * scale), int(y * scale)); };
+    EXPECT_EQ(at(30, 20), 0xFF0000FF);   // inside
+    EXPECT_EQ(at(5, 5), kBlack);         // outside
+    EXPECT_EQ(at(10.2, 10.2), kBlack);   // cut corner
+    EXPECT_EQ(at(30, 10.2), 0xFF0000FF); // straight top edge
+  }
+}
+
+// The air-quality bar: green to purple left to right, 80 % opaque, a white border.
+TEST_F(ViewRendererTest, drawsGradientLayersWithAlphaAndBorder) {
+  auto bar = ui::View::make(Rect::make(0, 20, 100, 20));
+  auto gradient = ui::GradientLayer::make();
+  gradient->colors = {Color::green(), Color::yellow(), Color::red(), Color::purple()};
+  gradient->startPoint = {0, 0};
+  gradient->endPoint = {1, 0};
+  gradient->frame = Rect::make(0, 0, 100, 20);
+  bar->layer().addSublayer(gradient);
+  bar->layer().cornerRadius = 6;
+  bar->layer().borderWidth = 1.5;
+  bar->layer().borderColor = Color::white();
+  bar->setClipsToBounds(true);
+  bar->setAlpha(0.8);
+  root->addSubview(bar);
+
+  Surface s = renderer.render(*root);
+  // Near the ends the next colour has only just begun to mix in.
+  EXPECT_TRUE(near(s.pixelRgba8(3, 30), rgba8(Color::rgba(0, 0.8, 0)), 25));
+  EXPECT_TRUE(near(s.pixelRgba8(96, 30), rgba8(Color::rgba(0.5 * 0.8, 0, 0.5 * 0.8)), 25));
+  EXPECT_TRUE(near(s.pixelRgba8(50, 20), rgba8(Color::white(0.8))));  // border
+  EXPECT_EQ(s.pixelRgba8(0, 20), kBlack);                             // rounded corner
+}
+
+TEST_F(ViewRendererTest, scalesImagesByNearestNeighbour) {
+  ui::Bitmap checker = ui::Bitmap::rgba(2, 2);
+  for (int i : {0, 3}) std::fill_n(checker.data.begin() + i * 4, 4, std::uint8_t{255});
+  auto view = ui::ImageView::make(ui::Image::fromBitmap(checker));
+  view->setFrame(Rect::make(0, 0, 30, 30));
+  root->addSubview(view);
+
+  Surface s = renderer.render(*root);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) colours.insert(s.pixelRgba8(x, y));
+  EXPECT_EQ(colours, (std::set<std::uint32_t>{kBlack, kWhite}));  // no blended edge pixels
+  EXPECT_EQ(s.pixelRgba8(14, 14), kWhite);
+  EXPECT_EQ(s.pixelRgba8(15, 14), kBlack);
+  EXPECT_EQ(s.pixelRgba8(15, 15), kWhite);
+}
+
+TEST_F(ViewRendererTest, aspectFitLeavesBandsOutsideTheImage) {
+  auto view = ui::ImageView::make(
+      ui::Image::fromBitmap([] {
+        ui::Bitmap b = ui::Bitmap::rgba(1, 1);
+        b.data = {255, 0, 0, 255};
+        return b;
+      }()));
+  view->setFrame(Rect::make(0, 0, 60, 20));
+  view->setContentMode(ui::ContentMode::scaleAspectFit);
+  root->addSubview(view);
+  Surface s = renderer.render(*root);
+  EXPECT_EQ(s.pixelRgba8(30, 10), 0xFF0000FF);
+  EXPECT_EQ(s.pixelRgba8(5, 10), kBlack);
+}
+
+// Pixel fonts are drawn in hard pixels of the text colour, inside the label's frame.
+TEST_F(ViewRendererTest, drawsPixelTextInsideItsLabelWithoutAntialiasing) {
+  struct Case {
+    const char* family;
+    const char* text;
+  };
+  for (const Case& c : {Case{"PixelPlay", "27"}, Case{"Minecraft", "Sunny"},
+                        Case{"Zpix", "紫外线指数"}}) {
+    SCOPED_TRACE(c.family);
+    auto label = ui::Label::make(Rect::make(10, 10, 80, 40));
+    label->setFont(*ui::Font::named(c.family, 16));
+    label->setText(c.text);
+    label->setTextColor(Color::white());
+    label->setTextAlignment(ui::TextAlignment::center);
+    root->addSubview(label);
+
+    Surface s = renderer.render(*root);
+    const int total = inkInside(s, Rect::make(0, 0, 100, 60), kBlack);
+    EXPECT_GT(total, 30);
+    EXPECT_EQ(inkInside(s, label->frame(), kBlack), total);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) colours.insert(s.pixelRgba8(x, y));
+    EXPECT_EQ(colours, (std::set<std::uint32_t>{kBlack, kWhite}));
+    label->removeFromSuperview();
+  }
+}
+
+TEST_F(ViewRendererTest, shrinksTextToFitTheWidthAndClipsOrTruncatesOthers) {
+  auto fitted = ui::Label::make(Rect::make(0, 0, 40, 30));
+  fitted->setFont(*ui::Font::named("Minecraft", 20));
+  fitted->setText("Partly Cloudy");
+  fitted->setTextColor(Color::white());
+  fitted->setAdjustsFontSizeToFitWidth(true);
+  fitted->setMinimumScaleFactor(0.1);
+  root->addSubview(fitted);
+  EXPECT_LT(fitted->effectivePointSize(), 20);
+  Surface s = renderer.render(*root);
+  EXPECT_GT(inkInside(s, Rect::make(0, 0, 40, 30), kBlack), 10);
+  EXPECT_EQ(inkInside(s, Rect::make(40, 0, 60, 60), kBlack), 0);
+}
+
+TEST_F(ViewRendererTest, honoursScrollOffsetsAndPageDots) {
+  auto scroll = ui::ScrollView::make(Rect::make(0, 0, 100, 40));
+  scroll->setContentSize({200, 40});
+  for (int page = 0; page < 2; ++page) {
+    auto content = ui::View::make(Rect::make(page * 100, 0, 100, 40));
+    content->setBackgroundColor(page == 0 ? Color::red() : Color::blue());
+    scroll->addSubview(content);
+  }
+  scroll->setClipsToBounds(true);
+  auto dots = ui::PageControl::make(Rect::make(0, 40, 100, 20));
+  dots->setNumberOfPages(2);
+  root->addSubview(scroll);
+  root->addSubview(dots);
+
+  EXPECT_EQ(renderer.render(*root).pixelRgba8(50, 20), 0xFF0000FF);
+  scroll->setContentOffset({100, 0});
+  dots->setCurrentPage(1);
+  Surface s = renderer.render(*root);
+  EXPECT_EQ(s.pixelRgba8(50, 20), 0x0000FFFF);
+  EXPECT_GT(inkInside(s, Rect::make(0, 40, 100, 20), kBlack), 0);
+  EXPECT_EQ(s.pixelRgba8(56, 50), kWhite);  // the current (second) dot is the bright one
+  EXPECT_NE(s.pixelRgba8(42, 50), kWhite);
+}
+
+// Keyed animations show their value at the clock's time; the spinner moves on by itself.
+TEST_F(ViewRendererTest, showsAnimationsAtTheClocksTime) {
+  auto fading = ui::View::make(Rect::make(0, 0, 20, 20));
+  fading->setBackgroundColor(Color::white());
+  auto fade = ui::BasicAnimation::make("opacity");
+  fade->fromValue = 0;
+  fade->toValue = 1;
+  fade->duration = 2;
+  fading->layer().add(fade, "fade");
+  auto spinner = ui::ActivityIndicatorView::make(Rect::make(40, 0, 20, 20));
+  spinner->setColor(Color::white());
+  root->addSubview(fading);
+  root->addSubview(spinner);
+
+  env.advance(1);
+  EXPECT_TRUE(near(renderer.render(*root).pixelRgba8(10, 10), rgba8(Color::white(0.5))));
+  EXPECT_TRUE(ViewRenderer::isAnimating(*root, foundation::MainLoop::main().now()));
+  env.advance(2);
+  EXPECT_EQ(renderer.render(*root).pixelRgba8(10, 10), kWhite);
+  EXPECT_FALSE(ViewRenderer::isAnimating(*root, foundation::MainLoop::main().now()));
+
+  spinner->startAnimating();
+  EXPECT_TRUE(ViewRenderer::isAnimating(*root, foundation::MainLoop::main().now()));
+  const Surface first = renderer.render(*root);
+  env.advance(0.1);
+  const Surface later = renderer.render(*root);
+  int changed = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 40; x < 60; ++x) changed += first.pixelRgba8(x, y) != later.pixelRgba8(x, y);
+  EXPECT_GT(changed, 0);
+}
+
+TEST_F(ViewRendererTest, redrawIsNeededOnlyAfterAChange) {
+  auto label = ui::Label::make(Rect::make(0, 0, 100, 20));
+  root->addSubview(label);
+  EXPECT_TRUE(ViewRenderer::needsDisplay(*root));
+  renderer.render(*root);
+  EXPECT_FALSE(ViewRenderer::needsDisplay(*root));
+  label->setText("12:30");
+  EXPECT_TRUE(ViewRenderer::needsDisplay(*root));
+}
+
+TEST_F(ViewRendererTest, writesPngFiles) {
+  const auto file = env.deviceDir() / "shot.png";
+  ASSERT_TRUE(renderToPng(*root, file, 2).ok());
+  auto image = ui::Image::fromFile(file);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->bitmap()->width, 200);
+  EXPECT_EQ(image->pixelColor(0, 0), Color::black());
+  EXPECT_FALSE(renderToPng(*root, env.deviceDir() / "missing" / "shot.png").ok());
+}
+
+}  // namespace
+}  // namespace corvane::render
