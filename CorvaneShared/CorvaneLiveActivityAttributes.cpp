@@ -10,23 +10,52 @@ using ContentState = CorvaneLiveActivityAttributes::ContentState;
 using CodingKeys = ContentState::CodingKeys;
 
 constexpr std::array<std::string_view, ContentState::kFieldCount> kKeyNames = {
-    "latitude", "longitude",     "temperatureUint", "location", "temperature",
-    "humidity", "rain",          "temperatureRange", "wind",    "aqi",
-    "city",     "icon",          "iconSFSymbols",   "feellike", "tempMax",
-    "tempMin",  "weatherPhrase", "uv",              "rainPop",
+    "latitude",
+    "longitude",
+    "temperatureUint",
+    "location",
+    "temperature",
+    "humidity",
+    "rain",
+    "temperatureRange",
+    "wind",
+    "aqi",
+    "city",
+    "icon",
+    "iconSFSymbols",
+    "feellike",
+    "tempMax",
+    "tempMin",
+    "weatherPhrase",
+    "uv",
+    "rainPop",
 };
 
 constexpr std::array<std::string ContentState::*, ContentState::kFieldCount> kFields = {
-    &ContentState::latitude,      &ContentState::longitude,   &ContentState::temperatureUint,
-    &ContentState::location,      &ContentState::temperature, &ContentState::humidity,
-    &ContentState::rain,          &ContentState::temperatureRange, &ContentState::wind,
-    &ContentState::aqi,           &ContentState::city,        &ContentState::icon,
-    &ContentState::iconSFSymbols, &ContentState::feellike,    &ContentState::tempMax,
-    &ContentState::tempMin,       &ContentState::weatherPhrase, &ContentState::uv,
+    &ContentState::latitude,
+    &ContentState::longitude,
+    &ContentState::temperatureUint,
+    &ContentState::location,
+    &ContentState::temperature,
+    &ContentState::humidity,
+    &ContentState::rain,
+    &ContentState::temperatureRange,
+    &ContentState::wind,
+    &ContentState::aqi,
+    &ContentState::city,
+    &ContentState::icon,
+    &ContentState::iconSFSymbols,
+    &ContentState::feellike,
+    &ContentState::tempMax,
+    &ContentState::tempMin,
+    &ContentState::weatherPhrase,
+    &ContentState::uv,
     &ContentState::rainPop,
 };
 
-std::size_t index(CodingKeys key) { return static_cast<std::size_t>(key); }
+std::size_t index(CodingKeys key) {
+  return static_cast<std::size_t>(key);
+}
 
 }  // namespace
 
@@ -36,13 +65,21 @@ std::optional<CodingKeys> ContentState::codingKey(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<CodingKeys> ContentState::codingKey(int) { return std::nullopt; }
+std::optional<CodingKeys> ContentState::codingKey(int) {
+  return std::nullopt;
+}
 
-std::string_view ContentState::keyName(CodingKeys key) { return kKeyNames[index(key)]; }
+std::string_view ContentState::keyName(CodingKeys key) {
+  return kKeyNames[index(key)];
+}
 
-const std::string& ContentState::field(CodingKeys key) const { return this->*kFields[index(key)]; }
+const std::string& ContentState::field(CodingKeys key) const {
+  return this->*kFields[index(key)];
+}
 
-std::string& ContentState::field(CodingKeys key) { return this->*kFields[index(key)]; }
+std::string& ContentState::field(CodingKeys key) {
+  return this->*kFields[index(key)];
+}
 
 json::Value ContentState::encode() const {
   json::Value object = json::Value::object();
@@ -65,9 +102,9 @@ foundation::Result<ContentState> ContentState::decode(const json::Value& value) 
       return foundation::makeError(foundation::ErrorKind::Parse,
                                    "content state lacks key " + std::string(kKeyNames[i]));
     if (!found->is_string())
-      return foundation::makeError(foundation::ErrorKind::Parse,
-                                   "content state key " + std::string(kKeyNames[i]) +
-                                       " is not a string");
+      return foundation::makeError(
+          foundation::ErrorKind::Parse,
+          "content state key " + std::string(kKeyNames[i]) + " is not a string");
     state.*kFields[i] = found->get<std::string>();
   }
   return state;

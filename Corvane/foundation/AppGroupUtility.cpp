@@ -13,20 +13,27 @@ namespace corvane::app {
 namespace {
 
 constexpr std::array<std::string_view, AppGroupUtility::kFieldCount> kKeys = {
-    "latitude",         "longitude", "location",  "temperatureNumber",
-    "temperatureUint",  "currentWeatherDescription", "currentWeatherIcon",
-    "humidity",         "rain",      "temperatureRange", "airAQI",
-    "wind",             "feellike",
+    "latitude",           "longitude",       "location",
+    "temperatureNumber",  "temperatureUint", "currentWeatherDescription",
+    "currentWeatherIcon", "humidity",        "rain",
+    "temperatureRange",   "airAQI",          "wind",
+    "feellike",
 };
 
 constexpr std::array<std::optional<std::string> AppGroupUtility::*, AppGroupUtility::kFieldCount>
     kFields = {
-        &AppGroupUtility::latitude,         &AppGroupUtility::longitude,
-        &AppGroupUtility::location,         &AppGroupUtility::temperatureNumber,
-        &AppGroupUtility::temperatureUint,  &AppGroupUtility::currentWeatherDescription,
-        &AppGroupUtility::currentWeatherIcon, &AppGroupUtility::humidity,
-        &AppGroupUtility::rain,             &AppGroupUtility::temperatureRange,
-        &AppGroupUtility::airAQI,           &AppGroupUtility::wind,
+        &AppGroupUtility::latitude,
+        &AppGroupUtility::longitude,
+        &AppGroupUtility::location,
+        &AppGroupUtility::temperatureNumber,
+        &AppGroupUtility::temperatureUint,
+        &AppGroupUtility::currentWeatherDescription,
+        &AppGroupUtility::currentWeatherIcon,
+        &AppGroupUtility::humidity,
+        &AppGroupUtility::rain,
+        &AppGroupUtility::temperatureRange,
+        &AppGroupUtility::airAQI,
+        &AppGroupUtility::wind,
         &AppGroupUtility::feellike,
 };
 
@@ -83,7 +90,9 @@ void AppGroupUtility::save() const {
   }
 }
 
-std::string_view AppGroupUtility::key(int index) { return kKeys[checkedIndex(index)]; }
+std::string_view AppGroupUtility::key(int index) {
+  return kKeys[checkedIndex(index)];
+}
 
 std::string AppGroupUtility::loadValue(int index) {
   return shared::AppGroupReader::string(key(index)).value_or("");

@@ -21,15 +21,13 @@ class AppGroupUtility {
   AppGroupUtility();
   // Takes the 13 values in field order; touches no defaults.
   AppGroupUtility(std::optional<std::string> latitude, std::optional<std::string> longitude,
-                  std::optional<std::string> location,
-                  std::optional<std::string> temperatureNumber,
+                  std::optional<std::string> location, std::optional<std::string> temperatureNumber,
                   std::optional<std::string> temperatureUint,
                   std::optional<std::string> currentWeatherDescription,
                   std::optional<std::string> currentWeatherIcon,
                   std::optional<std::string> humidity, std::optional<std::string> rain,
-                  std::optional<std::string> temperatureRange,
-                  std::optional<std::string> airAQI, std::optional<std::string> wind,
-                  std::optional<std::string> feellike);
+                  std::optional<std::string> temperatureRange, std::optional<std::string> airAQI,
+                  std::optional<std::string> wind, std::optional<std::string> feellike);
 
   std::optional<std::string> latitude;
   std::optional<std::string> longitude;

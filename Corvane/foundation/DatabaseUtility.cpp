@@ -127,8 +127,7 @@ const std::string& insertStatement() {
   static const std::string sql = [] {
     std::string placeholders;
     for (std::size_t i = 1; i < kColumns.size(); ++i) placeholders += i > 1 ? ", ?" : "?";
-    return "INSERT INTO " + kTable + " (" + valueColumnList("") + ") VALUES (" + placeholders +
-           ")";
+    return "INSERT INTO " + kTable + " (" + valueColumnList("") + ") VALUES (" + placeholders + ")";
   }();
   return sql;
 }
@@ -284,10 +283,9 @@ class Runner {
     if (!dir) return makeError(ErrorKind::Unavailable, "no app-group container");
     sqlite3* raw = nullptr;
     const std::string file = (*dir / DatabaseUtility::kFileName).string();
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
       return makeError(ErrorKind::Storage,
@@ -388,12 +386,13 @@ bool DatabaseUtility::setCurrentCity(std::int64_t id) {
 std::int64_t DatabaseUtility::currentCityId() {
   // Every current row is read and the last one wins: with several, the highest id.
   std::int64_t id = 0;
-  const auto status = Runner(container_).run(
-      "current city id", kSelectCurrent, {{"is_show_current", std::int64_t{1}}},
-      [&](sqlite3_stmt* statement) {
-        id = readFirstInteger(statement);
-        return foundation::ok();
-      });
+  const auto status =
+      Runner(container_)
+          .run("current city id", kSelectCurrent, {{"is_show_current", std::int64_t{1}}},
+               [&](sqlite3_stmt* statement) {
+                 id = readFirstInteger(statement);
+                 return foundation::ok();
+               });
   return status.ok() ? id : 0;
 }
 
@@ -431,7 +430,9 @@ foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCities() {
   return rows;
 }
 
-std::vector<json::Value> DatabaseUtility::allCities() { return readAllCities().valueOr({}); }
+std::vector<json::Value> DatabaseUtility::allCities() {
+  return readAllCities().valueOr({});
+}
 
 bool DatabaseUtility::deleteCity(std::int64_t id) {
   return Runner(container_).run("delete", kDelete, {{"ROWID", id}}).ok();
@@ -439,12 +440,12 @@ bool DatabaseUtility::deleteCity(std::int64_t id) {
 
 foundation::Result<std::optional<std::int64_t>> DatabaseUtility::deviceLocationRowId() {
   std::optional<std::int64_t> id;
-  const auto status = Runner(container_).run(
-      "device row", kSelectDeviceRow, {{"is_current_location", std::int64_t{1}}},
-      [&](sqlite3_stmt* s) {
-        id = readFirstInteger(s);
-        return foundation::ok();
-      });
+  const auto status = Runner(container_)
+                          .run("device row", kSelectDeviceRow,
+                               {{"is_current_location", std::int64_t{1}}}, [&](sqlite3_stmt* s) {
+                                 id = readFirstInteger(s);
+                                 return foundation::ok();
+                               });
   if (!status.ok()) return status.error();
   return id;
 }

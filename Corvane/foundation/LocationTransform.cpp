@@ -40,14 +40,14 @@ bool LocationTransform::isInsideChinaBox(double latitude, double longitude) {
 
 Coordinate LocationTransform::transformOffset(double x, double y) {
   const double common = 20.0 * std::sin(6.0 * kPi * x) + 20.0 * std::sin(2.0 * kPi * x);
-  const double lat = -100.0 + 2.0 * x + 3.0 * y + 0.2 * y * y + 0.1 * x * y +
-                     0.2 * std::sqrt(std::fabs(x)) +
-                     kTwoThirds * (common + 20.0 * std::sin(kPi * y) + 40.0 * std::sin(kPi * y / 3.0) +
-                                   160.0 * std::sin(kPi * y / 12.0) + 320.0 * std::sin(kPi * y / 30.0));
-  const double lon = 300.0 + x + 2.0 * y + 0.1 * x * x + 0.1 * x * y +
-                     0.1 * std::sqrt(std::fabs(x)) +
-                     kTwoThirds * (common + 20.0 * std::sin(kPi * x) + 40.0 * std::sin(kPi * x / 3.0) +
-                                   150.0 * std::sin(kPi * x / 12.0) + 300.0 * std::sin(kPi * x / 30.0));
+  const double lat =
+      -100.0 + 2.0 * x + 3.0 * y + 0.2 * y * y + 0.1 * x * y + 0.2 * std::sqrt(std::fabs(x)) +
+      kTwoThirds * (common + 20.0 * std::sin(kPi * y) + 40.0 * std::sin(kPi * y / 3.0) +
+                    160.0 * std::sin(kPi * y / 12.0) + 320.0 * std::sin(kPi * y / 30.0));
+  const double lon =
+      300.0 + x + 2.0 * y + 0.1 * x * x + 0.1 * x * y + 0.1 * std::sqrt(std::fabs(x)) +
+      kTwoThirds * (common + 20.0 * std::sin(kPi * x) + 40.0 * std::sin(kPi * x / 3.0) +
+                    150.0 * std::sin(kPi * x / 12.0) + 300.0 * std::sin(kPi * x / 30.0));
   return {lat, lon};
 }
 

@@ -38,8 +38,7 @@ class LocationTransform {
 
   // Spherical law of cosines on a sphere of radius 6378137 m. The cosine is clamped, so a
   // point's distance to itself is exactly 0 rather than NaN.
-  static double distance(double latitudeA, double longitudeA, double latitudeB,
-                         double longitudeB);
+  static double distance(double latitudeA, double longitudeA, double latitudeB, double longitudeB);
 };
 
 }  // namespace corvane::app

@@ -1,7 +1,7 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "CorvaneShared/AppGroupReader.h"
-#include "platform/json/Value.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/json/Value.h"
 
 namespace corvane::app {
 

@@ -12,8 +12,7 @@ namespace {
 
 std::string_view entry(int index) {
   if (index < 0 || index >= static_cast<int>(SettingUtility::kKeyTable.size())) {
-    std::fprintf(stderr, "%s:%d: settings key index %d out of range\n", __FILE__, __LINE__,
-                 index);
+    std::fprintf(stderr, "%s:%d: settings key index %d out of range\n", __FILE__, __LINE__, index);
     std::abort();
   }
   return SettingUtility::kKeyTable[static_cast<std::size_t>(index)];

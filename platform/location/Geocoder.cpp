@@ -11,9 +11,11 @@ namespace {
 
 void deliver(Geocoder::Completion completion, std::optional<std::vector<Placemark>> placemarks,
              std::optional<foundation::Error> error) {
-  foundation::MainLoop::main().async(
-      [completion = std::move(completion), placemarks = std::move(placemarks),
-       error = std::move(error)]() mutable { completion(std::move(placemarks), std::move(error)); });
+  foundation::MainLoop::main().async([completion = std::move(completion),
+                                      placemarks = std::move(placemarks),
+                                      error = std::move(error)]() mutable {
+    completion(std::move(placemarks), std::move(error));
+  });
 }
 
 // The stand-in until a program installs a real geocoder.
@@ -21,8 +23,7 @@ class UnavailableGeocoder final : public Geocoder {
  public:
   void reverseGeocode(double, double, std::string, Completion completion) override {
     deliver(std::move(completion), std::nullopt,
-            foundation::makeError(foundation::ErrorKind::Unavailable,
-                                  "no geocoder is available"));
+            foundation::makeError(foundation::ErrorKind::Unavailable, "no geocoder is available"));
   }
 };
 

@@ -24,10 +24,25 @@ ContentState sampleState() {
 
 TEST(CorvaneLiveActivityAttributesTest, encodesTheNineteenKeysInFieldOrder) {
   const char* expected[] = {
-      "latitude", "longitude", "temperatureUint", "location",      "temperature",
-      "humidity", "rain",      "temperatureRange", "wind",         "aqi",
-      "city",     "icon",      "iconSFSymbols",   "feellike",      "tempMax",
-      "tempMin",  "weatherPhrase", "uv",          "rainPop",
+      "latitude",
+      "longitude",
+      "temperatureUint",
+      "location",
+      "temperature",
+      "humidity",
+      "rain",
+      "temperatureRange",
+      "wind",
+      "aqi",
+      "city",
+      "icon",
+      "iconSFSymbols",
+      "feellike",
+      "tempMax",
+      "tempMin",
+      "weatherPhrase",
+      "uv",
+      "rainPop",
   };
   ContentState state = sampleState();
   state.temperatureRange = "24~31";

@@ -279,8 +279,8 @@ TEST_F(DatabaseUtilityTest, nonFiniteNumbersNeverReachTheFile) {
   bad = city("Tokyo");
   bad.pollutant_co = std::numeric_limits<double>::infinity();
   EXPECT_FALSE(db.updateCity(1, bad));
-  EXPECT_FALSE(db.updateCityWeather(1, "x", "metric", -std::numeric_limits<double>::infinity(),
-                                    0, 0));
+  EXPECT_FALSE(
+      db.updateCityWeather(1, "x", "metric", -std::numeric_limits<double>::infinity(), 0, 0));
 
   EXPECT_EQ(db.cityCount(), 1);
   EXPECT_EQ(db.cityRow(1), before);
@@ -335,8 +335,9 @@ TEST_F(DatabaseUtilityTest, unusableStoreGivesNeutralResults) {
        [](const fs::path& dir) {
          sqlite3* raw = nullptr;
          sqlite3_open((dir / "db.sqlite3").c_str(), &raw);
-         sqlite3_exec(raw, "CREATE TABLE Weather (weatherId INTEGER PRIMARY KEY, name TEXT);"
-                           "INSERT INTO Weather VALUES (1, 'x');",
+         sqlite3_exec(raw,
+                      "CREATE TABLE Weather (weatherId INTEGER PRIMARY KEY, name TEXT);"
+                      "INSERT INTO Weather VALUES (1, 'x');",
                       nullptr, nullptr, nullptr);
          sqlite3_close(raw);
          return [dir] { return std::optional<fs::path>(dir); };
@@ -372,8 +373,8 @@ TEST_F(DatabaseUtilityTest, defaultContainerIsTheConfiguredAppGroup) {
     DatabaseUtility db;
     EXPECT_EQ(db.insertCity(city("Tokyo")), 1);
   }
-  EXPECT_TRUE(fs::is_regular_file(
-      foundation::DeviceDirectory::appGroupDir("group.example.db") / "db.sqlite3"));
+  EXPECT_TRUE(fs::is_regular_file(foundation::DeviceDirectory::appGroupDir("group.example.db") /
+                                  "db.sqlite3"));
 
   // A group id that would leave the app-group folder is not a container.
   settings.appGroup = "../escape";

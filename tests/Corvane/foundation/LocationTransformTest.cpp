@@ -15,9 +15,9 @@ TEST(LocationTransformTest, boxBoundsAreInclusive) {
     bool inside;
   };
   const Case cases[] = {
-      {39.9, 116.4, true},       {48.85, 2.35, false},       {30.0, 72.004, true},
-      {30.0, 72.0039, false},    {30.0, 137.8347, true},     {30.0, 137.8348, false},
-      {0.8293, 100.0, true},     {0.8292, 100.0, false},     {55.8271, 100.0, true},
+      {39.9, 116.4, true},     {48.85, 2.35, false},   {30.0, 72.004, true},
+      {30.0, 72.0039, false},  {30.0, 137.8347, true}, {30.0, 137.8348, false},
+      {0.8293, 100.0, true},   {0.8292, 100.0, false}, {55.8271, 100.0, true},
       {55.8272, 100.0, false},
   };
   for (const auto& c : cases) {
@@ -60,9 +60,9 @@ TEST(LocationTransformTest, bd09RoundTripsInsideTheBox) {
   EXPECT_NEAR(back.latitude, 39.9, 1e-5);
   EXPECT_NEAR(back.longitude, 116.4, 1e-5);
 
-  const Coordinate wgs = LocationTransform::bd09ToWgs84(
-      LocationTransform::wgs84ToBd09(31.2304, 121.4737).latitude,
-      LocationTransform::wgs84ToBd09(31.2304, 121.4737).longitude);
+  const Coordinate wgs =
+      LocationTransform::bd09ToWgs84(LocationTransform::wgs84ToBd09(31.2304, 121.4737).latitude,
+                                     LocationTransform::wgs84ToBd09(31.2304, 121.4737).longitude);
   EXPECT_NEAR(wgs.latitude, 31.2304, 1e-4);
   EXPECT_NEAR(wgs.longitude, 121.4737, 1e-4);
 }
@@ -70,9 +70,9 @@ TEST(LocationTransformTest, bd09RoundTripsInsideTheBox) {
 TEST(LocationTransformTest, pointsOutsideTheBoxComeBackUnchanged) {
   using Conversion = Coordinate (*)(double, double);
   const Conversion conversions[] = {
-      &LocationTransform::wgs84ToGcj02, &LocationTransform::gcj02ToWgs84,
+      &LocationTransform::wgs84ToGcj02,      &LocationTransform::gcj02ToWgs84,
       &LocationTransform::gcj02ToWgs84Exact, &LocationTransform::gcj02ToBd09,
-      &LocationTransform::bd09ToGcj02, &LocationTransform::wgs84ToBd09,
+      &LocationTransform::bd09ToGcj02,       &LocationTransform::wgs84ToBd09,
       &LocationTransform::bd09ToWgs84,
   };
   const Coordinate paris{48.85, 2.35};
@@ -92,7 +92,8 @@ TEST(LocationTransformTest, distance) {
   EXPECT_NEAR(LocationTransform::distance(39.9, 116.4, 31.2304, 121.4737), 1'068'375.0, 1.0);
   // For these points the unclamped cosine of a point with itself rounds to 1.0000000000000002,
   // whose arc cosine is NaN.
-  const double points[][2] = {{39.9, 116.4}, {87.91734669879531, -124.60123279618371},
+  const double points[][2] = {{39.9, 116.4},
+                              {87.91734669879531, -124.60123279618371},
                               {-48.854214070611555, 152.80490961674042}};
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);

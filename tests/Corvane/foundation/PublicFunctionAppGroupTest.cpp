@@ -55,7 +55,8 @@ TEST_F(PublicFunctionAppGroupTest, savedPlacesKeepTheColumnTypes) {
 }
 
 TEST_F(PublicFunctionAppGroupTest, noCitiesGiveAnEmptyArray) {
-  PublicFunction::saveAppGroupJSON("Key_LocationData", json::Value::array(DatabaseUtility().allCities()));
+  PublicFunction::saveAppGroupJSON("Key_LocationData",
+                                   json::Value::array(DatabaseUtility().allCities()));
   EXPECT_EQ(onDisk("Key_LocationData"), "[]");
 }
 

@@ -81,7 +81,8 @@ TEST_F(ReverseGeocodingTest, anErrorIsPrintedAndShown) {
   ReverseGeocoding::make()->fillLocationLabels(
       std::vector<Placemark>{{"Ignored", {}, "Ignored", {}}},
       foundation::makeError(foundation::ErrorKind::Network, "offline"), *title, *subtitle);
-  EXPECT_EQ(console.lines(), std::vector<std::string>{"Unable to Reverse Geocode Location (offline)"});
+  EXPECT_EQ(console.lines(),
+            std::vector<std::string>{"Unable to Reverse Geocode Location (offline)"});
   EXPECT_EQ(title->text(), ": (");
   EXPECT_EQ(subtitle->text(), "Unable to Find Address for Location");
   EXPECT_TRUE(title->adjustsFontSizeToFitWidth());
