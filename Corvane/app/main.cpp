@@ -16,6 +16,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/system/NotificationCenter.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Storyboard.h"
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
   }
   app::registerAppScenes();
   app::AppDelegate::registerClass();
+  // Links to the web (the store's review page) go to the desktop's browser when there is one.
+  system::URLOpener::shared().installDesktopHandlers();
+  ui::Application::shared().setURLHandler(
+      [](const std::string& url) { return system::URLOpener::shared().open(url); });
 
   ui::Storyboard storyboard = ui::Storyboard::main();
   const std::string firstScene =
