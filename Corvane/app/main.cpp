@@ -15,6 +15,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/system/Device.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/URLOpener.h"
 #include "platform/ui/Application.h"
@@ -92,14 +93,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +106,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->headless) {
-    if (!hasDisplay()) {
+    if (!system::Device::hasDisplay()) {
       complain("no display found; run with --headless to start without a window");
       return 2;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -68,6 +69,14 @@ std::string Device::systemName() const {
 
 std::string Device::systemVersion() const {
   return kernel().release;
+}
+
+bool Device::hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 bool Device::isBatteryMonitoringEnabled() const {

@@ -27,6 +27,9 @@ class Device {
   std::string systemName() const;
   std::string systemVersion() const;
 
+  // Whether a desktop display is reachable ($DISPLAY or $WAYLAND_DISPLAY is set).
+  static bool hasDisplay();
+
   bool isBatteryMonitoringEnabled() const;
   void setBatteryMonitoringEnabled(bool enabled);
   BatteryState batteryState() const;

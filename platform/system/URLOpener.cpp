@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/Device.h"
+
 extern char** environ;
 
 namespace corvane::system {
@@ -19,14 +21,6 @@ std::string lowerCased(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower;
-}
-
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
 }
 
 // Hands the URL to xdg-open as one argument. The URL starts with its scheme, so it can never
@@ -92,7 +86,7 @@ bool URLOpener::open(const std::string& url) const {
 }
 
 void URLOpener::installDesktopHandlers() {
-  if (!hasDisplay()) return;
+  if (!Device::hasDisplay()) return;
   registerHandler("http", openInBrowser);
   registerHandler("https", openInBrowser);
 }
