@@ -16,6 +16,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/system/Device.h"
+#include "platform/system/DeviceModel.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/URLOpener.h"
 #include "platform/ui/Application.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
 
   ui::ApplicationOptions appOptions;
   appOptions.headless = true;
+  appOptions.idiom = system::DeviceModel::isPad(system::DeviceModel::current())
+                         ? ui::DeviceIdiom::pad
+                         : ui::DeviceIdiom::phone;
   appOptions.exitAfterSeconds = options->exitAfterSeconds;
   if (options->exitAfterSeconds) {
     // A run with an end runs on virtual time, starting now: timers and the launch hold move
