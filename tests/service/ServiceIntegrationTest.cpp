@@ -2,6 +2,7 @@
 // device directory, reached with the project's HTTP client and read with its decryption.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <optional>
@@ -240,8 +241,9 @@ TEST_F(ServiceIntegrationTest, logsOneLinePerRequestWithoutSecretsTokensOrQuerie
   std::string bearer = token();
   document(ServiceEndpoints::weatherURL(settings_, 35.7, 139.7), bearer);
   statusOf(withBearer(ServiceEndpoints::weatherURL(settings_, 95.0, 139.7), bearer));
-  service->stop();
+  int status = service->stop();
   std::string log = service->log();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean stop on SIGTERM\n" << log;
   EXPECT_NE(log.find("POST /app/corvane/v2/gettoken.aspx 200 "), std::string::npos) << log;
   EXPECT_NE(log.find("GET /app/corvane/v2/getweather.aspx 200 "), std::string::npos) << log;
   EXPECT_NE(log.find("GET /app/corvane/v2/getweather.aspx 400 "), std::string::npos) << log;
