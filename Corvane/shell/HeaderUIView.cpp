@@ -1,10 +1,8 @@
 #include "Corvane/shell/HeaderUIView.h"
 
 #include <cmath>
-#include <mutex>
 #include <string>
 
-#include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/shell/HeaderUIViewNib.h"
 #include "platform/foundation/DateFormatter.h"
@@ -18,11 +16,6 @@ namespace {
 
 bool isPad() {
   return system::DeviceModel::isPad(system::DeviceModel::current());
-}
-
-void applyPixelFont(ui::Label& label) {
-  if (auto font = ui::Font::named(GlobalConfig::pixelFontName, label.font().pointSize()))
-    label.setFont(*font);
 }
 
 }  // namespace
@@ -99,7 +92,7 @@ void HeaderUIView::setupFonts() {
     if (auto label = outlet.lock()) label->setFont(ui::Font::system(size));
   }
   for (const auto& outlet : {labelMobile, labelTime}) {
-    if (auto label = outlet.lock()) applyPixelFont(*label);
+    if (auto label = outlet.lock()) PublicFunction::setLabelPixelFont(*label);
   }
 }
 
