@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/net/HttpTransport.h"
+
+namespace corvane::app {
+
+// A transport that finishes each transfer before start() returns, over another transport.
+//
+// For runs on a virtual clock (`corvane --exit-after`, the end-to-end test): there, time
+// moves only when the main loop has nothing to do, so a transfer running on a worker would
+// let the whole run end before its answer is back. Waiting here keeps the network inside
+// the virtual timeline. The wait is bounded by the request's own timeout, which the inner
+// transport enforces. The client still delivers the answer on a later main-loop turn.
+// Main thread.
+class WaitingHttpTransport final : public net::HttpTransport {
+ public:
+  explicit WaitingHttpTransport(std::shared_ptr<net::HttpTransport> inner) : inner_(std::move(inner)) {}
+  void start(net::HttpRequest request, Completion done) override;
+
+ private:
+  std::shared_ptr<net::HttpTransport> inner_;
+};
+
+}  // namespace corvane::app

@@ -1,0 +1,293 @@
+// The main screen's refresh end to end over fakes, and the decisions that keep saved places
+// intact.
+
+#include <gtest/gtest.h>
+
+#include "Corvane/foundation/AppGroupUtility.h"
+#include "MainScreenFixture.h"
+#include "WeatherDocuments.h"
+#include "platform/system/LiveActivityCenter.h"
+#include "platform/widgets/WidgetCenter.h"
+
+namespace corvane::app {
+namespace {
+
+using location::LocationAuthorizationStatus;
+using test::MainScreenFixture;
+
+class MainScreenRefreshTest : public MainScreenFixture {
+ protected:
+  // Appears with access granted, gets a fix at `latitude, longitude` and the 2-second
+  // refresh; the weather and air-quality requests are then waiting for the token.
+  void appearAt(double latitude, double longitude) {
+    appear();
+    locationManager->sendLocations({location::Location(latitude, longitude)});
+    env.runUntilIdle();
+    env.advance(2.0);
+  }
+  CityValues cityNamed(std::string city, double latitude, double longitude, bool current) {
+    CityValues values;
+    values.latitude = latitude;
+    values.longitude = longitude;
+    values.location_city = std::move(city);
+    values.location_country = "Japan";
+    values.is_show_current = current;
+    return values;
+  }
+};
+
+TEST_F(MainScreenRefreshTest, aFirstStartShowsTheEmptySnapshotAndAsksNothingForPointZero) {
+  build();
+  appear();
+  EXPECT_EQ(text(screen->labelTemperature), "");
+  EXPECT_EQ(screen->shownImageName(*screen->iconCurrentTemperature.lock()), "blank");
+  EXPECT_EQ(screen->shownImageName(*screen->btnTempUnit.lock()), "031-celsius");
+  ASSERT_EQ(transport->requestCount(), 1u);  // the token only
+  EXPECT_EQ(countRequests("gettoken.aspx"), 1u);
+  EXPECT_FALSE(spinning());
+}
+
+TEST_F(MainScreenRefreshTest, aRefreshFillsTheScreenAndStoresThePlace) {
+  build();
+  appearAt(31.23, 121.47);
+  geocoder->succeed({location::Placemark{"People's Square", std::nullopt, "Shanghai", "China"}});
+  env.runUntilIdle();
+  EXPECT_EQ(transport->requestCount(), 1u);  // held behind the token
+  EXPECT_TRUE(spinning());
+
+  answerToken("tok");
+  ASSERT_EQ(transport->requestCount(), 3u);
+  EXPECT_NE(transport->request(1).url.find("getweather.aspx"), std::string::npos);
+  EXPECT_NE(transport->request(2).url.find("getairquality.aspx"), std::string::npos);
+  EXPECT_EQ(transport->request(1).header("Authorization"), "Bearer tok");
+  EXPECT_EQ(transport->request(2).header("Authorization"), "Bearer tok");
+
+  answerWeather(test::weatherDocument());
+  EXPECT_TRUE(console.contains("InitWeatherState decrypt:true"));
+  EXPECT_TRUE(console.contains("InitWeatherState success"));
+  EXPECT_EQ(text(screen->labelTemperature), "24");
+  EXPECT_EQ(text(screen->labelTemperatureRange), "18 ~ 28");
+  EXPECT_EQ(text(screen->labelHumidity), "65 %");
+  EXPECT_EQ(text(screen->labelWind), "NNE 12");
+  EXPECT_EQ(text(screen->labelRain), "20 % + 0.0");
+  EXPECT_EQ(text(screen->labelUVNumber), "7");
+  EXPECT_EQ(text(screen->labelForecastTemp1), "11~22");
+  EXPECT_EQ(text(screen->label24HourTemp24), "32");
+  EXPECT_EQ(screen->shownImageName(*screen->imageTempIcon.lock()), "duck");
+  EXPECT_FALSE(screen->viewSunrise.lock()->isHidden());
+  EXPECT_EQ(text(screen->labelLongTime).size(), 16u);
+  EXPECT_FALSE(spinning());
+
+  AppGroupUtility snapshot;
+  EXPECT_EQ(snapshot.latitude, "31.23");
+  EXPECT_EQ(snapshot.location, "Shanghai");
+  EXPECT_EQ(snapshot.temperatureNumber, "24");
+  EXPECT_EQ(appGroup("airAQI"), std::nullopt);
+
+  DatabaseUtility db;
+  auto rows = db.allCities();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0]["is_current_location"].asBool());
+  EXPECT_TRUE(rows[0]["is_show_current"].asBool());
+  EXPECT_EQ(rows[0]["location_city"].asText(), "Shanghai");
+  EXPECT_EQ(rows[0]["location_country"].asText(), "People's Square");
+  EXPECT_DOUBLE_EQ(rows[0]["latitude"].asDouble(), 31.23);
+
+  auto activities = system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
+  ASSERT_EQ(activities.size(), 1u);
+  EXPECT_EQ(activities[0].contentState["city"].asText(), "Shanghai");
+  EXPECT_TRUE(console.contains("Live Activity Count 0"));
+  EXPECT_TRUE(console.contains("已更新灵动岛显示 Value 值已更新 请展开灵动岛查看"));
+  EXPECT_EQ(screen->currentCity, "Shanghai");
+
+  answerAirQuality(test::firstAirQualityDocument(57));
+  EXPECT_EQ(text(screen->labelAQI), "AQI 57");
+  EXPECT_EQ(text(screen->labelAQI3), "57");
+
+  // Leaving writes the saved places with the new row and ends the activity.
+  disappear();
+  auto saved = json::parse(appGroup("Key_LocationData").value_or(""));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["location_city"].asText(), "Shanghai");
+  EXPECT_TRUE(console.contains("已关闭灵动岛显示"));
+
+  for (const auto& line : console.lines()) EXPECT_EQ(line.find(test::kSecret), std::string::npos) << line;
+}
+
+TEST_F(MainScreenRefreshTest, aCitySavedFirstIsNeverTakenForTheDevicesRow) {
+  // A city added before the first answer gets id 1; it is a chosen city all the same.
+  DatabaseUtility db;
+  ASSERT_EQ(db.insertCity(cityNamed("Tokyo", 35.68, 139.69, true)), 1);
+  build();
+  appear();
+  EXPECT_FALSE(screen->showsDeviceLocation());
+  EXPECT_EQ(locationManager->delegate(), nullptr);
+  EXPECT_EQ(text(screen->labelCurrentLocation), "Tokyo");
+  locationManager->sendLocations({location::Location(31.23, 121.47)});
+  env.runUntilIdle();
+  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 35.68);
+
+  answerToken();
+  answerWeather(test::weatherDocument());
+  auto rows = db.allCities();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0]["is_current_location"].asBool());
+  EXPECT_EQ(rows[0]["location_city"].asText(), "Tokyo");
+  EXPECT_DOUBLE_EQ(rows[0]["latitude"].asDouble(), 35.68);
+  EXPECT_EQ(geocoder->requests().size(), 0u);
+}
+
+TEST_F(MainScreenRefreshTest, theDevicesRowIsFoundByItsFlagAndUpdated) {
+  DatabaseUtility db;
+  db.insertCity(cityNamed("Tokyo", 35.68, 139.69, false));
+  CityValues device = cityNamed("Old place", 30, 120, true);
+  device.is_current_location = true;
+  ASSERT_EQ(db.insertCity(device), 2);
+  build();
+  appearAt(31.23, 121.47);
+  EXPECT_TRUE(screen->showsDeviceLocation());
+  answerToken();
+  answerWeather(test::weatherDocument());
+  auto rows = db.allCities();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["location_city"].asText(), "Tokyo");
+  EXPECT_DOUBLE_EQ(rows[1]["latitude"].asDouble(), 31.23);
+  EXPECT_TRUE(rows[1]["is_current_location"].asBool());
+}
+
+TEST_F(MainScreenRefreshTest, aLateAnswerForAnotherPlaceIsDropped) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  const std::size_t staleWeather = lastRequest("getweather.aspx");
+
+  // The user picks Tokyo in the city list and comes back before the answer arrives.
+  DatabaseUtility db;
+  const auto tokyo = db.insertCity(cityNamed("Tokyo", 35.68, 139.69, true)).value();
+  disappear();
+  appear();
+  EXPECT_EQ(screen->weatherId, tokyo);
+  const auto before = appGroup("latitude");
+
+  transport->respond(staleWeather, 200, test::encrypted(test::weatherDocument().renderCompact().value()));
+  env.runUntilIdle();
+  EXPECT_TRUE(console.contains("InitWeatherState dropped: the shown place changed"));
+  EXPECT_EQ(text(screen->labelTemperature), "");
+  EXPECT_EQ(appGroup("latitude"), before);
+  auto row = db.cityRow(tokyo);
+  EXPECT_DOUBLE_EQ(row["latitude"].asDouble(), 35.68);
+  EXPECT_EQ(row["location_city"].asText(), "Tokyo");
+  EXPECT_EQ(db.cityCount(), 1);
+}
+
+TEST_F(MainScreenRefreshTest, withoutAccessTheIPPointNeverMovesAChosenCity) {
+  DatabaseUtility db;
+  db.insertCity(cityNamed("Tokyo", 35.68, 139.69, true));
+  build(LocationAuthorizationStatus::Denied);
+  appear();
+  answerToken();
+  // A status report reaching a chosen city schedules no IP lookup.
+  screen->locationManagerDidChangeAuthorization(*locationManager);
+  env.advance(1.0);
+  EXPECT_EQ(countRequests("getipaddress.aspx"), 0u);
+
+  // Nor does an IP answer asked for earlier move the point.
+  screen->handleIPLocation(json::parse(R"({"lat":48.85,"lon":2.35})"), true, screen->weatherId);
+  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 35.68);
+  EXPECT_EQ(countRequests("getweather.aspx"), 1u);  // the appearance's own request
+}
+
+TEST_F(MainScreenRefreshTest, aFailedCityReadLeavesTheSavedPlacesAndTheWatchAlone) {
+  // The database file is a folder: every read fails.
+  auto container = DatabaseUtility::appGroupContainer().value();
+  std::filesystem::create_directories(container / DatabaseUtility::kFileName / "x");
+  foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)->set("Key_LocationData", "kept");
+  build();
+  appear();
+  disappear();
+  EXPECT_EQ(appGroup("Key_LocationData"), "kept");
+
+  watch->setReachable(true);
+  watch->waitUntilIdle();
+  env.runUntilIdle();
+  EXPECT_TRUE(watch->sentApplicationContexts().empty());
+  EXPECT_TRUE(watch->transferredUserInfos().empty());
+}
+
+TEST_F(MainScreenRefreshTest, aDecryptedTextThatIsNoDocumentEndsTheRefresh) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  for (const char* clear : {"not json", "42", "[1]"}) {
+    SCOPED_TRACE(clear);
+    screen->requestWeather();
+    transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(clear));
+    env.runUntilIdle();
+  }
+  EXPECT_EQ(text(screen->labelTemperature), "");
+  EXPECT_EQ(appGroup("temperatureNumber"), std::nullopt);
+  EXPECT_EQ(DatabaseUtility().cityCount(), 0);
+  EXPECT_FALSE(console.contains("InitWeatherState success"));
+  EXPECT_TRUE(spinning());
+}
+
+TEST_F(MainScreenRefreshTest, theUnitSwitchAsksOnlyForTheWeatherAgain) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  const auto reloads = widgets::WidgetCenter::reloadCount();
+  const auto geocodes = geocoder->requests().size();
+  const auto weather = countRequests("getweather.aspx");
+  system::ImpactFeedbackGenerator::resetForTesting();
+  screen->actionTempUnit();
+  EXPECT_EQ(foundation::UserDefaults::standard()->string("temperature"), "temperature_f");
+  EXPECT_EQ(countRequests("getweather.aspx"), weather + 1);
+  EXPECT_EQ(geocoder->requests().size(), geocodes);
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloads + 1);
+  EXPECT_EQ(system::ImpactFeedbackGenerator::impactCount(), 1u);
+  answerWeather(test::weatherDocument());
+  EXPECT_EQ(text(screen->labelTemperature), "74");
+  EXPECT_EQ(screen->shownImageName(*screen->btnTempUnit.lock()), "031-fahrenheit");
+}
+
+TEST_F(MainScreenRefreshTest, airQualityTurnsToTheSecondSourceInOrder) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  answerWeather(test::weatherDocument());
+
+  // "mock": second source, spinner still turning.
+  screen->requestAirQuality(31.23, 121.47);
+  answerAirQuality(test::firstAirQualityDocument(57, "mock"));
+  EXPECT_EQ(countRequests("getairquality2.aspx"), 1u);
+  EXPECT_EQ(transport->request(lastRequest("getairquality2.aspx")).timeoutSeconds, 15.0);
+  EXPECT_TRUE(spinning());
+  draw = 4;
+  transport->respond(lastRequest("getairquality2.aspx"), 200,
+                     test::encrypted(test::secondAirQualityDocument(100).renderCompact().value()));
+  env.runUntilIdle();
+  EXPECT_EQ(text(screen->labelAQI), "AQI 96");
+  EXPECT_FALSE(spinning());
+
+  // Index 0: second source and the spinner stops at once.
+  screen->requestAirQuality(31.23, 121.47);
+  answerAirQuality(test::firstAirQualityDocument(0));
+  EXPECT_EQ(countRequests("getairquality2.aspx"), 2u);
+  EXPECT_FALSE(spinning());
+  // A failed second source changes nothing.
+  transport->fail(lastRequest("getairquality2.aspx"), foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
+  env.runUntilIdle();
+  EXPECT_EQ(text(screen->labelAQI), "AQI 96");
+}
+
+TEST_F(MainScreenRefreshTest, theInfoButtonAsksNothingBeforeThePointIsKnown) {
+  build();
+  appear();
+  answerToken();
+  screen->actionInfo();
+  EXPECT_EQ(countRequests("getairquality.aspx"), 0u);
+  EXPECT_EQ(system::ImpactFeedbackGenerator::impactCount(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::app
