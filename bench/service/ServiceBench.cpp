@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/foundation/Clock.h"
@@ -81,7 +82,7 @@ void BM_GetWeatherOverKeepAliveTls(benchmark::State& state) {
     state.SkipWithError("no token");
     return;
   }
-  std::string accessToken = token->body.substr(17, 48);  // {"access_token":"<48 characters>"}
+  std::string accessToken = nlohmann::json::parse(token->body)["access_token"].get<std::string>();
   httplib::Headers headers{{"Authorization", "Bearer " + accessToken}};
   std::string path =
       "/app/corvane/v2/getweather.aspx" + service.query() + "&latitude=35.7&longitude=139.7";

@@ -103,5 +103,16 @@ TEST(LocalTimeTest, approximateOffsetFollowsTheLongitude) {
   EXPECT_EQ(approximateZoneOffset(0, -180.0, 0), -12 * 3600);
 }
 
+TEST(LocalTimeTest, placeOffsetsComeFromTheRealZoneWithDaylightSaving) {
+  double january = 1705287600;
+  double july = 1721012400;
+  EXPECT_EQ(placeZoneOffset(35.7, 139.7, january), 9 * 3600);
+  EXPECT_EQ(placeZoneOffset(40.7, -74.0, january), -5 * 3600);  // New York
+  EXPECT_EQ(placeZoneOffset(40.7, -74.0, july), -4 * 3600);
+  EXPECT_EQ(placeZoneOffset(28.6, 77.2, july), 5 * 3600 + 1800);  // Delhi
+  // Far out at sea no zone is known; the longitude decides.
+  EXPECT_EQ(placeZoneOffset(0.0, -140.0, july), -9 * 3600);
+}
+
 }  // namespace
 }  // namespace corvane::service
