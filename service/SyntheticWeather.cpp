@@ -127,7 +127,7 @@ Conditions SyntheticWeather::at(const Place& place, double t) {
 
   c.cloudCover = cloudAt(place, t);
   double wet = smoothNoise(stream(place, kWet), t / (5 * kHour));
-  double rainPotential = clamp01((c.cloudCover - 0.55) / 0.45) * (0.35 + 0.65 * wet);
+  double rainPotential = clamp01((c.cloudCover - 0.6) / 0.4) * (0.1 + 0.9 * wet);
   c.precipChance = static_cast<int>(std::lround(rainPotential * 10.0)) * 10;
 
   // Temperature: climate of the latitude, the season of the hemisphere, a few days' swings,
