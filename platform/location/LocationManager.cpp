@@ -80,7 +80,9 @@ void LocationManager::setDelegate(std::weak_ptr<LocationManagerDelegate> delegat
   }
 }
 
-void LocationManager::stopUpdatingLocation() { updating_ = false; }
+void LocationManager::stopUpdatingLocation() {
+  updating_ = false;
+}
 
 void LocationManager::changeAuthorizationStatus(LocationAuthorizationStatus status) {
   if (status == status_) return;
@@ -208,14 +210,14 @@ void DeviceLocationManager::startUpdatingLocation() {
   const auto status = authorizationStatus();
   if (status == LocationAuthorizationStatus::Denied ||
       status == LocationAuthorizationStatus::Restricted) {
-    deliverError(foundation::makeError(foundation::ErrorKind::Refused,
-                                       "location access is not granted"));
+    deliverError(
+        foundation::makeError(foundation::ErrorKind::Refused, "location access is not granted"));
     return;
   }
   if (!isAuthorized(status)) return;  // starts delivering once access is granted
   if (!position_) {
-    deliverError(foundation::makeError(foundation::ErrorKind::Unavailable,
-                                       "the location is unknown"));
+    deliverError(
+        foundation::makeError(foundation::ErrorKind::Unavailable, "the location is unknown"));
     return;
   }
   deliverLocations({Location(position_->latitude, position_->longitude, MainLoop::main().now())});
@@ -223,7 +225,8 @@ void DeviceLocationManager::startUpdatingLocation() {
 
 // ---- FakeLocationManager ---------------------------------------------------------------------
 
-std::shared_ptr<FakeLocationManager> FakeLocationManager::create(LocationAuthorizationStatus status) {
+std::shared_ptr<FakeLocationManager> FakeLocationManager::create(
+    LocationAuthorizationStatus status) {
   auto manager = std::shared_ptr<FakeLocationManager>(new FakeLocationManager());
   // The starting status is the state of the world, not a change: no report besides the
   // first one a delegate gets.

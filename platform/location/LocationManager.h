@@ -64,7 +64,8 @@ class LocationManagerDelegate {
   virtual ~LocationManagerDelegate() = default;
   virtual void locationManagerDidChangeAuthorization(LocationManager& manager) { (void)manager; }
   // `locations` is never empty; the last element is the newest fix.
-  virtual void didUpdateLocations(LocationManager& manager, const std::vector<Location>& locations) {
+  virtual void didUpdateLocations(LocationManager& manager,
+                                  const std::vector<Location>& locations) {
     (void)manager;
     (void)locations;
   }
@@ -195,7 +196,9 @@ class FakeLocationManager final : public LocationManager {
   // Changes the status (reported per the rule).
   void setAuthorizationStatus(LocationAuthorizationStatus status);
   // When set, a request made while NotDetermined changes the status to this answer.
-  void setPromptAnswer(std::optional<LocationAuthorizationStatus> answer) { promptAnswer_ = answer; }
+  void setPromptAnswer(std::optional<LocationAuthorizationStatus> answer) {
+    promptAnswer_ = answer;
+  }
   // Delivers fixes (next turn) as if the device had moved; needs updating and authorised.
   void sendLocations(std::vector<Location> locations) { deliverLocations(std::move(locations)); }
   void sendError(foundation::Error error) { deliverError(std::move(error)); }

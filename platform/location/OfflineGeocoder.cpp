@@ -23,14 +23,16 @@ constexpr int kLatitudeCells = 180;
 constexpr int kLongitudeCells = 360;
 constexpr double kKilometresPerDegree = kEarthRadiusKilometres * std::numbers::pi / 180.0;
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double radians(double degrees) {
+  return degrees * std::numbers::pi / 180.0;
+}
 
 double distanceKilometres(double lat1, double lon1, double lat2, double lon2) {
   const double dLat = radians(lat2 - lat1);
   const double dLon = radians(lon2 - lon1);
-  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                   std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dLon / 2) *
-                       std::sin(dLon / 2);
+  const double a =
+      std::sin(dLat / 2) * std::sin(dLat / 2) +
+      std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dLon / 2) * std::sin(dLon / 2);
   return 2 * kEarthRadiusKilometres * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
@@ -103,8 +105,7 @@ foundation::Result<std::shared_ptr<const WorldCityIndex>> WorldCityIndex::fromTe
     auto lon = number(row, "lon");
     if (!lat || !lon || std::fabs(*lat) > 90.0 || std::fabs(*lon) > 180.0) continue;
     index->cities_.push_back(WorldCity{text(row, "cityEn"), text(row, "cityZh"),
-                                       text(row, "countryEn"), text(row, "countryZh"), *lat,
-                                       *lon});
+                                       text(row, "countryEn"), text(row, "countryZh"), *lat, *lon});
   }
   index->buildGrid();
   return std::shared_ptr<const WorldCityIndex>(std::move(index));
@@ -132,9 +133,9 @@ const WorldCity* WorldCityIndex::nearest(double latitude, double longitude,
   const int rowLow = latitudeRow(latitude - reachDegrees);
   const int rowHigh = latitudeRow(latitude + reachDegrees);
   const double widestLatitude = std::min(89.9, std::fabs(latitude) + reachDegrees);
-  const int columnSpan = std::min(
-      kLongitudeCells / 2,
-      static_cast<int>(std::ceil(reachDegrees / std::cos(radians(widestLatitude)))) + 1);
+  const int columnSpan =
+      std::min(kLongitudeCells / 2,
+               static_cast<int>(std::ceil(reachDegrees / std::cos(radians(widestLatitude)))) + 1);
   const int centre = longitudeColumn(longitude);
 
   const WorldCity* best = nullptr;
@@ -142,8 +143,8 @@ const WorldCity* WorldCityIndex::nearest(double latitude, double longitude,
   for (int row = rowLow; row <= rowHigh; ++row) {
     for (int offset = -columnSpan; offset <= columnSpan; ++offset) {
       const int column = ((centre + offset) % kLongitudeCells + kLongitudeCells) % kLongitudeCells;
-      const std::size_t cell = static_cast<std::size_t>(row) * kLongitudeCells +
-                               static_cast<std::size_t>(column);
+      const std::size_t cell =
+          static_cast<std::size_t>(row) * kLongitudeCells + static_cast<std::size_t>(column);
       for (auto i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
         const WorldCity& city = cities_[i];
         const double d = distanceKilometres(latitude, longitude, city.latitude, city.longitude);

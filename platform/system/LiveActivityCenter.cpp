@@ -50,7 +50,8 @@ std::optional<LiveActivity> activityFromRaw(const Raw& raw) {
   activity.id = id->get<std::string>();
   activity.attributesType = type->get<std::string>();
   activity.state = *parsedState;
-  if (auto it = raw.find("attributes"); it != raw.end()) activity.attributes = json::Value::fromRaw(*it);
+  if (auto it = raw.find("attributes"); it != raw.end())
+    activity.attributes = json::Value::fromRaw(*it);
   if (auto it = raw.find("contentState"); it != raw.end()) {
     activity.contentState = json::Value::fromRaw(*it);
   }
@@ -86,7 +87,8 @@ Store readStore() {
   }
   if (auto it = raw.find("activities"); it != raw.end() && it->is_array()) {
     for (const auto& element : *it) {
-      if (auto activity = activityFromRaw(element)) store.activities.push_back(std::move(*activity));
+      if (auto activity = activityFromRaw(element))
+        store.activities.push_back(std::move(*activity));
     }
   }
   return store;
@@ -96,12 +98,14 @@ foundation::Status writeStore(Store store) {
   // Ended activities whose time on the lock screen is over leave the store here.
   const double now = MainLoop::main().now();
   std::erase_if(store.activities, [now](const LiveActivity& activity) {
-    return activity.state == ActivityState::Ended && activity.dismissAt && *activity.dismissAt <= now;
+    return activity.state == ActivityState::Ended && activity.dismissAt &&
+           *activity.dismissAt <= now;
   });
   Raw raw = Raw::object();
   raw["enabled"] = store.enabled;
   raw["activities"] = Raw::array();
-  for (const auto& activity : store.activities) raw["activities"].push_back(activityToRaw(activity));
+  for (const auto& activity : store.activities)
+    raw["activities"].push_back(activityToRaw(activity));
   return DeviceDirectory::writeFileAtomically(storePath(), raw.dump(2) + "\n");
 }
 
@@ -130,10 +134,9 @@ std::string makeIdentifier() {
 // Finds the active activity `id` in a fresh read of the store, applies `change` and writes.
 void changeActive(const std::string& id, const std::function<void(LiveActivity&)>& change) {
   Store store = readStore();
-  auto it = std::find_if(store.activities.begin(), store.activities.end(),
-                         [&](const LiveActivity& a) {
-                           return a.id == id && a.state == ActivityState::Active;
-                         });
+  auto it = std::find_if(
+      store.activities.begin(), store.activities.end(),
+      [&](const LiveActivity& a) { return a.id == id && a.state == ActivityState::Active; });
   if (it == store.activities.end()) return;
   change(*it);
   // Update and end report nothing to the app; a failed write leaves the old state on disk.
@@ -151,7 +154,9 @@ LiveActivityCenter& LiveActivityCenter::shared() {
   return center;
 }
 
-bool LiveActivityCenter::areActivitiesEnabled() const { return readStore().enabled; }
+bool LiveActivityCenter::areActivitiesEnabled() const {
+  return readStore().enabled;
+}
 
 foundation::Status LiveActivityCenter::setActivitiesEnabled(bool enabled) {
   Store store = readStore();
@@ -173,14 +178,15 @@ std::vector<LiveActivity> LiveActivityCenter::allActivities() const {
   const double now = MainLoop::main().now();
   auto all = readStore().activities;
   std::erase_if(all, [now](const LiveActivity& activity) {
-    return activity.state == ActivityState::Ended && activity.dismissAt && *activity.dismissAt <= now;
+    return activity.state == ActivityState::Ended && activity.dismissAt &&
+           *activity.dismissAt <= now;
   });
   return all;
 }
 
 foundation::Result<LiveActivity> LiveActivityCenter::request(std::string_view attributesType,
-                                                              const json::Value& attributes,
-                                                              const json::Value& contentState) {
+                                                             const json::Value& attributes,
+                                                             const json::Value& contentState) {
   if (nextRequestFailure_) {
     auto error = std::move(*nextRequestFailure_);
     nextRequestFailure_.reset();
@@ -191,8 +197,9 @@ foundation::Result<LiveActivity> LiveActivityCenter::request(std::string_view at
   }
   Store store = readStore();
   if (!store.enabled) return makeError(ErrorKind::Refused, "live activities are disabled");
-  const auto active = std::count_if(store.activities.begin(), store.activities.end(),
-                                    [](const LiveActivity& a) { return a.state == ActivityState::Active; });
+  const auto active =
+      std::count_if(store.activities.begin(), store.activities.end(),
+                    [](const LiveActivity& a) { return a.state == ActivityState::Active; });
   if (static_cast<std::size_t>(active) >= kMaxActiveActivities) {
     return makeError(ErrorKind::Refused, "too many live activities are running");
   }

@@ -170,7 +170,9 @@ bool WatchSession::canSendLocked() const {
          counterpart_.appInstalled;
 }
 
-bool WatchSession::isReachableLocked() const { return canSendLocked() && counterpart_.reachable; }
+bool WatchSession::isReachableLocked() const {
+  return canSendLocked() && counterpart_.reachable;
+}
 
 foundation::Status WatchSession::updateApplicationContext(const json::Value& context) {
   {
@@ -208,7 +210,9 @@ std::size_t WatchSession::outstandingUserInfoTransferCount() const {
   return outstanding_;
 }
 
-void WatchSession::waitUntilIdle() { queue_->waitUntilIdle(); }
+void WatchSession::waitUntilIdle() {
+  queue_->waitUntilIdle();
+}
 
 WatchSession::Counterpart WatchSession::counterpart() const {
   std::lock_guard lock(mutex_);

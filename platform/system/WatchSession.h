@@ -173,7 +173,8 @@ class FakeWatchSession final : public WatchSession {
   void deliverUserInfo(const json::Value& userInfo) override;
 
  private:
-  FakeWatchSession() : WatchSession({/*paired=*/true, /*appInstalled=*/true, /*reachable=*/false}) {}
+  FakeWatchSession()
+      : WatchSession({/*paired=*/true, /*appInstalled=*/true, /*reachable=*/false}) {}
   mutable std::mutex recordMutex_;
   std::optional<foundation::Error> contextFailure_;
   std::vector<json::Value> contexts_;

@@ -129,7 +129,8 @@ TEST_F(LocationManagerTest, fakePromptsOnlyWhileNotDetermined) {
 }
 
 TEST_F(LocationManagerTest, deviceManagerReadsStatusAndFixFromTheFile) {
-  writeLocationFile(R"({"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917})");
+  writeLocationFile(
+      R"({"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917})");
   auto manager = LocationManager::make();
   EXPECT_EQ(manager->authorizationStatus(), Status::AuthorizedWhenInUse);
   manager->setDelegate(delegate);

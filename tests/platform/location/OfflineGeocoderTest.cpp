@@ -26,10 +26,8 @@ TEST_F(OfflineGeocoderTest, namesTheNearestCityOfTheBundledTableInTheRequestedLa
     const char* country;
   };
   const Case cases[] = {
-      {35.6895, 139.6917, "en", "Tokyo", "Japan"},
-      {35.70, 139.75, "zhcn", "东京", "日本"},
-      {35.70, 139.75, "zh-Hans", "东京", "日本"},
-      {35.70, 139.75, "zhtw", "东京", "日本"},
+      {35.6895, 139.6917, "en", "Tokyo", "Japan"},      {35.70, 139.75, "zhcn", "东京", "日本"},
+      {35.70, 139.75, "zh-Hans", "东京", "日本"},       {35.70, 139.75, "zhtw", "东京", "日本"},
       {51.50, -0.12, "en", "London", "United Kingdom"},
   };
   OfflineGeocoder geocoder;
@@ -73,12 +71,12 @@ TEST_F(OfflineGeocoderTest, reachIsMeasuredAlongTheSurfaceAcrossCellsAndTheDateL
     const char* city;  // nullptr: no placemark
   };
   const Case cases[] = {
-      {0.0, -179.95, "en", "East"},   // 17 km, across the date line
-      {0.0, -179.75, "zhcn", "西"},   // West is nearer
-      {0.0, 179.5, "zhcn", "East"},   // no Chinese name: the English one
-      {0.0, 179.0, "en", nullptr},    // East is 100 km away
-      {78.2, 17.5, "en", "North"},    // 43 km east, two cells over
-      {78.2, 18.0, "en", nullptr},    // 54 km
+      {0.0, -179.95, "en", "East"},  // 17 km, across the date line
+      {0.0, -179.75, "zhcn", "西"},  // West is nearer
+      {0.0, 179.5, "zhcn", "East"},  // no Chinese name: the English one
+      {0.0, 179.0, "en", nullptr},   // East is 100 km away
+      {78.2, 17.5, "en", "North"},   // 43 km east, two cells over
+      {78.2, 18.0, "en", nullptr},   // 54 km
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.latitude) + "," + std::to_string(c.longitude));

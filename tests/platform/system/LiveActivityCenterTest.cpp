@@ -17,8 +17,11 @@ constexpr const char* kType = "CorvaneLiveActivityAttributes";
 
 // A content state whose keys are deliberately not in alphabetical order.
 json::Value state(const char* city, const char* temperature) {
-  return json::Value::object({{"latitude", "35.6895"}, {"location", city}, {"temperature", temperature},
-                              {"city", city}, {"aqi", ""}});
+  return json::Value::object({{"latitude", "35.6895"},
+                              {"location", city},
+                              {"temperature", temperature},
+                              {"city", city},
+                              {"aqi", ""}});
 }
 
 class LiveActivityCenterTest : public ::testing::Test {

@@ -50,7 +50,9 @@ class RecordingDelegate : public WatchSessionDelegate {
   std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
-json::Value message() { return json::Value::object({{"json", "[]"}}); }
+json::Value message() {
+  return json::Value::object({{"json", "[]"}});
+}
 
 class WatchSessionTest : public ::testing::Test {
  protected:
@@ -117,7 +119,8 @@ TEST_F(WatchSessionTest, fakeReportsReachabilityOnItsQueueAndRecordsWhatItIsGive
 TEST_F(WatchSessionTest, rejectedContextIsNotKeptAndAnUnpairedWatchGetsNothing) {
   auto fake = FakeWatchSession::create();
   fake->activate();
-  fake->failApplicationContext(foundation::makeError(foundation::ErrorKind::Io, "payload too large"));
+  fake->failApplicationContext(
+      foundation::makeError(foundation::ErrorKind::Io, "payload too large"));
   auto rejected = fake->updateApplicationContext(message());
   ASSERT_FALSE(rejected);
   EXPECT_EQ(rejected.error().message, "payload too large");
