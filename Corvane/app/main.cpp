@@ -15,6 +15,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/render/DesktopLauncher.h"
+#include "platform/render/FontMap.h"
 #include "platform/system/Device.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/system/NotificationCenter.h"
@@ -28,7 +30,8 @@ namespace {
 using namespace corvane;
 
 constexpr std::string_view kUsage =
-    "usage: corvane [--headless] [--device-dir DIR] [--exit-after SECONDS] [--help]\n"
+    "usage: corvane [--headless] [--device-dir DIR] [--exit-after SECONDS] [--snapshot DIR]\n"
+    "               [--scale N] [--help]\n"
     "\n"
     "  --headless            run without a window\n"
     "  --device-dir DIR      keep settings, defaults and the city database in DIR\n"
@@ -36,6 +39,7 @@ constexpr std::string_view kUsage =
     "  --exit-after SECONDS  stop after SECONDS; a headless run then uses virtual time,\n"
     "                        so it ends at once\n"
     "  --help                show this text\n";
+// The window's own options (--snapshot, --scale) are read by the desktop launcher.
 
 struct Options {
   bool headless = false;
@@ -97,13 +101,17 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto options = parseOptions(argc, argv);
+  auto desktop = render::DesktopLauncher::fromArguments(argc, argv);
+  if (!desktop) complain(desktop.error().message);
+  auto options = desktop ? parseOptions(argc, argv) : std::nullopt;
   if (!options) {
     std::fputs(kUsage.data(), stderr);
+    std::fputs(render::DesktopLauncher::kUsage, stderr);
     return 2;
   }
   if (options->help) {
     std::fputs(kUsage.data(), stdout);
+    std::fputs(render::DesktopLauncher::kUsage, stdout);
     return 0;
   }
   if (!options->headless) {
@@ -111,13 +119,14 @@ int main(int argc, char** argv) {
       complain("no display found; run with --headless to start without a window");
       return 2;
     }
-    complain("the window is not available yet; running headless");
   }
   if (options->deviceDir) foundation::DeviceDirectory::setRoot(*options->deviceDir);
 
   if (auto fonts = foundation::Bundle::main().pathForResource("fonts", "")) {
     ui::Font::registerFamiliesIn(*fonts);
   }
+  // The pixel fonts' families, mapped to installed faces.
+  if (auto fonts = render::installBundleFonts(); !fonts) complain(fonts.error().message);
   app::registerAppScenes();
   app::AppDelegate::registerClass();
   // Links to the web (the store's review page) go to the desktop's browser when there is one.
@@ -134,7 +143,11 @@ int main(int argc, char** argv) {
   }
 
   ui::ApplicationOptions appOptions;
-  appOptions.headless = true;
+  appOptions.headless = !desktop->needsWindowHook(options->headless);
+  const bool headless = options->headless;
+  appOptions.windowReady = [&desktop, headless](ui::Window& window) {
+    desktop->attach(window, headless);
+  };
   appOptions.idiom = system::DeviceModel::isPad(system::DeviceModel::current())
                          ? ui::DeviceIdiom::pad
                          : ui::DeviceIdiom::phone;
@@ -146,7 +159,9 @@ int main(int argc, char** argv) {
     app::AppDelegate::setSleep([&clock](double seconds) { clock.set(clock.now() + seconds); });
   }
 
-  const int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);
+  int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);
+  if (desktop->failed()) status = 1;
+  desktop->detach();
   // The permission answer may still be on its way; let it finish before the process ends.
   system::NotificationCenter::current().waitUntilIdle();
   return status;
