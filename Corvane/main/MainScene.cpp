@@ -6,6 +6,7 @@
 #include "Corvane/main/WaitingHttpTransport.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/location/OfflineGeocoder.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
@@ -211,6 +212,11 @@ std::shared_ptr<net::HttpClient> makeServiceHttpClient() {
 }
 
 void registerMainScene() {
+  // Addresses come from the world-city table the app carries; one index serves every lookup.
+  location::Geocoder::setFactory([] {
+    static const auto geocoder = std::make_shared<location::OfflineGeocoder>();
+    return geocoder;
+  });
   ui::Storyboard::registerScene(
       std::string(ui::Storyboard::kMainName), std::string(MainUIViewController::kStoryboardIdentifier),
       [] {

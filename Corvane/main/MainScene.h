@@ -19,7 +19,8 @@ std::shared_ptr<MainUIViewController> makeMainScene(MainUIViewController::Depend
 // going on (see WaitingHttpTransport).
 std::shared_ptr<net::HttpClient> makeServiceHttpClient();
 
-// Registers the scene in the main storyboard as its first scene.
+// Registers the scene in the main storyboard as its first scene, and installs the offline
+// geocoder the screen's titles are looked up with.
 void registerMainScene();
 
 }  // namespace corvane::app

@@ -1,0 +1,196 @@
+// The main screen against the local weather service: a real token, real encrypted documents
+// over loopback TLS, the device's position from System/location.json and the offline
+// geocoder. Transfers finish before the main loop goes on (WaitingHttpTransport), so the
+// app's own delays run on the virtual clock while the network takes real time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "Corvane/foundation/AppGroupUtility.h"
+#include "Corvane/foundation/DatabaseUtility.h"
+#include "Corvane/foundation/GlobalConfig.h"
+#include "Corvane/foundation/PublicFunction.h"
+#include "Corvane/main/MainScene.h"
+#include "Corvane/main/MainScreenEnvironment.h"
+#include "Corvane/main/WaitingHttpTransport.h"
+#include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/location/Geocoder.h"
+#include "platform/net/CurlHttpTransport.h"
+#include "platform/system/LiveActivityCenter.h"
+#include "platform/system/WatchSession.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/widgets/WidgetCenter.h"
+#include "tests/service/ServiceProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::app {
+namespace {
+
+// Keeps a copy of every request on its way to the network.
+class RecordingTransport final : public net::HttpTransport {
+ public:
+  explicit RecordingTransport(std::shared_ptr<net::HttpTransport> inner) : inner_(std::move(inner)) {}
+  void start(net::HttpRequest request, Completion done) override {
+    requests.push_back(request);
+    inner_->start(std::move(request), std::move(done));
+  }
+  std::vector<net::HttpRequest> requests;
+
+ private:
+  std::shared_ptr<net::HttpTransport> inner_;
+};
+
+std::string pathOf(const net::HttpRequest& request) {
+  const auto start = request.url.find("/app/corvane/v2/");
+  const auto end = request.url.find('?');
+  return request.url.substr(start + 16, end - start - 16);
+}
+
+class MainScreenServiceTest : public ::testing::Test {
+ protected:
+  MainScreenServiceTest() {
+    foundation::UserDefaults::resetSharedInstancesForTesting();
+    shared::ServiceSettings::resetCurrent();  // read the service's config/service.json
+    foundation::Bundle::setPreferredLocalizationForTesting("zh-Hans-CN");
+    MainScreenEnvironment::reset();
+    ui::Storyboard::resetForTesting();
+    registerMainScene();
+    system::WatchSession::setDefaultSession(nullptr);
+    const auto system = foundation::DeviceDirectory::systemDir();
+    std::filesystem::create_directories(system);
+    std::ofstream(system / "location.json")
+        << R"({"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917})";
+  }
+  ~MainScreenServiceTest() override {
+    if (screen) screen.reset();
+    location::Geocoder::setFactory({});
+    foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
+    shared::ServiceSettings::resetCurrent();
+  }
+
+  void build() {
+    auto http = std::make_shared<net::HttpClient>(recorder);
+    http->setCAFile(shared::ServiceSettings::current().caFile);
+    MainUIViewController::Dependencies dependencies;
+    dependencies.http = http;
+    screen = makeMainScene(std::move(dependencies));
+  }
+  void appear() {
+    screen->loadViewIfNeeded();
+    screen->beginAppearance(false);
+    screen->endAppearance(false);
+    env.runUntilIdle();
+  }
+  void disappear() {
+    screen->beginDisappearance(false);
+    screen->endDisappearance(false);
+    env.runUntilIdle();
+  }
+  std::string text(const std::weak_ptr<ui::Label>& label) const {
+    auto locked = label.lock();
+    return locked ? locked->text().value_or("") : std::string();
+  }
+
+  testing::TestEnvironment env;
+  service::testing::ServiceProcess service{env.deviceDir()};
+  std::shared_ptr<RecordingTransport> recorder = std::make_shared<RecordingTransport>(
+      std::make_shared<WaitingHttpTransport>(std::make_shared<net::CurlHttpTransport>()));
+  std::shared_ptr<MainUIViewController> screen;
+  foundation::ConsoleCapture console;
+};
+
+TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
+  ASSERT_NE(service.port(), 0) << service.log();
+  const auto reloadsBefore = widgets::WidgetCenter::reloadCount();
+  build();
+  appear();
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 1);
+  // The status report and the first fix have arrived; the refresh follows 2 seconds later.
+  env.advance(2.0);
+  env.runUntilIdle();
+
+  ASSERT_GE(recorder->requests.size(), 3u);
+  EXPECT_EQ(pathOf(recorder->requests[0]), "gettoken.aspx");
+  EXPECT_EQ(pathOf(recorder->requests[1]), "getweather.aspx");
+  EXPECT_EQ(pathOf(recorder->requests[2]), "getairquality.aspx");
+  const std::string token = screen->accessToken();
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(recorder->requests[1].header("Authorization"), "Bearer " + token);
+  EXPECT_EQ(recorder->requests[2].header("Authorization"), "Bearer " + token);
+  EXPECT_NE(recorder->requests[1].url.find("&latitude=35.7&longitude=139.7"), std::string::npos);
+
+  EXPECT_TRUE(console.contains("InitWeatherState decrypt:true"));
+  EXPECT_TRUE(console.contains("InitWeatherState success"));
+  EXPECT_TRUE(console.contains("InitAirQuality success") || console.contains("InitAirQuality2 success"));
+  for (auto label : {screen->labelTemperature, screen->labelFeelslike, screen->labelTemperatureRange,
+                     screen->labelHumidity, screen->labelRain, screen->labelWind, screen->labelUVNumber,
+                     screen->labelUVMore, screen->labelForecastTemp10, screen->labelForecastDate10,
+                     screen->label24HourTemp24, screen->label24HourDate24, screen->labelLongTime}) {
+    EXPECT_FALSE(text(label).empty());
+  }
+  EXPECT_NE(text(screen->labelTemperatureRange).find(" ~ "), std::string::npos);
+  EXPECT_NE(text(screen->labelHumidity).find(" %"), std::string::npos);
+  // Chinese speakers read the wind as a Beaufort name.
+  const auto& beaufort = GlobalConfig::beaufortNames();
+  EXPECT_NE(std::find(beaufort.begin(), beaufort.end(), text(screen->labelWind)), beaufort.end())
+      << text(screen->labelWind);
+  EXPECT_TRUE(PublicFunction::containsChinese(text(screen->labelWind))) << text(screen->labelWind);
+  EXPECT_EQ(text(screen->labelAQI).rfind("AQI ", 0), 0u);
+  EXPECT_NE(text(screen->labelAQI2).find('\r'), std::string::npos);
+  EXPECT_EQ(text(screen->labelCurrentLocation), "东京");
+
+  AppGroupUtility snapshot;
+  for (int i = 0; i < AppGroupUtility::kFieldCount; ++i) {
+    SCOPED_TRACE(AppGroupUtility::key(i));
+    EXPECT_EQ(snapshot.field(i)->empty(), AppGroupUtility::key(i) == "airAQI");
+  }
+
+  DatabaseUtility db;
+  auto rows = db.allCities();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0]["is_current_location"].asBool());
+  // The first answer came before the address of the fix: the row took the title shown then.
+
+  auto activities = system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
+  ASSERT_EQ(activities.size(), 1u);
+  EXPECT_TRUE(console.contains("Live Activity Count 0"));
+  EXPECT_TRUE(console.contains("已更新灵动岛显示 Value 值已更新 请展开灵动岛查看"));
+  EXPECT_EQ(activities[0].contentState["temperature"].asText(), text(screen->labelTemperature));
+
+  // Away and back: the saved places are written each time, the row is updated in place.
+  disappear();
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 2);
+  auto saved = json::parse(foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)
+                               ->string("Key_LocationData")
+                               .value_or(""));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["weatherId"].asInt64(), rows[0]["weatherId"].asInt64());
+  EXPECT_TRUE(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").empty());
+
+  const std::size_t before = recorder->requests.size();
+  appear();
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 3);
+  EXPECT_EQ(screen->weatherId, rows[0]["weatherId"].asInt64());
+  EXPECT_GT(recorder->requests.size(), before);
+  EXPECT_EQ(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").size(), 1u);
+  // The refresh button, now that the address is on screen, updates the same row with it.
+  screen->actionRefresh();
+  env.advance(1.0);
+  EXPECT_EQ(db.cityCount(), 1);
+  EXPECT_EQ(db.cityRow(rows[0]["weatherId"].asInt64())["location_city"].asText(), "东京");
+
+  for (const auto& line : console.lines()) {
+    EXPECT_EQ(line.find(shared::ServiceSettings::current().apiSecret), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret="), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::app

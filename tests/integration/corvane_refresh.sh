@@ -1,0 +1,37 @@
+#!/bin/sh
+# corvane_refresh.sh CORVANE SERVICE DEVICE_DIR
+# Starts the service in a fresh DEVICE_DIR on a free loopback port, gives the device a
+# position, runs `CORVANE --headless --exit-after 10` against it and checks that the run
+# refreshed (token, weather, air quality) and ended with status 0.
+corvane=$1
+service=$2
+device=$3
+rm -rf "$device" && mkdir -p "$device/System" || exit 1
+printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+  > "$device/System/location.json"
+
+"$service" --device-dir "$device" --port 0 > "$device/service.log" 2>&1 &
+service_pid=$!
+trap 'kill $service_pid 2>/dev/null; wait $service_pid 2>/dev/null' EXIT
+tries=0
+until grep -q "listening on" "$device/service.log" 2>/dev/null; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 $service_pid 2>/dev/null; then
+    echo "corvane-service did not start:"; cat "$device/service.log"; exit 1
+  fi
+  sleep 0.1
+done
+
+output=$("$corvane" --headless --exit-after 10 --device-dir "$device" 2>&1)
+status=$?
+printf '%s\n' "$output"
+echo "corvane exited with status $status"
+[ "$status" -eq 0 ] || exit 1
+for line in "InitWeatherState decrypt:true" "InitWeatherState success" "InitAirQuality success"; do
+  printf '%s\n' "$output" | grep -q "^$line" || { echo "missing line: $line"; exit 1; }
+done
+# No secret and no service URL on the console.
+secret=$(sed -n 's/.*"apiSecret": *"\([^"]*\)".*/\1/p' "$device/config/service.json")
+if [ -n "$secret" ] && printf '%s\n' "$output" | grep -qF "$secret"; then echo "the secret was printed"; exit 1; fi
+if printf '%s\n' "$output" | grep -q "secret="; then echo "a service URL was printed"; exit 1; fi
+exit 0
