@@ -114,7 +114,8 @@ void fullScreen(benchmark::State& state) {
   foundation::MainLoop::main().useVirtualClock();
   Screen s = makeScreen();
   render::ViewRenderer renderer(render::RenderOptions{static_cast<double>(state.range(0)), {}});
-  render::Surface surface(390 * static_cast<int>(state.range(0)), 844 * static_cast<int>(state.range(0)));
+  render::Surface surface(390 * static_cast<int>(state.range(0)),
+                          844 * static_cast<int>(state.range(0)));
   renderer.renderInto(surface, *s.root);  // fonts and images warm
   for (auto _ : state) {
     s.root->setNeedsDisplay();

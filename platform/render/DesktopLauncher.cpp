@@ -29,9 +29,9 @@ foundation::Result<DesktopLauncher> DesktopLauncher::fromArguments(int& argc, ch
     int scale = 0;
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
     if (error != std::errc() || end != value.data() + value.size() || scale < 1 || scale > 8) {
-      return foundation::makeError(foundation::ErrorKind::InvalidInput,
-                                   "--scale needs a whole number from 1 to 8, not \"" +
-                                       std::string(value) + "\"");
+      return foundation::makeError(
+          foundation::ErrorKind::InvalidInput,
+          "--scale needs a whole number from 1 to 8, not \"" + std::string(value) + "\"");
     }
     launcher.options_.scale = scale;
   }

@@ -80,13 +80,14 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
   }
   window->addObserver(desktop);
   std::weak_ptr<DesktopWindow> weak = desktop;
-  desktop->frameTimer_ = foundation::Timer::scheduled(kFrameSeconds, true, [weak](foundation::Timer& timer) {
-    if (auto self = weak.lock()) {
-      self->pump();
-    } else {
-      timer.invalidate();
-    }
-  });
+  desktop->frameTimer_ =
+      foundation::Timer::scheduled(kFrameSeconds, true, [weak](foundation::Timer& timer) {
+        if (auto self = weak.lock()) {
+          self->pump();
+        } else {
+          timer.invalidate();
+        }
+      });
   return desktop;
 }
 
@@ -257,7 +258,8 @@ void DesktopWindow::dragTo(ui::Point point) {
     dragging_ = true;
     window->touchCancel();
   }
-  scroll->setContentOffset(clampOffset(*scroll, {dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
+  scroll->setContentOffset(
+      clampOffset(*scroll, {dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
 }
 
 void DesktopWindow::endDrag(ui::Point point) {
@@ -287,7 +289,8 @@ void DesktopWindow::wheel(ui::Point point, double dx, double dy) {
   // A sideways pager takes the ordinary wheel as sideways movement.
   if (!vertical && dx == 0) std::swap(dx, dy);
   const ui::Point offset = scroll->contentOffset();
-  scroll->simulateScroll({offset.x + dx * kWheelStep * (vertical ? 1 : -1), offset.y - dy * kWheelStep});
+  scroll->simulateScroll(
+      {offset.x + dx * kWheelStep * (vertical ? 1 : -1), offset.y - dy * kWheelStep});
 }
 
 }  // namespace corvane::render

@@ -38,7 +38,8 @@ struct DesktopOptions {
 //
 // Made and used on the main thread; the caller keeps it alive while the loop runs. Watches
 // the ui::Window weakly.
-class DesktopWindow : public ui::WindowObserver, public std::enable_shared_from_this<DesktopWindow> {
+class DesktopWindow : public ui::WindowObserver,
+                      public std::enable_shared_from_this<DesktopWindow> {
  public:
   // Whether SDL can open a window here (a display is present).
   static bool displayAvailable();

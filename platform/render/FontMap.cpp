@@ -72,17 +72,17 @@ foundation::Result<FontMap> FontMap::parse(std::string_view text) {
       if (flags == "pixel") {
         entry.pixel = true;
       } else if (!flags.empty()) {
-        return foundation::makeError(foundation::ErrorKind::InvalidInput,
-                                     "font map line " + std::to_string(number) +
-                                         ": unknown style \"" + flags + "\"");
+        return foundation::makeError(
+            foundation::ErrorKind::InvalidInput,
+            "font map line " + std::to_string(number) + ": unknown style \"" + flags + "\"");
       }
       rest.resize(semicolon);
     }
     entry.faces = trim(rest);
     if (entry.family.empty() || entry.faces.empty()) {
-      return foundation::makeError(foundation::ErrorKind::InvalidInput,
-                                   "font map line " + std::to_string(number) +
-                                       " needs a family and at least one face");
+      return foundation::makeError(
+          foundation::ErrorKind::InvalidInput,
+          "font map line " + std::to_string(number) + " needs a family and at least one face");
     }
     map.entries_.push_back(std::move(entry));
   }

@@ -17,7 +17,9 @@ Surface::~Surface() {
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : width_(other.width_), height_(other.height_), surface_(std::exchange(other.surface_, nullptr)) {}
+    : width_(other.width_),
+      height_(other.height_),
+      surface_(std::exchange(other.surface_, nullptr)) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
   if (this != &other) {
@@ -39,7 +41,9 @@ std::uint32_t Surface::pixelRgba8(int x, int y) const {
   std::copy_n(data + y * stride + x * 4, 4, reinterpret_cast<unsigned char*>(&word));
   const std::uint32_t a = word >> 24;
   if (a == 0) return 0;
-  auto unpremultiply = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+  auto unpremultiply = [a](std::uint32_t c) {
+    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+  };
   const std::uint32_t r = unpremultiply((word >> 16) & 0xFF);
   const std::uint32_t g = unpremultiply((word >> 8) & 0xFF);
   const std::uint32_t b = unpremultiply(word & 0xFF);
@@ -57,8 +61,8 @@ foundation::Status Surface::writePng(const std::filesystem::path& file) const {
   cairo_surface_flush(surface_);
   const cairo_status_t status = cairo_surface_write_to_png(surface_, file.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
-    return foundation::makeError(foundation::ErrorKind::Io,
-                                 std::string("cannot write PNG: ") + cairo_status_to_string(status));
+    return foundation::makeError(foundation::ErrorKind::Io, std::string("cannot write PNG: ") +
+                                                                cairo_status_to_string(status));
   }
   return foundation::ok();
 }

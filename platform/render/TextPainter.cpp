@@ -115,8 +115,8 @@ PangoLayout* TextPainter::layout(std::string_view text, const ui::Font& font, do
   if (!unbounded) {
     pango_layout_set_width(made, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_alignment(made, pangoAlignment(alignment));
-    pango_layout_set_wrap(made,
-                          mode == ui::LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(
+        made, mode == ui::LineBreakMode::charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(made, lines == 1 ? ellipsis(mode) : PANGO_ELLIPSIZE_END);
     if (lines > 0) pango_layout_set_height(made, -lines);
   }
@@ -151,7 +151,8 @@ void TextPainter::drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, 
 
   cairo_save(cr);
   if (pango_layout_get_width(l) < 0 && textWidth > rect.width()) {
-    cairo_rectangle(cr, rect.x(), rect.y() - textHeight, rect.width(), rect.height() + 2 * textHeight);
+    cairo_rectangle(cr, rect.x(), rect.y() - textHeight, rect.width(),
+                    rect.height() + 2 * textHeight);
     cairo_clip(cr);
   }
   const ui::Color color = label.textColor();

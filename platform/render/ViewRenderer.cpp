@@ -76,8 +76,9 @@ void roundedRect(cairo_t* cr, ui::Rect r, double radius) {
 void strokeBorder(cairo_t* cr, const ui::Layer& layer, ui::Rect r) {
   if (layer.borderWidth <= 0 || layer.borderColor.a <= 0) return;
   const double half = layer.borderWidth / 2;
-  roundedRect(cr, ui::Rect::make(r.x() + half, r.y() + half, r.width() - layer.borderWidth,
-                                 r.height() - layer.borderWidth),
+  roundedRect(cr,
+              ui::Rect::make(r.x() + half, r.y() + half, r.width() - layer.borderWidth,
+                             r.height() - layer.borderWidth),
               std::max(layer.cornerRadius - half, 0.0));
   setColor(cr, layer.borderColor);
   cairo_set_line_width(cr, layer.borderWidth);
@@ -98,8 +99,8 @@ void drawLayer(cairo_t* cr, const ui::Layer& layer) {
     const std::size_t n = gradient->colors.size();
     for (std::size_t i = 0; i < n; ++i) {
       const double offset = i < gradient->locations.size() ? gradient->locations[i]
-                            : n == 1                         ? 0.0
-                                                             : static_cast<double>(i) / (n - 1);
+                            : n == 1                       ? 0.0
+                                                           : static_cast<double>(i) / (n - 1);
       const ui::Color& c = gradient->colors[i];
       cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a);
     }
@@ -133,7 +134,8 @@ void drawSpinner(cairo_t* cr, const ui::ActivityIndicatorView& spinner, ui::Rect
   const ui::Color color = spinner.color().value_or(ui::Color::gray());
   const double radius = std::min(r.width(), r.height()) / 2;
   const double dot = std::max(std::round(radius * 0.32), 1.0);
-  const int lead = spinner.isAnimating() ? static_cast<int>(std::fmod(std::floor(now * 12), 8.0)) : 0;
+  const int lead =
+      spinner.isAnimating() ? static_cast<int>(std::fmod(std::floor(now * 12), 8.0)) : 0;
   for (int i = 0; i < 8; ++i) {
     const double angle = i * std::numbers::pi / 4;
     const double x = r.midX() + std::cos(angle) * (radius - dot / 2) - dot / 2;
@@ -175,7 +177,8 @@ void drawSlider(cairo_t* cr, const ui::Slider& slider, ui::Rect r) {
   cairo_rectangle(cr, split, trackY, r.maxX() - split, 3);
   cairo_fill(cr);
   setColor(cr, ui::Color::white());
-  cairo_rectangle(cr, std::round(split - thumb / 2), std::round(r.midY() - thumb / 2), thumb, thumb);
+  cairo_rectangle(cr, std::round(split - thumb / 2), std::round(r.midY() - thumb / 2), thumb,
+                  thumb);
   cairo_fill(cr);
 }
 
@@ -235,7 +238,8 @@ cairo_surface_t* surfaceFromBitmap(const ui::Bitmap& bitmap) {
     for (int x = 0; x < bitmap.width; ++x) {
       const std::uint32_t a = row[x * 4 + 3];
       auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      dest[x] = (a << 24) | (pre(row[x * 4]) << 16) | (pre(row[x * 4 + 1]) << 8) | pre(row[x * 4 + 2]);
+      dest[x] =
+          (a << 24) | (pre(row[x * 4]) << 16) | (pre(row[x * 4 + 1]) << 8) | pre(row[x * 4 + 2]);
     }
   }
   cairo_surface_mark_dirty(surface);
@@ -297,7 +301,8 @@ void ViewRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   cairo_save(cr);
   cairo_translate(cr, f.x(), f.y());
   ui::AffineTransform t = view.transform();
-  if (animated.scale != 1) t = ui::AffineTransform::scale(animated.scale, animated.scale).concatenating(t);
+  if (animated.scale != 1)
+    t = ui::AffineTransform::scale(animated.scale, animated.scale).concatenating(t);
   if (animated.rotation != 0) t = ui::AffineTransform::rotation(animated.rotation).concatenating(t);
   if (!t.isIdentity()) {
     // About the centre, as views transform.

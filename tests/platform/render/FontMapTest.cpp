@@ -22,8 +22,8 @@ TEST(FontMap, parsesFamiliesFacesAndPixelStyle) {
 }
 
 TEST(FontMap, refusesMalformedLines) {
-  for (const char* text : {"Minecraft DotGothic16", "Minecraft = ", " = Unifont",
-                           "Minecraft = Unifont ; bold"}) {
+  for (const char* text :
+       {"Minecraft DotGothic16", "Minecraft = ", " = Unifont", "Minecraft = Unifont ; bold"}) {
     SCOPED_TRACE(text);
     auto map = FontMap::parse(text);
     ASSERT_FALSE(map.ok());

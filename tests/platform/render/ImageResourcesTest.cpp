@@ -23,7 +23,8 @@ std::set<std::string> imageNamesInSources() {
   const std::regex lookup(R"re((?:Image::named|setImageNamed|imageNamed)\(\s*"([^"]+)")re");
   std::set<std::string> names;
   const fs::path root = CORVANE_SOURCE_DIR;
-  for (const char* dir : {"Corvane", "CorvaneShared", "CorvaneHomeWidgetExtension", "CorvaneWidget"}) {
+  for (const char* dir :
+       {"Corvane", "CorvaneShared", "CorvaneHomeWidgetExtension", "CorvaneWidget"}) {
     if (!fs::exists(root / dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
       const auto ext = entry.path().extension();
@@ -33,7 +34,8 @@ std::set<std::string> imageNamesInSources() {
       text << in.rdbuf();
       const std::string source = text.str();
       for (const auto* pattern : {&numbered, &picture, &lookup}) {
-        for (std::sregex_iterator it(source.begin(), source.end(), *pattern), end; it != end; ++it) {
+        for (std::sregex_iterator it(source.begin(), source.end(), *pattern), end; it != end;
+             ++it) {
           names.insert((*it)[1]);
         }
       }

@@ -33,7 +33,8 @@ std::uint32_t rgba8(Color c) {
 // Channels within `tolerance` of each other (rounding in blending, gradient steps).
 bool near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
   for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+        tolerance)
       return false;
   }
   return true;
@@ -71,10 +72,10 @@ TEST_F(ViewRendererTest, fillsRectanglesAndRoundsCornersAtAnyScale) {
     Surface s = renderer.render(*root);
     EXPECT_EQ(s.width(), static_cast<int>(100 * scale));
     auto at = [&](double x, double y) { return s.pixelRgba8(int(x * scale), int(y * scale)); };
-    EXPECT_EQ(at(30, 20), 0xFF0000FF);   // inside
-    EXPECT_EQ(at(5, 5), kBlack);         // outside
-    EXPECT_EQ(at(10.2, 10.2), kBlack);   // cut corner
-    EXPECT_EQ(at(30, 10.2), 0xFF0000FF); // straight top edge
+    EXPECT_EQ(at(30, 20), 0xFF0000FF);    // inside
+    EXPECT_EQ(at(5, 5), kBlack);          // outside
+    EXPECT_EQ(at(10.2, 10.2), kBlack);    // cut corner
+    EXPECT_EQ(at(30, 10.2), 0xFF0000FF);  // straight top edge
   }
 }
 
@@ -120,12 +121,11 @@ TEST_F(ViewRendererTest, scalesImagesByNearestNeighbour) {
 }
 
 TEST_F(ViewRendererTest, aspectFitLeavesBandsOutsideTheImage) {
-  auto view = ui::ImageView::make(
-      ui::Image::fromBitmap([] {
-        ui::Bitmap b = ui::Bitmap::rgba(1, 1);
-        b.data = {255, 0, 0, 255};
-        return b;
-      }()));
+  auto view = ui::ImageView::make(ui::Image::fromBitmap([] {
+    ui::Bitmap b = ui::Bitmap::rgba(1, 1);
+    b.data = {255, 0, 0, 255};
+    return b;
+  }()));
   view->setFrame(Rect::make(0, 0, 60, 20));
   view->setContentMode(ui::ContentMode::scaleAspectFit);
   root->addSubview(view);
@@ -140,8 +140,8 @@ TEST_F(ViewRendererTest, drawsPixelTextInsideItsLabelWithoutAntialiasing) {
     const char* family;
     const char* text;
   };
-  for (const Case& c : {Case{"PixelPlay", "27"}, Case{"Minecraft", "Sunny"},
-                        Case{"Zpix", "紫外线指数"}}) {
+  for (const Case& c :
+       {Case{"PixelPlay", "27"}, Case{"Minecraft", "Sunny"}, Case{"Zpix", "紫外线指数"}}) {
     SCOPED_TRACE(c.family);
     auto label = ui::Label::make(Rect::make(10, 10, 80, 40));
     label->setFont(*ui::Font::named(c.family, 16));
