@@ -27,6 +27,7 @@
 #include "platform/system/WatchSession.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/widgets/WidgetCenter.h"
+#include "tests/Corvane/main/ScreenDriving.h"
 #include "tests/service/ServiceProcess.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -82,21 +83,9 @@ class MainScreenServiceTest : public ::testing::Test {
     dependencies.http = http;
     screen = makeMainScene(std::move(dependencies));
   }
-  void appear() {
-    screen->loadViewIfNeeded();
-    screen->beginAppearance(false);
-    screen->endAppearance(false);
-    env.runUntilIdle();
-  }
-  void disappear() {
-    screen->beginDisappearance(false);
-    screen->endDisappearance(false);
-    env.runUntilIdle();
-  }
-  std::string text(const std::weak_ptr<ui::Label>& label) const {
-    auto locked = label.lock();
-    return locked ? locked->text().value_or("") : std::string();
-  }
+  void appear() { test::appear(*screen); }
+  void disappear() { test::disappear(*screen); }
+  std::string text(const std::weak_ptr<ui::Label>& label) const { return test::labelText(label); }
 
   testing::TestEnvironment env;
   service::testing::ServiceProcess service{env.deviceDir()};

@@ -28,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "tests/support/TestEnvironment.h"
+#include "ScreenDriving.h"
 
 namespace corvane::app::test {
 
@@ -93,17 +94,8 @@ class MainScreenFixture : public ::testing::Test {
     dependencies.airQualityDraw = [this] { return draw; };
     screen = makeMainScene(std::move(dependencies));
   }
-  void appear() {
-    screen->loadViewIfNeeded();
-    screen->beginAppearance(false);
-    screen->endAppearance(false);
-    env.runUntilIdle();
-  }
-  void disappear() {
-    screen->beginDisappearance(false);
-    screen->endDisappearance(false);
-    env.runUntilIdle();
-  }
+  void appear() { test::appear(*screen); }
+  void disappear() { test::disappear(*screen); }
 
   // The index of the last request whose URL holds `path`; aborts the test when there is none.
   std::size_t lastRequest(std::string_view path) const {
@@ -131,10 +123,7 @@ class MainScreenFixture : public ::testing::Test {
     env.runUntilIdle();
   }
 
-  std::string text(const std::weak_ptr<ui::Label>& label) const {
-    auto locked = label.lock();
-    return locked && locked->text() ? *locked->text() : std::string();
-  }
+  std::string text(const std::weak_ptr<ui::Label>& label) const { return labelText(label); }
   bool spinning() const { return screen->headerView.lock()->loading.lock()->isAnimating(); }
   std::optional<std::string> appGroup(std::string_view key) const {
     auto suite = foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup);
