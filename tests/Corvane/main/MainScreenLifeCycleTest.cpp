@@ -131,9 +131,9 @@ TEST_F(MainScreenLifeCycleTest, openersPresentOnlyScreensOfTheirClass) {
 
 TEST_F(MainScreenLifeCycleTest, twoRefreshPressesSendTwoRequestsAndTheFirstStopEndsTheSpin) {
   build();
-  locationManager->sendLocations({location::Location(31.23, 121.47)});
   appear();
   answerToken();
+  screen->currentLocation = {31.23, 121.47};
   const auto before = countRequests("getweather.aspx");
   auto icon = screen->btnRefresh.lock()->imageView();
   screen->actionRefresh();
