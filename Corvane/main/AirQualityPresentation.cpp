@@ -47,7 +47,9 @@ std::int64_t loweredSecondSourceIndex(std::int64_t aqi, int draw) {
   return aqi - draw > 0 ? aqi - draw : aqi;
 }
 
-std::string airQualityTitle(std::int64_t index) { return "AQI " + integerText(index); }
+std::string airQualityTitle(std::int64_t index) {
+  return "AQI " + integerText(index);
+}
 
 std::string pollutantText(const AirQualityReading& reading) {
   return "PM 2.5 :  " + integerText(reading.pm25) + "    PM 10 :  " + integerText(reading.pm10) +

@@ -28,9 +28,9 @@ AirQualityReading readSecondAirQuality(const json::Value& document);
 
 // What the first source's answer leads to, tested in this order.
 enum class FirstSourceOutcome {
-  show,               // fill the panel
-  askSecondSource,    // "mock" source: ask the second source, the spinner keeps turning
-  askSecondAndStop,   // index 0: ask the second source and stop the spinner
+  show,              // fill the panel
+  askSecondSource,   // "mock" source: ask the second source, the spinner keeps turning
+  askSecondAndStop,  // index 0: ask the second source and stop the spinner
 };
 FirstSourceOutcome firstSourceOutcome(const AirQualityReading& reading);
 

@@ -32,7 +32,8 @@ void place(const ViewMap& views, const std::string& name, ui::View& parent, Rect
 }
 
 void setText(const ViewMap& views, const std::string& name, std::string text) {
-  if (auto label = std::dynamic_pointer_cast<ui::Label>(views.at(name))) label->setText(std::move(text));
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(views.at(name)))
+    label->setText(std::move(text));
 }
 
 // The hourly columns `first` to `first + 11` on one page, two rows of six.
@@ -44,7 +45,8 @@ void placeHours(const ViewMap& views, ui::View& page, int first) {
     const double y = 30 + (i / 6) * 110;
     place(views, "label24HourDate" + std::to_string(hour), page, Rect::make(x, y, kColumn, 20));
     place(views, "icon24Hour" + std::to_string(hour), page, Rect::make(x + 10, y + 25, 40, 40));
-    place(views, "label24HourTemp" + std::to_string(hour), page, Rect::make(x, y + 70, kColumn, 20));
+    place(views, "label24HourTemp" + std::to_string(hour), page,
+          Rect::make(x, y + 70, kColumn, 20));
   }
 }
 
@@ -61,7 +63,8 @@ void buildTree(const ViewMap& views, ui::View& root) {
 
   auto& pager1 = *views.at("scrollView1");
   place(views, "scrollView1", root, Rect::make(0, 122, kWidth, kPagerHeight));
-  for (const char* name : {"scrollSubview1", "scrollSubview2", "scrollSubview7", "scrollSubview5", "scrollSubview6"}) {
+  for (const char* name :
+       {"scrollSubview1", "scrollSubview2", "scrollSubview7", "scrollSubview5", "scrollSubview6"}) {
     place(views, name, pager1, Rect::make(0, 0, kWidth, kPagerHeight));
   }
   place(views, "pageControl1", root, Rect::make(0, 484, kWidth, 16));
@@ -117,7 +120,8 @@ void buildTree(const ViewMap& views, ui::View& root) {
     const double y = 10 + (i - 1) * 34;
     place(views, "labelForecastDate" + std::to_string(i), days, Rect::make(20, y, 80, 30));
     place(views, "iconForecast" + std::to_string(i), days, Rect::make(110, y, 30, 30));
-    place(views, "labelForecastTemp" + std::to_string(i), days, Rect::make(160, y, kWidth - 180, 30));
+    place(views, "labelForecastTemp" + std::to_string(i), days,
+          Rect::make(160, y, kWidth - 180, 30));
   }
 
   auto& more = *views.at("scrollSubview6");
@@ -183,7 +187,8 @@ void connectActions(MainUIViewController& screen, const ViewMap& views, ui::View
 
 }  // namespace
 
-std::shared_ptr<MainUIViewController> makeMainScene(MainUIViewController::Dependencies dependencies) {
+std::shared_ptr<MainUIViewController> makeMainScene(
+    MainUIViewController::Dependencies dependencies) {
   auto screen = MainUIViewController::make(std::move(dependencies));
   auto root = ui::View::make(Rect::make(0, 0, kWidth, kHeight));
   ViewMap views;
@@ -218,7 +223,8 @@ void registerMainScene() {
     return geocoder;
   });
   ui::Storyboard::registerScene(
-      std::string(ui::Storyboard::kMainName), std::string(MainUIViewController::kStoryboardIdentifier),
+      std::string(ui::Storyboard::kMainName),
+      std::string(MainUIViewController::kStoryboardIdentifier),
       [] {
         MainUIViewController::Dependencies dependencies;
         dependencies.http = makeServiceHttpClient();

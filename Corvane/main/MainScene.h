@@ -12,7 +12,8 @@ namespace corvane::app {
 // pager tags and page counts, and the buttons and taps wired to the screen's actions.
 
 // A new main screen with its scene built. The views are owned by the screen's root view.
-std::shared_ptr<MainUIViewController> makeMainScene(MainUIViewController::Dependencies dependencies);
+std::shared_ptr<MainUIViewController> makeMainScene(
+    MainUIViewController::Dependencies dependencies);
 
 // The HTTP client the screen talks to the service with: trusts the CA file of the service
 // settings and, when the main loop runs on a virtual clock, finishes each transfer before

@@ -13,7 +13,15 @@ struct SystemVersion {
   }
 };
 
-enum class DeviceOrientation { unknown, portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp, faceDown };
+enum class DeviceOrientation {
+  unknown,
+  portrait,
+  portraitUpsideDown,
+  landscapeLeft,
+  landscapeRight,
+  faceUp,
+  faceDown
+};
 
 class MainScreenEnvironment {
  public:

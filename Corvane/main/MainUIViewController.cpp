@@ -65,7 +65,8 @@ MainUIViewController::MainUIViewController(Dependencies dependencies)
     };
   }
   isPad = system::DeviceModel::isPad(system::DeviceModel::current());
-  const ui::Size screen = ui::Window::sizeFor(isPad ? ui::DeviceIdiom::pad : ui::DeviceIdiom::phone);
+  const ui::Size screen =
+      ui::Window::sizeFor(isPad ? ui::DeviceIdiom::pad : ui::DeviceIdiom::phone);
   screenWidth = screen.width;
   screenHeight = screen.height;
 }
@@ -134,15 +135,33 @@ bool MainUIViewController::isPortrait() const {
 
 // ---- Actions ------------------------------------------------------------------------------
 
-void MainUIViewController::actionSetting() { openAbout(); }
-void MainUIViewController::actionSunrise() { openSunrise(); }
-void MainUIViewController::actionChart() { openChart(); }
-void MainUIViewController::actionBluetooth() { openBluetooth(); }
-void MainUIViewController::actionNoise() { openNoise(); }
-void MainUIViewController::actionRefresh() { refreshWeather(); }
-void MainUIViewController::actionInfo() { refreshAirQuality(); }
-void MainUIViewController::actionTempUnit() { toggleTemperatureUnit(); }
-void MainUIViewController::actionVoice() { playMediumImpact(); }
+void MainUIViewController::actionSetting() {
+  openAbout();
+}
+void MainUIViewController::actionSunrise() {
+  openSunrise();
+}
+void MainUIViewController::actionChart() {
+  openChart();
+}
+void MainUIViewController::actionBluetooth() {
+  openBluetooth();
+}
+void MainUIViewController::actionNoise() {
+  openNoise();
+}
+void MainUIViewController::actionRefresh() {
+  refreshWeather();
+}
+void MainUIViewController::actionInfo() {
+  refreshAirQuality();
+}
+void MainUIViewController::actionTempUnit() {
+  toggleTemperatureUnit();
+}
+void MainUIViewController::actionVoice() {
+  playMediumImpact();
+}
 
 void MainUIViewController::actionLocationSetting() {
   playMediumImpact();
@@ -168,9 +187,15 @@ std::shared_ptr<ui::ViewController> MainUIViewController::presentScreen(
   return screen;
 }
 
-void MainUIViewController::openAbout() { presentScreen("AboutUIViewController"); }
-void MainUIViewController::openBluetooth() { presentScreen("BluetoothMainUIViewController"); }
-void MainUIViewController::openNoise() { presentScreen("NoiseUIViewController"); }
+void MainUIViewController::openAbout() {
+  presentScreen("AboutUIViewController");
+}
+void MainUIViewController::openBluetooth() {
+  presentScreen("BluetoothMainUIViewController");
+}
+void MainUIViewController::openNoise() {
+  presentScreen("NoiseUIViewController");
+}
 
 void MainUIViewController::openSunrise() {
   presentScreen("SunriseUIViewController", [this](ui::ViewController& screen) {
@@ -196,7 +221,8 @@ void MainUIViewController::openChart() {
 void MainUIViewController::openCityList() {
   // The callers play the haptic; this opener has none of its own.
   if (storyboardName().empty()) return;
-  auto screen = ui::Storyboard(storyboardName()).instantiateViewController("CityListUIViewController");
+  auto screen =
+      ui::Storyboard(storyboardName()).instantiateViewController("CityListUIViewController");
   if (!screen || !isInstanceOfClassNamed(*screen, "CityListUIViewController")) return;
   screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
   present(screen, true);
@@ -224,7 +250,8 @@ void MainUIViewController::refreshWeather() {
 void MainUIViewController::refreshAirQuality() {
   playMediumImpact();
   // The same guard as the weather request: no point, no question.
-  if (!WeatherServiceClient::isUsablePoint(currentLocation.latitude, currentLocation.longitude)) return;
+  if (!WeatherServiceClient::isUsablePoint(currentLocation.latitude, currentLocation.longitude))
+    return;
   requestAirQuality(currentLocation.latitude, currentLocation.longitude);
 }
 
@@ -237,7 +264,8 @@ void MainUIViewController::showCachedWeather() {
   if (auto label = labelTemperatureRange.lock()) label->setText(text(snapshot.temperatureRange));
   if (auto label = labelCurrentWeather.lock()) {
     label->setText(text(snapshot.currentWeatherDescription));
-    PublicFunction::applyLabelFont(*label, text(snapshot.currentWeatherDescription), isPad ? 46 : 26);
+    PublicFunction::applyLabelFont(*label, text(snapshot.currentWeatherDescription),
+                                   isPad ? 46 : 26);
   }
   if (auto label = labelWind.lock()) {
     label->setText(text(snapshot.wind));
@@ -272,14 +300,16 @@ void MainUIViewController::stopSpinner() {
   }
 }
 
-void MainUIViewController::setImage(const std::weak_ptr<ui::ImageView>& view, std::string_view name) {
+void MainUIViewController::setImage(const std::weak_ptr<ui::ImageView>& view,
+                                    std::string_view name) {
   auto imageView = view.lock();
   if (!imageView) return;
   imageView->setImage(ui::Image::named(name));
   imageNames_[imageView.get()] = std::string(name);
 }
 
-void MainUIViewController::setButtonImage(const std::weak_ptr<ui::Button>& button, std::string_view name) {
+void MainUIViewController::setButtonImage(const std::weak_ptr<ui::Button>& button,
+                                          std::string_view name) {
   auto target = button.lock();
   if (!target) return;
   target->setImage(ui::Image::named(name), ui::ControlState::normal);

@@ -97,8 +97,12 @@ class MainUIViewController : public BaseUIViewController,
   double viewHeight = 0;
   std::string currentCity;
 
-  const std::string& accessToken() const { return service_->accessToken(); }
-  const std::shared_ptr<WeatherServiceClient>& service() const { return service_; }
+  const std::string& accessToken() const {
+    return service_->accessToken();
+  }
+  const std::shared_ptr<WeatherServiceClient>& service() const {
+    return service_;
+  }
   DatabaseUtility& db();
 
   // ---- Life cycle -------------------------------------------------------------------------
@@ -154,9 +158,11 @@ class MainUIViewController : public BaseUIViewController,
     double latitude = 0;
     double longitude = 0;
   };
-  void InitWeatherState(const foundation::Result<std::string>& answer, const RequestContext& request);
+  void InitWeatherState(const foundation::Result<std::string>& answer,
+                        const RequestContext& request);
   void InitAirQuality(const foundation::Result<std::string>& answer, const RequestContext& request);
-  void InitAirQuality2(const foundation::Result<std::string>& answer, const RequestContext& request);
+  void InitAirQuality2(const foundation::Result<std::string>& answer,
+                       const RequestContext& request);
   void handleIPLocation(const foundation::Result<json::Value>& answer, bool refreshWeatherAfter,
                         std::int64_t requestedForWeatherId);
 
@@ -166,7 +172,9 @@ class MainUIViewController : public BaseUIViewController,
   void updateLocationTitle();
   // True when the shown place is the device's own (no current row, or the current row is the
   // one flagged as the device's location).
-  bool showsDeviceLocation() const { return showsDeviceLocation_; }
+  bool showsDeviceLocation() const {
+    return showsDeviceLocation_;
+  }
   void locationManagerDidChangeAuthorization(location::LocationManager& manager) override;
   void didUpdateLocations(location::LocationManager& manager,
                           const std::vector<location::Location>& locations) override;
@@ -191,7 +199,8 @@ class MainUIViewController : public BaseUIViewController,
   void sessionDidDeactivate(system::WatchSession& session) override;
   void sessionWatchStateDidChange(system::WatchSession& session) override;
   void sessionReachabilityDidChange(system::WatchSession& session) override;
-  void didReceiveApplicationContext(system::WatchSession& session, const json::Value& context) override;
+  void didReceiveApplicationContext(system::WatchSession& session,
+                                    const json::Value& context) override;
   void didReceiveMessage(system::WatchSession& session, const json::Value& message) override;
   void didReceiveMessageWithReply(system::WatchSession& session, const json::Value& message,
                                   std::function<void(json::Value)> replyHandler) override;

@@ -21,7 +21,8 @@ using foundation::Console;
 namespace {
 
 template <class T>
-void withEach(std::initializer_list<std::weak_ptr<T>> outlets, const std::function<void(T&)>& work) {
+void withEach(std::initializer_list<std::weak_ptr<T>> outlets,
+              const std::function<void(T&)>& work) {
   for (const auto& outlet : outlets) {
     if (auto view = outlet.lock()) work(*view);
   }
@@ -51,7 +52,8 @@ void styleScale(const std::weak_ptr<ui::View>& outlet, const std::vector<ui::Col
   view->setAlpha(0.8);
 }
 
-void layOutPager(ui::ScrollView& scrollView, ui::PageControl& pageControl, const ui::View& firstPage,
+void layOutPager(ui::ScrollView& scrollView, ui::PageControl& pageControl,
+                 const ui::View& firstPage,
                  std::initializer_list<std::weak_ptr<ui::View>> laterPages) {
   const int pages = pageControl.numberOfPages();
   const double width = firstPage.frame().width();
@@ -77,7 +79,9 @@ void MainUIViewController::setupScrollViews() {
     }
   }
   withEach<ui::Button>({btnTempUnit, btnSetting, btnLocationSetting, btnRefresh, btnInfo},
-                       [](ui::Button& button) { button.imageView()->setContentMode(ui::ContentMode::scaleAspectFit); });
+                       [](ui::Button& button) {
+                         button.imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
+                       });
 
   auto self = std::static_pointer_cast<MainUIViewController>(shared_from_this());
   const std::weak_ptr<ui::ScrollViewDelegate> delegate(self);
@@ -85,7 +89,8 @@ void MainUIViewController::setupScrollViews() {
   auto firstControl = pageControl1.lock();
   auto firstPage = scrollSubview1.lock();
   if (first && firstControl && firstPage) {
-    layOutPager(*first, *firstControl, *firstPage, {scrollSubview2, scrollSubview7, scrollSubview5, scrollSubview6});
+    layOutPager(*first, *firstControl, *firstPage,
+                {scrollSubview2, scrollSubview7, scrollSubview5, scrollSubview6});
     first->setDelegate(delegate);
   }
   auto second = scrollView2.lock();
@@ -160,11 +165,13 @@ void MainUIViewController::setupAppearance() {
 
   const system::Model model = system::DeviceModel::current();
   const std::initializer_list<std::weak_ptr<ui::Label>> forecastDates = {
-      labelForecastDate1, labelForecastDate2, labelForecastDate3, labelForecastDate4, labelForecastDate5,
-      labelForecastDate6, labelForecastDate7, labelForecastDate8, labelForecastDate9, labelForecastDate10};
+      labelForecastDate1, labelForecastDate2, labelForecastDate3, labelForecastDate4,
+      labelForecastDate5, labelForecastDate6, labelForecastDate7, labelForecastDate8,
+      labelForecastDate9, labelForecastDate10};
   const std::initializer_list<std::weak_ptr<ui::Label>> forecastTemps = {
-      labelForecastTemp1, labelForecastTemp2, labelForecastTemp3, labelForecastTemp4, labelForecastTemp5,
-      labelForecastTemp6, labelForecastTemp7, labelForecastTemp8, labelForecastTemp9, labelForecastTemp10};
+      labelForecastTemp1, labelForecastTemp2, labelForecastTemp3, labelForecastTemp4,
+      labelForecastTemp5, labelForecastTemp6, labelForecastTemp7, labelForecastTemp8,
+      labelForecastTemp9, labelForecastTemp10};
   const std::initializer_list<std::weak_ptr<ui::Label>> hourDates = {
       label24HourDate1,  label24HourDate2,  label24HourDate3,  label24HourDate4,  label24HourDate5,
       label24HourDate6,  label24HourDate7,  label24HourDate8,  label24HourDate9,  label24HourDate10,
@@ -188,11 +195,14 @@ void MainUIViewController::setupAppearance() {
   } else {
     setSystemFontAndHeight(labelLongTime, 32);
     setSystemFontAndHeight(labelCurrentWeather, 48);
-    for (const auto& label : {labelHumidity, labelRain, labelWind, labelTemperatureRange, labelFeelslike}) {
+    for (const auto& label :
+         {labelHumidity, labelRain, labelWind, labelTemperatureRange, labelFeelslike}) {
       setSystemFontAndHeight(label, 28);
     }
-    for (const auto& label : {labelAQI, labelAQI32, label12Hours, label24Hours}) setSystemFont(label, 28);
-    for (const auto& label : {labelAQI2, labelAQI4, labelAQID0, labelAQID50, labelAQID500}) setSystemFont(label, 26);
+    for (const auto& label : {labelAQI, labelAQI32, label12Hours, label24Hours})
+      setSystemFont(label, 28);
+    for (const auto& label : {labelAQI2, labelAQI4, labelAQID0, labelAQID50, labelAQID500})
+      setSystemFont(label, 26);
     for (const auto& label : {labelAQIIndicator, labelUVText}) setSystemFont(label, 28);
     for (const auto& label : {labelUVMore, labelUV0, labelUV6, labelUV12}) setSystemFont(label, 26);
     setSystemFont(labelUVIndicator, 28);
@@ -220,35 +230,39 @@ void MainUIViewController::setupAppearance() {
     ui::Font::registerFamiliesIn(*fonts);
   }
   auto pixel = [](ui::Label& label) { PublicFunction::setLabelPixelFont(label); };
-  withEach<ui::Label>({labelLongTime, labelCurrentWeather, labelHumidity, labelRain, labelWind,
-                       labelTemperatureRange, labelFeelslike, labelAQI, labelAQI2, labelAQI4, labelAQID0,
-                       labelUV6, labelUV12, labelUVMore, labelUV0, labelAQID50, labelAQID500},
-                      pixel);
+  withEach<ui::Label>(
+      {labelLongTime, labelCurrentWeather, labelHumidity, labelRain, labelWind,
+       labelTemperatureRange, labelFeelslike, labelAQI, labelAQI2, labelAQI4, labelAQID0, labelUV6,
+       labelUV12, labelUVMore, labelUV0, labelAQID50, labelAQID500},
+      pixel);
   withEach<ui::Label>({labelCurrentLocation, labelCurrentLocationSubtitle}, pixel);
   withEach<ui::Label>(forecastDates, pixel);
   withEach<ui::Label>(forecastTemps, pixel);
   withEach<ui::Label>(hourDates, pixel);
   withEach<ui::Label>(hourTemps, pixel);
   withEach<ui::Label>({labelTemperature, labelAQI3, labelUVNumber}, [](ui::Label& label) {
-    label.setFont(ui::Font::namedOrSystem(GlobalConfig::pixelNumberFontName, label.font().pointSize()));
+    label.setFont(
+        ui::Font::namedOrSystem(GlobalConfig::pixelNumberFontName, label.font().pointSize()));
   });
-  withEach<ui::Label>({labelAQI32, label12Hours, label24Hours, labelUVText}, [this](ui::Label& label) {
-    PublicFunction::applyLabelFont(label, label.text().value_or(""), isPad ? 28 : 15);
-  });
+  withEach<ui::Label>(
+      {labelAQI32, label12Hours, label24Hours, labelUVText}, [this](ui::Label& label) {
+        PublicFunction::applyLabelFont(label, label.text().value_or(""), isPad ? 28 : 15);
+      });
 
-  styleScale(viewAQIDescription, {ui::Color::green(), ui::Color::yellow(), ui::Color::red(), ui::Color::purple()});
+  styleScale(viewAQIDescription,
+             {ui::Color::green(), ui::Color::yellow(), ui::Color::red(), ui::Color::purple()});
   styleScale(viewUVDescription, {ui::Color::yellow(), ui::Color::red()});
 }
 
 void MainUIViewController::initLayout() {
-  Console::print("Width:" + shared::decimalText(screenWidth) + ",Height:" + shared::decimalText(screenHeight) +
-                 " Init");
+  Console::print("Width:" + shared::decimalText(screenWidth) +
+                 ",Height:" + shared::decimalText(screenHeight) + " Init");
   if (auto page = scrollSubview1.lock()) {
     viewWidth = page->bounds().width();
     viewHeight = page->bounds().height();
   }
-  Console::print("Width:" + shared::decimalText(viewWidth) + ",Height:" + shared::decimalText(viewHeight) +
-                 " Layer1");
+  Console::print("Width:" + shared::decimalText(viewWidth) +
+                 ",Height:" + shared::decimalText(viewHeight) + " Layer1");
 }
 
 void MainUIViewController::reloadWidgets() {

@@ -15,7 +15,9 @@ using system::LiveActivityCenter;
 
 namespace {
 
-bool activitiesEnabled() { return LiveActivityCenter::shared().areActivitiesEnabled(); }
+bool activitiesEnabled() {
+  return LiveActivityCenter::shared().areActivitiesEnabled();
+}
 
 std::vector<std::string> runningActivityIds() {
   std::vector<std::string> ids;

@@ -66,9 +66,11 @@ void MainUIViewController::setupLocationManager() {
   }
 }
 
-void MainUIViewController::locationManagerDidChangeAuthorization(location::LocationManager& manager) {
+void MainUIViewController::locationManagerDidChangeAuthorization(
+    location::LocationManager& manager) {
   const auto status = manager.authorizationStatus();
-  Console::print("locationManagerDidChangeAuthorization " + std::string(location::toString(status)));
+  Console::print("locationManagerDidChangeAuthorization " +
+                 std::string(location::toString(status)));
   auto weak = weakSelf();
   if (location::isAuthorized(status)) {
     MainLoop::main().asyncAfter(kGrantedRefreshDelaySeconds, [weak] {
@@ -85,7 +87,7 @@ void MainUIViewController::locationManagerDidChangeAuthorization(location::Locat
 }
 
 void MainUIViewController::didUpdateLocations(location::LocationManager& manager,
-                                               const std::vector<location::Location>& locations) {
+                                              const std::vector<location::Location>& locations) {
   if (!location::isAuthorized(manager.authorizationStatus()) || !showsDeviceLocation_) return;
   if (locations.empty()) return;
   const location::LocationCoordinate2D fix = locations.back().coordinate;

@@ -31,13 +31,15 @@ void MainUIViewController::updateWatchData() {
   if (!rows.ok()) return;
   auto text = json::Value::array(*rows).renderPretty();
   if (!text.ok()) return;
-  const json::Value message = json::Value::object({{std::string(GlobalConfig::watchMessageKey), *text}});
+  const json::Value message =
+      json::Value::object({{std::string(GlobalConfig::watchMessageKey), *text}});
   if (!wcsession->updateApplicationContext(message).ok()) return;
   wcsession->transferUserInfo(message);
   Console::print("update watch data");
 }
 
-void MainUIViewController::activationDidComplete(system::WatchSession&, system::WatchActivationState,
+void MainUIViewController::activationDidComplete(system::WatchSession&,
+                                                 system::WatchActivationState,
                                                  const std::optional<foundation::Error>&) {
   Console::print("watch activationDidCompleteWith");
 }

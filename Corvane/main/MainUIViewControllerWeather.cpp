@@ -27,7 +27,7 @@ std::string decryptLine(std::string_view handler, bool decrypted) {
 }  // namespace
 
 MainUIViewController::RequestContext MainUIViewController::contextFor(double latitude,
-                                                                       double longitude) const {
+                                                                      double longitude) const {
   return RequestContext{weatherId, latitude, longitude};
 }
 
@@ -35,7 +35,9 @@ bool MainUIViewController::isCurrentRequest(const RequestContext& request) const
   return request.weatherId == weatherId;
 }
 
-void MainUIViewController::requestToken() { service_->requestToken(); }
+void MainUIViewController::requestToken() {
+  service_->requestToken();
+}
 
 void MainUIViewController::InitWeatherData() {
   requestWeather();
@@ -77,9 +79,11 @@ void MainUIViewController::requestIPLocation(bool refreshWeatherAfter) {
   startSpinner();
   auto weak = weakSelf();
   const std::int64_t requestedFor = weatherId;
-  service_->requestIPLocation([weak, refreshWeatherAfter, requestedFor](Result<json::Value> answer) {
-    if (auto self = weak.lock()) self->handleIPLocation(answer, refreshWeatherAfter, requestedFor);
-  });
+  service_->requestIPLocation(
+      [weak, refreshWeatherAfter, requestedFor](Result<json::Value> answer) {
+        if (auto self = weak.lock())
+          self->handleIPLocation(answer, refreshWeatherAfter, requestedFor);
+      });
 }
 
 void MainUIViewController::handleIPLocation(const Result<json::Value>& answer,
@@ -208,17 +212,17 @@ void MainUIViewController::applyWeather(const WeatherPresentation& shown) {
   if (auto label = labelRain.lock()) label->setText(shown.rain);
 
   if (auto view = viewSunrise.lock()) view->setHidden(false);
-  const std::weak_ptr<ui::Label> dates[] = {labelForecastDate1, labelForecastDate2, labelForecastDate3,
-                                            labelForecastDate4, labelForecastDate5, labelForecastDate6,
-                                            labelForecastDate7, labelForecastDate8, labelForecastDate9,
-                                            labelForecastDate10};
-  const std::weak_ptr<ui::Label> temps[] = {labelForecastTemp1, labelForecastTemp2, labelForecastTemp3,
-                                            labelForecastTemp4, labelForecastTemp5, labelForecastTemp6,
-                                            labelForecastTemp7, labelForecastTemp8, labelForecastTemp9,
-                                            labelForecastTemp10};
-  const std::weak_ptr<ui::ImageView> icons[] = {iconForecast1, iconForecast2, iconForecast3, iconForecast4,
-                                                iconForecast5, iconForecast6, iconForecast7, iconForecast8,
-                                                iconForecast9, iconForecast10};
+  const std::weak_ptr<ui::Label> dates[] = {
+      labelForecastDate1, labelForecastDate2, labelForecastDate3, labelForecastDate4,
+      labelForecastDate5, labelForecastDate6, labelForecastDate7, labelForecastDate8,
+      labelForecastDate9, labelForecastDate10};
+  const std::weak_ptr<ui::Label> temps[] = {
+      labelForecastTemp1, labelForecastTemp2, labelForecastTemp3, labelForecastTemp4,
+      labelForecastTemp5, labelForecastTemp6, labelForecastTemp7, labelForecastTemp8,
+      labelForecastTemp9, labelForecastTemp10};
+  const std::weak_ptr<ui::ImageView> icons[] = {
+      iconForecast1, iconForecast2, iconForecast3, iconForecast4, iconForecast5,
+      iconForecast6, iconForecast7, iconForecast8, iconForecast9, iconForecast10};
   for (std::size_t i = 0; i < shown.daily.size(); ++i) {
     const DailyForecastRow& row = shown.daily[i];
     if (auto label = dates[i].lock()) {
@@ -253,7 +257,8 @@ void MainUIViewController::applyWeather(const WeatherPresentation& shown) {
   }
 }
 
-void MainUIViewController::writeCityRow(const WeatherPresentation& shown, const RefreshPlace& place) {
+void MainUIViewController::writeCityRow(const WeatherPresentation& shown,
+                                        const RefreshPlace& place) {
   if (!showsDeviceLocation_) {
     db().updateCity(weatherId, cityValuesFor(shown, place, /*deviceRow=*/false, false));
     return;
@@ -333,8 +338,9 @@ void MainUIViewController::fillAirQuality(const AirQualityReading& reading, std:
   auto scale = viewAQIDescription.lock();
   if (indicator && scale) {
     ui::Rect frame = indicator->frame();
-    frame.origin.x = scaleIndicatorX(scale->frame().x(), scale->frame().width(),
-                                     kAirQualityScaleMaximum, static_cast<double>(index), frame.width());
+    frame.origin.x =
+        scaleIndicatorX(scale->frame().x(), scale->frame().width(), kAirQualityScaleMaximum,
+                        static_cast<double>(index), frame.width());
     indicator->setFrame(frame);
   }
 }

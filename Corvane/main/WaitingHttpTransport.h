@@ -16,7 +16,8 @@ namespace corvane::app {
 // Main thread.
 class WaitingHttpTransport final : public net::HttpTransport {
  public:
-  explicit WaitingHttpTransport(std::shared_ptr<net::HttpTransport> inner) : inner_(std::move(inner)) {}
+  explicit WaitingHttpTransport(std::shared_ptr<net::HttpTransport> inner)
+      : inner_(std::move(inner)) {}
   void start(net::HttpRequest request, Completion done) override;
 
  private:

@@ -77,7 +77,8 @@ WeatherPresentation presentWeather(const json::Value& document, UnitSystem unit,
     shown.wind = observation["wdir_cardinal"].asText() + " " + roundedText(windSpeed);
   }
   shown.temperature = roundedText(shown.temperatureCurrent);
-  shown.pressure = texts.pressureCaption + " :  " + integerText(observation["pressure_tend"].asInt64());
+  shown.pressure =
+      texts.pressureCaption + " :  " + integerText(observation["pressure_tend"].asInt64());
   shown.uvIndex = observation["uv_index"].asInt64();
   shown.uvNumber = integerText(shown.uvIndex);
   shown.rain = integerText(hours[0]["pop"].asInt64()) + " % + " +
@@ -123,8 +124,8 @@ CityValues cityValuesFor(const WeatherPresentation& shown, const RefreshPlace& p
   return row;
 }
 
-shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(const WeatherPresentation& shown,
-                                                                    const RefreshPlace& place) {
+shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(
+    const WeatherPresentation& shown, const RefreshPlace& place) {
   shared::CorvaneLiveActivityAttributes::ContentState state;
   state.latitude = decimalText(place.latitude);
   state.longitude = decimalText(place.longitude);

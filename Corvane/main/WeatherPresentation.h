@@ -35,9 +35,9 @@ struct HourlyForecastColumn {
 // the saved row and the live activity keep. Plain value.
 struct WeatherPresentation {
   UnitSystem unit = UnitSystem::metric;
-  std::string currentWeather;  // localised phrase
-  std::string iconName;        // icon of the current phrase
-  std::string humidity;        // "65 %"
+  std::string currentWeather;    // localised phrase
+  std::string iconName;          // icon of the current phrase
+  std::string humidity;          // "65 %"
   std::string temperatureRange;  // "18 ~ 28"
   std::string feelslike;
   std::string seasonalImage;
@@ -95,8 +95,8 @@ CityValues cityValuesFor(const WeatherPresentation& shown, const RefreshPlace& p
                          bool deviceRow, bool showDetail);
 
 // The live activity's 19 texts for a refresh.
-shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(const WeatherPresentation& shown,
-                                                                    const RefreshPlace& place);
+shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(
+    const WeatherPresentation& shown, const RefreshPlace& place);
 
 // A decrypted answer that can be shown: a JSON object. Anything else (a bare value, text
 // that is not JSON) ends the refresh like a failed decryption.

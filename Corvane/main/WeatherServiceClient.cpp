@@ -94,7 +94,8 @@ void WeatherServiceClient::requestAirQuality(double latitude, double longitude, 
                std::move(answer));
 }
 
-void WeatherServiceClient::requestAirQuality2(double latitude, double longitude, TextAnswer answer) {
+void WeatherServiceClient::requestAirQuality2(double latitude, double longitude,
+                                              TextAnswer answer) {
   askWithToken(GlobalConfig::airQualityFallbackURL(latitude, longitude),
                kSecondAirQualityTimeoutSeconds, std::move(answer));
 }
@@ -102,14 +103,14 @@ void WeatherServiceClient::requestAirQuality2(double latitude, double longitude,
 void WeatherServiceClient::requestIPLocation(JsonAnswer answer) {
   ++outstanding_;
   std::weak_ptr<WeatherServiceClient> weak = weak_from_this();
-  http_->requestJson(net::HttpRequest::get(GlobalConfig::ipAddressURL())
-                         .withTimeout(kIPLocationTimeoutSeconds),
-                     [weak, answer = std::move(answer)](Result<json::Value> result) {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       --self->outstanding_;
-                       answer(std::move(result));
-                     });
+  http_->requestJson(
+      net::HttpRequest::get(GlobalConfig::ipAddressURL()).withTimeout(kIPLocationTimeoutSeconds),
+      [weak, answer = std::move(answer)](Result<json::Value> result) {
+        auto self = weak.lock();
+        if (!self) return;
+        --self->outstanding_;
+        answer(std::move(result));
+      });
 }
 
 }  // namespace corvane::app

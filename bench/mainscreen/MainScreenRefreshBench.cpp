@@ -39,7 +39,8 @@ struct Setup {
   double longitude = 139.7;
 
   Setup() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
     deviceDir = ::mkdtemp(pattern.data());
     foundation::DeviceDirectory::setRoot(deviceDir);
     foundation::MainLoop::main().useVirtualClock();
@@ -54,13 +55,15 @@ struct Setup {
     settings.privateKey = security::base64Encode(keys.privateKeyDer);
     shared::ServiceSettings::setCurrent(settings);
 
-    const auto document = service::WeatherDocument::build(
-        service::Place::fromDegrees(latitude, longitude), 1'700'000'000.0, service::DocumentOptions{});
+    const auto document =
+        service::WeatherDocument::build(service::Place::fromDegrees(latitude, longitude),
+                                        1'700'000'000.0, service::DocumentOptions{});
     auto key = security::RsaPublicKey::fromDer(keys.publicKeyDer).value();
     answer = security::base64Encode(security::encryptPkcs1Blocks(key, document.dump()).value());
 
     app::MainUIViewController::Dependencies dependencies;
-    dependencies.http = std::make_shared<net::HttpClient>(std::make_shared<net::FakeHttpTransport>());
+    dependencies.http =
+        std::make_shared<net::HttpClient>(std::make_shared<net::FakeHttpTransport>());
     dependencies.locationManager = location::FakeLocationManager::create(
         location::LocationAuthorizationStatus::AuthorizedWhenInUse);
     screen = app::makeMainScene(std::move(dependencies));
@@ -96,8 +99,10 @@ void BM_MainScreenRefresh(benchmark::State& state) {
     benchmark::DoNotOptimize(app::PublicFunction::decryptResponse(s.answer));
   }
   const auto decryptTime = Clock::now() - decryptStart;
-  const double refreshMs = std::chrono::duration<double, std::milli>(refreshTime).count() / iterations;
-  const double decryptMs = std::chrono::duration<double, std::milli>(decryptTime).count() / iterations;
+  const double refreshMs =
+      std::chrono::duration<double, std::milli>(refreshTime).count() / iterations;
+  const double decryptMs =
+      std::chrono::duration<double, std::milli>(decryptTime).count() / iterations;
   state.counters["refresh_ms"] = refreshMs;
   state.counters["decrypt_ms"] = decryptMs;
   state.counters["decrypt_share"] = decryptMs / refreshMs;

@@ -37,7 +37,8 @@ namespace {
 // Keeps a copy of every request on its way to the network.
 class RecordingTransport final : public net::HttpTransport {
  public:
-  explicit RecordingTransport(std::shared_ptr<net::HttpTransport> inner) : inner_(std::move(inner)) {}
+  explicit RecordingTransport(std::shared_ptr<net::HttpTransport> inner)
+      : inner_(std::move(inner)) {}
   void start(net::HttpRequest request, Completion done) override {
     requests.push_back(request);
     inner_->start(std::move(request), std::move(done));
@@ -117,11 +118,13 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
 
   EXPECT_TRUE(console.contains("InitWeatherState decrypt:true"));
   EXPECT_TRUE(console.contains("InitWeatherState success"));
-  EXPECT_TRUE(console.contains("InitAirQuality success") || console.contains("InitAirQuality2 success"));
-  for (auto label : {screen->labelTemperature, screen->labelFeelslike, screen->labelTemperatureRange,
-                     screen->labelHumidity, screen->labelRain, screen->labelWind, screen->labelUVNumber,
-                     screen->labelUVMore, screen->labelForecastTemp10, screen->labelForecastDate10,
-                     screen->label24HourTemp24, screen->label24HourDate24, screen->labelLongTime}) {
+  EXPECT_TRUE(console.contains("InitAirQuality success") ||
+              console.contains("InitAirQuality2 success"));
+  for (auto label :
+       {screen->labelTemperature, screen->labelFeelslike, screen->labelTemperatureRange,
+        screen->labelHumidity, screen->labelRain, screen->labelWind, screen->labelUVNumber,
+        screen->labelUVMore, screen->labelForecastTemp10, screen->labelForecastDate10,
+        screen->label24HourTemp24, screen->label24HourDate24, screen->labelLongTime}) {
     EXPECT_FALSE(text(label).empty());
   }
   EXPECT_NE(text(screen->labelTemperatureRange).find(" ~ "), std::string::npos);
@@ -147,7 +150,8 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
   EXPECT_TRUE(rows[0]["is_current_location"].asBool());
   // The first answer came before the address of the fix: the row took the title shown then.
 
-  auto activities = system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
+  auto activities =
+      system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
   ASSERT_EQ(activities.size(), 1u);
   EXPECT_TRUE(console.contains("Live Activity Count 0"));
   EXPECT_TRUE(console.contains("已更新灵动岛显示 Value 值已更新 请展开灵动岛查看"));
@@ -156,19 +160,22 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
   // Away and back: the saved places are written each time, the row is updated in place.
   disappear();
   EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 2);
-  auto saved = json::parse(foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)
-                               ->string("Key_LocationData")
-                               .value_or(""));
+  auto saved =
+      json::parse(foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)
+                      ->string("Key_LocationData")
+                      .value_or(""));
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0]["weatherId"].asInt64(), rows[0]["weatherId"].asInt64());
-  EXPECT_TRUE(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").empty());
+  EXPECT_TRUE(
+      system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").empty());
 
   const std::size_t before = recorder->requests.size();
   appear();
   EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 3);
   EXPECT_EQ(screen->weatherId, rows[0]["weatherId"].asInt64());
   EXPECT_GT(recorder->requests.size(), before);
-  EXPECT_EQ(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").size(), 1u);
+  EXPECT_EQ(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").size(),
+            1u);
   // The refresh button, now that the address is on screen, updates the same row with it.
   screen->actionRefresh();
   env.advance(1.0);

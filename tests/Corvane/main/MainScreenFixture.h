@@ -13,6 +13,7 @@
 #include "Corvane/main/MainScene.h"
 #include "Corvane/main/MainScreenEnvironment.h"
 #include "CorvaneShared/ServiceSettings.h"
+#include "ScreenDriving.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
@@ -28,11 +29,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "tests/support/TestEnvironment.h"
-#include "ScreenDriving.h"
 
 namespace corvane::app::test {
 
-inline constexpr const char* kSecret = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+inline constexpr const char* kSecret =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 // One key pair for the whole test program (generating one takes a while).
 inline const security::RsaKeyPairDer& testKeys() {
@@ -86,7 +87,8 @@ class MainScreenFixture : public ::testing::Test {
   }
 
   // Builds the screen (not loaded yet).
-  void build(location::LocationAuthorizationStatus status = location::LocationAuthorizationStatus::AuthorizedWhenInUse) {
+  void build(location::LocationAuthorizationStatus status =
+                 location::LocationAuthorizationStatus::AuthorizedWhenInUse) {
     locationManager = location::FakeLocationManager::create(status);
     MainUIViewController::Dependencies dependencies;
     dependencies.http = std::make_shared<net::HttpClient>(transport);
@@ -107,7 +109,8 @@ class MainScreenFixture : public ::testing::Test {
   }
   std::size_t countRequests(std::string_view path) const {
     std::size_t count = 0;
-    for (const auto& request : transport->requests()) count += request.url.find(path) != std::string::npos;
+    for (const auto& request : transport->requests())
+      count += request.url.find(path) != std::string::npos;
     return count;
   }
   void answerToken(std::string token = "tok") {
@@ -115,11 +118,13 @@ class MainScreenFixture : public ::testing::Test {
     env.runUntilIdle();
   }
   void answerWeather(const json::Value& document) {
-    transport->respond(lastRequest("getweather.aspx"), 200, encrypted(document.renderCompact().value()));
+    transport->respond(lastRequest("getweather.aspx"), 200,
+                       encrypted(document.renderCompact().value()));
     env.runUntilIdle();
   }
   void answerAirQuality(const json::Value& document) {
-    transport->respond(lastRequest("getairquality.aspx"), 200, encrypted(document.renderCompact().value()));
+    transport->respond(lastRequest("getairquality.aspx"), 200,
+                       encrypted(document.renderCompact().value()));
     env.runUntilIdle();
   }
 

@@ -80,8 +80,10 @@ TEST_F(MainScreenLifeCycleTest, liveActivitiesEndOnDisappearanceFromVersion16_1O
     env.runUntilIdle();
     EXPECT_EQ(activityCount(), c.left);
     EXPECT_EQ(screen->headerView.lock()->automaticScheduleTimer1, nullptr);
-    for (const auto& activity : system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes")) {
-      system::LiveActivityCenter::shared().end(activity.id, std::nullopt, system::ActivityDismissalPolicy::Immediate);
+    for (const auto& activity :
+         system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes")) {
+      system::LiveActivityCenter::shared().end(activity.id, std::nullopt,
+                                               system::ActivityDismissalPolicy::Immediate);
     }
     env.runUntilIdle();
   }
@@ -104,7 +106,8 @@ TEST_F(MainScreenLifeCycleTest, openersPresentOnlyScreensOfTheirClass) {
   screen->actionSetting();
   env.runUntilIdle();
   ASSERT_NE(screen->presentedViewController(), nullptr);
-  EXPECT_EQ(screen->presentedViewController()->modalPresentationStyle(), ui::ModalPresentationStyle::fullScreen);
+  EXPECT_EQ(screen->presentedViewController()->modalPresentationStyle(),
+            ui::ModalPresentationStyle::fullScreen);
   EXPECT_EQ(screen->headerView.lock()->automaticScheduleTimer1, nullptr);  // the screen went off
   EXPECT_EQ(ImpactFeedbackGenerator::impactCount(), 3u);
   screen->presentedViewController()->dismiss(true);
@@ -205,14 +208,15 @@ TEST_F(MainScreenLifeCycleTest, deviceClassFontsAndColourScales) {
     EXPECT_EQ(screen->labelTemperature.lock()->font().pointSize(), c.temperature);
     EXPECT_EQ(screen->labelAQI3.lock()->font().pointSize(), c.number);
     EXPECT_EQ(screen->labelUVNumber.lock()->font().pointSize(), c.number);
-    EXPECT_EQ(screen->labelLongTime.lock()->font().pointSize(), c.longTime ? c.longTime : storyboardLongTime);
+    EXPECT_EQ(screen->labelLongTime.lock()->font().pointSize(),
+              c.longTime ? c.longTime : storyboardLongTime);
   }
 
   auto scale = screen->viewAQIDescription.lock();
   auto gradient = std::dynamic_pointer_cast<ui::GradientLayer>(scale->layer().sublayers().back());
   ASSERT_NE(gradient, nullptr);
-  EXPECT_EQ(gradient->colors, (std::vector<ui::Color>{ui::Color::green(), ui::Color::yellow(), ui::Color::red(),
-                                                      ui::Color::purple()}));
+  EXPECT_EQ(gradient->colors, (std::vector<ui::Color>{ui::Color::green(), ui::Color::yellow(),
+                                                      ui::Color::red(), ui::Color::purple()}));
   EXPECT_EQ(gradient->startPoint, (ui::Point{0, 0}));
   EXPECT_EQ(gradient->endPoint, (ui::Point{1, 0}));
   EXPECT_EQ(scale->layer().cornerRadius, 6);
@@ -220,7 +224,8 @@ TEST_F(MainScreenLifeCycleTest, deviceClassFontsAndColourScales) {
   EXPECT_EQ(scale->layer().borderColor, ui::Color::white());
   EXPECT_TRUE(scale->clipsToBounds());
   EXPECT_EQ(scale->alpha(), 0.8);
-  auto uv = std::dynamic_pointer_cast<ui::GradientLayer>(screen->viewUVDescription.lock()->layer().sublayers().back());
+  auto uv = std::dynamic_pointer_cast<ui::GradientLayer>(
+      screen->viewUVDescription.lock()->layer().sublayers().back());
   ASSERT_NE(uv, nullptr);
   EXPECT_EQ(uv->colors, (std::vector<ui::Color>{ui::Color::yellow(), ui::Color::red()}));
 }

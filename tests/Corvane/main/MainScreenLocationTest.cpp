@@ -102,7 +102,8 @@ TEST_F(MainScreenLocationTest, withoutAccessTwoIPLookupsFollowOneSecondAfterTheR
 
   // A failed lookup leaves the spinner turning; an answered one stops it.
   screen->requestIPLocation(false);
-  transport->fail(lastRequest("getipaddress.aspx"), foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
+  transport->fail(lastRequest("getipaddress.aspx"),
+                  foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
   env.runUntilIdle();
   EXPECT_TRUE(spinning());
 }
@@ -141,7 +142,8 @@ TEST_F(MainScreenLocationTest, chineseSpeakersInChinaGetTheShiftedPoint) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.localization);
     foundation::Bundle::setPreferredLocalizationForTesting(c.localization);
-    screen->didUpdateLocations(*locationManager, {location::Location(1, 1), location::Location(c.latitude, c.longitude)});
+    screen->didUpdateLocations(
+        *locationManager, {location::Location(1, 1), location::Location(c.latitude, c.longitude)});
     EXPECT_NEAR(screen->currentLocation.latitude, c.expectedLatitude, 5e-7);
     EXPECT_NEAR(screen->currentLocation.longitude, c.expectedLongitude, 5e-7);
   }
@@ -179,15 +181,18 @@ TEST_F(MainScreenLocationTest, liveActivityFollowsTheCityShown) {
   answerWeather(test::weatherDocument());
   EXPECT_EQ(activityCount(), 2u);
   std::size_t updates = 0;
-  for (const auto& line : console.lines()) updates += line == "已更新灵动岛显示 Value 值已更新 请展开灵动岛查看";
+  for (const auto& line : console.lines())
+    updates += line == "已更新灵动岛显示 Value 值已更新 请展开灵动岛查看";
   EXPECT_EQ(updates, 2u);
-  for (const auto& activity : system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes")) {
+  for (const auto& activity :
+       system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes")) {
     EXPECT_EQ(activity.contentState["city"].asText(), "Suzhou");
   }
 
   // A refused request while others run keeps the city; disabled activities print nothing.
   title->setText("Hangzhou");
-  system::LiveActivityCenter::shared().failNextRequest(foundation::makeError(foundation::ErrorKind::Refused, "too many"));
+  system::LiveActivityCenter::shared().failNextRequest(
+      foundation::makeError(foundation::ErrorKind::Refused, "too many"));
   screen->requestWeather();
   answerWeather(test::weatherDocument());
   EXPECT_TRUE(console.contains("Error requesting pizza delivery Live Activity too many"));
@@ -207,7 +212,8 @@ TEST_F(MainScreenLocationTest, aFailedRequestWithNoneRunningStillTakesTheCity) {
   env.runUntilIdle();
   screen->requestWeather();
   screen->labelCurrentLocation.lock()->setText("Shanghai");
-  system::LiveActivityCenter::shared().failNextRequest(foundation::makeError(foundation::ErrorKind::Refused, "no"));
+  system::LiveActivityCenter::shared().failNextRequest(
+      foundation::makeError(foundation::ErrorKind::Refused, "no"));
   answerWeather(test::weatherDocument());
   EXPECT_EQ(activityCount(), 0u);
   EXPECT_EQ(screen->currentCity, "Shanghai");
@@ -233,16 +239,19 @@ TEST_F(MainScreenLocationTest, theWatchHearsOfThePlacesOnlyWhenReachable) {
   EXPECT_TRUE(console.contains("update watch data"));
 
   console.clear();
-  watch->failApplicationContext(foundation::makeError(foundation::ErrorKind::Unavailable, "rejected"));
+  watch->failApplicationContext(
+      foundation::makeError(foundation::ErrorKind::Unavailable, "rejected"));
   screen->updateWatchData();
   EXPECT_EQ(watch->transferredUserInfos().size(), 1u);
   EXPECT_FALSE(console.contains("update watch data"));
 
   bool replied = false;
-  watch->sendFromWatch([&replied](system::WatchSessionDelegate& delegate, system::WatchSession& session) {
-    delegate.didReceiveMessageWithReply(session, json::Value::object(), [&replied](json::Value) { replied = true; });
-    delegate.didReceiveFile(session, "f");
-  });
+  watch->sendFromWatch(
+      [&replied](system::WatchSessionDelegate& delegate, system::WatchSession& session) {
+        delegate.didReceiveMessageWithReply(session, json::Value::object(),
+                                            [&replied](json::Value) { replied = true; });
+        delegate.didReceiveFile(session, "f");
+      });
   watch->waitUntilIdle();
   EXPECT_TRUE(console.contains("watch didReceiveMessage replyHandler"));
   EXPECT_TRUE(console.contains("watch didReceive file"));

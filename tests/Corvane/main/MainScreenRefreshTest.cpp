@@ -93,7 +93,8 @@ TEST_F(MainScreenRefreshTest, aRefreshFillsTheScreenAndStoresThePlace) {
   EXPECT_EQ(rows[0]["location_country"].asText(), "People's Square");
   EXPECT_DOUBLE_EQ(rows[0]["latitude"].asDouble(), 31.23);
 
-  auto activities = system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
+  auto activities =
+      system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
   ASSERT_EQ(activities.size(), 1u);
   EXPECT_EQ(activities[0].contentState["city"].asText(), "Shanghai");
   EXPECT_TRUE(console.contains("Live Activity Count 0"));
@@ -111,7 +112,8 @@ TEST_F(MainScreenRefreshTest, aRefreshFillsTheScreenAndStoresThePlace) {
   EXPECT_EQ(saved[0]["location_city"].asText(), "Shanghai");
   EXPECT_TRUE(console.contains("已关闭灵动岛显示"));
 
-  for (const auto& line : console.lines()) EXPECT_EQ(line.find(test::kSecret), std::string::npos) << line;
+  for (const auto& line : console.lines())
+    EXPECT_EQ(line.find(test::kSecret), std::string::npos) << line;
 }
 
 TEST_F(MainScreenRefreshTest, aCitySavedFirstIsNeverTakenForTheDevicesRow) {
@@ -169,7 +171,8 @@ TEST_F(MainScreenRefreshTest, aLateAnswerForAnotherPlaceIsDropped) {
   EXPECT_EQ(screen->weatherId, tokyo);
   const auto before = appGroup("latitude");
 
-  transport->respond(staleWeather, 200, test::encrypted(test::weatherDocument().renderCompact().value()));
+  transport->respond(staleWeather, 200,
+                     test::encrypted(test::weatherDocument().renderCompact().value()));
   env.runUntilIdle();
   EXPECT_TRUE(console.contains("InitWeatherState dropped: the shown place changed"));
   EXPECT_EQ(text(screen->labelTemperature), "");
@@ -201,7 +204,8 @@ TEST_F(MainScreenRefreshTest, aFailedCityReadLeavesTheSavedPlacesAndTheWatchAlon
   // The database file is a folder: every read fails.
   auto container = DatabaseUtility::appGroupContainer().value();
   std::filesystem::create_directories(container / DatabaseUtility::kFileName / "x");
-  foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)->set("Key_LocationData", "kept");
+  foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)
+      ->set("Key_LocationData", "kept");
   build();
   appear();
   disappear();
@@ -275,7 +279,8 @@ TEST_F(MainScreenRefreshTest, airQualityTurnsToTheSecondSourceInOrder) {
   EXPECT_EQ(countRequests("getairquality2.aspx"), 2u);
   EXPECT_FALSE(spinning());
   // A failed second source changes nothing.
-  transport->fail(lastRequest("getairquality2.aspx"), foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
+  transport->fail(lastRequest("getairquality2.aspx"),
+                  foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
   env.runUntilIdle();
   EXPECT_EQ(text(screen->labelAQI), "AQI 96");
 }

@@ -40,13 +40,14 @@ inline json::Value weatherDocument(double firstHour = 1'700'000'000.0, int days 
                                 {"metric", Value::object({{"temp", 20 + i * 0.5}})},
                                 {"imperial", Value::object({{"temp", 68 + i}})}}));
   }
-  static const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+  static const char* kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                 "Friday", "Saturday", "Sunday"};
   Value daily = Value::array();
   for (int i = 0; i < days; ++i) {
-    Value item = Value::object({{"dow", kDays[i % 7]},
-                                {"metric", Value::object({{"min_temp", 10 + i}, {"max_temp", 20.5 + i}})},
-                                {"imperial", Value::object({{"min_temp", 50 + i}, {"max_temp", 70 + i}})}});
+    Value item =
+        Value::object({{"dow", kDays[i % 7]},
+                       {"metric", Value::object({{"min_temp", 10 + i}, {"max_temp", 20.5 + i}})},
+                       {"imperial", Value::object({{"min_temp", 50 + i}, {"max_temp", 70 + i}})}});
     if (i > 0) item.set("day", Value::object({{"phrase_32char", "Rain"}}));
     daily.append(item);
   }
@@ -72,16 +73,17 @@ inline json::Value firstAirQualityDocument(long long index, const char* source =
 inline json::Value secondAirQualityDocument(long long aqi) {
   using json::Value;
   auto v = [](Value value) { return Value::object({{"v", std::move(value)}}); };
-  return Value::object(
-      {{"data", Value::object({{"aqi", aqi},
-                               {"iaqi", Value::object({{"pm25", v(20)},
-                                                        {"pm10", v(35)},
-                                                        {"no2", v(9)},
-                                                        {"so2", v(3)},
-                                                        {"o3", v(44)},
-                                                        {"co", v(2)}})}})}});
+  return Value::object({{"data", Value::object({{"aqi", aqi},
+                                                {"iaqi", Value::object({{"pm25", v(20)},
+                                                                        {"pm10", v(35)},
+                                                                        {"no2", v(9)},
+                                                                        {"so2", v(3)},
+                                                                        {"o3", v(44)},
+                                                                        {"co", v(2)}})}})}});
 }
 
-inline std::string text(const json::Value& value) { return value.renderCompact().value(); }
+inline std::string text(const json::Value& value) {
+  return value.renderCompact().value();
+}
 
 }  // namespace corvane::app::test

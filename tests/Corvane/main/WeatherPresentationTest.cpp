@@ -17,7 +17,8 @@ using json::Value;
 
 PresentationTexts texts() {
   PresentationTexts t;
-  for (std::size_t i = 0; i < t.beaufortNames.size(); ++i) t.beaufortNames[i] = "force" + std::to_string(i);
+  for (std::size_t i = 0; i < t.beaufortNames.size(); ++i)
+    t.beaufortNames[i] = "force" + std::to_string(i);
   t.pressureCaption = "Pressure";
   return t;
 }
@@ -60,11 +61,11 @@ TEST_F(WeatherPresentationTest, beaufortBandsIncludeTheirLowerBound) {
     UnitSystem unit;
     double speed;
     int force;
-  } cases[] = {{UnitSystem::metric, 0.99, 0},   {UnitSystem::metric, 1, 1},
-               {UnitSystem::metric, 5.99, 1},   {UnitSystem::metric, 6, 2},
-               {UnitSystem::metric, 117.99, 11}, {UnitSystem::metric, 118, 12},
-               {UnitSystem::metric, -3, 0},     {UnitSystem::imperial, 7, 2},
-               {UnitSystem::imperial, 3, 1},    {UnitSystem::imperial, 0.5, 0},
+  } cases[] = {{UnitSystem::metric, 0.99, 0},        {UnitSystem::metric, 1, 1},
+               {UnitSystem::metric, 5.99, 1},        {UnitSystem::metric, 6, 2},
+               {UnitSystem::metric, 117.99, 11},     {UnitSystem::metric, 118, 12},
+               {UnitSystem::metric, -3, 0},          {UnitSystem::imperial, 7, 2},
+               {UnitSystem::imperial, 3, 1},         {UnitSystem::imperial, 0.5, 0},
                {UnitSystem::metric, std::nan(""), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
@@ -77,19 +78,22 @@ TEST_F(WeatherPresentationTest, seasonalImageBandsAndFeelsLikeText) {
     UnitSystem unit;
     double feelsLike;
     const char* image;
-  } cases[] = {{UnitSystem::metric, 25, "xmas10"},   {UnitSystem::metric, 25.01, "duck"},
-               {UnitSystem::metric, 34.99, "duck"},  {UnitSystem::metric, 35, "tree"},
-               {UnitSystem::metric, 0, "xmas1"},     {UnitSystem::metric, 0.01, "xmas10"},
-               {UnitSystem::metric, -0.3, "xmas1"},  {UnitSystem::imperial, 77, "xmas10"},
-               {UnitSystem::imperial, 95, "tree"},   {UnitSystem::imperial, 32, "xmas1"},
+  } cases[] = {{UnitSystem::metric, 25, "xmas10"},  {UnitSystem::metric, 25.01, "duck"},
+               {UnitSystem::metric, 34.99, "duck"}, {UnitSystem::metric, 35, "tree"},
+               {UnitSystem::metric, 0, "xmas1"},    {UnitSystem::metric, 0.01, "xmas10"},
+               {UnitSystem::metric, -0.3, "xmas1"}, {UnitSystem::imperial, 77, "xmas10"},
+               {UnitSystem::imperial, 95, "tree"},  {UnitSystem::imperial, 32, "xmas1"},
                {UnitSystem::imperial, 80, "duck"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feelsLike);
     EXPECT_EQ(seasonalImageName(c.unit, c.feelsLike), c.image);
   }
   Value document = test::weatherDocument();
-  document.set("conditionsshort",
-               Value::object({{"observation", Value::object({{"metric", Value::object({{"feels_like", -0.3}, {"temp", -2.5}})}})}}));
+  document.set(
+      "conditionsshort",
+      Value::object(
+          {{"observation",
+            Value::object({{"metric", Value::object({{"feels_like", -0.3}, {"temp", -2.5}})}})}}));
   auto shown = presentWeather(document, UnitSystem::metric, "en", texts());
   EXPECT_EQ(shown.feelslike, "-0");
   EXPECT_EQ(shown.temperature, "-3");
@@ -107,7 +111,8 @@ TEST_F(WeatherPresentationTest, missingFieldsShowTheirEmptyForms) {
   EXPECT_EQ(shown.daily[9].weekday, "");
 
   // A daily product of items 0 to 9 leaves the tenth row empty, the ninth filled.
-  auto short10 = presentWeather(test::weatherDocument(1'700'000'000.0, 10), UnitSystem::metric, "en", texts());
+  auto short10 =
+      presentWeather(test::weatherDocument(1'700'000'000.0, 10), UnitSystem::metric, "en", texts());
   EXPECT_EQ(short10.daily[8].temperatures, "19~30");
   EXPECT_EQ(short10.daily[9].temperatures, "0~0");
   EXPECT_EQ(short10.daily[9].weekday, "");
@@ -217,8 +222,9 @@ TEST(AirQualityPresentation, firstSourceTextAndOutcomes) {
                {"service", 0, FirstSourceOutcome::askSecondAndStop}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(firstSourceOutcome(readFirstAirQuality(test::firstAirQualityDocument(c.index, c.source))),
-              c.outcome);
+    EXPECT_EQ(
+        firstSourceOutcome(readFirstAirQuality(test::firstAirQualityDocument(c.index, c.source))),
+        c.outcome);
   }
   // Text that is not JSON reads as an empty source with index 0.
   EXPECT_EQ(firstSourceOutcome(readFirstAirQuality(json::parse("garbage"))),

@@ -33,7 +33,9 @@ class WeatherServiceClientTest : public ::testing::Test {
 
   // Records each text answer as "kind:ok" or "kind:fail".
   WeatherServiceClient::TextAnswer record(std::string kind) {
-    return [this, kind](Result<std::string> answer) { answers_.push_back(kind + (answer.ok() ? ":ok" : ":fail")); };
+    return [this, kind](Result<std::string> answer) {
+      answers_.push_back(kind + (answer.ok() ? ":ok" : ":fail"));
+    };
   }
   std::optional<std::string> bearerOf(std::size_t index) const {
     return transport_->request(index).header("Authorization");
@@ -55,13 +57,15 @@ TEST_F(WeatherServiceClientTest, bearerRequestsWaitForTheTokenAndLeaveInAskOrder
   EXPECT_EQ(transport_->request(0).method, HttpMethod::Post);
   EXPECT_TRUE(transport_->request(0).headers.empty());
   EXPECT_EQ(transport_->request(0).url,
-            std::string("https://service.test/app/corvane/v2/gettoken.aspx?id=6499000001&secret=") + kSecret);
+            std::string("https://service.test/app/corvane/v2/gettoken.aspx?id=6499000001&secret=") +
+                kSecret);
   EXPECT_EQ(client_->outstandingCount(), 4u);
 
   transport_->respond(0, 200, R"({"access_token":"abc"})");
   env_.runUntilIdle();
   ASSERT_EQ(transport_->requestCount(), 4u);
-  EXPECT_NE(transport_->request(1).url.find("getweather.aspx?id=6499000001&secret="), std::string::npos);
+  EXPECT_NE(transport_->request(1).url.find("getweather.aspx?id=6499000001&secret="),
+            std::string::npos);
   EXPECT_NE(transport_->request(1).url.find("&latitude=31.2&longitude=121.5"), std::string::npos);
   EXPECT_NE(transport_->request(2).url.find("getairquality.aspx"), std::string::npos);
   EXPECT_NE(transport_->request(3).url.find("&latitude=39.9&longitude=116.4"), std::string::npos);
@@ -115,11 +119,13 @@ TEST_F(WeatherServiceClientTest, tokenAnswersThatStoreNothing) {
 TEST_F(WeatherServiceClientTest, ipLookupNeverWaitsAndCarriesNoToken) {
   client_->requestToken();
   std::optional<double> latitude;
-  client_->requestIPLocation([&](Result<json::Value> answer) { latitude = (*answer)["lat"].asDouble(); });
+  client_->requestIPLocation(
+      [&](Result<json::Value> answer) { latitude = (*answer)["lat"].asDouble(); });
   ASSERT_EQ(transport_->requestCount(), 2u);
   EXPECT_TRUE(transport_->request(1).headers.empty());
   EXPECT_EQ(transport_->request(1).timeoutSeconds, 5.0);
-  EXPECT_NE(transport_->request(1).url.find("getipaddress.aspx?id=6499000001&secret="), std::string::npos);
+  EXPECT_NE(transport_->request(1).url.find("getipaddress.aspx?id=6499000001&secret="),
+            std::string::npos);
   transport_->respond(1, 200, R"({"lat":"35.6","lon":"139.7"})");
   env_.runUntilIdle();
   EXPECT_EQ(latitude, 35.6);
@@ -143,8 +149,13 @@ TEST(WeatherServiceClientPoint, zeroOrNaNCoordinatesAreNotAsked) {
     double latitude;
     double longitude;
     bool usable;
-  } cases[] = {{0, 10, false}, {10, 0, false}, {-0.0, 10, false}, {10, -0.0, false},
-               {std::nan(""), 10, false}, {10, std::nan(""), false}, {0.04, -0.04, true}};
+  } cases[] = {{0, 10, false},
+               {10, 0, false},
+               {-0.0, 10, false},
+               {10, -0.0, false},
+               {std::nan(""), 10, false},
+               {10, std::nan(""), false},
+               {0.04, -0.04, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.latitude);
     EXPECT_EQ(WeatherServiceClient::isUsablePoint(c.latitude, c.longitude), c.usable);
