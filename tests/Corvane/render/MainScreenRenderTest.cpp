@@ -18,6 +18,16 @@ namespace {
 class MainScreenRenderTest : public test::MainScreenFixture {
  protected:
   void SetUp() override { ASSERT_TRUE(render::installBundleFonts().ok()); }
+  // The header's timer holds the header until the screen goes away, and an unanswered
+  // address lookup holds its screen.
+  void TearDown() override {
+    while (geocoder->pendingCount() > 0) {
+      geocoder->succeed(
+          {location::Placemark{"People's Square", std::nullopt, "Shanghai", "China"}});
+      env.runUntilIdle();
+    }
+    if (screen) disappear();
+  }
 
   // A refresh at People's Square with the fixed weather and an air-quality index of 57.
   void refresh() {
