@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Smoke test of the program in a window: starts the local weather service, runs corvane in a
+# window on a virtual X display with --snapshot, and checks that it refreshed, wrote a picture
+# of the main screen and ended cleanly.
+#   window_smoke.sh CORVANE CORVANE_SERVICE
+set -euo pipefail
+corvane=$1
+service=$2
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$service" --device-dir "$work/device" --port 0 >"$work/service.out" 2>"$work/service.err" &
+pid=$!
+for _ in $(seq 100); do
+  grep -q "^listening" "$work/service.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
+
+xvfb-run -a "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
+  >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
+
+grep -q "InitWeatherState success" "$work/app.out" || { echo "no weather shown"; cat "$work/app.out"; exit 1; }
+shot="$work/shots/01-MainUIViewController.png"
+[ -s "$shot" ] || { echo "no snapshot of the main screen"; ls -l "$work/shots" || true; exit 1; }
+# 780 × 1688 pixels: the phone screen at scale 2 (width and height from the PNG header).
+size=$(od -An -tu1 -j16 -N8 "$shot" | tr -s ' ')
+[ "$size" = " 0 0 3 12 0 0 6 152" ] || { echo "unexpected snapshot size:$size"; exit 1; }
+echo "window smoke test passed"
