@@ -162,6 +162,7 @@ TEST_F(MainScreenRefreshTest, aLateAnswerForAnotherPlaceIsDropped) {
   appearAt(31.23, 121.47);
   answerToken();
   const std::size_t staleWeather = lastRequest("getweather.aspx");
+  const std::size_t staleAir = lastRequest("getairquality.aspx");
 
   // The user picks Tokyo in the city list and comes back before the answer arrives.
   DatabaseUtility db;
@@ -181,6 +182,32 @@ TEST_F(MainScreenRefreshTest, aLateAnswerForAnotherPlaceIsDropped) {
   EXPECT_DOUBLE_EQ(row["latitude"].asDouble(), 35.68);
   EXPECT_EQ(row["location_city"].asText(), "Tokyo");
   EXPECT_EQ(db.cityCount(), 1);
+
+  const std::string panel = text(screen->labelAQI);
+  transport->respond(staleAir, 200,
+                     test::encrypted(test::firstAirQualityDocument(57).renderCompact().value()));
+  env.runUntilIdle();
+  EXPECT_EQ(text(screen->labelAQI), panel);
+}
+
+TEST_F(MainScreenRefreshTest, theLastSnapshotShowsOnTheNextTurnWithTheCachedWindAt13Points) {
+  // A pad shows a live answer's wind at 26 points; the cached view keeps 13 everywhere.
+  system::DeviceModel::setCurrentForTesting(system::Model::iPadPro11);
+  AppGroupUtility("31.2", "121.5", "Shanghai", "24", "metric", "Fair", "031-sun", "65 %",
+                  "20 % + 0.0", "18 ~ 28", "", "微风", "26")
+      .save();
+  build();
+  screen->loadViewIfNeeded();
+  screen->beginAppearance(false);
+  EXPECT_EQ(text(screen->labelTemperature), "");  // queued, not shown yet
+  env.runUntilIdle();
+  EXPECT_EQ(text(screen->labelTemperature), "24");
+  EXPECT_EQ(text(screen->labelRain), "20 % + 0.0");
+  EXPECT_EQ(text(screen->labelWind), "微风");
+  EXPECT_EQ(screen->labelWind.lock()->font().pointSize(), 13);
+  EXPECT_EQ(screen->shownImageName(*screen->iconCurrentTemperature.lock()), "031-sun");
+  EXPECT_EQ(screen->shownImageName(*screen->btnTempUnit.lock()), "031-celsius");
+  screen->endAppearance(false);
 }
 
 TEST_F(MainScreenRefreshTest, withoutAccessTheIPPointNeverMovesAChosenCity) {
