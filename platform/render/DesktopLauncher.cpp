@@ -1,19 +1,47 @@
 #include "platform/render/DesktopLauncher.h"
 
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::render {
+namespace {
+
+std::optional<double> number(std::string_view text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "X,Y@SECONDS" -> a scripted tap.
+std::optional<DesktopOptions::ScriptedTap> parseTap(std::string_view text) {
+  const auto comma = text.find(',');
+  const auto at = text.find('@');
+  if (comma == std::string_view::npos || at == std::string_view::npos || at < comma)
+    return std::nullopt;
+  auto x = number(text.substr(0, comma));
+  auto y = number(text.substr(comma + 1, at - comma - 1));
+  auto seconds = number(text.substr(at + 1));
+  if (!x || !y || !seconds) return std::nullopt;
+  return DesktopOptions::ScriptedTap{{*x, *y}, *seconds};
+}
+
+}  // namespace
 
 foundation::Result<DesktopLauncher> DesktopLauncher::fromArguments(int& argc, char** argv) {
   DesktopLauncher launcher;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg != "--snapshot" && arg != "--scale") {
+    if (arg != "--snapshot" && arg != "--scale" && arg != "--tap") {
       argv[kept++] = argv[i];
       continue;
     }
@@ -24,6 +52,15 @@ foundation::Result<DesktopLauncher> DesktopLauncher::fromArguments(int& argc, ch
     const std::string_view value = argv[++i];
     if (arg == "--snapshot") {
       launcher.options_.snapshotDir = std::filesystem::path(value);
+      continue;
+    }
+    if (arg == "--tap") {
+      auto tap = parseTap(value);
+      if (!tap) {
+        return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                     "--tap needs X,Y@SECONDS, not \"" + std::string(value) + "\"");
+      }
+      launcher.options_.taps.push_back(*tap);
       continue;
     }
     int scale = 0;

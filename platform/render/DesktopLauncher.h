@@ -20,10 +20,11 @@ class DesktopLauncher {
   // The options this launcher understands, for a program's usage text.
   static constexpr const char* kUsage =
       "  --snapshot DIR        write a PNG of every screen as it is shown into DIR\n"
-      "  --scale N             enlarge the window N times (whole pixels, 1 to 8)\n";
+      "  --scale N             enlarge the window N times (whole pixels, 1 to 8)\n"
+      "  --tap X,Y@SECONDS     tap the window at point X,Y SECONDS after it shows (repeatable)\n";
 
-  // Takes "--snapshot DIR" and "--scale N" out of argv (argc shrinks), leaving the rest for the
-  // program's own parser. InvalidInput names a missing or bad value.
+  // Takes "--snapshot DIR", "--scale N" and "--tap X,Y@SECONDS" out of argv (argc shrinks), leaving
+  // the rest for the program's own parser. InvalidInput names a missing or bad value.
   static foundation::Result<DesktopLauncher> fromArguments(int& argc, char** argv);
 
   const DesktopOptions& options() const { return options_; }

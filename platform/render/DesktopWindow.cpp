@@ -79,6 +79,12 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
     if (auto opened = desktop->openWindow(); !opened) return opened.error();
   }
   window->addObserver(desktop);
+  std::weak_ptr<ui::Window> weakWindow = window;
+  for (const auto& tap : desktop->options_.taps) {
+    foundation::MainLoop::main().asyncAfter(tap.afterSeconds, [weakWindow, point = tap.point] {
+      if (auto w = weakWindow.lock()) w->tap(point);
+    });
+  }
   std::weak_ptr<DesktopWindow> weak = desktop;
   desktop->frameTimer_ =
       foundation::Timer::scheduled(kFrameSeconds, true, [weak](foundation::Timer& timer) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Result.h"
@@ -25,6 +26,13 @@ struct DesktopOptions {
   // nullopt records nothing.
   std::optional<std::filesystem::path> snapshotDir;
   std::string title = "Corvane";
+  // Scripted taps (demos, smoke tests): a tap at `point` (window points) `afterSeconds` after
+  // the window is attached, on the main loop's clock.
+  struct ScriptedTap {
+    ui::Point point;
+    double afterSeconds = 0;
+  };
+  std::vector<ScriptedTap> taps;
 };
 
 // Shows a ui::Window on the desktop: an SDL window of the phone's size (× scale) whose

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the program in a window: starts the local weather service, runs corvane in a
-# window on a virtual X display with --snapshot, and checks that it refreshed, wrote a picture
-# of the main screen and ended cleanly.
+# window on a virtual X display with --snapshot, clicks the refresh button (at 140,800 on the
+# main screen) and checks that the weather came once more for it, a picture of the main screen was
+# written and the program ended cleanly.
 #   window_smoke.sh CORVANE CORVANE_SERVICE
 set -euo pipefail
 corvane=$1
@@ -18,9 +19,13 @@ done
 grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
 
 xvfb-run -a "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
+  --tap 140,800@4 \
   >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
 
-grep -q "InitWeatherState success" "$work/app.out" || { echo "no weather shown"; cat "$work/app.out"; exit 1; }
+count=$(grep -c "InitWeatherState success" "$work/app.out" || true)
+# Two refreshes come by themselves (appearance, then the location's answer); the click makes
+# a third.
+[ "$count" -ge 3 ] || { echo "the weather came $count times, expected a third time after the click"; cat "$work/app.out"; exit 1; }
 shot="$work/shots/01-MainUIViewController.png"
 [ -s "$shot" ] || { echo "no snapshot of the main screen"; ls -l "$work/shots" || true; exit 1; }
 # 780 × 1688 pixels: the phone screen at scale 2 (width and height from the PNG header).
