@@ -8,6 +8,7 @@
 #include "CorvaneShared/LanguageCode.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/location/Geocoder.h"
 
 namespace corvane::app {
 
@@ -114,7 +115,10 @@ void MainUIViewController::reverseGeocodeTitle(double latitude, double longitude
   lookup->lng = longitude;
   auto weak = weakSelf();
   const std::int64_t requestedFor = weatherId;
-  lookup->geocoder()->reverseGeocode(
+  // The geocoder is held by this call only, not by the lookup the answer captures: a lookup
+  // that owned its geocoder while the geocoder held the answer would keep both alive for as
+  // long as no answer came.
+  location::Geocoder::make()->reverseGeocode(
       latitude, longitude, shared::preferredLocalization(),
       [weak, lookup, requestedFor](std::optional<std::vector<location::Placemark>> placemarks,
                                    std::optional<foundation::Error> error) {

@@ -71,7 +71,10 @@ class MainScreenServiceTest : public ::testing::Test {
         << R"({"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917})";
   }
   ~MainScreenServiceTest() override {
-    if (screen) screen.reset();
+    if (screen) {
+      if (auto header = screen->headerView.lock()) header->screenDidDisappear();
+      screen.reset();
+    }
     location::Geocoder::setFactory({});
     foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
     shared::ServiceSettings::resetCurrent();

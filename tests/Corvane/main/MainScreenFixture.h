@@ -73,8 +73,10 @@ class MainScreenFixture : public ::testing::Test {
   }
 
   ~MainScreenFixture() override {
+    // The header's timer holds the header until it is invalidated, as on screen; a test that
+    // ends with the screen on lets it go here.
     if (screen) {
-      screen->view()->removeFromSuperview();
+      if (auto header = screen->headerView.lock()) header->screenDidDisappear();
       screen.reset();
     }
     watch->waitUntilIdle();
@@ -89,6 +91,9 @@ class MainScreenFixture : public ::testing::Test {
   // Builds the screen (not loaded yet).
   void build(location::LocationAuthorizationStatus status =
                  location::LocationAuthorizationStatus::AuthorizedWhenInUse) {
+    if (screen) {
+      if (auto header = screen->headerView.lock()) header->screenDidDisappear();
+    }
     locationManager = location::FakeLocationManager::create(status);
     MainUIViewController::Dependencies dependencies;
     dependencies.http = std::make_shared<net::HttpClient>(transport);
