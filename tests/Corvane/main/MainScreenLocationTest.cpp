@@ -219,6 +219,32 @@ TEST_F(MainScreenLocationTest, aFailedRequestWithNoneRunningStillTakesTheCity) {
   EXPECT_EQ(screen->currentCity, "Shanghai");
 }
 
+TEST_F(MainScreenLocationTest, anAnswerRightAfterComingBackLeavesOneActivity) {
+  build();
+  appear();
+  answerToken();
+  screen->currentLocation = {31.23, 121.47};
+  screen->requestWeather();
+  answerWeather(test::weatherDocument());
+  ASSERT_EQ(activityCount(), 1u);
+  const std::string first =
+      system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes")[0].id;
+
+  // Away and back within one turn: the end is still on its way when the next answer lands.
+  screen->beginDisappearance(false);
+  screen->endDisappearance(false);
+  screen->beginAppearance(false);
+  screen->endAppearance(false);
+  screen->labelCurrentLocation.lock()->setText("Suzhou");
+  transport->respond(lastRequest("getweather.aspx"), 200,
+                     test::encrypted(test::weatherDocument().renderCompact().value()));
+  env.runUntilIdle();
+  auto running = system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes");
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_NE(running[0].id, first);
+  EXPECT_EQ(running[0].contentState["city"].asText(), "Suzhou");
+}
+
 TEST_F(MainScreenLocationTest, theWatchHearsOfThePlacesOnlyWhenReachable) {
   build();
   appear();
