@@ -56,10 +56,13 @@ std::shared_ptr<UserDefaults> UserDefaults::shared(const fs::path& file) {
   auto found = r.instances.find(file);
   if (found != r.instances.end()) return found->second;
   // Forget instances nobody holds whose folder is gone (a test's device directory), so
-  // their open file does not outlive it.
+  // their open file does not outlive it. An instance with writes not yet saved stays: its
+  // folder is made by the save, and dropping it would lose the writes.
   std::error_code ec;
   std::erase_if(r.instances, [&ec](const auto& entry) {
-    return entry.second.use_count() == 1 && !fs::exists(entry.first.parent_path(), ec);
+    if (entry.second.use_count() != 1 || fs::exists(entry.first.parent_path(), ec)) return false;
+    std::lock_guard instanceLock(entry.second->mutex_);
+    return entry.second->pending_.empty();
   });
   return r.instances.emplace(file, std::make_shared<UserDefaults>(file)).first->second;
 }

@@ -223,6 +223,17 @@ TEST_F(UserDefaultsTest, writesWithoutSynchronizeAreSavedOnTheNextLoopTurn) {
   EXPECT_EQ(standard->synchronizeCount(), 0u);
 }
 
+TEST_F(UserDefaultsTest, unsavedWritesSurviveWhenNobodyHoldsTheDefaults) {
+  // The folder of a fresh device's defaults does not exist before the first save; asking
+  // for another store in between must not drop the pending write.
+  UserDefaults::standard()->set("appVersion", "1.0.0");
+  ASSERT_NE(UserDefaults::suite("group.test"), nullptr);
+  EXPECT_EQ(UserDefaults::standard()->string("appVersion"), "1.0.0");
+  env.runUntilIdle();
+  UserDefaults reader(UserDefaults::standard()->filePath());
+  EXPECT_EQ(reader.string("appVersion"), "1.0.0");
+}
+
 TEST_F(UserDefaultsTest, concurrentWritersAndReaders) {
   auto file = fileIn("threads");
   UserDefaults defaults(file);
