@@ -5,9 +5,8 @@
 namespace corvane::app {
 
 void registerAppScenes() {
-  // Screen libraries add their registration here (and their target to this program's link
-  // list) as they land. Until the main screen's library registers kMainSceneIdentifier, the
-  // program reports that the main screen is missing.
+  // Each screen library adds its registration here, and its target to this program's link
+  // list. The main screen registers kMainSceneIdentifier as the main storyboard's first scene.
   registerMainScene();
 }
 
