@@ -1,13 +1,19 @@
 #include "Corvane/main/MainScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "Corvane/main/WaitingHttpTransport.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/location/OfflineGeocoder.h"
 #include "platform/net/CurlHttpTransport.h"
+#include "platform/system/DeviceModel.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 
@@ -17,142 +23,354 @@ namespace {
 
 using ui::Rect;
 
-// The scene's geometry: a 390 x 844 phone screen.
+// The scene is drawn for a 390 x 844 phone. On a pad every frame is stretched to the larger
+// screen; pixel icons keep whole multiples of their 16-pixel grid so they stay crisp.
 constexpr double kWidth = 390;
 constexpr double kHeight = 844;
 constexpr double kPagerHeight = 360;
-constexpr double kHourPagerHeight = 250;
+constexpr double kHourPagerHeight = 210;
+constexpr double kMargin = 16;
+constexpr double kInner = kWidth - 2 * kMargin;
+constexpr double kButtonSize = 44;
+constexpr double kButtonStep = 53;
+constexpr double kButtonY = 784;
+
+// The night-sky palette.
+ui::Color hex(unsigned rgb, double alpha = 1.0) {
+  return ui::Color::rgba8(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
+                          static_cast<int>(rgb & 0xff), static_cast<int>(alpha * 255));
+}
+const ui::Color kText = hex(0xf2f4ff);
+const ui::Color kDimText = hex(0xa8b2e0);
+const ui::Color kAccent = hex(0xffd866);
+const ui::Color kPanel = hex(0xffffff, 0.06);
+const ui::Color kPanelBorder = hex(0xffffff, 0.16);
+const ui::Color kKey = hex(0x3a4690);
+const ui::Color kKeyBorder = hex(0x7f8ee0);
+// Bands of the sky from the top of the screen down, drawn as hard steps, as pixel art does.
+constexpr unsigned kSkyBands[] = {0x0e1230, 0x121739, 0x171d44, 0x1c234f,
+                                  0x222959, 0x292f63, 0x31366c, 0x3a3c73};
 
 using ViewMap = std::unordered_map<std::string, std::shared_ptr<ui::View>>;
 
-void place(const ViewMap& views, const std::string& name, ui::View& parent, Rect frame) {
-  const auto& view = views.at(name);
-  view->setFrame(frame);
-  parent.addSubview(view);
+class SceneBuilder {
+ public:
+  SceneBuilder(const ViewMap& views, ui::Size screen)
+      : views_(views), sx_(screen.width / kWidth), sy_(screen.height / kHeight) {}
+
+  // A frame of the phone design, stretched to the screen.
+  Rect frame(double x, double y, double w, double h) const {
+    return Rect::make(std::round(x * sx_), std::round(y * sy_), std::round(w * sx_),
+                      std::round(h * sy_));
+  }
+  // A square for a 16-pixel picture `side` points wide on the phone, centred where the
+  // stretched square would be, in whole multiples of the picture's pixels.
+  Rect iconFrame(double x, double y, double side) const {
+    const Rect box = frame(x, y, side, side);
+    const double grid = std::max(1.0, std::round(side * std::min(sx_, sy_) / 16)) * 16;
+    return Rect::make(std::round(box.midX() - grid / 2), std::round(box.midY() - grid / 2), grid,
+                      grid);
+  }
+  double fontSize(double phoneSize) const { return std::round(phoneSize * sy_); }
+
+  std::shared_ptr<ui::View> view(const std::string& name) const { return views_.at(name); }
+
+  ui::View& place(const std::string& name, ui::View& parent, Rect frame) const {
+    const auto& view = views_.at(name);
+    view->setFrame(frame);
+    parent.addSubview(view);
+    return *view;
+  }
+
+  // A label of the scene: its storyboard font (the screen turns it into its pixel font at
+  // this size), colour and alignment.
+  ui::Label& label(const std::string& name, ui::View& parent, Rect frame, double size,
+                   ui::Color color = kText,
+                   ui::TextAlignment alignment = ui::TextAlignment::left) const {
+    auto& text = static_cast<ui::Label&>(place(name, parent, frame));
+    text.setFont(ui::Font::system(fontSize(size)));
+    text.setTextColor(color);
+    text.setTextAlignment(alignment);
+    return text;
+  }
+
+  void picture(const std::string& name, ui::View& parent, Rect frame) const {
+    auto& image = place(name, parent, frame);
+    image.setContentMode(ui::ContentMode::scaleAspectFit);
+  }
+
+  // A decoration of the scene that no outlet refers to.
+  static std::shared_ptr<ui::View> plate(ui::View& parent, Rect frame, ui::Color fill,
+                                         double radius = 0) {
+    auto view = ui::View::make(frame);
+    view->setBackgroundColor(fill);
+    view->layer().cornerRadius = radius;
+    view->setUserInteractionEnabled(false);
+    parent.addSubview(view);
+    return view;
+  }
+  void panel(ui::View& view) const {
+    view.setBackgroundColor(kPanel);
+    view.layer().cornerRadius = 8;
+    view.layer().borderWidth = 2;
+    view.layer().borderColor = kPanelBorder;
+  }
+  void decorIcon(ui::View& parent, Rect frame, std::string_view image) const {
+    auto view = ui::ImageView::make(frame);
+    view->setImageNamed(image);
+    view->setContentMode(ui::ContentMode::scaleAspectFit);
+    parent.addSubview(view);
+  }
+  void key(ui::Button& button, std::string_view image) const {
+    button.setBackgroundColor(kKey);
+    button.layer().cornerRadius = 6;
+    button.layer().borderWidth = 2;
+    button.layer().borderColor = kKeyBorder;
+    // The icon's 16 pixels drawn twice (three times on a pad) their size, centred.
+    const double grid = std::max(1.0, std::round(2 * std::min(sx_, sy_))) * 16;
+    const double inset = (button.frame().width() - grid) / 2;
+    const double insetY = (button.frame().height() - grid) / 2;
+    button.imageEdgeInsets = {insetY, inset, insetY, inset};
+    if (auto picture = ui::Image::named(image)) {
+      button.setImage(picture, ui::ControlState::normal);
+    }
+    button.setNeedsLayout();
+  }
+
+  void buildBackground(ui::View& root) const {
+    auto& sky = place("viewLayer1", root, root.bounds());
+    const double band = std::ceil(root.bounds().height() / std::size(kSkyBands));
+    double y = 0;
+    for (unsigned colour : kSkyBands) {
+      plate(sky, Rect::make(0, y, root.bounds().width(), band), hex(colour));
+      y += band;
+    }
+    // The bottom bar under the buttons.
+    plate(sky, frame(0, 770, kWidth, kHeight - 770), hex(0x0a0d24, 0.75));
+    plate(sky, frame(0, 770, kWidth, 2), kPanelBorder);
+    panel(place("viewLayer2", root, frame(10, 130, kWidth - 20, 384)));
+    panel(place("viewLayer3", root, frame(10, 528, kWidth - 20, 232)));
+    place("line1", root, frame(kMargin, 124, kInner, 2)).setBackgroundColor(kPanelBorder);
+    place("line2", root, frame(kMargin, 520, kInner, 2)).setBackgroundColor(kPanelBorder);
+  }
+
+  void buildTitle(ui::View& root) const {
+    place("headerView", root, frame(0, 8, kWidth, 32));
+    auto& title = label("labelCurrentLocation", root, frame(kMargin, 42, kInner, 36), 32);
+    title.setAdjustsFontSizeToFitWidth(true);
+    title.setMinimumScaleFactor(0.5);
+    auto& subtitle =
+        label("labelCurrentLocationSubtitle", root, frame(kMargin, 79, kInner, 20), 16, kDimText);
+    subtitle.setAdjustsFontSizeToFitWidth(true);
+    subtitle.setMinimumScaleFactor(0.75);
+    label("labelLongTime", root, frame(kMargin, 100, kInner, 20), 16, kDimText);
+  }
+
+  // Now: the temperature in large digits, the unit, the icons, the phrase and four details.
+  void buildNow(ui::View& page) const {
+    label("labelTemperature", page, frame(kMargin, 4, 224, 154), 128);
+    // The unit's pictures are dark: they sit on a light key.
+    auto& unit = static_cast<ui::Button&>(place("btnTempUnit", page, iconFrame(240, 26, 48)));
+    unit.setBackgroundColor(hex(0xe8ecff));
+    unit.layer().cornerRadius = 6;
+    unit.layer().borderWidth = 2;
+    unit.layer().borderColor = kKeyBorder;
+    const double unitInset = unit.frame().width() / 6;
+    unit.imageEdgeInsets = {unitInset, unitInset, unitInset, unitInset};
+    decorIcon(page, iconFrame(238, 88, 32), "031-thermometer-2");
+    label("labelFeelslike", page, frame(272, 88, 40, 32), 16);
+    picture("iconCurrentTemperature", page, iconFrame(306, 14, 64));
+    picture("imageTempIcon", page, iconFrame(318, 100, 48));
+    auto& weather =
+        label("labelCurrentWeather", page, frame(kMargin, 166, kInner, 34), 26, kAccent);
+    weather.setAdjustsFontSizeToFitWidth(true);
+    weather.setMinimumScaleFactor(0.6);
+    struct Detail {
+      const char* outlet;
+      const char* icon;
+      double x;
+      double y;
+    };
+    constexpr double half = (kInner - 10) / 2;
+    for (const Detail& d :
+         {Detail{"labelWind", "031-wind", kMargin, 218},
+          Detail{"labelHumidity", "031-humidity", kMargin + half + 10, 218},
+          Detail{"labelRain", "031-umbrella", kMargin, 274},
+          Detail{"labelTemperatureRange", "031-thermometer-2", kMargin + half + 10, 274}}) {
+      plate(page, frame(d.x, d.y, half, 46), kPanel, 6);
+      decorIcon(page, iconFrame(d.x + 7, d.y + 7, 32), d.icon);
+      auto& text = label(d.outlet, page, frame(d.x + 48, d.y, half - 52, 46), 16);
+      text.setAdjustsFontSizeToFitWidth(true);
+      text.setMinimumScaleFactor(0.6);
+    }
+  }
+
+  // A colour scale with its marker and three ticks at their values.
+  void buildScale(ui::View& page, const std::string& scale, const std::string& marker,
+                  const std::string (&ticks)[3], const double (&values)[3], double maximum,
+                  double y) const {
+    place(scale, page, frame(kMargin, y, kInner, 12));
+    auto& indicator = label(marker, page, frame(kMargin - 3, y - 6, 6, 24), 16);
+    indicator.setBackgroundColor(kText);
+    indicator.layer().borderWidth = 1;
+    indicator.layer().borderColor = hex(0x0e1230);
+    for (int i = 0; i < 3; ++i) {
+      const double centre = kMargin + kInner * values[i] / maximum;
+      const double x = std::clamp(centre - 20, kMargin, kMargin + kInner - 40);
+      const auto alignment = i == 0                           ? ui::TextAlignment::left
+                             : i == 2 && values[2] >= maximum ? ui::TextAlignment::right
+                                                              : ui::TextAlignment::center;
+      label(ticks[i], page, frame(x, y + 22, 40, 16), 13, kDimText, alignment);
+    }
+  }
+
+  void buildAirQuality(ui::View& page) const {
+    label("labelAQI32", page, frame(kMargin, 10, kInner, 20), 16, kAccent);
+    label("labelAQI", page, frame(kMargin, 32, kInner, 20), 16, kDimText);
+    label("labelAQI3", page, frame(kMargin, 52, kInner, 150), 128);
+    auto& pollutants = label("labelAQI2", page, frame(kMargin, 206, kInner, 40), 13, kDimText);
+    pollutants.setAdjustsFontSizeToFitWidth(true);
+    pollutants.setMinimumScaleFactor(0.7);
+    buildScale(page, "viewAQIDescription", "labelAQIIndicator",
+               {"labelAQID0", "labelAQID50", "labelAQID500"}, {0, 50, 500}, 600, 262);
+    label("labelAQI4", page, frame(kMargin, 314, kInner, 18), 13, kDimText);
+  }
+
+  void buildUV(ui::View& page) const {
+    label("labelUVText", page, frame(kMargin, 10, kInner, 20), 16, kAccent);
+    label("labelUVNumber", page, frame(kMargin, 36, kInner, 150), 128);
+    label("labelUVMore", page, frame(kMargin, 200, kInner, 24), 16, kDimText);
+    buildScale(page, "viewUVDescription", "labelUVIndicator", {"labelUV0", "labelUV6", "labelUV12"},
+               {0, 6, 12}, 12, 262);
+  }
+
+  // Ten days, one row each: the day, its icon and its range.
+  void buildDays(ui::View& page) const {
+    for (int i = 1; i <= 10; ++i) {
+      const double y = 10 + (i - 1) * 34;
+      if (i % 2 == 1) plate(page, frame(kMargin - 6, y, kInner + 12, 34), kPanel, 4);
+      const std::string n = std::to_string(i);
+      label("labelForecastDate" + n, page, frame(kMargin + 4, y, 110, 34), 16);
+      picture("iconForecast" + n, page, iconFrame(150, y + 1, 32));
+      label("labelForecastTemp" + n, page, frame(200, y, kInner + kMargin - 204, 34), 16, kText,
+            ui::TextAlignment::right);
+    }
+  }
+
+  // The openers of the sunrise and chart screens: a tile each with its picture.
+  void buildMore(ui::View& page) const {
+    for (const auto& [outlet, icon, y] : {std::tuple{"viewSunrise", "045-sunrise-moon", 16.0},
+                                          std::tuple{"viewChart", "046-chart", 188.0}}) {
+      auto& tile = place(outlet, page, frame(kMargin, y, kInner, 156));
+      tile.setBackgroundColor(kKey);
+      tile.layer().cornerRadius = 8;
+      tile.layer().borderWidth = 2;
+      tile.layer().borderColor = kKeyBorder;
+      decorIcon(tile, iconFrame(kInner / 2 - 32, 46, 64), icon);
+      tile.setHidden(true);
+    }
+  }
+
+  // The hourly columns `first` to `first + 11` on one page, two rows of six.
+  void buildHours(ui::View& page, const std::string& caption, int first) const {
+    label(caption, page, frame(kMargin, 6, kInner, 20), 16, kAccent);
+    constexpr double left = 12;
+    constexpr double column = (kWidth - 2 * left) / 6;
+    for (int i = 0; i < 12; ++i) {
+      const std::string n = std::to_string(first + i);
+      const double x = left + (i % 6) * column;
+      const double y = 32 + (i / 6) * 88;
+      // A 12-hour time with its marker is the widest text; it shrinks a little rather than
+      // touch its neighbour.
+      auto& time = label("label24HourDate" + n, page, frame(x + 2, y, column - 4, 16), 12, kDimText,
+                         ui::TextAlignment::center);
+      time.setAdjustsFontSizeToFitWidth(true);
+      time.setMinimumScaleFactor(0.7);
+      picture("icon24Hour" + n, page, iconFrame(x + (column - 32) / 2, y + 20, 32));
+      label("label24HourTemp" + n, page, frame(x, y + 56, column, 20), 16, kText,
+            ui::TextAlignment::center);
+    }
+  }
+
+  void buildPagers(ui::View& root) const {
+    auto& pager1 = place("scrollView1", root, frame(0, 134, kWidth, kPagerHeight));
+    pager1.setClipsToBounds(true);
+    for (const char* name : {"scrollSubview1", "scrollSubview2", "scrollSubview7", "scrollSubview5",
+                             "scrollSubview6"}) {
+      place(name, pager1, frame(0, 0, kWidth, kPagerHeight));
+    }
+    auto& dots1 =
+        static_cast<ui::PageControl&>(place("pageControl1", root, frame(0, 496, kWidth, 12)));
+    auto& pager2 = place("scrollView2", root, frame(0, 530, kWidth, kHourPagerHeight));
+    pager2.setClipsToBounds(true);
+    for (const char* name : {"scrollSubview3", "scrollSubview4"}) {
+      place(name, pager2, frame(0, 0, kWidth, kHourPagerHeight));
+    }
+    auto& dots2 =
+        static_cast<ui::PageControl&>(place("pageControl2", root, frame(0, 742, kWidth, 12)));
+    for (ui::PageControl* dots : {&dots1, &dots2}) {
+      dots->currentPageIndicatorTintColor = kAccent;
+      dots->pageIndicatorTintColor = hex(0xffffff, 0.3);
+    }
+
+    buildNow(*view("scrollSubview1"));
+    buildAirQuality(*view("scrollSubview2"));
+    buildUV(*view("scrollSubview7"));
+    buildDays(*view("scrollSubview5"));
+    buildMore(*view("scrollSubview6"));
+    buildHours(*view("scrollSubview3"), "label12Hours", 1);
+    buildHours(*view("scrollSubview4"), "label24Hours", 13);
+  }
+
+  // The bottom row: the four buttons the screen knows, then three it reaches through their
+  // actions only (made in connectActions).
+  Rect buttonFrame(int index) const {
+    return frame(kMargin + index * kButtonStep, kButtonY, kButtonSize, kButtonSize);
+  }
+  void buildButtons(ui::View& root) const {
+    int index = 0;
+    for (const auto& [name, icon] :
+         {std::pair{"btnSetting", "041-setting"}, std::pair{"btnLocationSetting", "042-location"},
+          std::pair{"btnRefresh", "043-refresh"}, std::pair{"btnInfo", "044-info"}}) {
+      auto& button = static_cast<ui::Button&>(place(name, root, buttonFrame(index++)));
+      key(button, icon);
+    }
+  }
+
+ private:
+  const ViewMap& views_;
+  double sx_;
+  double sy_;
+};
+
+void buildTree(const SceneBuilder& scene, ui::View& root) {
+  scene.buildBackground(root);
+  scene.buildTitle(root);
+  scene.buildPagers(root);
+  scene.buildButtons(root);
+
+  for (const char* name : {"scrollView1", "pageControl1"}) scene.view(name)->setTag(1);
+  for (const char* name : {"scrollView2", "pageControl2"}) scene.view(name)->setTag(2);
+  std::static_pointer_cast<ui::PageControl>(scene.view("pageControl1"))->setNumberOfPages(5);
+  std::static_pointer_cast<ui::PageControl>(scene.view("pageControl2"))->setNumberOfPages(2);
+  std::static_pointer_cast<ui::Label>(scene.view("labelAQI2"))->setNumberOfLines(2);
+
+  auto setText = [&scene](const char* name, std::string text) {
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(scene.view(name)))
+      label->setText(std::move(text));
+  };
+  setText("labelAQI", "AQI");
+  setText("labelAQI3", "0");
+  setText("labelAQI4", "μg/m³");
+  setText("labelAQID0", "0");
+  setText("labelAQID50", "50");
+  setText("labelAQID500", "500");
+  setText("labelUV0", "0");
+  setText("labelUV6", "6");
+  setText("labelUV12", "12");
 }
 
-void setText(const ViewMap& views, const std::string& name, std::string text) {
-  if (auto label = std::dynamic_pointer_cast<ui::Label>(views.at(name)))
-    label->setText(std::move(text));
-}
-
-// The hourly columns `first` to `first + 11` on one page, two rows of six.
-void placeHours(const ViewMap& views, ui::View& page, int first) {
-  constexpr double kColumn = (kWidth - 20) / 6;
-  for (int i = 0; i < 12; ++i) {
-    const int hour = first + i;
-    const double x = 10 + (i % 6) * kColumn;
-    const double y = 30 + (i / 6) * 110;
-    place(views, "label24HourDate" + std::to_string(hour), page, Rect::make(x, y, kColumn, 20));
-    place(views, "icon24Hour" + std::to_string(hour), page, Rect::make(x + 10, y + 25, 40, 40));
-    place(views, "label24HourTemp" + std::to_string(hour), page,
-          Rect::make(x, y + 70, kColumn, 20));
-  }
-}
-
-void buildTree(const ViewMap& views, ui::View& root) {
-  const double inner = kWidth - 40;
-  for (const char* name : {"viewLayer1", "viewLayer2", "viewLayer3"}) {
-    place(views, name, root, Rect::make(0, 44, kWidth, kHeight - 44));
-  }
-  place(views, "headerView", root, Rect::make(0, 0, kWidth, 44));
-  place(views, "labelCurrentLocation", root, Rect::make(20, 50, inner, 28));
-  place(views, "labelCurrentLocationSubtitle", root, Rect::make(20, 78, inner, 20));
-  place(views, "labelLongTime", root, Rect::make(20, 100, inner, 16));
-  place(views, "line1", root, Rect::make(20, 120, inner, 1));
-
-  auto& pager1 = *views.at("scrollView1");
-  place(views, "scrollView1", root, Rect::make(0, 122, kWidth, kPagerHeight));
-  for (const char* name :
-       {"scrollSubview1", "scrollSubview2", "scrollSubview7", "scrollSubview5", "scrollSubview6"}) {
-    place(views, name, pager1, Rect::make(0, 0, kWidth, kPagerHeight));
-  }
-  place(views, "pageControl1", root, Rect::make(0, 484, kWidth, 16));
-  place(views, "line2", root, Rect::make(20, 502, inner, 1));
-  auto& pager2 = *views.at("scrollView2");
-  place(views, "scrollView2", root, Rect::make(0, 504, kWidth, kHourPagerHeight));
-  for (const char* name : {"scrollSubview3", "scrollSubview4"}) {
-    place(views, name, pager2, Rect::make(0, 0, kWidth, kHourPagerHeight));
-  }
-  place(views, "pageControl2", root, Rect::make(0, 756, kWidth, 16));
-  double x = 20;
-  for (const char* name : {"btnSetting", "btnLocationSetting", "btnRefresh", "btnInfo"}) {
-    place(views, name, root, Rect::make(x, 780, 40, 40));
-    x += 50;
-  }
-
-  auto& now = *views.at("scrollSubview1");
-  place(views, "labelTemperature", now, Rect::make(20, 10, 200, 150));
-  place(views, "btnTempUnit", now, Rect::make(230, 20, 50, 50));
-  place(views, "iconCurrentTemperature", now, Rect::make(290, 20, 80, 80));
-  place(views, "labelFeelslike", now, Rect::make(230, 80, 60, 30));
-  place(views, "imageTempIcon", now, Rect::make(300, 110, 60, 60));
-  place(views, "labelCurrentWeather", now, Rect::make(20, 170, inner, 30));
-  place(views, "labelWind", now, Rect::make(20, 210, 170, 20));
-  place(views, "labelHumidity", now, Rect::make(200, 210, 170, 20));
-  place(views, "labelRain", now, Rect::make(20, 240, 170, 20));
-  place(views, "labelTemperatureRange", now, Rect::make(200, 240, 170, 20));
-
-  auto& air = *views.at("scrollSubview2");
-  place(views, "labelAQI", air, Rect::make(20, 10, 200, 30));
-  place(views, "labelAQI32", air, Rect::make(20, 40, inner, 20));
-  place(views, "labelAQI3", air, Rect::make(20, 60, inner, 150));
-  place(views, "labelAQI2", air, Rect::make(20, 215, inner, 40));
-  place(views, "viewAQIDescription", air, Rect::make(20, 265, inner, 12));
-  place(views, "labelAQIIndicator", air, Rect::make(10, 280, 20, 20));
-  place(views, "labelAQID0", air, Rect::make(20, 300, 40, 16));
-  place(views, "labelAQID50", air, Rect::make(kWidth / 2 - 20, 300, 40, 16));
-  place(views, "labelAQID500", air, Rect::make(kWidth - 60, 300, 40, 16));
-  place(views, "labelAQI4", air, Rect::make(20, 320, inner, 20));
-
-  auto& uv = *views.at("scrollSubview7");
-  place(views, "labelUVText", uv, Rect::make(20, 10, inner, 20));
-  place(views, "labelUVNumber", uv, Rect::make(20, 40, inner, 150));
-  place(views, "labelUVMore", uv, Rect::make(20, 200, inner, 20));
-  place(views, "viewUVDescription", uv, Rect::make(20, 230, inner, 12));
-  place(views, "labelUVIndicator", uv, Rect::make(10, 245, 20, 20));
-  place(views, "labelUV0", uv, Rect::make(20, 270, 40, 16));
-  place(views, "labelUV6", uv, Rect::make(kWidth / 2 - 20, 270, 40, 16));
-  place(views, "labelUV12", uv, Rect::make(kWidth - 60, 270, 40, 16));
-
-  auto& days = *views.at("scrollSubview5");
-  for (int i = 1; i <= 10; ++i) {
-    const double y = 10 + (i - 1) * 34;
-    place(views, "labelForecastDate" + std::to_string(i), days, Rect::make(20, y, 80, 30));
-    place(views, "iconForecast" + std::to_string(i), days, Rect::make(110, y, 30, 30));
-    place(views, "labelForecastTemp" + std::to_string(i), days,
-          Rect::make(160, y, kWidth - 180, 30));
-  }
-
-  auto& more = *views.at("scrollSubview6");
-  place(views, "viewSunrise", more, Rect::make(20, 20, inner, 150));
-  place(views, "viewChart", more, Rect::make(20, 190, inner, 150));
-  views.at("viewSunrise")->setHidden(true);
-  views.at("viewChart")->setHidden(true);
-
-  place(views, "label12Hours", *views.at("scrollSubview3"), Rect::make(20, 0, inner, 20));
-  placeHours(views, *views.at("scrollSubview3"), 1);
-  place(views, "label24Hours", *views.at("scrollSubview4"), Rect::make(20, 0, inner, 20));
-  placeHours(views, *views.at("scrollSubview4"), 13);
-
-  for (const char* name : {"scrollView1", "pageControl1"}) views.at(name)->setTag(1);
-  for (const char* name : {"scrollView2", "pageControl2"}) views.at(name)->setTag(2);
-  std::static_pointer_cast<ui::PageControl>(views.at("pageControl1"))->setNumberOfPages(5);
-  std::static_pointer_cast<ui::PageControl>(views.at("pageControl2"))->setNumberOfPages(2);
-  std::static_pointer_cast<ui::Label>(views.at("labelAQI2"))->setNumberOfLines(2);
-
-  setText(views, "labelAQI", "AQI");
-  setText(views, "labelAQI3", "0");
-  setText(views, "labelAQI4", "μg/m³");
-  setText(views, "labelAQID0", "0");
-  setText(views, "labelAQID50", "50");
-  setText(views, "labelAQID500", "500");
-  setText(views, "labelUV0", "0");
-  setText(views, "labelUV6", "6");
-  setText(views, "labelUV12", "12");
-}
-
-void connectActions(MainUIViewController& screen, const ViewMap& views, ui::View& root) {
+void connectActions(MainUIViewController& screen, const SceneBuilder& scene, ui::View& root) {
   std::weak_ptr<MainUIViewController> weak =
       std::static_pointer_cast<MainUIViewController>(screen.shared_from_this());
   auto owner = std::static_pointer_cast<const void>(screen.shared_from_this());
@@ -167,21 +385,24 @@ void connectActions(MainUIViewController& screen, const ViewMap& views, ui::View
       });
     }
   };
-  wire(views.at("btnSetting"), &MainUIViewController::actionSetting);
-  wire(views.at("btnLocationSetting"), &MainUIViewController::actionLocationSetting);
-  wire(views.at("btnRefresh"), &MainUIViewController::actionRefresh);
-  wire(views.at("btnInfo"), &MainUIViewController::actionInfo);
-  wire(views.at("btnTempUnit"), &MainUIViewController::actionTempUnit);
-  wire(views.at("viewSunrise"), &MainUIViewController::actionSunrise);
-  wire(views.at("viewChart"), &MainUIViewController::actionChart);
+  wire(scene.view("btnSetting"), &MainUIViewController::actionSetting);
+  wire(scene.view("btnLocationSetting"), &MainUIViewController::actionLocationSetting);
+  wire(scene.view("btnRefresh"), &MainUIViewController::actionRefresh);
+  wire(scene.view("btnInfo"), &MainUIViewController::actionInfo);
+  wire(scene.view("btnTempUnit"), &MainUIViewController::actionTempUnit);
+  wire(scene.view("viewSunrise"), &MainUIViewController::actionSunrise);
+  wire(scene.view("viewChart"), &MainUIViewController::actionChart);
   // Buttons of the bottom row that the screen reaches through their actions only.
-  double x = 220;
-  for (auto action : {&MainUIViewController::actionBluetooth, &MainUIViewController::actionNoise,
-                      &MainUIViewController::actionVoice}) {
-    auto button = ui::Button::make(Rect::make(x, 780, 40, 40));
+  int index = 4;
+  for (const auto& [action, icon] :
+       {std::pair{&MainUIViewController::actionBluetooth, "047-bluetooth"},
+        std::pair{&MainUIViewController::actionNoise, "035-speaker-2"},
+        std::pair{&MainUIViewController::actionVoice, "033-mute"}}) {
+    auto button = ui::Button::make(scene.buttonFrame(index++));
     root.addSubview(button);
+    scene.key(*button, icon);
+    button->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
     wire(button, action);
-    x += 50;
   }
 }
 
@@ -190,7 +411,10 @@ void connectActions(MainUIViewController& screen, const ViewMap& views, ui::View
 std::shared_ptr<MainUIViewController> makeMainScene(
     MainUIViewController::Dependencies dependencies) {
   auto screen = MainUIViewController::make(std::move(dependencies));
-  auto root = ui::View::make(Rect::make(0, 0, kWidth, kHeight));
+  const bool pad = system::DeviceModel::isPad(system::DeviceModel::current());
+  const ui::Size screenSize =
+      ui::Window::sizeFor(pad ? ui::DeviceIdiom::pad : ui::DeviceIdiom::phone);
+  auto root = ui::View::make(Rect{{0, 0}, screenSize});
   ViewMap views;
 #define CORVANE_MAIN_OUTLET(Type, name) \
   {                                     \
@@ -200,8 +424,9 @@ std::shared_ptr<MainUIViewController> makeMainScene(
   }
 #include "Corvane/main/MainOutlets.inc"
 #undef CORVANE_MAIN_OUTLET
-  buildTree(views, *root);
-  connectActions(*screen, views, *root);
+  const SceneBuilder scene(views, screenSize);
+  buildTree(scene, *root);
+  connectActions(*screen, scene, *root);
   screen->setView(root);
   return screen;
 }

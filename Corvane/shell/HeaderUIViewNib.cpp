@@ -21,22 +21,23 @@ struct HeaderLayout {
   ui::Rect battery;
 };
 
+// The icons are 16-pixel pictures: they get whole multiples of that size to stay crisp.
 constexpr HeaderLayout kPhone{
     {390, 32},
     ui::Rect::make(16, 6, 120, 20),
-    ui::Rect::make(16, 7, 18, 18),
+    ui::Rect::make(16, 8, 16, 16),
     ui::Rect::make(145, 6, 100, 20),
-    ui::Rect::make(318, 6, 20, 20),
-    ui::Rect::make(346, 8, 30, 16),
+    ui::Rect::make(314, 6, 20, 20),
+    ui::Rect::make(344, 0, 32, 32),
 };
 
 constexpr HeaderLayout kPad{
     {1024, 48},
     ui::Rect::make(24, 8, 260, 32),
-    ui::Rect::make(24, 10, 28, 28),
+    ui::Rect::make(24, 8, 32, 32),
     ui::Rect::make(437, 8, 150, 32),
-    ui::Rect::make(900, 8, 32, 32),
-    ui::Rect::make(952, 12, 48, 24),
+    ui::Rect::make(896, 8, 32, 32),
+    ui::Rect::make(952, 0, 48, 48),
 };
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, ui::TextAlignment alignment) {
