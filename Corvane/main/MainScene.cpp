@@ -55,8 +55,12 @@ using ViewMap = std::unordered_map<std::string, std::shared_ptr<ui::View>>;
 
 class SceneBuilder {
  public:
-  SceneBuilder(const ViewMap& views, ui::Size screen)
-      : views_(views), sx_(screen.width / kWidth), sy_(screen.height / kHeight) {}
+  SceneBuilder(const ViewMap& views, ui::Size screen, bool pad)
+      : views_(views),
+        sx_(screen.width / kWidth),
+        sy_(screen.height / kHeight),
+        pad_(pad),
+        drop_(pad ? 28 : 0) {}
 
   // A frame of the phone design, stretched to the screen.
   Rect frame(double x, double y, double w, double h) const {
@@ -182,7 +186,7 @@ class SceneBuilder {
     picture("iconCurrentTemperature", page, iconFrame(306, 14, 64));
     picture("imageTempIcon", page, iconFrame(318, 100, 48));
     auto& weather =
-        label("labelCurrentWeather", page, frame(kMargin, 166, kInner, 34), 26, kAccent);
+        label("labelCurrentWeather", page, frame(kMargin, 166 + drop_, kInner, 34), 26, kAccent);
     weather.setAdjustsFontSizeToFitWidth(true);
     weather.setMinimumScaleFactor(0.6);
     struct Detail {
@@ -193,13 +197,17 @@ class SceneBuilder {
     };
     constexpr double half = (kInner - 10) / 2;
     for (const Detail& d :
-         {Detail{"labelWind", "031-wind", kMargin, 218},
-          Detail{"labelHumidity", "031-humidity", kMargin + half + 10, 218},
-          Detail{"labelRain", "031-umbrella", kMargin, 274},
-          Detail{"labelTemperatureRange", "031-thermometer-2", kMargin + half + 10, 274}}) {
-      plate(page, frame(d.x, d.y, half, 46), kPanel, 6);
+         {Detail{"labelWind", "031-wind", kMargin, 218 + drop_},
+          Detail{"labelHumidity", "031-humidity", kMargin + half + 10, 218 + drop_},
+          Detail{"labelRain", "031-umbrella", kMargin, 274 + drop_},
+          Detail{"labelTemperatureRange", "031-thermometer-2", kMargin + half + 10, 274 + drop_}}) {
+      const Rect chip = frame(d.x, d.y, half, 46);
+      plate(page, chip, kPanel, 6);
       decorIcon(page, iconFrame(d.x + 7, d.y + 7, 32), d.icon);
-      auto& text = label(d.outlet, page, frame(d.x + 48, d.y, half - 52, 46), 16);
+      Rect line = frame(d.x + 48, d.y, half - 52, 46);
+      // The pad gives these labels a height of 28 from their top: centre that line.
+      if (pad_) line = Rect::make(line.x(), std::round(chip.midY() - 14), line.width(), 28);
+      auto& text = label(d.outlet, page, line, 16);
       text.setAdjustsFontSizeToFitWidth(true);
       text.setMinimumScaleFactor(0.6);
     }
@@ -228,20 +236,21 @@ class SceneBuilder {
     label("labelAQI32", page, frame(kMargin, 10, kInner, 20), 16, kAccent);
     label("labelAQI", page, frame(kMargin, 32, kInner, 20), 16, kDimText);
     label("labelAQI3", page, frame(kMargin, 52, kInner, 150), 128);
-    auto& pollutants = label("labelAQI2", page, frame(kMargin, 206, kInner, 40), 13, kDimText);
+    auto& pollutants =
+        label("labelAQI2", page, frame(kMargin, 206 + drop_, kInner, 40), 13, kDimText);
     pollutants.setAdjustsFontSizeToFitWidth(true);
     pollutants.setMinimumScaleFactor(0.7);
     buildScale(page, "viewAQIDescription", "labelAQIIndicator",
-               {"labelAQID0", "labelAQID50", "labelAQID500"}, {0, 50, 500}, 600, 262);
-    label("labelAQI4", page, frame(kMargin, 314, kInner, 18), 13, kDimText);
+               {"labelAQID0", "labelAQID50", "labelAQID500"}, {0, 50, 500}, 600, 262 + drop_);
+    label("labelAQI4", page, frame(kMargin, 314 + drop_, kInner, 18), 13, kDimText);
   }
 
   void buildUV(ui::View& page) const {
     label("labelUVText", page, frame(kMargin, 10, kInner, 20), 16, kAccent);
     label("labelUVNumber", page, frame(kMargin, 36, kInner, 150), 128);
-    label("labelUVMore", page, frame(kMargin, 200, kInner, 24), 16, kDimText);
+    label("labelUVMore", page, frame(kMargin, 200 + drop_, kInner, 24), 16, kDimText);
     buildScale(page, "viewUVDescription", "labelUVIndicator", {"labelUV0", "labelUV6", "labelUV12"},
-               {0, 6, 12}, 12, 262);
+               {0, 6, 12}, 12, 262 + drop_);
   }
 
   // Ten days, one row each: the day, its icon and its range.
@@ -341,6 +350,10 @@ class SceneBuilder {
   const ViewMap& views_;
   double sx_;
   double sy_;
+  bool pad_;
+  // The pad's large numbers reach further down than their stretched frames: what follows
+  // them on their page moves down by this much (phone points).
+  double drop_;
 };
 
 void buildTree(const SceneBuilder& scene, ui::View& root) {
@@ -424,7 +437,7 @@ std::shared_ptr<MainUIViewController> makeMainScene(
   }
 #include "Corvane/main/MainOutlets.inc"
 #undef CORVANE_MAIN_OUTLET
-  const SceneBuilder scene(views, screenSize);
+  const SceneBuilder scene(views, screenSize, pad);
   buildTree(scene, *root);
   connectActions(*screen, scene, *root);
   screen->setView(root);
