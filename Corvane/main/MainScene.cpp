@@ -60,7 +60,7 @@ class SceneBuilder {
         sx_(screen.width / kWidth),
         sy_(screen.height / kHeight),
         pad_(pad),
-        drop_(pad ? 28 : 0) {}
+        drop_(pad ? 24 : 0) {}
 
   // A frame of the phone design, stretched to the screen.
   Rect frame(double x, double y, double w, double h) const {
@@ -186,7 +186,7 @@ class SceneBuilder {
     picture("iconCurrentTemperature", page, iconFrame(306, 14, 64));
     picture("imageTempIcon", page, iconFrame(318, 100, 48));
     auto& weather =
-        label("labelCurrentWeather", page, frame(kMargin, 166 + drop_, kInner, 34), 26, kAccent);
+        label("labelCurrentWeather", page, frame(kMargin, 176 + drop_, kInner, 34), 26, kAccent);
     weather.setAdjustsFontSizeToFitWidth(true);
     weather.setMinimumScaleFactor(0.6);
     struct Detail {
@@ -197,10 +197,10 @@ class SceneBuilder {
     };
     constexpr double half = (kInner - 10) / 2;
     for (const Detail& d :
-         {Detail{"labelWind", "031-wind", kMargin, 218 + drop_},
-          Detail{"labelHumidity", "031-humidity", kMargin + half + 10, 218 + drop_},
-          Detail{"labelRain", "031-umbrella", kMargin, 274 + drop_},
-          Detail{"labelTemperatureRange", "031-thermometer-2", kMargin + half + 10, 274 + drop_}}) {
+         {Detail{"labelWind", "031-wind", kMargin, 230 + drop_},
+          Detail{"labelHumidity", "031-humidity", kMargin + half + 10, 230 + drop_},
+          Detail{"labelRain", "031-umbrella", kMargin, 286 + drop_},
+          Detail{"labelTemperatureRange", "031-thermometer-2", kMargin + half + 10, 286 + drop_}}) {
       const Rect chip = frame(d.x, d.y, half, 46);
       plate(page, chip, kPanel, 6);
       decorIcon(page, iconFrame(d.x + 7, d.y + 7, 32), d.icon);
