@@ -31,7 +31,7 @@ const char* ServiceOptions::usage() {
          "  --port N                port to listen on; 0 picks a free one (default 0)\n"
          "  --host ADDRESS          address to listen on (default 127.0.0.1)\n"
          "  --token-lifetime SEC    lifetime of issued tokens in seconds (default 3600)\n"
-         "  --ip-location LAT,LON   what getipaddress.aspx answers (default Shanghai)\n"
+         "  --ip-location LAT,LON   what getipaddress.aspx answers (default Tokyo)\n"
          "  --now EPOCH             pin the documents' time (seconds since 1970)\n"
          "  --omit PRODUCT          leave a product out of the documents (repeatable):\n"
          "                          conditionsshort, fcsthourly24short, fcstdaily10short,\n"

@@ -16,8 +16,8 @@ struct ServiceOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: a free port, printed on start
   double tokenLifetimeSeconds = 3600;
-  double ipLatitude = 31.230416;  // Shanghai
-  double ipLongitude = 121.473701;
+  double ipLatitude = 35.689499;  // Tokyo, a city of the app's world table
+  double ipLongitude = 139.691711;
   DocumentOptions documents;
   bool airQualityFails = false;
   std::optional<double> pinnedNowSeconds;

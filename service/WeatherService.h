@@ -33,8 +33,8 @@ struct ServiceConfig {
   std::string clientId = "6499000001";
   std::string apiSecret;
   double tokenLifetimeSeconds = 3600;
-  double ipLatitude = 31.230416;  // Shanghai
-  double ipLongitude = 121.473701;
+  double ipLatitude = 35.689499;  // Tokyo, a city of the app's world table
+  double ipLongitude = 139.691711;
   DocumentOptions documents;
   bool airQualityFails = false;            // the first air-quality source answers 503
   std::optional<double> pinnedNowSeconds;  // document time; the clock's time when absent
