@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Corvane/main/WaitingHttpTransport.h"
+#include "platform/net/WaitingHttpTransport.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/location/OfflineGeocoder.h"
@@ -447,7 +447,7 @@ std::shared_ptr<MainUIViewController> makeMainScene(
 std::shared_ptr<net::HttpClient> makeServiceHttpClient() {
   std::shared_ptr<net::HttpTransport> transport = std::make_shared<net::CurlHttpTransport>();
   if (foundation::MainLoop::main().clock().isVirtual()) {
-    transport = std::make_shared<WaitingHttpTransport>(std::move(transport));
+    transport = std::make_shared<net::WaitingHttpTransport>(std::move(transport));
   }
   auto client = std::make_shared<net::HttpClient>(std::move(transport));
   client->setCAFile(shared::ServiceSettings::current().caFile);

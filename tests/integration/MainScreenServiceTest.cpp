@@ -15,7 +15,7 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/main/MainScene.h"
 #include "Corvane/main/MainScreenEnvironment.h"
-#include "Corvane/main/WaitingHttpTransport.h"
+#include "platform/net/WaitingHttpTransport.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -94,7 +94,7 @@ class MainScreenServiceTest : public ::testing::Test {
   testing::TestEnvironment env;
   service::testing::ServiceProcess service{env.deviceDir()};
   std::shared_ptr<RecordingTransport> recorder = std::make_shared<RecordingTransport>(
-      std::make_shared<WaitingHttpTransport>(std::make_shared<net::CurlHttpTransport>()));
+      std::make_shared<net::WaitingHttpTransport>(std::make_shared<net::CurlHttpTransport>()));
   std::shared_ptr<MainUIViewController> screen;
   foundation::ConsoleCapture console;
 };

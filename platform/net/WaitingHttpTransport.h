@@ -4,7 +4,7 @@
 
 #include "platform/net/HttpTransport.h"
 
-namespace corvane::app {
+namespace corvane::net {
 
 // A transport that finishes each transfer before start() returns, over another transport.
 //
@@ -14,14 +14,14 @@ namespace corvane::app {
 // the virtual timeline. The wait is bounded by the request's own timeout, which the inner
 // transport enforces. The client still delivers the answer on a later main-loop turn.
 // Main thread.
-class WaitingHttpTransport final : public net::HttpTransport {
+class WaitingHttpTransport final : public HttpTransport {
  public:
-  explicit WaitingHttpTransport(std::shared_ptr<net::HttpTransport> inner)
+  explicit WaitingHttpTransport(std::shared_ptr<HttpTransport> inner)
       : inner_(std::move(inner)) {}
-  void start(net::HttpRequest request, Completion done) override;
+  void start(HttpRequest request, Completion done) override;
 
  private:
-  std::shared_ptr<net::HttpTransport> inner_;
+  std::shared_ptr<HttpTransport> inner_;
 };
 
-}  // namespace corvane::app
+}  // namespace corvane::net
