@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "Corvane/main/AirQualityPresentation.h"
@@ -80,6 +81,15 @@ class MainUIViewController : public BaseUIViewController,
 #include "Corvane/main/MainOutlets.inc"
 #undef CORVANE_MAIN_OUTLET
   static constexpr int kOutletCount = 158;
+
+  // The numbered outlets of the ten-day list (10 each) and the 24-hour strip (24 each), in
+  // screen order.
+  std::vector<std::weak_ptr<ui::Label>> forecastDateLabels() const;
+  std::vector<std::weak_ptr<ui::Label>> forecastTempLabels() const;
+  std::vector<std::weak_ptr<ui::ImageView>> forecastIcons() const;
+  std::vector<std::weak_ptr<ui::Label>> hourTimeLabels() const;
+  std::vector<std::weak_ptr<ui::Label>> hourTempLabels() const;
+  std::vector<std::weak_ptr<ui::ImageView>> hourIcons() const;
 
   // ---- State ------------------------------------------------------------------------------
   std::shared_ptr<foundation::Timer> automaticScheduleTimer2;  // not used

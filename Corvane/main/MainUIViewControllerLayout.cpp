@@ -28,6 +28,13 @@ void withEach(std::initializer_list<std::weak_ptr<T>> outlets,
   }
 }
 
+template <class T>
+void withEach(const std::vector<std::weak_ptr<T>>& outlets, const std::function<void(T&)>& work) {
+  for (const auto& outlet : outlets) {
+    if (auto view = outlet.lock()) work(*view);
+  }
+}
+
 void setSystemFont(const std::weak_ptr<ui::Label>& outlet, double size) {
   if (auto label = outlet.lock()) label->setFont(ui::Font::system(size));
 }
@@ -164,26 +171,10 @@ void MainUIViewController::setupAppearance() {
   if (auto label = labelUVText.lock()) label->setText(GlobalConfig::captionUVIndex());
 
   const system::Model model = system::DeviceModel::current();
-  const std::initializer_list<std::weak_ptr<ui::Label>> forecastDates = {
-      labelForecastDate1, labelForecastDate2, labelForecastDate3, labelForecastDate4,
-      labelForecastDate5, labelForecastDate6, labelForecastDate7, labelForecastDate8,
-      labelForecastDate9, labelForecastDate10};
-  const std::initializer_list<std::weak_ptr<ui::Label>> forecastTemps = {
-      labelForecastTemp1, labelForecastTemp2, labelForecastTemp3, labelForecastTemp4,
-      labelForecastTemp5, labelForecastTemp6, labelForecastTemp7, labelForecastTemp8,
-      labelForecastTemp9, labelForecastTemp10};
-  const std::initializer_list<std::weak_ptr<ui::Label>> hourDates = {
-      label24HourDate1,  label24HourDate2,  label24HourDate3,  label24HourDate4,  label24HourDate5,
-      label24HourDate6,  label24HourDate7,  label24HourDate8,  label24HourDate9,  label24HourDate10,
-      label24HourDate11, label24HourDate12, label24HourDate13, label24HourDate14, label24HourDate15,
-      label24HourDate16, label24HourDate17, label24HourDate18, label24HourDate19, label24HourDate20,
-      label24HourDate21, label24HourDate22, label24HourDate23, label24HourDate24};
-  const std::initializer_list<std::weak_ptr<ui::Label>> hourTemps = {
-      label24HourTemp1,  label24HourTemp2,  label24HourTemp3,  label24HourTemp4,  label24HourTemp5,
-      label24HourTemp6,  label24HourTemp7,  label24HourTemp8,  label24HourTemp9,  label24HourTemp10,
-      label24HourTemp11, label24HourTemp12, label24HourTemp13, label24HourTemp14, label24HourTemp15,
-      label24HourTemp16, label24HourTemp17, label24HourTemp18, label24HourTemp19, label24HourTemp20,
-      label24HourTemp21, label24HourTemp22, label24HourTemp23, label24HourTemp24};
+  const auto forecastDates = forecastDateLabels();
+  const auto forecastTemps = forecastTempLabels();
+  const auto hourDates = hourTimeLabels();
+  const auto hourTemps = hourTempLabels();
 
   if (!system::DeviceModel::isPad(model)) {
     // The 4-inch phones (the simulator counts as what it simulates).
@@ -252,6 +243,48 @@ void MainUIViewController::setupAppearance() {
   styleScale(viewAQIDescription,
              {ui::Color::green(), ui::Color::yellow(), ui::Color::red(), ui::Color::purple()});
   styleScale(viewUVDescription, {ui::Color::yellow(), ui::Color::red()});
+}
+
+std::vector<std::weak_ptr<ui::Label>> MainUIViewController::forecastDateLabels() const {
+  return {labelForecastDate1, labelForecastDate2, labelForecastDate3, labelForecastDate4,
+          labelForecastDate5, labelForecastDate6, labelForecastDate7, labelForecastDate8,
+          labelForecastDate9, labelForecastDate10};
+}
+
+std::vector<std::weak_ptr<ui::Label>> MainUIViewController::forecastTempLabels() const {
+  return {labelForecastTemp1, labelForecastTemp2, labelForecastTemp3, labelForecastTemp4,
+          labelForecastTemp5, labelForecastTemp6, labelForecastTemp7, labelForecastTemp8,
+          labelForecastTemp9, labelForecastTemp10};
+}
+
+std::vector<std::weak_ptr<ui::ImageView>> MainUIViewController::forecastIcons() const {
+  return {iconForecast1, iconForecast2, iconForecast3, iconForecast4, iconForecast5,
+          iconForecast6, iconForecast7, iconForecast8, iconForecast9, iconForecast10};
+}
+
+std::vector<std::weak_ptr<ui::Label>> MainUIViewController::hourTimeLabels() const {
+  return {label24HourDate1,  label24HourDate2,  label24HourDate3,  label24HourDate4,
+          label24HourDate5,  label24HourDate6,  label24HourDate7,  label24HourDate8,
+          label24HourDate9,  label24HourDate10, label24HourDate11, label24HourDate12,
+          label24HourDate13, label24HourDate14, label24HourDate15, label24HourDate16,
+          label24HourDate17, label24HourDate18, label24HourDate19, label24HourDate20,
+          label24HourDate21, label24HourDate22, label24HourDate23, label24HourDate24};
+}
+
+std::vector<std::weak_ptr<ui::Label>> MainUIViewController::hourTempLabels() const {
+  return {label24HourTemp1,  label24HourTemp2,  label24HourTemp3,  label24HourTemp4,
+          label24HourTemp5,  label24HourTemp6,  label24HourTemp7,  label24HourTemp8,
+          label24HourTemp9,  label24HourTemp10, label24HourTemp11, label24HourTemp12,
+          label24HourTemp13, label24HourTemp14, label24HourTemp15, label24HourTemp16,
+          label24HourTemp17, label24HourTemp18, label24HourTemp19, label24HourTemp20,
+          label24HourTemp21, label24HourTemp22, label24HourTemp23, label24HourTemp24};
+}
+
+std::vector<std::weak_ptr<ui::ImageView>> MainUIViewController::hourIcons() const {
+  return {icon24Hour1,  icon24Hour2,  icon24Hour3,  icon24Hour4,  icon24Hour5,  icon24Hour6,
+          icon24Hour7,  icon24Hour8,  icon24Hour9,  icon24Hour10, icon24Hour11, icon24Hour12,
+          icon24Hour13, icon24Hour14, icon24Hour15, icon24Hour16, icon24Hour17, icon24Hour18,
+          icon24Hour19, icon24Hour20, icon24Hour21, icon24Hour22, icon24Hour23, icon24Hour24};
 }
 
 void MainUIViewController::initLayout() {

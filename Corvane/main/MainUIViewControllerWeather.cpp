@@ -212,18 +212,10 @@ void MainUIViewController::applyWeather(const WeatherPresentation& shown) {
   if (auto label = labelRain.lock()) label->setText(shown.rain);
 
   if (auto view = viewSunrise.lock()) view->setHidden(false);
-  const std::weak_ptr<ui::Label> dates[] = {
-      labelForecastDate1, labelForecastDate2, labelForecastDate3, labelForecastDate4,
-      labelForecastDate5, labelForecastDate6, labelForecastDate7, labelForecastDate8,
-      labelForecastDate9, labelForecastDate10};
-  const std::weak_ptr<ui::Label> temps[] = {
-      labelForecastTemp1, labelForecastTemp2, labelForecastTemp3, labelForecastTemp4,
-      labelForecastTemp5, labelForecastTemp6, labelForecastTemp7, labelForecastTemp8,
-      labelForecastTemp9, labelForecastTemp10};
-  const std::weak_ptr<ui::ImageView> icons[] = {
-      iconForecast1, iconForecast2, iconForecast3, iconForecast4, iconForecast5,
-      iconForecast6, iconForecast7, iconForecast8, iconForecast9, iconForecast10};
-  for (std::size_t i = 0; i < shown.daily.size(); ++i) {
+  const auto dates = forecastDateLabels();
+  const auto temps = forecastTempLabels();
+  const auto icons = forecastIcons();
+  for (std::size_t i = 0; i < shown.daily.size() && i < dates.size(); ++i) {
     const DailyForecastRow& row = shown.daily[i];
     if (auto label = dates[i].lock()) {
       label->setText(row.weekday);
@@ -232,28 +224,14 @@ void MainUIViewController::applyWeather(const WeatherPresentation& shown) {
     if (auto label = temps[i].lock()) label->setText(row.temperatures);
     setImage(icons[i], row.iconName);
   }
-  const std::weak_ptr<ui::Label> hourTemps[] = {
-      label24HourTemp1,  label24HourTemp2,  label24HourTemp3,  label24HourTemp4,  label24HourTemp5,
-      label24HourTemp6,  label24HourTemp7,  label24HourTemp8,  label24HourTemp9,  label24HourTemp10,
-      label24HourTemp11, label24HourTemp12, label24HourTemp13, label24HourTemp14, label24HourTemp15,
-      label24HourTemp16, label24HourTemp17, label24HourTemp18, label24HourTemp19, label24HourTemp20,
-      label24HourTemp21, label24HourTemp22, label24HourTemp23, label24HourTemp24};
-  const std::weak_ptr<ui::Label> hourTimes[] = {
-      label24HourDate1,  label24HourDate2,  label24HourDate3,  label24HourDate4,  label24HourDate5,
-      label24HourDate6,  label24HourDate7,  label24HourDate8,  label24HourDate9,  label24HourDate10,
-      label24HourDate11, label24HourDate12, label24HourDate13, label24HourDate14, label24HourDate15,
-      label24HourDate16, label24HourDate17, label24HourDate18, label24HourDate19, label24HourDate20,
-      label24HourDate21, label24HourDate22, label24HourDate23, label24HourDate24};
-  const std::weak_ptr<ui::ImageView> hourIcons[] = {
-      icon24Hour1,  icon24Hour2,  icon24Hour3,  icon24Hour4,  icon24Hour5,  icon24Hour6,
-      icon24Hour7,  icon24Hour8,  icon24Hour9,  icon24Hour10, icon24Hour11, icon24Hour12,
-      icon24Hour13, icon24Hour14, icon24Hour15, icon24Hour16, icon24Hour17, icon24Hour18,
-      icon24Hour19, icon24Hour20, icon24Hour21, icon24Hour22, icon24Hour23, icon24Hour24};
-  for (std::size_t i = 0; i < shown.hourly.size(); ++i) {
+  const auto hourTemps = hourTempLabels();
+  const auto hourTimes = hourTimeLabels();
+  const auto hourImages = hourIcons();
+  for (std::size_t i = 0; i < shown.hourly.size() && i < hourTemps.size(); ++i) {
     const HourlyForecastColumn& column = shown.hourly[i];
     if (auto label = hourTemps[i].lock()) label->setText(column.temperature);
     if (auto label = hourTimes[i].lock()) label->setText(column.time);
-    setImage(hourIcons[i], column.iconName);
+    setImage(hourImages[i], column.iconName);
   }
 }
 
