@@ -140,13 +140,15 @@ class PublicFunction {
   static void startRotation(ui::View& view);
   // The middle of the image cut to a circle whose diameter is the shorter side; the input
   // itself when no picture can be made.
-  static std::shared_ptr<const ui::Image> circleImage(const std::shared_ptr<const ui::Image>& image);
+  static std::shared_ptr<const ui::Image> circleImage(
+      const std::shared_ptr<const ui::Image>& image);
   // Activates the shared audio session, then sets its category to playback; failures of
   // either step are ignored and the second runs anyway.
   static void activateAudioSession();
   // The notification-permission answer (any thread): when granted, registers for remote
   // notifications on the main loop; the error is not looked at.
-  static void handleNotificationAuthorization(bool granted, const std::optional<foundation::Error>& error);
+  static void handleNotificationAuthorization(bool granted,
+                                              const std::optional<foundation::Error>& error);
   // Asks the system to open the URL; text that is not a valid URL does nothing.
   static void openURL(std::string_view url);
   static void openReviewPage();

@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/net/WaitingHttpTransport.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/location/OfflineGeocoder.h"
 #include "platform/net/CurlHttpTransport.h"
+#include "platform/net/WaitingHttpTransport.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"

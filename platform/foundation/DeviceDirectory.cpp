@@ -56,7 +56,8 @@ Status DeviceDirectory::ensureDirectory(const fs::path& dir) {
     const int err = errno;
     // EEXIST also means a file stands where the directory should be.
     if (err != EEXIST || !fs::is_directory(dir, ec))
-      return makeError(ErrorKind::Io, std::string("cannot create directory: ") + std::strerror(err));
+      return makeError(ErrorKind::Io,
+                       std::string("cannot create directory: ") + std::strerror(err));
   }
   return ok();
 }
@@ -68,7 +69,8 @@ Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_vi
   fs::path temp = file;
   temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return makeError(ErrorKind::Io, std::string("cannot write file: ") + std::strerror(errno));
+  if (fd < 0)
+    return makeError(ErrorKind::Io, std::string("cannot write file: ") + std::strerror(errno));
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {

@@ -15,9 +15,12 @@ MainLoop& MainLoop::main() {
   return *loop;
 }
 
-MainLoop::MainLoop() : clock_(std::make_unique<RealClock>()), mainThread_(std::this_thread::get_id()) {}
+MainLoop::MainLoop()
+    : clock_(std::make_unique<RealClock>()), mainThread_(std::this_thread::get_id()) {}
 
-void MainLoop::async(Work work) { asyncAfter(0.0, std::move(work)); }
+void MainLoop::async(Work work) {
+  asyncAfter(0.0, std::move(work));
+}
 
 void MainLoop::asyncAfter(double seconds, Work work) {
   {
@@ -224,6 +227,8 @@ void Timer::fire() {
   if (action) action(*this);
 }
 
-std::size_t Timer::liveCount() { return gLiveTimers.load(); }
+std::size_t Timer::liveCount() {
+  return gLiveTimers.load();
+}
 
 }  // namespace corvane::foundation

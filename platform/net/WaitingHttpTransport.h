@@ -16,8 +16,7 @@ namespace corvane::net {
 // Main thread.
 class WaitingHttpTransport final : public HttpTransport {
  public:
-  explicit WaitingHttpTransport(std::shared_ptr<HttpTransport> inner)
-      : inner_(std::move(inner)) {}
+  explicit WaitingHttpTransport(std::shared_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
   void start(HttpRequest request, Completion done) override;
 
  private:

@@ -10,7 +10,8 @@
 namespace corvane::testing {
 
 std::filesystem::path makeTempDir(const char* prefix) {
-  std::string templ = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  std::string templ =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   char* made = ::mkdtemp(templ.data());
   if (!made) std::abort();
   return std::filesystem::path(made);
@@ -28,7 +29,11 @@ TestEnvironment::~TestEnvironment() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-void TestEnvironment::advance(double seconds) { foundation::MainLoop::main().advance(seconds); }
-void TestEnvironment::runUntilIdle() { foundation::MainLoop::main().runUntilIdle(); }
+void TestEnvironment::advance(double seconds) {
+  foundation::MainLoop::main().advance(seconds);
+}
+void TestEnvironment::runUntilIdle() {
+  foundation::MainLoop::main().runUntilIdle();
+}
 
 }  // namespace corvane::testing
