@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/OptionParser.h"
 #include "platform/foundation/Result.h"
 #include "service/DocumentOptions.h"
 
@@ -21,12 +22,13 @@ struct ServiceOptions {
   DocumentOptions documents;
   bool airQualityFails = false;
   std::optional<double> pinnedNowSeconds;
-  bool showHelp = false;
 
+  // Declares every option on `parser`, reading into this object (which must outlive the
+  // parse).
+  void declare(foundation::OptionParser& parser);
   // Parses the arguments after the program name. An unknown option or a bad value is an
   // InvalidInput error whose message names the option.
   static foundation::Result<ServiceOptions> parse(const std::vector<std::string>& arguments);
-  static const char* usage();
 };
 
 }  // namespace corvane::service

@@ -2,11 +2,11 @@
 
 #include <openssl/crypto.h>
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/NumberFormat.h"
 #include "service/AirQualityDocument.h"
 #include "service/SyntheticWeather.h"
 #include "service/WeatherDocument.h"
@@ -69,24 +69,9 @@ const std::vector<std::string>& WeatherService::endpointPaths() {
 }
 
 std::optional<double> WeatherService::parseCoordinate(std::string_view text, double limit) {
-  // Plain decimal text only: an optional minus, digits, an optional fraction.
-  if (text.empty() || text.size() > 32) return std::nullopt;
-  std::size_t digits = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (!(c == '-' && i == 0) && c != '.') {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0) return std::nullopt;
-  double value = 0;
-  auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  if (std::fabs(value) > limit) return std::nullopt;
+  if (text.size() > 32) return std::nullopt;
+  auto value = foundation::parseFixedDecimal(text);
+  if (!value || std::fabs(*value) > limit) return std::nullopt;
   return value;
 }
 

@@ -39,16 +39,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  auto parsed = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed) {
-    std::cerr << "corvane-service: " << parsed.error().message << "\n" << ServiceOptions::usage();
-    return 2;
-  }
-  const ServiceOptions& options = *parsed;
-  if (options.showHelp) {
-    std::cout << ServiceOptions::usage();
-    return 0;
-  }
+  ServiceOptions options;
+  corvane::foundation::OptionParser parser("corvane-service");
+  options.declare(parser);
+  if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
 
   if (!options.deviceDir.empty()) corvane::foundation::DeviceDirectory::setRoot(options.deviceDir);
   std::filesystem::path deviceDir = corvane::foundation::DeviceDirectory::root();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane::foundation {
 
@@ -19,5 +21,10 @@ std::string formatFixed(double value, int decimals);
 // 1e-05 -> "0.00001", 1e21 -> "1000000000000000000000.0", -0.0 -> "-0.0". Non-finite values
 // give "nan", "inf" or "-inf".
 std::string shortestDecimal(double value);
+
+// Reads a fixed-point decimal: an optional leading '-', digits and at most one '.' ("12",
+// "-33.86", ".5", "7."), with at least one digit. No sign '+', exponent, space, "inf" or
+// "nan". Nothing when the text is anything else.
+std::optional<double> parseFixedDecimal(std::string_view text);
 
 }  // namespace corvane::foundation

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/OptionParser.h"
 #include "platform/foundation/Result.h"
 #include "platform/render/DesktopWindow.h"
 #include "platform/ui/Window.h"
@@ -17,15 +18,10 @@ namespace corvane::render {
 // screen. Main thread only.
 class DesktopLauncher {
  public:
-  // The options this launcher understands, for a program's usage text.
-  static constexpr const char* kUsage =
-      "  --snapshot DIR        write a PNG of every screen as it is shown into DIR\n"
-      "  --scale N             enlarge the window N times (whole pixels, 1 to 8)\n"
-      "  --tap X,Y@SECONDS     tap the window at point X,Y SECONDS after it shows (repeatable)\n";
-
-  // Takes "--snapshot DIR", "--scale N" and "--tap X,Y@SECONDS" out of argv (argc shrinks), leaving
-  // the rest for the program's own parser. InvalidInput names a missing or bad value.
-  static foundation::Result<DesktopLauncher> fromArguments(int& argc, char** argv);
+  // Declares the window's options on `parser` ("--snapshot DIR", "--scale N" and the
+  // repeatable "--tap X,Y@SECONDS"); the launcher keeps what they say and must outlive the
+  // parse.
+  void declareOptions(foundation::OptionParser& parser);
 
   const DesktopOptions& options() const { return options_; }
   // Whether anything must attach to the window: a visible window or snapshots.
