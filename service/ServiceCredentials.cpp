@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/security/Base64.h"
 
@@ -124,7 +125,7 @@ std::string randomAlphanumeric(std::size_t length) {
   out.reserve(length);
   while (out.size() < length) {
     unsigned char bytes[64];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) std::abort();
+    CORVANE_CHECK(RAND_bytes(bytes, sizeof bytes) == 1, "the random generator failed");
     for (unsigned char b : bytes) {
       // Rejection sampling keeps every character equally likely.
       if (b < 256 / kAlphabetSize * kAlphabetSize && out.size() < length)

@@ -1,11 +1,11 @@
 #include "Corvane/foundation/AppGroupUtility.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "CorvaneShared/AppGroupReader.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::app {
@@ -38,11 +38,8 @@ constexpr std::array<std::optional<std::string> AppGroupUtility::*, AppGroupUtil
 };
 
 std::size_t checkedIndex(int index) {
-  if (index < 0 || index >= AppGroupUtility::kFieldCount) {
-    std::fprintf(stderr, "%s:%d: snapshot field index %d out of range\n", __FILE__, __LINE__,
-                 index);
-    std::abort();
-  }
+  CORVANE_CHECK(index >= 0 && index < AppGroupUtility::kFieldCount,
+                "snapshot field index " + std::to_string(index) + " out of range");
   return static_cast<std::size_t>(index);
 }
 

@@ -1,9 +1,9 @@
 #include "Corvane/foundation/SettingUtility.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "Corvane/foundation/PublicFunction.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::app {
@@ -11,10 +11,8 @@ namespace corvane::app {
 namespace {
 
 std::string_view entry(int index) {
-  if (index < 0 || index >= static_cast<int>(SettingUtility::kKeyTable.size())) {
-    std::fprintf(stderr, "%s:%d: settings key index %d out of range\n", __FILE__, __LINE__, index);
-    std::abort();
-  }
+  CORVANE_CHECK(index >= 0 && index < static_cast<int>(SettingUtility::kKeyTable.size()),
+                "settings key index " + std::to_string(index) + " out of range");
   return SettingUtility::kKeyTable[static_cast<std::size_t>(index)];
 }
 

@@ -1,8 +1,9 @@
 #include "platform/foundation/MainLoop.h"
 
+#include "platform/foundation/Check.h"
+
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 
 namespace corvane::foundation {
 
@@ -57,7 +58,7 @@ std::size_t MainLoop::runUntilIdle() {
 }
 
 void MainLoop::advance(double seconds) {
-  if (!virtual_) std::abort();  // advance() is for the virtual clock only
+  CORVANE_CHECK(virtual_, "advance() moves a virtual clock only");
   const double target = virtual_->now() + seconds;
   runUntilIdle();
   for (;;) {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+
+#include "platform/foundation/Check.h"
 
 namespace corvane::foundation {
 
@@ -57,14 +58,16 @@ class Result {
  private:
   template <std::size_t I>
   auto& checked() {
-    if (v_.index() != I) std::abort();
+    CORVANE_CHECK(v_.index() == I, kWrongAlternative[I]);
     return std::get<I>(v_);
   }
   template <std::size_t I>
   const auto& checked() const {
-    if (v_.index() != I) std::abort();
+    CORVANE_CHECK(v_.index() == I, kWrongAlternative[I]);
     return std::get<I>(v_);
   }
+  static constexpr const char* kWrongAlternative[] = {"the value of a failed Result",
+                                                      "the error of a successful Result"};
   std::variant<T, Error> v_;
 };
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/foundation/Check.h"
+
 namespace corvane::net {
 
 namespace {
@@ -219,7 +221,7 @@ void CurlHttpTransport::Worker::run() {
 CurlHttpTransport::CurlHttpTransport() : worker_(std::make_unique<Worker>()) {
   initialiseCurlOnce();
   worker_->multi = curl_multi_init();
-  if (!worker_->multi) std::abort();
+  CORVANE_CHECK(worker_->multi, "libcurl cannot make a multi handle");
   worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
 }
 

@@ -1,6 +1,8 @@
 #include "platform/net/FakeHttpTransport.h"
 
-#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/Check.h"
 
 namespace corvane::net {
 
@@ -10,7 +12,7 @@ void FakeHttpTransport::start(HttpRequest request, Completion done) {
 }
 
 const HttpRequest& FakeHttpTransport::request(std::size_t index) const {
-  if (index >= requests_.size()) std::abort();
+  CORVANE_CHECK(index < requests_.size(), "no request " + std::to_string(index));
   return requests_[index];
 }
 
@@ -27,7 +29,7 @@ bool FakeHttpTransport::isOpen(std::size_t index) const {
 }
 
 FakeHttpTransport::Completion FakeHttpTransport::take(std::size_t index) {
-  if (!isOpen(index)) std::abort();  // unknown or already completed: a mistake in the test
+  CORVANE_CHECK(isOpen(index), "request " + std::to_string(index) + " is unknown or answered");
   Completion done = std::move(completions_[index]);
   completions_[index] = nullptr;
   return done;
@@ -44,7 +46,7 @@ void FakeHttpTransport::fail(std::size_t index, foundation::Error error) {
 
 void FakeHttpTransport::respondNext(int status, std::string body, std::string contentType) {
   auto open = openRequests();
-  if (open.empty()) std::abort();
+  CORVANE_CHECK(!open.empty(), "no request is waiting for an answer");
   respond(open.front(), status, std::move(body), std::move(contentType));
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 
@@ -13,7 +14,7 @@ std::filesystem::path makeTempDir(const char* prefix) {
   std::string templ =
       (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   char* made = ::mkdtemp(templ.data());
-  if (!made) std::abort();
+  CORVANE_CHECK(made, "cannot make a temporary directory");
   return std::filesystem::path(made);
 }
 
