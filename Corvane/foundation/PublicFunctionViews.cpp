@@ -7,8 +7,8 @@
 
 #include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/system/AudioSession.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -94,11 +94,11 @@ std::shared_ptr<const ui::Image> PublicFunction::circleImage(
 }
 
 void PublicFunction::activateAudioSession() {
-  auto& session = system::AudioSession::sharedInstance();
+  auto& session = audio::AudioSession::sharedInstance();
   // Failures are ignored on purpose: sound is a nicety, and the category must be set even
   // when activation failed.
   static_cast<void>(session.setActive(true));
-  static_cast<void>(session.setCategory(system::AudioCategory::Playback));
+  static_cast<void>(session.setCategory(audio::AudioCategory::Playback));
 }
 
 void PublicFunction::handleNotificationAuthorization(bool granted,

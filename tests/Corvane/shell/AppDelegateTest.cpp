@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Corvane/foundation/PublicFunction.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/system/AudioSession.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestEnvironment.h"
@@ -26,13 +26,13 @@ class AppDelegateTest : public ::testing::Test {
   void SetUp() override {
     application().resetForTesting();
     center().resetForTesting();
-    system::AudioSession::sharedInstance().resetForTesting();
+    audio::AudioSession::sharedInstance().resetForTesting();
   }
   void TearDown() override {
     AppDelegate::setSleep({});
     center().resetForTesting();
     application().resetForTesting();
-    system::AudioSession::sharedInstance().resetForTesting();
+    audio::AudioSession::sharedInstance().resetForTesting();
   }
   static ui::Application& application() { return ui::Application::shared(); }
   static system::NotificationCenter& center() { return system::NotificationCenter::current(); }
@@ -55,7 +55,7 @@ TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterThe
       // Nothing of the launch has happened while the launch screen is held.
       EXPECT_EQ(center().delegate(), nullptr);
       EXPECT_EQ(application().applicationIconBadgeNumber(), 5);
-      EXPECT_FALSE(system::AudioSession::sharedInstance().isActive());
+      EXPECT_FALSE(audio::AudioSession::sharedInstance().isActive());
     });
 
     EXPECT_TRUE(delegate_->didFinishLaunchingWithOptions(application(), {}));
@@ -63,8 +63,8 @@ TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterThe
     EXPECT_EQ(center().delegate().get(),
               static_cast<system::NotificationCenterDelegate*>(delegate_.get()));
     EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
-    EXPECT_TRUE(system::AudioSession::sharedInstance().isActive());
-    EXPECT_EQ(system::AudioSession::sharedInstance().category(), system::AudioCategory::Playback);
+    EXPECT_TRUE(audio::AudioSession::sharedInstance().isActive());
+    EXPECT_EQ(audio::AudioSession::sharedInstance().category(), audio::AudioCategory::Playback);
 
     // The answer arrives on the centre's thread; the registration waits for the main queue.
     center().waitUntilIdle();
@@ -139,11 +139,11 @@ TEST_F(AppDelegateTest, declinesURLsAndCallsBothFetchCompletionsWithNoData) {
 }
 
 TEST_F(AppDelegateTest, aFailingActivationStillSetsThePlaybackCategory) {
-  auto& session = system::AudioSession::sharedInstance();
+  auto& session = audio::AudioSession::sharedInstance();
   session.setActiveFailure(foundation::makeError(foundation::ErrorKind::Unavailable, "busy"));
   PublicFunction::activateAudioSession();
   EXPECT_FALSE(session.isActive());
-  EXPECT_EQ(session.category(), system::AudioCategory::Playback);
+  EXPECT_EQ(session.category(), audio::AudioCategory::Playback);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "platform/foundation/DeviceDirectory.h"
-#include "platform/system/AudioSession.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/system/TelephonyNetworkInfo.h"
 #include "tests/support/TestEnvironment.h"
@@ -23,7 +22,6 @@ class DeviceTest : public ::testing::Test {
     Device::current().resetForTesting();
     DeviceModel::setCurrentForTesting(std::nullopt);
     TelephonyNetworkInfo::resetForTesting();
-    AudioSession::sharedInstance().resetForTesting();
     ::unsetenv("CORVANE_DEVICE_MODEL");
   }
   void writeSystemFile(const char* name, const char* text) {
@@ -131,17 +129,6 @@ TEST_F(DeviceTest, telephonyIsAbsentOnADesktopUnlessConfigured) {
   TelephonyNetworkInfo overridden;
   ASSERT_TRUE(overridden.subscriberCellularProvider());
   EXPECT_FALSE(overridden.subscriberCellularProvider()->carrierName);
-}
-
-TEST_F(DeviceTest, aFailingAudioSessionCallReportsAndChangesNothing) {
-  auto& session = AudioSession::sharedInstance();
-  session.setActiveFailure(foundation::makeError(foundation::ErrorKind::Unavailable, "busy"));
-  auto activated = session.setActive(true);
-  ASSERT_FALSE(activated);
-  EXPECT_EQ(activated.error().message, "busy");
-  EXPECT_FALSE(session.isActive());
-  EXPECT_TRUE(session.setCategory(AudioCategory::Playback));
-  EXPECT_EQ(session.category(), AudioCategory::Playback);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Result.h"
 
-namespace corvane::system {
+namespace corvane::audio {
 
 enum class AudioCategory { SoloAmbient, Ambient, Playback };
 
@@ -37,4 +37,4 @@ class AudioSession {
   std::optional<foundation::Error> categoryFailure_;
 };
 
-}  // namespace corvane::system
+}  // namespace corvane::audio

@@ -1,6 +1,6 @@
-#include "platform/system/AudioSession.h"
+#include "platform/audio/AudioSession.h"
 
-namespace corvane::system {
+namespace corvane::audio {
 
 AudioSession& AudioSession::sharedInstance() {
   static AudioSession session;
@@ -49,4 +49,4 @@ void AudioSession::resetForTesting() {
   categoryFailure_.reset();
 }
 
-}  // namespace corvane::system
+}  // namespace corvane::audio
