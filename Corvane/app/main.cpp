@@ -8,6 +8,7 @@
 
 #include "Corvane/app/AppScenes.h"
 #include "Corvane/shell/AppDelegate.h"
+#include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -68,10 +69,13 @@ int main(int argc, char** argv) {
   if (auto fonts = render::installBundleFonts(); !fonts) complain(fonts.error().message);
   app::registerAppScenes();
   app::AppDelegate::registerClass();
-  // Links to the web (the store's review page) go to the desktop's browser when there is one.
+  // Links to the web go to the desktop's browser when there is one, mail to its mail program;
+  // the store's links (the review page) open as the store's web pages.
   system::URLOpener::shared().installDesktopHandlers();
+  system::URLOpener::shared().registerWebFallback(shared::ServiceSettings::current().storeScheme);
   ui::Application::shared().setURLHandler(
-      [](const std::string& url) { return system::URLOpener::shared().open(url); });
+      [](const std::string& url) { return system::URLOpener::shared().open(url); },
+      [](const std::string& url) { return system::URLOpener::shared().canOpen(url); });
 
   ui::Storyboard storyboard = ui::Storyboard::main();
   const std::string firstScene =

@@ -10,6 +10,8 @@
 #include <typeinfo>
 
 #include "platform/foundation/Console.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -132,7 +134,24 @@ foundation::Status DesktopWindow::openWindow() {
     return foundation::makeError(foundation::ErrorKind::Unavailable,
                                  std::string("cannot open a window: ") + SDL_GetError());
   }
+  followAppIcon();
   return foundation::ok();
+}
+
+void DesktopWindow::followAppIcon() {
+  const std::string name = ui::Application::shared().iconImageName();
+  if (!sdlWindow_ || name == iconName_) return;
+  iconName_ = name;
+  auto image = ui::Image::named(name);
+  const ui::Bitmap* bitmap = image ? image->bitmap() : nullptr;
+  if (!bitmap || bitmap->bytesPerPixel != 4) return;
+  // SDL copies the pixels; the surface only borrows them for the call.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(bitmap->data.data()), bitmap->width, bitmap->height, 32,
+      bitmap->bytesPerRow, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(sdlWindow_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void DesktopWindow::windowNeedsDisplay(ui::Window&) {
@@ -147,7 +166,10 @@ void DesktopWindow::windowContentChanged(ui::Window&) {
 }
 
 void DesktopWindow::pump() {
-  if (sdlWindow_) handleEvents();
+  if (sdlWindow_) {
+    handleEvents();
+    followAppIcon();
+  }
   auto window = window_.lock();
   if (!window) return;
   const double now = foundation::MainLoop::main().now();

@@ -66,12 +66,16 @@ class DesktopWindow : public ui::WindowObserver,
   void drawFrame();
   // Snapshots written so far (file names, in order).
   const std::vector<std::filesystem::path>& snapshots() const { return snapshots_; }
+  // The application icon the window took up last: its picture ("images/<name>.png") is the
+  // window's icon. Followed on every turn; "" before a window opens.
+  const std::string& iconImageName() const { return iconName_; }
 
  private:
   DesktopWindow(const std::shared_ptr<ui::Window>& window, DesktopOptions options);
   foundation::Status openWindow();
   void handleEvents();
   void writeSnapshot(bool renameForNewScreen);
+  void followAppIcon();
   void beginDrag(ui::Point point);
   void dragTo(ui::Point point);
   void endDrag(ui::Point point);
@@ -89,6 +93,7 @@ class DesktopWindow : public ui::WindowObserver,
   bool dirty_ = true;
   bool screenChanged_ = true;
   std::vector<std::filesystem::path> snapshots_;
+  std::string iconName_;
 
   // Pointer state: a press that moves far enough becomes a drag of a scroll view.
   bool pressed_ = false;

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -86,9 +87,61 @@ bool URLOpener::open(const std::string& url) const {
 }
 
 void URLOpener::installDesktopHandlers() {
-  if (!Device::hasDisplay()) return;
-  registerHandler("http", openInBrowser);
-  registerHandler("https", openInBrowser);
+  installDesktopHandlers(Device::hasDisplay(), desktopProgramFor, openInBrowser);
+}
+
+void URLOpener::installDesktopHandlers(bool hasDisplay, const ProgramLookup& lookup,
+                                       Handler launch) {
+  if (!hasDisplay) return;
+  registerHandler("http", launch);
+  registerHandler("https", launch);
+  // Mail can be sent only where someone set a mail program; without one xdg-open would hand
+  // the link to a browser, or to nothing.
+  if (lookup && lookup("mailto")) registerHandler("mailto", launch);
+}
+
+void URLOpener::registerWebFallback(std::string_view scheme) {
+  const std::string prefix = lowerCased(scheme) + ":";
+  if (prefix == "https:" || prefix == "http:") return;  // would hand itself its own links
+  registerHandler(scheme, [this, prefix](const std::string& url) {
+    if (url.size() <= prefix.size()) return false;
+    return open("https:" + url.substr(prefix.size()));
+  });
+}
+
+std::optional<std::string> URLOpener::desktopProgramFor(std::string_view scheme) {
+  if (scheme.empty() || schemeOf(std::string(scheme) + ":") != lowerCased(scheme)) {
+    return std::nullopt;
+  }
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::string program = "xdg-mime";
+  std::string query = "query";
+  std::string what = "default";
+  std::string type = "x-scheme-handler/" + lowerCased(scheme);
+  std::vector<char*> argv{program.data(), query.data(), what.data(), type.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned =
+      ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+      output.append(buffer, std::size_t(n));
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(pipeFds[0]);
+  while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back())))
+    output.pop_back();
+  if (output.empty()) return std::nullopt;
+  return output;
 }
 
 void URLOpener::resetForTesting() {

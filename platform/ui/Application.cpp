@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Storyboard.h"
 
@@ -12,6 +14,24 @@ namespace corvane::ui {
 namespace {
 
 constexpr const char* kDefaultScheme = "corvane6499000001";
+constexpr const char* kIconFile = "app-icon.json";
+constexpr const char* kIconKey = "alternateIconName";
+
+// The bundle's "CFBundleIcons" entry, or an empty object.
+nlohmann::json bundleIcons() {
+  auto path = foundation::Bundle::main().pathForResource("Info", "json");
+  if (!path) return nlohmann::json::object();
+  auto text = foundation::DeviceDirectory::readFile(*path);
+  if (!text) return nlohmann::json::object();
+  auto info = nlohmann::json::parse(*text, nullptr, false);
+  if (!info.is_object() || !info.contains("CFBundleIcons") || !info["CFBundleIcons"].is_object())
+    return nlohmann::json::object();
+  return info["CFBundleIcons"];
+}
+
+std::filesystem::path iconChoiceFile() {
+  return foundation::DeviceDirectory::systemDir() / kIconFile;
+}
 
 std::string schemeOf(const std::string& url) {
   const auto colon = url.find(':');
@@ -57,7 +77,9 @@ std::string Application::ownScheme() {
 }
 
 bool Application::canOpenURL(const std::string& url) const {
-  return isOwnScheme(schemeOf(url)) || (urlHandler_ && !schemeOf(url).empty());
+  if (isOwnScheme(schemeOf(url))) return true;
+  if (!urlHandler_ || schemeOf(url).empty()) return false;
+  return !urlCanOpen_ || urlCanOpen_(url);
 }
 
 void Application::open(const std::string& url, std::function<void(bool)> completion) {
@@ -92,21 +114,72 @@ void Application::registerForRemoteNotifications() {
   });
 }
 
+const std::vector<std::string>& Application::availableAlternateIconNames() const {
+  if (!alternateIconNames_) {
+    std::vector<std::string> names;
+    const auto icons = bundleIcons();
+    if (auto alternates = icons.find("CFBundleAlternateIcons");
+        alternates != icons.end() && alternates->is_object()) {
+      for (const auto& [name, entry] : alternates->items()) names.push_back(name);
+    }
+    alternateIconNames_ = std::move(names);
+  }
+  return *alternateIconNames_;
+}
+
+const std::optional<std::string>& Application::alternateIconName() const {
+  if (!alternateIcon_) {
+    // A name that the bundle no longer declares (or a damaged file) falls back to the primary
+    // icon.
+    std::optional<std::string> chosen;
+    if (auto text = foundation::DeviceDirectory::readFile(iconChoiceFile())) {
+      auto stored = nlohmann::json::parse(*text, nullptr, false);
+      if (stored.is_object() && stored.contains(kIconKey) && stored[kIconKey].is_string()) {
+        const auto& names = availableAlternateIconNames();
+        const auto name = stored[kIconKey].get<std::string>();
+        if (std::find(names.begin(), names.end(), name) != names.end()) chosen = name;
+      }
+    }
+    alternateIcon_ = std::move(chosen);
+  }
+  return *alternateIcon_;
+}
+
+std::string Application::iconImageName() const {
+  if (const auto& alternate = alternateIconName()) return *alternate;
+  if (!primaryIcon_) {
+    const auto icons = bundleIcons();
+    const auto primary = icons.value("CFBundlePrimaryIcon", nlohmann::json::object());
+    primaryIcon_ =
+        primary.is_object() && primary.value("CFBundleIconName", nlohmann::json()).is_string()
+            ? primary["CFBundleIconName"].get<std::string>()
+            : std::string();
+  }
+  return *primaryIcon_;
+}
+
 void Application::setAlternateIconName(
     std::optional<std::string> name,
     std::function<void(std::optional<foundation::Error>)> completion) {
   foundation::MainLoop::main().async([this, name = std::move(name),
                                       completion = std::move(completion)] {
     std::optional<foundation::Error> error;
+    const auto& names = availableAlternateIconNames();
     if (!supportsAlternateIcons()) {
       error = foundation::makeError(foundation::ErrorKind::Unavailable,
                                     "alternate icons are not supported");
-    } else if (name && std::find(alternateIconNames_.begin(), alternateIconNames_.end(), *name) ==
-                           alternateIconNames_.end()) {
+    } else if (name && std::find(names.begin(), names.end(), *name) == names.end()) {
       error = foundation::makeError(foundation::ErrorKind::NotFound,
                                     "no alternate icon named " + *name);
     } else {
-      alternateIcon_ = name;
+      nlohmann::json stored = {{kIconKey, name ? nlohmann::json(*name) : nlohmann::json()}};
+      auto written =
+          foundation::DeviceDirectory::writeFileAtomically(iconChoiceFile(), stored.dump(2) + "\n");
+      if (written) {
+        alternateIcon_ = name;
+      } else {
+        error = written.error();
+      }
     }
     if (completion) completion(error);
   });
@@ -120,8 +193,10 @@ void Application::resetForTesting() {
   registrationRequests_ = 0;
   opened_.clear();
   urlHandler_ = nullptr;
+  urlCanOpen_ = nullptr;
   testToken_.reset();
-  alternateIconNames_.clear();
+  alternateIconNames_.reset();
+  primaryIcon_.reset();
   alternateIcon_.reset();
 }
 

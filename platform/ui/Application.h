@@ -44,7 +44,11 @@ class Application {
   // Every URL passed to open(), in order (tests).
   const std::vector<std::string>& openedURLs() const { return opened_; }
   using URLHandler = std::function<bool(const std::string& url)>;
-  void setURLHandler(URLHandler handler) { urlHandler_ = std::move(handler); }
+  // `canOpen` answers canOpenURL() for other URLs; without it any URL with a scheme counts.
+  void setURLHandler(URLHandler handler, URLHandler canOpen = {}) {
+    urlHandler_ = std::move(handler);
+    urlCanOpen_ = std::move(canOpen);
+  }
   // The app's own URL scheme ("corvane6499000001").
   static std::string ownScheme();
 
@@ -57,16 +61,22 @@ class Application {
     testToken_ = std::move(token);
   }
 
-  // Alternate app icons: the names are set by the program (from its bundle); nullopt means the
-  // primary icon. The completion runs on the next main-loop turn with an error for an unknown
-  // name.
-  bool supportsAlternateIcons() const { return !alternateIconNames_.empty(); }
+  // Alternate app icons. The names are those the bundle declares (Info.json "CFBundleIcons" /
+  // "CFBundleAlternateIcons"), unless a program or a test sets others; nullopt is the primary
+  // icon ("CFBundlePrimaryIcon"). The choice is kept in System/app-icon.json and read back by
+  // the next run. The completion of a change runs on a later main-loop turn, with an error for
+  // an unknown name or when there are no alternate icons (the choice stays as it was).
+  bool supportsAlternateIcons() const { return !availableAlternateIconNames().empty(); }
+  const std::vector<std::string>& availableAlternateIconNames() const;
   void setAvailableAlternateIconNames(std::vector<std::string> names) {
     alternateIconNames_ = std::move(names);
   }
-  const std::optional<std::string>& alternateIconName() const { return alternateIcon_; }
+  const std::optional<std::string>& alternateIconName() const;
   void setAlternateIconName(std::optional<std::string> name,
                             std::function<void(std::optional<foundation::Error>)> completion = {});
+  // The picture of the icon now shown: the alternate icon's name, else the primary icon's
+  // ("images/<name>.png" of the bundle); empty when the bundle declares no icons.
+  std::string iconImageName() const;
 
   // Tests: back to a fresh application (no delegate, badge 0, nothing opened).
   void resetForTesting();
@@ -80,9 +90,12 @@ class Application {
   int registrationRequests_ = 0;
   std::vector<std::string> opened_;
   URLHandler urlHandler_;
+  URLHandler urlCanOpen_;
   std::optional<std::vector<std::uint8_t>> testToken_;
-  std::vector<std::string> alternateIconNames_;
-  std::optional<std::string> alternateIcon_;
+  // Read from the bundle and System/ on first use.
+  mutable std::optional<std::vector<std::string>> alternateIconNames_;
+  mutable std::optional<std::string> primaryIcon_;
+  mutable std::optional<std::optional<std::string>> alternateIcon_;
 };
 
 // How applicationMain runs.

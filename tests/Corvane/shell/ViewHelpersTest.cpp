@@ -5,6 +5,8 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/shell/UIColorHex.h"
 #include "Corvane/shell/UIViewGradient.h"
+#include "CorvaneShared/ServiceSettings.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -116,6 +118,28 @@ TEST_F(ViewHelpersTest, openingURLsSkipsInvalidTextAndRatingWaitsForTheMainQueue
   EXPECT_EQ(application.openedURLs().size(), 1u);
   env_.runUntilIdle();
   EXPECT_EQ(application.openedURLs().size(), 2u);
+}
+
+TEST_F(ViewHelpersTest, theReviewLinkOpensAsTheStoresWebPageOnTheDesktop) {
+  // Wired as the program wires it: the application's URLs go to the URL opener, whose https
+  // handler is the browser and which opens the store's own scheme as a web page.
+  auto& opener = system::URLOpener::shared();
+  opener.resetForTesting();
+  std::vector<std::string> browser;
+  opener.registerHandler("https", [&browser](const std::string& url) {
+    browser.push_back(url);
+    return true;
+  });
+  opener.registerWebFallback(shared::ServiceSettings::current().storeScheme);
+  ui::Application::shared().setURLHandler(
+      [](const std::string& url) { return system::URLOpener::shared().open(url); },
+      [](const std::string& url) { return system::URLOpener::shared().canOpen(url); });
+
+  PublicFunction::rateApp();
+  env_.runUntilIdle();
+  EXPECT_EQ(browser, std::vector<std::string>{"https://store.corvane.app/app/id6499000001"
+                                              "?action=write-review"});
+  opener.resetForTesting();
 }
 
 TEST(UIColorHexTest, readsSixHexDigitsAfterOptionalPrefixes) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/render/FontMap.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
@@ -86,6 +87,18 @@ TEST_F(DesktopWindowTest, clicksTapDragsPageAndSnapshotsAreWritten) {
   auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->bitmap()->width, 390 * 2);
+}
+
+TEST_F(DesktopWindowTest, theWindowIconFollowsTheApplicationIcon) {
+  auto& app = ui::Application::shared();
+  app.resetForTesting();
+  auto desktop = DesktopWindow::attach(window, DesktopOptions{});
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  EXPECT_EQ((*desktop)->iconImageName(), "AppIconClassic");
+  app.setAlternateIconName("AppIconSummer");
+  env.advance(0.1);
+  EXPECT_EQ((*desktop)->iconImageName(), "AppIconSummer");
+  app.resetForTesting();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Storyboard.h"
 #include "tests/support/TestEnvironment.h"
@@ -124,6 +125,7 @@ TEST_F(ApplicationTest, alternateIconsAreCheckedAgainstTheAvailableNames) {
   auto record = [&](std::optional<foundation::Error> e) {
     outcomes.push_back(e ? e->message : "ok");
   };
+  app.setAvailableAlternateIconNames({});
   app.setAlternateIconName("AppIconSummer", record);
   env.runUntilIdle();
   app.setAvailableAlternateIconNames({"AppIconClassic", "AppIconSummer"});
@@ -133,6 +135,54 @@ TEST_F(ApplicationTest, alternateIconsAreCheckedAgainstTheAvailableNames) {
   EXPECT_EQ(outcomes, (std::vector<std::string>{"alternate icons are not supported", "ok",
                                                 "no alternate icon named AppIconWinter"}));
   EXPECT_EQ(app.alternateIconName(), "AppIconSummer");
+}
+
+TEST_F(ApplicationTest, theChosenIconComesFromTheBundleAndOutlivesTheProcess) {
+  auto& app = Application::shared();
+  ASSERT_TRUE(app.supportsAlternateIcons());
+  EXPECT_EQ(app.availableAlternateIconNames().size(), 10u);
+  EXPECT_EQ(app.alternateIconName(), std::nullopt);
+  EXPECT_EQ(app.iconImageName(), "AppIconClassic");
+
+  std::vector<bool> completed;
+  app.setAlternateIconName("AppIconSummer",
+                           [&](std::optional<foundation::Error> e) { completed.push_back(!e); });
+  // The change completes later; until then the old icon is reported.
+  EXPECT_EQ(app.alternateIconName(), std::nullopt);
+  env.runUntilIdle();
+  EXPECT_EQ(completed, std::vector<bool>{true});
+  EXPECT_EQ(app.iconImageName(), "AppIconSummer");
+
+  // The next run of the app (a fresh application object) reads the choice back.
+  app.resetForTesting();
+  EXPECT_EQ(app.alternateIconName(), "AppIconSummer");
+  app.setAlternateIconName(std::nullopt);
+  env.runUntilIdle();
+  app.resetForTesting();
+  EXPECT_EQ(app.alternateIconName(), std::nullopt);
+
+  // A stored name the bundle does not declare, or a damaged file, is the primary icon.
+  for (const char* stored : {R"({"alternateIconName": "AppIconWinter"})", "{not json"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(foundation::DeviceDirectory::writeFileAtomically(
+        foundation::DeviceDirectory::systemDir() / "app-icon.json", stored));
+    app.resetForTesting();
+    EXPECT_EQ(app.alternateIconName(), std::nullopt);
+    EXPECT_EQ(app.iconImageName(), "AppIconClassic");
+  }
+}
+
+TEST_F(ApplicationTest, canOpenAsksTheURLHandlersOwnAnswer) {
+  auto& app = Application::shared();
+  EXPECT_FALSE(app.canOpenURL("mailto:"));
+  app.setURLHandler([](const std::string&) { return true; });
+  EXPECT_TRUE(app.canOpenURL("mailto:"));
+  EXPECT_FALSE(app.canOpenURL("no scheme"));
+  app.setURLHandler([](const std::string&) { return true; },
+                    [](const std::string& url) { return url.starts_with("https:"); });
+  EXPECT_FALSE(app.canOpenURL("mailto:"));
+  EXPECT_TRUE(app.canOpenURL("https://example.com"));
+  EXPECT_TRUE(app.canOpenURL(Application::ownScheme() + "://open"));
 }
 
 }  // namespace
