@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +146,44 @@ TEST_F(MixerAudioBackendTest, everyAppSoundDecodesAndLoopsWithoutAGap) {
     }
     Mix_FreeChunk(chunk);
   }
+}
+
+// Sound names as they appear in the app's code: the ambient loops, the blip and whole music
+// names (the screens also build "bgm" + a version text, which the table above covers).
+std::set<std::string> soundNamesInSources() {
+  namespace fs = std::filesystem;
+  const std::regex named(R"re("(nature\d+|brick|bgm[0-9][0-9.]*)(?:\.mp3)?")re");
+  std::set<std::string> names;
+  const fs::path root = CORVANE_SOURCE_DIR;
+  for (const char* dir : {"Corvane", "CorvaneShared"}) {
+    if (!fs::exists(root / dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
+      const auto ext = entry.path().extension();
+      if (ext != ".cpp" && ext != ".h" && ext != ".inc") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator it(source.begin(), source.end(), named), end; it != end; ++it) {
+        names.insert((*it)[1]);
+      }
+    }
+  }
+  return names;
+}
+
+TEST(SoundResources, theBundleHoldsExactlyTheSoundsTheAppPlays) {
+  std::set<std::string> table;
+  for (const auto& sound : kAppSounds) table.insert(sound.name);
+  for (const auto& name : soundNamesInSources()) {
+    EXPECT_TRUE(table.count(name)) << name << " is named in the code but not made";
+  }
+  std::set<std::string> files;
+  const auto folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" / "sounds";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".mp3") files.insert(entry.path().stem().string());
+  }
+  EXPECT_EQ(files, table);
 }
 
 }  // namespace
