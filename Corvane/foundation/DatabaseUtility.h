@@ -49,6 +49,9 @@ struct CityValues {
   double pollutant_co = 0;
 };
 
+// The saved-city record by its other name: one type serves for the values of a row.
+using WeatherEntiy = CityValues;
+
 // The saved-cities store: the sqlite table "Weather" in "db.sqlite3" inside the app group's
 // container, one row per saved city with the last weather written for it.
 //
