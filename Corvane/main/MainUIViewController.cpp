@@ -1,23 +1,19 @@
 #include "Corvane/main/MainUIViewController.h"
 
-#include <cxxabi.h>
-
-#include <random>
-#include <typeinfo>
-
-#include "Corvane/foundation/AppGroupUtility.h"
 #include "Corvane/foundation/PublicFunction.h"
+#include "Corvane/foundation/SettingUtility.h"
 #include "Corvane/main/MainScreenEnvironment.h"
-#include "Corvane/main/WeatherFormat.h"
+#include "Corvane/screens/ChartDataReceiver.h"
+#include "Corvane/screens/SunriseDataReceiver.h"
+#include "CorvaneShared/NumberText.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/NumberFormat.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/system/DeviceModel.h"
-#include "platform/system/ImpactFeedbackGenerator.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
+#include "platform/widgets/WidgetCenter.h"
 
 namespace corvane::app {
 
@@ -28,42 +24,15 @@ namespace {
 
 constexpr double kRefreshSpinSeconds = 1.0;
 
-void playMediumImpact() {
-  system::ImpactFeedbackGenerator generator(system::ImpactStyle::Medium);
-  generator.prepare();
-  generator.impactOccurred();
-}
-
-std::string unqualifiedName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
-  if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-  return name;
-}
-
 }  // namespace
 
-bool isInstanceOfClassNamed(const ui::ViewController& controller, std::string_view className) {
-  return unqualifiedName(typeid(controller)) == className;
-}
-
 std::shared_ptr<MainUIViewController> MainUIViewController::make(Dependencies dependencies) {
-  return std::shared_ptr<MainUIViewController>(new MainUIViewController(std::move(dependencies)));
+  auto screen = std::shared_ptr<MainUIViewController>(new MainUIViewController());
+  screen->assemble(std::move(dependencies));
+  return screen;
 }
 
-MainUIViewController::MainUIViewController(Dependencies dependencies)
-    : service_(WeatherServiceClient::make(dependencies.http ? dependencies.http
-                                                            : std::make_shared<net::HttpClient>())),
-      airQualityDraw_(std::move(dependencies.airQualityDraw)) {
-  locationManager = dependencies.locationManager ? dependencies.locationManager
-                                                 : location::LocationManager::make();
-  if (!airQualityDraw_) {
-    airQualityDraw_ = [engine = std::mt19937(std::random_device{}())]() mutable {
-      return std::uniform_int_distribution<int>(1, 5)(engine);
-    };
-  }
+MainUIViewController::MainUIViewController() {
   isPad = system::DeviceModel::isPad(system::DeviceModel::current());
   const ui::Size screen =
       ui::Window::sizeFor(isPad ? ui::DeviceIdiom::pad : ui::DeviceIdiom::phone);
@@ -73,13 +42,52 @@ MainUIViewController::MainUIViewController(Dependencies dependencies)
 
 MainUIViewController::~MainUIViewController() = default;
 
-std::weak_ptr<MainUIViewController> MainUIViewController::weakSelf() {
-  return std::static_pointer_cast<MainUIViewController>(shared_from_this());
+// The collaborators reach the outlets through a pointer that shares the screen's ownership,
+// so they need the screen's shared_ptr: they are made once it exists.
+void MainUIViewController::assemble(Dependencies dependencies) {
+  const auto weak = weakSelf();
+  const std::weak_ptr<MainOutlets> outlets =
+      std::shared_ptr<MainOutlets>(shared_from_this(), static_cast<MainOutlets*>(this));
+  service_ = WeatherServiceClient::make(dependencies.http ? std::move(dependencies.http)
+                                                          : std::make_shared<net::HttpClient>());
+  places_ = std::make_shared<SavedPlaces>();
+  watch_ = WatchSync::make(places_);
+  liveActivity_ = LiveActivityControl::make();
+  display_ = std::make_shared<WeatherDisplay>(outlets, isPad);
+
+  MainScreenLocation::Dependencies location;
+  location.service = service_;
+  location.places = places_;
+  location.locationManager = dependencies.locationManager ? dependencies.locationManager
+                                                          : location::LocationManager::make();
+  location.outlets = outlets;
+  location.isPad = isPad;
+  location.hooks.requestWeather = [weak] {
+    if (auto self = weak.lock()) self->requestWeather();
+  };
+  location.hooks.showCachedWeather = [weak] {
+    if (auto self = weak.lock()) self->showCachedWeather();
+  };
+  location_ = MainScreenLocation::make(std::move(location));
+
+  WeatherRefresh::Dependencies refresh;
+  refresh.service = service_;
+  refresh.location = location_;
+  refresh.display = display_;
+  refresh.places = places_;
+  refresh.watch = watch_;
+  refresh.liveActivity = liveActivity_;
+  refresh.airQualityDraw = std::move(dependencies.airQualityDraw);
+  refresh.decrypt = std::move(dependencies.decrypt);
+  refresh_ = WeatherRefresh::make(std::move(refresh));
+
+  layout_ = MainScreenLayout::make(outlets, isPad, [weak] {
+    if (auto self = weak.lock()) self->locationTitleTapped();
+  });
 }
 
-DatabaseUtility& MainUIViewController::db() {
-  if (!db_) db_ = std::make_unique<DatabaseUtility>();
-  return *db_;
+std::weak_ptr<MainUIViewController> MainUIViewController::weakSelf() {
+  return std::static_pointer_cast<MainUIViewController>(shared_from_this());
 }
 
 // ---- Life cycle -------------------------------------------------------------------------
@@ -133,35 +141,18 @@ bool MainUIViewController::isPortrait() const {
          orientation == DeviceOrientation::portraitUpsideDown;
 }
 
-// ---- Actions ------------------------------------------------------------------------------
+void MainUIViewController::initLayout() {
+  Console::print("Width:" + shared::decimalText(screenWidth) +
+                 ",Height:" + shared::decimalText(screenHeight) + " Init");
+  if (auto page = scrollSubview1.lock()) {
+    viewWidth = page->bounds().width();
+    viewHeight = page->bounds().height();
+  }
+  Console::print("Width:" + shared::decimalText(viewWidth) +
+                 ",Height:" + shared::decimalText(viewHeight) + " Layer1");
+}
 
-void MainUIViewController::actionSetting() {
-  openAbout();
-}
-void MainUIViewController::actionSunrise() {
-  openSunrise();
-}
-void MainUIViewController::actionChart() {
-  openChart();
-}
-void MainUIViewController::actionBluetooth() {
-  openBluetooth();
-}
-void MainUIViewController::actionNoise() {
-  openNoise();
-}
-void MainUIViewController::actionRefresh() {
-  refreshWeather();
-}
-void MainUIViewController::actionInfo() {
-  refreshAirQuality();
-}
-void MainUIViewController::actionTempUnit() {
-  toggleTemperatureUnit();
-}
-void MainUIViewController::actionVoice() {
-  playMediumImpact();
-}
+// ---- Actions ------------------------------------------------------------------------------
 
 void MainUIViewController::actionLocationSetting() {
   playMediumImpact();
@@ -175,34 +166,10 @@ void MainUIViewController::locationTitleTapped() {
 
 // ---- Navigation -------------------------------------------------------------------------
 
-std::shared_ptr<ui::ViewController> MainUIViewController::presentScreen(
-    std::string_view identifier, const std::function<void(ui::ViewController&)>& prepare) {
-  playMediumImpact();
-  if (storyboardName().empty()) return nullptr;
-  auto screen = ui::Storyboard(storyboardName()).instantiateViewController(identifier);
-  if (!screen || !isInstanceOfClassNamed(*screen, identifier)) return nullptr;
-  screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-  if (prepare) prepare(*screen);
-  present(screen, true);
-  return screen;
-}
-
-void MainUIViewController::openAbout() {
-  presentScreen("AboutUIViewController");
-}
-void MainUIViewController::openBluetooth() {
-  presentScreen("BluetoothMainUIViewController");
-}
-void MainUIViewController::openNoise() {
-  presentScreen("NoiseUIViewController");
-}
-
 void MainUIViewController::openSunrise() {
-  presentScreen("SunriseUIViewController", [this](ui::ViewController& screen) {
-    if (auto* receiver = dynamic_cast<SunriseDataReceiver*>(&screen)) {
-      receiver->setForecasts10days(forecasts10days);
-    }
-  });
+  presentScreen<SunriseDataReceiver>(
+      "SunriseUIViewController",
+      [this](SunriseDataReceiver& sunrise) { sunrise.setForecasts10days(forecasts10days()); });
 }
 
 void MainUIViewController::openChart() {
@@ -210,25 +177,13 @@ void MainUIViewController::openChart() {
     playMediumImpact();
     return;
   }
-  presentScreen("ChartUIViewController", [this](ui::ViewController& screen) {
-    if (auto* receiver = dynamic_cast<ChartDataReceiver*>(&screen)) {
-      auto title = labelCurrentLocation.lock();
-      receiver->setChartData(forecastsAllData, title ? title->text() : std::nullopt);
-    }
+  presentScreen<ChartDataReceiver>("ChartUIViewController", [this](ChartDataReceiver& chart) {
+    auto title = labelCurrentLocation.lock();
+    chart.setChartData(forecastsAllData(), title ? title->text() : std::nullopt);
   });
 }
 
-void MainUIViewController::openCityList() {
-  // The callers play the haptic; this opener has none of its own.
-  if (storyboardName().empty()) return;
-  auto screen =
-      ui::Storyboard(storyboardName()).instantiateViewController("CityListUIViewController");
-  if (!screen || !isInstanceOfClassNamed(*screen, "CityListUIViewController")) return;
-  screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-  present(screen, true);
-}
-
-// ---- Refresh button and cached weather ----------------------------------------------------
+// ---- Refresh ------------------------------------------------------------------------------
 
 void MainUIViewController::refreshWeather() {
   playMediumImpact();
@@ -249,76 +204,29 @@ void MainUIViewController::refreshWeather() {
 
 void MainUIViewController::refreshAirQuality() {
   playMediumImpact();
+  const location::LocationCoordinate2D point = location_->currentLocation;
   // The same guard as the weather request: no point, no question.
-  if (!WeatherServiceClient::isUsablePoint(currentLocation.latitude, currentLocation.longitude))
-    return;
-  requestAirQuality(currentLocation.latitude, currentLocation.longitude);
+  if (!WeatherServiceClient::isUsablePoint(point.latitude, point.longitude)) return;
+  requestAirQuality(point.latitude, point.longitude);
 }
 
-void MainUIViewController::showCachedWeather() {
-  const AppGroupUtility snapshot;
-  auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
-  if (auto label = labelTemperature.lock()) label->setText(text(snapshot.temperatureNumber));
-  if (auto label = labelRain.lock()) label->setText(text(snapshot.rain));
-  if (auto label = labelHumidity.lock()) label->setText(text(snapshot.humidity));
-  if (auto label = labelTemperatureRange.lock()) label->setText(text(snapshot.temperatureRange));
-  if (auto label = labelCurrentWeather.lock()) {
-    label->setText(text(snapshot.currentWeatherDescription));
-    PublicFunction::applyLabelFont(*label, text(snapshot.currentWeatherDescription),
-                                   isPad ? 46 : 26);
+void MainUIViewController::toggleTemperatureUnit() {
+  playMediumImpact();
+  const SettingUtility settings;
+  auto defaults = foundation::UserDefaults::standard();
+  defaults->set(SettingUtility::kKeyTable[SettingUtility::kTemperatureKey],
+                std::string(toggledTemperatureSetting(settings.temperature)));
+  defaults->synchronize();
+  requestWeather();
+  if (MainScreenEnvironment::systemVersion().isAtLeast(14, 0)) reloadWidgets();
+}
+
+// ---- Widgets ----------------------------------------------------------------------------
+
+void MainUIViewController::reloadWidgets() {
+  if (MainScreenEnvironment::systemVersion().isAtLeast(14, 0)) {
+    widgets::WidgetCenter::shared().reloadAllTimelines();
   }
-  if (auto label = labelWind.lock()) {
-    label->setText(text(snapshot.wind));
-    // 13 on every device, unlike the live answer (26 on a pad): the cached view keeps it.
-    PublicFunction::applyLabelFont(*label, text(snapshot.wind), 13);
-  }
-  const std::string icon = text(snapshot.currentWeatherIcon);
-  setImage(iconCurrentTemperature, icon.empty() ? "blank" : icon);
-  setButtonImage(btnTempUnit, unitIconNameForSnapshot(text(snapshot.temperatureUint)));
-}
-
-// ---- Saved places -------------------------------------------------------------------------
-
-void MainUIViewController::writeSavedPlaces() {
-  // A failed read must not replace the list the widgets and the place picker rely on.
-  auto rows = db().readAllCities();
-  if (!rows.ok()) return;
-  PublicFunction::saveAppGroupJSON("Key_LocationData", json::Value::array(*rows));
-}
-
-// ---- Views --------------------------------------------------------------------------------
-
-void MainUIViewController::startSpinner() {
-  if (auto header = headerView.lock()) {
-    if (auto spinner = header->loading.lock()) spinner->startAnimating();
-  }
-}
-
-void MainUIViewController::stopSpinner() {
-  if (auto header = headerView.lock()) {
-    if (auto spinner = header->loading.lock()) spinner->stopAnimating();
-  }
-}
-
-void MainUIViewController::setImage(const std::weak_ptr<ui::ImageView>& view,
-                                    std::string_view name) {
-  auto imageView = view.lock();
-  if (!imageView) return;
-  imageView->setImage(ui::Image::named(name));
-  imageNames_[imageView.get()] = std::string(name);
-}
-
-void MainUIViewController::setButtonImage(const std::weak_ptr<ui::Button>& button,
-                                          std::string_view name) {
-  auto target = button.lock();
-  if (!target) return;
-  target->setImage(ui::Image::named(name), ui::ControlState::normal);
-  imageNames_[target.get()] = std::string(name);
-}
-
-std::string MainUIViewController::shownImageName(const ui::View& view) const {
-  auto found = imageNames_.find(&view);
-  return found == imageNames_.end() ? std::string() : found->second;
 }
 
 }  // namespace corvane::app

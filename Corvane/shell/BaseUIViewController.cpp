@@ -1,5 +1,7 @@
 #include "Corvane/shell/BaseUIViewController.h"
 
+#include "platform/system/ImpactFeedbackGenerator.h"
+
 namespace corvane::app {
 
 void BaseUIViewController::viewDidLoad() {
@@ -17,6 +19,12 @@ void BaseUIViewController::viewWillDisappear(bool animated) {
 
 void BaseUIViewController::didReceiveMemoryWarning() {
   ui::ViewController::didReceiveMemoryWarning();
+}
+
+void BaseUIViewController::playMediumImpact() {
+  system::ImpactFeedbackGenerator generator(system::ImpactStyle::Medium);
+  generator.prepare();
+  generator.impactOccurred();
 }
 
 }  // namespace corvane::app

@@ -80,7 +80,7 @@ Setup& setup() {
 }
 
 void refreshOnce(Setup& s) {
-  s.screen->InitWeatherState(s.answer, {s.screen->weatherId, s.latitude, s.longitude});
+  s.screen->InitWeatherState(s.answer, {s.screen->weatherId(), s.latitude, s.longitude});
   foundation::MainLoop::main().runUntilIdle();  // the defaults' own saves
 }
 

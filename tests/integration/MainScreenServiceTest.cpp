@@ -175,7 +175,7 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
   const std::size_t before = recorder->requests.size();
   appear();
   EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 3);
-  EXPECT_EQ(screen->weatherId, rows[0]["weatherId"].asInt64());
+  EXPECT_EQ(screen->weatherId(), rows[0]["weatherId"].asInt64());
   EXPECT_GT(recorder->requests.size(), before);
   EXPECT_EQ(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").size(),
             1u);

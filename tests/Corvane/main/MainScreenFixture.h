@@ -99,6 +99,7 @@ class MainScreenFixture : public ::testing::Test {
     dependencies.http = std::make_shared<net::HttpClient>(transport);
     dependencies.locationManager = locationManager;
     dependencies.airQualityDraw = [this] { return draw; };
+    dependencies.decrypt = decrypt;
     screen = makeMainScene(std::move(dependencies));
   }
   void appear() { test::appear(*screen); }
@@ -148,6 +149,7 @@ class MainScreenFixture : public ::testing::Test {
   std::shared_ptr<MainUIViewController> screen;
   foundation::ConsoleCapture console;
   int draw = 3;
+  WeatherRefresh::Decrypt decrypt;  // empty: at once
 };
 
 }  // namespace corvane::app::test

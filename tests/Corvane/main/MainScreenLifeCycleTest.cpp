@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Corvane/screens/ChartDataReceiver.h"
+#include "Corvane/screens/SunriseDataReceiver.h"
 #include "MainScreenFixture.h"
+#include "WeatherDocuments.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/ui/Layer.h"
 #include "platform/widgets/WidgetCenter.h"
@@ -10,8 +13,8 @@
 namespace corvane::app {
 
 // Screens of the same names as the real ones, for the openers to find.
-class AboutUIViewController : public ui::ViewController {};
-class SunriseUIViewController : public ui::ViewController, public SunriseDataReceiver {
+class AboutUIViewController : public BaseUIViewController {};
+class SunriseUIViewController : public BaseUIViewController, public SunriseDataReceiver {
  public:
   void setForecasts10days(std::optional<json::Value> forecasts) override {
     received = true;
@@ -20,7 +23,18 @@ class SunriseUIViewController : public ui::ViewController, public SunriseDataRec
   bool received = false;
   std::optional<json::Value> forecasts10days;
 };
-class ChartUIViewController : public ui::ViewController {};
+class ChartUIViewController : public BaseUIViewController, public ChartDataReceiver {
+ public:
+  void setChartData(std::optional<json::Value> document,
+                    std::optional<std::string> title) override {
+    received = true;
+    forecastsAllData = std::move(document);
+    city = std::move(title);
+  }
+  bool received = false;
+  std::optional<json::Value> forecastsAllData;
+  std::optional<std::string> city;
+};
 
 namespace {
 
@@ -132,11 +146,43 @@ TEST_F(MainScreenLifeCycleTest, openersPresentOnlyScreensOfTheirClass) {
   EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
+TEST_F(MainScreenLifeCycleTest, sunriseAndChartReceiveTheLastAnswerThroughTheirReceivers) {
+  build();
+  appear();
+  answerToken();
+  screen->currentLocation() = {31.23, 121.47};
+  screen->requestWeather();
+  screen->labelCurrentLocation.lock()->setText("Shanghai");
+  const json::Value document = test::weatherDocument();
+  answerWeather(document);
+
+  auto sunrise = std::make_shared<SunriseUIViewController>();
+  registerScreen("SunriseUIViewController", [sunrise] { return sunrise; });
+  screen->actionSunrise();
+  ASSERT_EQ(screen->presentedViewController(), sunrise);
+  EXPECT_EQ(sunrise->forecasts10days, document["fcstdaily10short"]["forecasts"]);
+  sunrise->dismiss(false);
+  env.runUntilIdle();
+
+  // A chart scene that cannot take the data is not the chart screen: nothing is presented.
+  registerScreen("ChartUIViewController", [] { return std::make_shared<AboutUIViewController>(); });
+  screen->actionChart();
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+  auto chart = std::make_shared<ChartUIViewController>();
+  registerScreen("ChartUIViewController", [chart] { return chart; });
+  screen->actionChart();
+  ASSERT_EQ(screen->presentedViewController(), chart);
+  EXPECT_EQ(chart->modalPresentationStyle(), ui::ModalPresentationStyle::fullScreen);
+  EXPECT_EQ(chart->forecastsAllData, document);
+  EXPECT_EQ(chart->city, "Shanghai");
+}
+
 TEST_F(MainScreenLifeCycleTest, twoRefreshPressesSendTwoRequestsAndTheFirstStopEndsTheSpin) {
   build();
   appear();
   answerToken();
-  screen->currentLocation = {31.23, 121.47};
+  screen->currentLocation() = {31.23, 121.47};
   const auto before = countRequests("getweather.aspx");
   auto icon = screen->btnRefresh.lock()->imageView();
   screen->actionRefresh();

@@ -36,7 +36,7 @@ TEST_F(MainScreenLocationTest, aChosenCityIgnoresFixesAndLooksNothingUp) {
   const auto chosen = saveCity("东京", "", true);
   build();
   appear();
-  EXPECT_EQ(screen->weatherId, chosen);
+  EXPECT_EQ(screen->weatherId(), chosen);
   EXPECT_EQ(locationManager->delegate(), nullptr);
   EXPECT_EQ(locationManager->startCount(), 0u);
   EXPECT_EQ(text(screen->labelCurrentLocation), "东京");
@@ -45,7 +45,7 @@ TEST_F(MainScreenLocationTest, aChosenCityIgnoresFixesAndLooksNothingUp) {
   screen->didUpdateLocations(*locationManager, {location::Location(48.85, 2.35)});
   screen->refreshWeather();
   env.runUntilIdle();
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 35.68);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 35.68);
   EXPECT_TRUE(geocoder->requests().empty());
 }
 
@@ -62,11 +62,11 @@ TEST_F(MainScreenLocationTest, theDevicesOwnRowShowsItsStoredPlaceUntilAFixArriv
   appear();
   EXPECT_TRUE(screen->showsDeviceLocation());
   EXPECT_EQ(text(screen->labelCurrentLocation), "Berlin");
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 52.52);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 52.52);
   EXPECT_EQ(locationManager->startCount(), 1u);
   locationManager->sendLocations({location::Location(48.85, 2.35)});
   env.runUntilIdle();
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 48.85);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 48.85);
 }
 
 TEST_F(MainScreenLocationTest, withoutAccessTwoIPLookupsFollowOneSecondAfterTheReport) {
@@ -84,15 +84,15 @@ TEST_F(MainScreenLocationTest, withoutAccessTwoIPLookupsFollowOneSecondAfterTheR
   // Numbers as texts move the point; weather follows, and the title asks again.
   transport->respond(lastRequest("getipaddress.aspx"), 200, R"({"lat":"35.6","lon":"139.7"})");
   env.runUntilIdle();
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 35.6);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 35.6);
   EXPECT_EQ(countRequests("getweather.aspx"), 1u);
   EXPECT_EQ(countRequests("getipaddress.aspx"), lookups + 2);
 
   // The second answer (flag cleared) names the place by reverse geocoding, no weather.
   transport->respond(lastRequest("getipaddress.aspx"), 200, R"({"lat":"abc","lon":139.7})");
   env.runUntilIdle();
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 0);
-  EXPECT_DOUBLE_EQ(screen->currentLocation.longitude, 139.7);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 0);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().longitude, 139.7);
   EXPECT_EQ(countRequests("getweather.aspx"), 1u);
   ASSERT_FALSE(geocoder->requests().empty());
   geocoder->succeed({});
@@ -144,15 +144,15 @@ TEST_F(MainScreenLocationTest, chineseSpeakersInChinaGetTheShiftedPoint) {
     foundation::Bundle::setPreferredLocalizationForTesting(c.localization);
     screen->didUpdateLocations(
         *locationManager, {location::Location(1, 1), location::Location(c.latitude, c.longitude)});
-    EXPECT_NEAR(screen->currentLocation.latitude, c.expectedLatitude, 5e-7);
-    EXPECT_NEAR(screen->currentLocation.longitude, c.expectedLongitude, 5e-7);
+    EXPECT_NEAR(screen->currentLocation().latitude, c.expectedLatitude, 5e-7);
+    EXPECT_NEAR(screen->currentLocation().longitude, c.expectedLongitude, 5e-7);
   }
   // The box's edge is inside.
   foundation::Bundle::setPreferredLocalizationForTesting("zh-Hans-CN");
   screen->didUpdateLocations(*locationManager, {location::Location(30, 72.004)});
-  EXPECT_NE(screen->currentLocation.longitude, 72.004);
+  EXPECT_NE(screen->currentLocation().longitude, 72.004);
   screen->didUpdateLocations(*locationManager, {});
-  EXPECT_NE(screen->currentLocation.longitude, 72.004);
+  EXPECT_NE(screen->currentLocation().longitude, 72.004);
 }
 
 TEST_F(MainScreenLocationTest, liveActivityFollowsTheCityShown) {
@@ -196,7 +196,7 @@ TEST_F(MainScreenLocationTest, liveActivityFollowsTheCityShown) {
   screen->requestWeather();
   answerWeather(test::weatherDocument());
   EXPECT_TRUE(console.contains("Error requesting pizza delivery Live Activity too many"));
-  EXPECT_EQ(screen->currentCity, "Suzhou");
+  EXPECT_EQ(screen->currentCity(), "Suzhou");
   ASSERT_TRUE(system::LiveActivityCenter::shared().setActivitiesEnabled(false).ok());
   console.clear();
   screen->requestWeather();
@@ -216,14 +216,14 @@ TEST_F(MainScreenLocationTest, aFailedRequestWithNoneRunningStillTakesTheCity) {
       foundation::makeError(foundation::ErrorKind::Refused, "no"));
   answerWeather(test::weatherDocument());
   EXPECT_EQ(activityCount(), 0u);
-  EXPECT_EQ(screen->currentCity, "Shanghai");
+  EXPECT_EQ(screen->currentCity(), "Shanghai");
 }
 
 TEST_F(MainScreenLocationTest, anAnswerRightAfterComingBackLeavesOneActivity) {
   build();
   appear();
   answerToken();
-  screen->currentLocation = {31.23, 121.47};
+  screen->currentLocation() = {31.23, 121.47};
   screen->requestWeather();
   answerWeather(test::weatherDocument());
   ASSERT_EQ(activityCount(), 1u);

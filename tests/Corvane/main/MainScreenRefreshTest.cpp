@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Corvane/foundation/AppGroupUtility.h"
+#include "Corvane/foundation/PublicFunction.h"
 #include "MainScreenFixture.h"
 #include "WeatherDocuments.h"
 #include "platform/system/LiveActivityCenter.h"
@@ -35,6 +36,56 @@ class MainScreenRefreshTest : public MainScreenFixture {
     return values;
   }
 };
+
+TEST_F(MainScreenRefreshTest, answersDecryptedLaterAreShownInOrderAndOnlyForThePlaceShown) {
+  // Clear texts handed back later, in the order asked for, as a worker thread would.
+  std::vector<std::pair<std::string, std::function<void(std::string)>>> pending;
+  decrypt = [&pending](std::string answer, std::function<void(std::string)> then) {
+    pending.emplace_back(std::move(answer), std::move(then));
+  };
+  auto decryptPending = [&pending] {
+    auto batch = std::move(pending);
+    pending.clear();
+    for (auto& [answer, then] : batch) then(PublicFunction::decryptResponse(answer));
+  };
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  const std::size_t earlier = lastRequest("getweather.aspx");
+  screen->requestWeather();
+  json::Value warmer = test::weatherDocument();
+  json::Value observation = warmer["conditionsshort"]["observation"];
+  json::Value metric = observation["metric"];
+  metric.set("temp", 30.2);
+  observation.set("metric", metric);
+  warmer.set("conditionsshort", json::Value::object({{"observation", observation}}));
+  transport->respond(earlier, 200,
+                     test::encrypted(test::weatherDocument().renderCompact().value()));
+  transport->respond(lastRequest("getweather.aspx"), 200,
+                     test::encrypted(warmer.renderCompact().value()));
+  env.runUntilIdle();
+  EXPECT_EQ(text(screen->labelTemperature), "");  // nothing before the texts are back
+  decryptPending();
+  env.runUntilIdle();
+  EXPECT_EQ(text(screen->labelTemperature), "30");
+  EXPECT_EQ(appGroup("temperatureNumber"), "30");
+  EXPECT_FALSE(spinning());
+
+  // Another place made current while an answer is being decrypted: the answer is dropped.
+  screen->requestWeather();
+  transport->respond(lastRequest("getweather.aspx"), 200,
+                     test::encrypted(test::weatherDocument().renderCompact().value()));
+  env.runUntilIdle();
+  DatabaseUtility db;
+  const auto tokyo = db.insertCity(cityNamed("Tokyo", 35.68, 139.69, true)).value();
+  screen->setupLocation();
+  decryptPending();
+  env.runUntilIdle();
+  EXPECT_TRUE(console.contains("InitWeatherState dropped: the shown place changed"));
+  EXPECT_EQ(text(screen->labelTemperature), "30");
+  EXPECT_DOUBLE_EQ(db.cityRow(tokyo)["latitude"].asDouble(), 35.68);
+  EXPECT_EQ(db.cityCount(), 2);
+}
 
 TEST_F(MainScreenRefreshTest, aFirstStartShowsTheEmptySnapshotAndAsksNothingForPointZero) {
   build();
@@ -99,7 +150,7 @@ TEST_F(MainScreenRefreshTest, aRefreshFillsTheScreenAndStoresThePlace) {
   EXPECT_EQ(activities[0].contentState["city"].asText(), "Shanghai");
   EXPECT_TRUE(console.contains("Live Activity Count 0"));
   EXPECT_TRUE(console.contains("已更新灵动岛显示 Value 值已更新 请展开灵动岛查看"));
-  EXPECT_EQ(screen->currentCity, "Shanghai");
+  EXPECT_EQ(screen->currentCity(), "Shanghai");
 
   answerAirQuality(test::firstAirQualityDocument(57));
   EXPECT_EQ(text(screen->labelAQI), "AQI 57");
@@ -127,7 +178,7 @@ TEST_F(MainScreenRefreshTest, aCitySavedFirstIsNeverTakenForTheDevicesRow) {
   EXPECT_EQ(text(screen->labelCurrentLocation), "Tokyo");
   locationManager->sendLocations({location::Location(31.23, 121.47)});
   env.runUntilIdle();
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 35.68);
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 35.68);
 
   answerToken();
   answerWeather(test::weatherDocument());
@@ -169,7 +220,7 @@ TEST_F(MainScreenRefreshTest, aLateAnswerForAnotherPlaceIsDropped) {
   const auto tokyo = db.insertCity(cityNamed("Tokyo", 35.68, 139.69, true)).value();
   disappear();
   appear();
-  EXPECT_EQ(screen->weatherId, tokyo);
+  EXPECT_EQ(screen->weatherId(), tokyo);
   const auto before = appGroup("latitude");
 
   transport->respond(staleWeather, 200,
@@ -222,8 +273,8 @@ TEST_F(MainScreenRefreshTest, withoutAccessTheIPPointNeverMovesAChosenCity) {
   EXPECT_EQ(countRequests("getipaddress.aspx"), 0u);
 
   // Nor does an IP answer asked for earlier move the point.
-  screen->handleIPLocation(json::parse(R"({"lat":48.85,"lon":2.35})"), true, screen->weatherId);
-  EXPECT_DOUBLE_EQ(screen->currentLocation.latitude, 35.68);
+  screen->handleIPLocation(json::parse(R"({"lat":48.85,"lon":2.35})"), true, screen->weatherId());
+  EXPECT_DOUBLE_EQ(screen->currentLocation().latitude, 35.68);
   EXPECT_EQ(countRequests("getweather.aspx"), 1u);  // the appearance's own request
 }
 

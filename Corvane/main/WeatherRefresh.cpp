@@ -1,0 +1,241 @@
+#include "Corvane/main/WeatherRefresh.h"
+
+#include <random>
+#include <string_view>
+
+#include "Corvane/foundation/GlobalConfig.h"
+#include "Corvane/foundation/PublicFunction.h"
+#include "Corvane/foundation/SettingUtility.h"
+#include "Corvane/main/MainScreenEnvironment.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::app {
+
+using foundation::Console;
+using foundation::Result;
+
+namespace {
+
+std::string decryptLine(std::string_view handler, bool decrypted) {
+  return std::string(handler) + " decrypt:" + (decrypted ? "true" : "false");
+}
+
+}  // namespace
+
+WeatherRefresh::Decrypt WeatherRefresh::decryptNow() {
+  return [](std::string answer, std::function<void(std::string)> then) {
+    then(PublicFunction::decryptResponse(answer));
+  };
+}
+
+std::shared_ptr<WeatherRefresh> WeatherRefresh::make(Dependencies dependencies) {
+  return std::shared_ptr<WeatherRefresh>(new WeatherRefresh(std::move(dependencies)));
+}
+
+WeatherRefresh::WeatherRefresh(Dependencies dependencies)
+    : service_(std::move(dependencies.service)),
+      location_(std::move(dependencies.location)),
+      display_(std::move(dependencies.display)),
+      places_(std::move(dependencies.places)),
+      watch_(std::move(dependencies.watch)),
+      liveActivity_(std::move(dependencies.liveActivity)),
+      airQualityDraw_(std::move(dependencies.airQualityDraw)),
+      decrypt_(dependencies.decrypt ? std::move(dependencies.decrypt) : decryptNow()) {
+  if (!airQualityDraw_) {
+    airQualityDraw_ = [engine = std::mt19937(std::random_device{}())]() mutable {
+      return std::uniform_int_distribution<int>(1, 5)(engine);
+    };
+  }
+}
+
+WeatherRefresh::RequestContext WeatherRefresh::contextFor(double latitude, double longitude) const {
+  return RequestContext{location_->weatherId(), latitude, longitude};
+}
+
+bool WeatherRefresh::isCurrentRequest(const RequestContext& request) const {
+  return request.weatherId == location_->weatherId();
+}
+
+// ---- Requests -----------------------------------------------------------------------------
+
+void WeatherRefresh::requestToken() {
+  service_->requestToken();
+}
+
+void WeatherRefresh::requestWeather() {
+  const double latitude = location_->currentLocation.latitude;
+  const double longitude = location_->currentLocation.longitude;
+  if (!WeatherServiceClient::isUsablePoint(latitude, longitude)) return;
+  display_->startSpinner();
+  std::weak_ptr<WeatherRefresh> weak = weak_from_this();
+  const RequestContext request = contextFor(latitude, longitude);
+  service_->requestWeather(latitude, longitude, [weak, request](Result<std::string> answer) {
+    if (auto self = weak.lock()) self->InitWeatherState(answer, request);
+  });
+  requestAirQuality(latitude, longitude);
+}
+
+void WeatherRefresh::requestAirQuality(double latitude, double longitude) {
+  display_->startSpinner();
+  std::weak_ptr<WeatherRefresh> weak = weak_from_this();
+  const RequestContext request = contextFor(latitude, longitude);
+  service_->requestAirQuality(latitude, longitude, [weak, request](Result<std::string> answer) {
+    if (auto self = weak.lock()) self->InitAirQuality(answer, request);
+  });
+}
+
+void WeatherRefresh::requestAirQuality2(double latitude, double longitude) {
+  display_->startSpinner();
+  std::weak_ptr<WeatherRefresh> weak = weak_from_this();
+  const RequestContext request = contextFor(latitude, longitude);
+  service_->requestAirQuality2(latitude, longitude, [weak, request](Result<std::string> answer) {
+    if (auto self = weak.lock()) self->InitAirQuality2(answer, request);
+  });
+}
+
+void WeatherRefresh::decryptThen(std::string answer, const RequestContext& request,
+                                 void (WeatherRefresh::*next)(const std::string&,
+                                                              const RequestContext&)) {
+  std::weak_ptr<WeatherRefresh> weak = weak_from_this();
+  decrypt_(std::move(answer), [weak, request, next](std::string clear) {
+    if (auto self = weak.lock()) ((*self).*next)(clear, request);
+  });
+}
+
+// ---- Weather answer -----------------------------------------------------------------------
+
+bool WeatherRefresh::dropsWeather(const RequestContext& request) const {
+  if (isCurrentRequest(request)) return false;
+  Console::print("InitWeatherState dropped: the shown place changed");
+  return true;
+}
+
+void WeatherRefresh::InitWeatherState(const Result<std::string>& answer,
+                                      const RequestContext& request) {
+  if (!answer.ok()) {
+    Console::print(failureLine("InitWeatherState", answer.error()));
+    return;
+  }
+  if (dropsWeather(request)) return;
+  decryptThen(*answer, request, &WeatherRefresh::weatherDecrypted);
+}
+
+void WeatherRefresh::weatherDecrypted(const std::string& clear, const RequestContext& request) {
+  if (dropsWeather(request)) return;  // another place may have been made current meanwhile
+  Console::print(decryptLine("InitWeatherState", !clear.empty()));
+  if (clear.empty()) return;
+  auto document = parseWeatherDocument(clear);
+  if (!document) {
+    // Zeros shown and stored as a refresh would be a failure passed off as weather.
+    Console::print("InitWeatherState failure: the answer is not a weather document");
+    return;
+  }
+  Console::print("InitWeatherState success");
+  forecastsAllData_ = *document;
+
+  const UnitSystem unit = unitSystemForSetting(SettingUtility().temperature);
+  display_->showUnit(unit);
+  PresentationTexts texts{GlobalConfig::beaufortNames(), GlobalConfig::captionPressure()};
+  const WeatherPresentation shown =
+      presentWeather(*document, unit, PublicFunction::currentLanguageCode(), texts);
+  forecasts10days_ = (*document)["fcstdaily10short"]["forecasts"];
+  display_->showWeather(shown);
+
+  const RefreshPlace place = display_->shownPlace(request.latitude, request.longitude);
+  snapshotFor(shown, place).save();
+  writeCityRow(shown, place);
+  display_->showRefreshTime(foundation::MainLoop::main().now());
+  display_->stopSpinner();
+  watch_->updateWatchData();
+  if (MainScreenEnvironment::systemVersion().isAtLeast(16, 1)) {
+    const LiveActivityControl::ContentState state = contentStateFor(shown, place);
+    liveActivity_->startLiveActivity(state);
+    liveActivity_->updateLiveActivities(state);
+  }
+}
+
+void WeatherRefresh::writeCityRow(const WeatherPresentation& shown, const RefreshPlace& place) {
+  DatabaseUtility& db = places_->db();
+  if (!location_->showsDeviceLocation()) {
+    db.updateCity(location_->weatherId(),
+                  cityValuesFor(shown, place, /*deviceRow=*/false, /*showDetail=*/false));
+    return;
+  }
+  // The device's place has its own row, found by its flag (not by its id): a city saved
+  // before the first answer may well hold id 1.
+  auto deviceRow = db.deviceLocationRowId();
+  if (!deviceRow.ok()) return;
+  const CityValues values =
+      cityValuesFor(shown, place, /*deviceRow=*/true, location_->isAuthorized());
+  if (*deviceRow) {
+    db.updateCity(**deviceRow, values);
+  } else {
+    db.insertCity(values);
+  }
+}
+
+// ---- Air quality --------------------------------------------------------------------------
+
+void WeatherRefresh::InitAirQuality(const Result<std::string>& answer,
+                                    const RequestContext& request) {
+  if (!isCurrentRequest(request)) return;
+  if (!answer.ok()) {
+    Console::print(failureLine("InitAirQuality", answer.error()));
+    requestAirQuality2(request.latitude, request.longitude);
+    return;
+  }
+  decryptThen(*answer, request, &WeatherRefresh::airQualityDecrypted);
+}
+
+void WeatherRefresh::airQualityDecrypted(const std::string& clear, const RequestContext& request) {
+  if (!isCurrentRequest(request)) return;
+  Console::print(decryptLine("InitAirQuality", !clear.empty()));
+  if (clear.empty()) {
+    requestAirQuality2(request.latitude, request.longitude);
+    return;
+  }
+  const json::Value document = json::parse(clear);
+  Console::print("InitAirQuality success");
+  const AirQualityReading reading = readFirstAirQuality(document);
+  switch (firstSourceOutcome(reading)) {
+    case FirstSourceOutcome::askSecondSource:
+      requestAirQuality2(request.latitude, request.longitude);
+      return;
+    case FirstSourceOutcome::askSecondAndStop:
+      requestAirQuality2(request.latitude, request.longitude);
+      display_->stopSpinner();
+      return;
+    case FirstSourceOutcome::show:
+      display_->showAirQuality(reading, reading.index);
+      display_->stopSpinner();
+      return;
+  }
+}
+
+void WeatherRefresh::InitAirQuality2(const Result<std::string>& answer,
+                                     const RequestContext& request) {
+  if (!isCurrentRequest(request)) return;
+  if (!answer.ok()) {
+    Console::print(failureLine("InitAirQuality2", answer.error()));
+    return;
+  }
+  decryptThen(*answer, request, &WeatherRefresh::secondAirQualityDecrypted);
+}
+
+void WeatherRefresh::secondAirQualityDecrypted(const std::string& clear,
+                                               const RequestContext& request) {
+  if (!isCurrentRequest(request)) return;
+  Console::print(decryptLine("InitAirQuality2", !clear.empty()));
+  if (clear.empty()) {
+    display_->stopSpinner();
+    return;
+  }
+  const json::Value document = json::parse(clear);
+  Console::print("InitAirQuality2 success");
+  const AirQualityReading reading = readSecondAirQuality(document);
+  display_->showAirQuality(reading, loweredSecondSourceIndex(reading.index, airQualityDraw_()));
+  display_->stopSpinner();
+}
+
+}  // namespace corvane::app

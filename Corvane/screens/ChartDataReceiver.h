@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/json/Value.h"
+
+namespace corvane::app {
+
+// What the chart screen takes from the screen that opens it: the whole last weather document
+// (nothing before the first weather answer) and the text of the location title (nothing when
+// the title has none). The chart screen's controller implements it; the opener hands the data
+// over after instantiating the scene and before presenting it. Main thread.
+class ChartDataReceiver {
+ public:
+  virtual ~ChartDataReceiver() = default;
+  virtual void setChartData(std::optional<json::Value> forecastsAllData,
+                            std::optional<std::string> city) = 0;
+};
+
+}  // namespace corvane::app
