@@ -57,17 +57,31 @@ void applyMonochrome(cairo_surface_t* surface, ui::Color tint, int outlinePixels
     }
   }
   auto alphaAt = [&](int x, int y) { return alpha[static_cast<std::size_t>(y) * width + x]; };
-  auto nearSolid = [&](int x, int y) {
-    for (int dy = -outlinePixels; dy <= outlinePixels; ++dy) {
-      for (int dx = -outlinePixels; dx <= outlinePixels; ++dx) {
-        const int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && ny >= 0 && nx < width && ny < height && alphaAt(nx, ny) >= kSolid) {
-          return true;
-        }
+  // Which pixels lie within `outlinePixels` of a solid one: the solid mask grown along rows,
+  // then along columns (a square reach, in two passes).
+  std::vector<char> near(alpha.size(), 0), rows(alpha.size(), 0);
+  for (int y = 0; y < height; ++y) {
+    int lastSolid = -1 - outlinePixels;
+    for (int x = 0; x < width + outlinePixels; ++x) {
+      if (x < width && alphaAt(x, y) >= kSolid) lastSolid = x;
+      const int target = x - outlinePixels;
+      // Solid within reach on the left (including lastSolid at or after target - reach).
+      if (target >= 0 && lastSolid >= target - outlinePixels) {
+        rows[static_cast<std::size_t>(y) * width + target] = 1;
       }
     }
-    return false;
-  };
+  }
+  for (int x = 0; x < width; ++x) {
+    int last = -1 - outlinePixels;
+    for (int y = 0; y < height + outlinePixels; ++y) {
+      if (y < height && rows[static_cast<std::size_t>(y) * width + x]) last = y;
+      const int target = y - outlinePixels;
+      if (target >= 0 && last >= target - outlinePixels) {
+        near[static_cast<std::size_t>(target) * width + x] = 1;
+      }
+    }
+  }
+  auto nearSolid = [&](int x, int y) { return near[static_cast<std::size_t>(y) * width + x] != 0; };
   const std::uint32_t outline = premultiplied(monochromeOutlineColor(), 1.0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -16,7 +16,7 @@ constexpr std::string_view kSystemFaces = "DejaVu Sans, Unifont";
 constexpr double kWrapSlack = 0.5;
 // A block's lines are at most this many times the font size apart. Some pixel faces carry a
 // lot of air above their glyphs; the block trims it evenly from the top and bottom of a line.
-constexpr double kBlockLineHeight = 1.2;
+constexpr double kBlockLineHeight = 1.15;
 
 PangoContext* makeContext(PangoFontMap* map, bool pixel) {
   PangoContext* context = pango_font_map_create_context(map);

@@ -33,7 +33,7 @@ class TextPainter {
 
   // A block of text wrapped at word boundaries to `width` points (negative: not wrapped, one
   // line per paragraph), with at most `maxLines` lines (0: all; a cut block ends its last
-  // line with an ellipsis). Its lines are 1.2 × the font size apart (or closer, when the face
+  // line with an ellipsis). Its lines are 1.15 × the font size apart (or closer, when the face
   // is tighter), whatever air the face has above and below its glyphs.
   struct BlockMetrics {
     ui::Size size;

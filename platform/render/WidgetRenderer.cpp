@@ -172,6 +172,8 @@ void WidgetRenderer::drawWidget(cairo_t* cr, const View& view, const Environment
   if (environment.showsWidgetContainerBackground) background = tree.containerBackground();
 
   cairo_save(cr);
+  // Hard edges whatever the hosting picture uses: widgets are pixel art.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   addWidgetShape(cr, family, rect);
   cairo_clip(cr);
   switch (environment.widgetRenderingMode) {

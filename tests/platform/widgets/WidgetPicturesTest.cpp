@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/render/WidgetRenderer.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutMetrics.h"
 #include "platform/widgets/Layouts.h"
+#include "platform/widgets/NamedColor.h"
+#include "platform/widgets/SymbolCatalog.h"
+#include "platform/widgets/Text.h"
 #include "tests/platform/widgets/SampleWidgets.h"
+#include "tests/platform/widgets/WidgetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::widgets {
@@ -23,20 +30,42 @@ class WidgetPicturesTest : public ::testing::Test {
     fs::create_directories(dir);
     ASSERT_TRUE(surface.writePng(dir / (name + ".png")).ok());
   }
-  testing::TestEnvironment env;
+  corvane::testing::TestEnvironment env;
   render::WidgetRenderer renderer{3};
 };
 
-TEST_F(WidgetPicturesTest, samplesAreWritten) {
+// Every text of a sample shows whole (no line dropped or cut short) inside the widget.
+void expectNothingCut(const View& view, const Environment& environment) {
+  const Inspector inspector = render::WidgetRenderer::inspect(view, environment);
+  const ui::Size size = familySize(environment.widgetFamily);
+  for (const InspectedNode& text : inspector.findAll(NodeKind::text)) {
+    SCOPED_TRACE(text.text());
+    EXPECT_EQ(text.resolved().drawnLines, 0);
+    EXPECT_TRUE(testsupport::within(text.frame(), ui::Rect::make(0, 0, size.width, size.height)));
+  }
+}
+
+TEST_F(WidgetPicturesTest, homeWidgetSamples) {
   samples::Reading reading;
   for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium}) {
     for (auto os : {OSVersion{16, 0, 0}, OSVersion{17, 0, 0}}) {
+      SCOPED_TRACE(std::string(familyName(family)) + " " + os.text());
       Environment e = Environment::forFamily(family);
       e.osVersion = os;
-      write(renderer.renderWidget(samples::homeWidget(reading), e),
+      const View widget = samples::homeWidget(reading);
+      expectNothingCut(widget, e);
+      // The small widget shows no medium column.
+      const Inspector inspector(widget, e);
+      EXPECT_EQ(inspector.findText(reading.humidity).has_value(),
+                family == WidgetFamily::systemMedium);
+      write(renderer.renderWidget(widget, e),
             "home-" + std::string(familyName(family)) + "-" + os.text());
     }
   }
+}
+
+TEST_F(WidgetPicturesTest, lockScreenAndActivitySamples) {
+  samples::Reading reading;
   for (auto mode : {WidgetRenderingMode::fullColor, WidgetRenderingMode::accented,
                     WidgetRenderingMode::vibrant}) {
     Environment c = Environment::forFamily(WidgetFamily::accessoryCircular);
@@ -49,6 +78,7 @@ TEST_F(WidgetPicturesTest, samplesAreWritten) {
     write(renderer.renderWidget(samples::circularBadge(reading), c), "badge" + suffix);
     Environment r = Environment::forFamily(WidgetFamily::accessoryRectangular);
     r.widgetRenderingMode = mode;
+    expectNothingCut(samples::rectangularFace(reading), r);
     write(renderer.renderWidget(samples::rectangularFace(reading), r), "rectangular" + suffix);
     Environment i = Environment::forFamily(WidgetFamily::accessoryInline);
     i.widgetRenderingMode = mode;
@@ -62,6 +92,23 @@ TEST_F(WidgetPicturesTest, samplesAreWritten) {
     write(renderer.renderDynamicIsland(samples::activityIsland(reading), p, activityEnvironment(p)),
           "island-" + std::to_string(static_cast<int>(p)));
   }
+}
+
+// Every system symbol, named, on the widget blue.
+TEST_F(WidgetPicturesTest, symbolSheet) {
+  std::vector<View> rows;
+  std::vector<View> row;
+  for (const std::string& name : SymbolCatalog::names()) {
+    row.push_back(VStack({Image::systemName(name).font(Font::custom("Minecraft", 32)),
+                          Text(name).font(Font::custom("Minecraft", 8))})
+                      .frame(90, 52));
+    if (row.size() == 6) rows.push_back(HStack(std::exchange(row, {})));
+  }
+  if (!row.empty()) rows.push_back(HStack(std::move(row)));
+  const View sheet = VStack(std::move(rows)).padding(8).background(NamedColor::named("color_blue"));
+  write(renderer.renderView(sheet, {},
+                            {6 * 90 + 5 * kDefaultSpacing + 16, 4 * 52 + 3 * kDefaultSpacing + 16}),
+        "symbols");
 }
 
 // The accessories of every rendering mode on a night-sky wallpaper, one row per mode.
