@@ -1,5 +1,6 @@
 #include "platform/widgets/Inspector.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/widgets/SymbolCatalog.h"
 
 namespace corvane::widgets {
@@ -89,7 +90,8 @@ std::vector<InspectedNode> InspectedNode::children() const {
 }
 
 InspectedNode InspectedNode::child(std::size_t index) const {
-  return InspectedNode(node_->children.at(index).get());
+  CORVANE_CHECK(index < node_->children.size(), "the inspected node has no child at that index");
+  return InspectedNode(node_->children[index].get());
 }
 
 std::optional<InspectedNode> InspectedNode::parent() const {

@@ -26,8 +26,7 @@ constexpr std::uint32_t kClear = 0x00000000;
 // Channels within 2 of each other (straight alpha read back from premultiplied pixels).
 bool near(std::uint32_t a, std::uint32_t b) {
   for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-        2)
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
       return false;
   }
   return true;
@@ -78,9 +77,9 @@ TEST_F(WidgetRendererTest, contentSitsInsideTheMarginsOfTheSystemVersion) {
 }
 
 TEST_F(WidgetRendererTest, vibrantIsMonochromeWithADarkOutlineAndAccentedTintsTheMarkedContent) {
-  const View view = VStack({View(ui::Color::red()).frame(20, 10),
-                            Text("23°").font(Font::custom("PixelPlay", 25)),
-                            Text("Rain").font(Font::custom("Minecraft", 15)).widgetAccentable()});
+  const View view =
+      VStack({View(ui::Color::red()).frame(20, 10), Text("23°").font(Font::custom("PixelPlay", 25)),
+              Text("Rain").font(Font::custom("Minecraft", 15)).widgetAccentable()});
   Environment e = Environment::forFamily(WidgetFamily::accessoryRectangular);
   e.widgetRenderingMode = WidgetRenderingMode::vibrant;
   const Surface vibrant = renderer.renderWidget(view, e);
@@ -157,7 +156,8 @@ TEST_F(WidgetRendererTest, picturesStayCrispAndTemplatesTakeTheForegroundColour)
 }
 
 TEST_F(WidgetRendererTest, aHostingPictureGetsTheSamePixelsWhereverItPutsTheWidget) {
-  const View view = HStack({Image::systemName("cloud.rain"), Text("23°")}).containerBackground(blue);
+  const View view =
+      HStack({Image::systemName("cloud.rain"), Text("23°")}).containerBackground(blue);
   const Environment e = Environment::forFamily(WidgetFamily::systemSmall);
   const Surface alone = renderer.renderWidget(view, e);
   Surface screen(300, 200);
@@ -196,7 +196,7 @@ TEST_F(WidgetRendererTest, theActivityCardAndIslandTakeTheirContentsSize) {
   const Surface compact = renderer.renderDynamicIsland(island, ActivityPresentation::compact, e);
   EXPECT_EQ(compact.height(), ActivityMetrics::kIslandHeight);
   EXPECT_GT(compact.width(), ActivityMetrics::kCameraWidth);
-  EXPECT_EQ(compact.pixelRgba8(compact.width() / 2, 0), rgba8(blue));  // the keyline
+  EXPECT_EQ(compact.pixelRgba8(compact.width() / 2, 0), rgba8(blue));   // the keyline
   EXPECT_EQ(compact.pixelRgba8(compact.width() / 2, 18), 0x000000FFu);  // the island
   const Surface expanded = renderer.renderDynamicIsland(island, ActivityPresentation::expanded, e);
   EXPECT_EQ(expanded.width(), ActivityMetrics::kExpandedWidth);

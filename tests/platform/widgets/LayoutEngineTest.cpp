@@ -49,10 +49,8 @@ TEST_F(LayoutEngineTest, aTextIsDrawnInsideTheFrameItWasMeasuredFor) {
   const ui::Size box{220, 140};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const View view = Text(c.text)
-                          .font(c.font)
-                          .lineLimit(c.lines)
-                          .frame(FlexibleFrame{.maxWidth = c.maxWidth, .maxHeight = 120});
+    const View view = Text(c.text).font(c.font).lineLimit(c.lines).frame(
+        FlexibleFrame{.maxWidth = c.maxWidth, .maxHeight = 120});
     const Inspector inspector = layOut(view, box);
     const InspectedNode text = *inspector.find(NodeKind::text);
     EXPECT_LE(text.frame().width(), c.maxWidth);
@@ -64,8 +62,8 @@ TEST_F(LayoutEngineTest, aTextIsDrawnInsideTheFrameItWasMeasuredFor) {
     ASSERT_TRUE(ink);
     EXPECT_TRUE(within(*ink, text.frame(), 0.5))
         << "ink " << ink->x() << "," << ink->y() << " " << ink->width() << "x" << ink->height()
-        << " frame " << text.frame().x() << "," << text.frame().y() << " "
-        << text.frame().width() << "x" << text.frame().height();
+        << " frame " << text.frame().x() << "," << text.frame().y() << " " << text.frame().width()
+        << "x" << text.frame().height();
   }
 }
 
@@ -95,8 +93,7 @@ TEST_F(LayoutEngineTest, aSpacersMinimumLengthIsKeptWhenSpaceRunsShort) {
     EXPECT_LE(texts[1].frame().maxX(), width + 0.01);
     // The short text is content: it is never squeezed by the spacer.
     EXPECT_NEAR(texts[1].frame().width(),
-                layOut(Text("24~31").font(minecraft(15)), {400, 80}).root().frame().width(),
-                0.01);
+                layOut(Text("24~31").font(minecraft(15)), {400, 80}).root().frame().width(), 0.01);
   }
 }
 
@@ -113,10 +110,10 @@ TEST_F(LayoutEngineTest, contentIsSizedFirstAndGreedyChildrenShareTheRest) {
   // A colour and a spacer take half each; a frame without a maximum shares like a spacer.
   const Inspector halves = layOut(HStack({ui::Color::white(), Spacer()}), {200, 50});
   EXPECT_NEAR(halves.find(NodeKind::color)->frame().width(), 100, 0.01);
-  const Inspector thirds = layOut(
-      HStack(VerticalAlignment::center, 0.0,
-             {Text("A").frame(FlexibleFrame{.maxWidth = infinity}), Spacer(0), Spacer(0)}),
-      {300, 50});
+  const Inspector thirds =
+      layOut(HStack(VerticalAlignment::center, 0.0,
+                    {Text("A").frame(FlexibleFrame{.maxWidth = infinity}), Spacer(0), Spacer(0)}),
+             {300, 50});
   EXPECT_NEAR(thirds.find(NodeKind::flexibleFrame)->frame().width(), 100, 0.01);
 }
 
@@ -139,14 +136,15 @@ TEST_F(LayoutEngineTest, aFlexibleFrameTakesWhatItMayAndAlignsItsContent) {
     double y;
   };
   const Case cases[] = {
-      {Alignment::leading, 0, 1},     {Alignment::center, 1, 1},
-      {Alignment::trailing, 2, 1},    {Alignment::topLeading, 0, 0},
-      {Alignment::bottomTrailing, 2, 2},
+      {Alignment::leading, 0, 1},    {Alignment::center, 1, 1},         {Alignment::trailing, 2, 1},
+      {Alignment::topLeading, 0, 0}, {Alignment::bottomTrailing, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x * 3 + c.y);
-    const View view = Text("Tokyo").font(minecraft(15)).frame(
-        FlexibleFrame{.maxWidth = 90, .maxHeight = 40, .alignment = c.alignment});
+    const View view =
+        Text("Tokyo")
+            .font(minecraft(15))
+            .frame(FlexibleFrame{.maxWidth = 90, .maxHeight = 40, .alignment = c.alignment});
     const Inspector inspector = layOut(view, {120, 60});
     const ui::Rect frame = inspector.root().frame();
     EXPECT_DOUBLE_EQ(frame.width(), 90);
@@ -179,12 +177,11 @@ TEST_F(LayoutEngineTest, aNegativePaddingMovesTheViewPastTheEdge) {
   const ui::Rect padded = pulled.find(NodeKind::padding)->frame();
   EXPECT_DOUBLE_EQ(padded.height(), after.height() - 10);
   EXPECT_DOUBLE_EQ(after.minY(), padded.minY() - 10);
-  EXPECT_NEAR(after.minY() - first.maxY(), before.minY() - plain.findText("Tokyo")->frame().maxY() - 10,
-              0.01);
+  EXPECT_NEAR(after.minY() - first.maxY(),
+              before.minY() - plain.findText("Tokyo")->frame().maxY() - 10, 0.01);
   // On the picture the two lines come 10 points closer together.
   auto inkHeight = [&](double top) {
-    return inkBounds(renderer.renderView(column(top), {}, {120, 100}), renderer.scale())
-        ->height();
+    return inkBounds(renderer.renderView(column(top), {}, {120, 100}), renderer.scale())->height();
   };
   EXPECT_NEAR(inkHeight(-10), inkHeight(0) - 10, 0.5);
 }
@@ -210,10 +207,10 @@ TEST_F(LayoutEngineTest, anEmptyViewAddsNothingAndACustomViewAddsItsChildren) {
 }
 
 TEST_F(LayoutEngineTest, depthStacksAndBackgroundsPlaceByTheirAlignment) {
-  const View view = ZStack(Alignment::bottomTrailing,
-                           {ui::Color::black(), Text("A").font(minecraft(15))})
-                        .frame(100, 60)
-                        .background(Text("B").font(minecraft(15)), Alignment::topLeading);
+  const View view =
+      ZStack(Alignment::bottomTrailing, {ui::Color::black(), Text("A").font(minecraft(15))})
+          .frame(100, 60)
+          .background(Text("B").font(minecraft(15)), Alignment::topLeading);
   const Inspector inspector = layOut(view, {200, 100});
   const ui::Rect box = inspector.find(NodeKind::frame)->frame();
   EXPECT_DOUBLE_EQ(inspector.find(NodeKind::color)->frame().width(), 100);

@@ -9,7 +9,8 @@ namespace corvane::widgets {
 namespace {
 
 TEST(NamedColorTest, theCatalogueIsReadLineByLine) {
-  const auto parsed = NamedColor::parse("# colours\n\ncolor_blue = #3a4690\n glass = #ffffff80 \r\n");
+  const auto parsed =
+      NamedColor::parse("# colours\n\ncolor_blue = #3a4690\n glass = #ffffff80 \r\n");
   ASSERT_TRUE(parsed.ok());
   ASSERT_EQ(parsed->size(), 2u);
   EXPECT_EQ((*parsed)[0].first, "color_blue");

@@ -12,11 +12,28 @@ namespace {
 
 // Every symbol name the app's widgets can ask for.
 constexpr const char* kAppSymbols[] = {
-    "cloud.snow", "rain",           "cloud.hail",  "cloud.bolt.rain",  "cloud",
-    "smoke",      "fog",            "sun.min",     "cloud.rain",       "snowflake",
-    "sun.max",    "cloud.bolt",     "cloud.heavyrain", "wind",         "tornado",
-    "cloud.drizzle", "wind.circle", "snowflake.circle", "cloud.circle", "blank",
-    "umbrella.percent.fill", "aqi.medium",
+    "cloud.snow",
+    "rain",
+    "cloud.hail",
+    "cloud.bolt.rain",
+    "cloud",
+    "smoke",
+    "fog",
+    "sun.min",
+    "cloud.rain",
+    "snowflake",
+    "sun.max",
+    "cloud.bolt",
+    "cloud.heavyrain",
+    "wind",
+    "tornado",
+    "cloud.drizzle",
+    "wind.circle",
+    "snowflake.circle",
+    "cloud.circle",
+    "blank",
+    "umbrella.percent.fill",
+    "aqi.medium",
 };
 
 class SymbolCatalogTest : public ::testing::Test {
@@ -48,10 +65,10 @@ TEST_F(SymbolCatalogTest, aNameWithoutAPictureTakesNoSpaceAndNoNameLeavesTheFold
     SCOPED_TRACE(name);
     EXPECT_FALSE(SymbolCatalog::contains(name));
   }
-  const Inspector inspector = testsupport::layOut(
-      HStack(VerticalAlignment::center, 0.0,
-             {Image::systemName("cloud.fog"), Image::systemName("blank")}),
-      {100, 50});
+  const Inspector inspector =
+      testsupport::layOut(HStack(VerticalAlignment::center, 0.0,
+                                 {Image::systemName("cloud.fog"), Image::systemName("blank")}),
+                          {100, 50});
   EXPECT_EQ(inspector.findSymbol("cloud.fog")->frame().width(), 0);
   EXPECT_EQ(inspector.findSymbol("blank")->frame().width(), 16);
 }
@@ -62,9 +79,8 @@ TEST_F(SymbolCatalogTest, symbolsGrowWithTheirFontInWholeMultiplesOfTheGrid) {
   EXPECT_EQ(SymbolCatalog::side(31.9), 16);
   EXPECT_EQ(SymbolCatalog::side(32), 32);
   EXPECT_EQ(SymbolCatalog::side(std::numeric_limits<double>::quiet_NaN()), 16);
-  const Inspector inspector = testsupport::layOut(
-      Image::systemName("sun.max").font(Font::largeTitle()),
-      {100, 100});
+  const Inspector inspector =
+      testsupport::layOut(Image::systemName("sun.max").font(Font::largeTitle()), {100, 100});
   EXPECT_EQ(inspector.root().frame().width(), 32);
 }
 

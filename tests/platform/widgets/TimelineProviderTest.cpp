@@ -40,8 +40,8 @@ class ScriptedProvider : public IntentTimelineProvider<Entry, Intent> {
   void getTimeline(const Intent& intent, const TimelineProviderContext&,
                    Completion<Timeline<Entry>> completion) override {
     const double now = MainLoop::main().now();
-    respond(completion, Timeline<Entry>{{{now, intent.place}},
-                                        TimelineReloadPolicy::after(now + 7200)});
+    respond(completion,
+            Timeline<Entry>{{{now, intent.place}}, TimelineReloadPolicy::after(now + 7200)});
   }
 
  private:
@@ -78,11 +78,10 @@ class TimelineProviderTest : public ::testing::Test {
   bool receivedOnMain = true;
 
   CompletionWatch<Timeline<Entry>> ask() {
-    return requestTimeline<Entry, Intent>(provider, Intent{"Oslo"}, {},
-                                          [this](Timeline<Entry> t) {
-                                            receivedOnMain &= MainLoop::main().isMainThread();
-                                            received.push_back(std::move(t));
-                                          });
+    return requestTimeline<Entry, Intent>(provider, Intent{"Oslo"}, {}, [this](Timeline<Entry> t) {
+      receivedOnMain &= MainLoop::main().isMainThread();
+      received.push_back(std::move(t));
+    });
   }
 };
 
@@ -158,8 +157,7 @@ TEST(TimelineTest, eachPolicyNamesTheNextReload) {
   const std::vector<Entry> entries{{100, "a"}, {400, "b"}};
   EXPECT_EQ(nextReloadDate(Timeline<Entry>{entries, TimelineReloadPolicy::atEnd()}, 10), 400);
   EXPECT_EQ(nextReloadDate(Timeline<Entry>{{}, TimelineReloadPolicy::atEnd()}, 10), 10);
-  EXPECT_EQ(nextReloadDate(Timeline<Entry>{entries, TimelineReloadPolicy::after(7300)}, 10),
-            7300);
+  EXPECT_EQ(nextReloadDate(Timeline<Entry>{entries, TimelineReloadPolicy::after(7300)}, 10), 7300);
   EXPECT_EQ(nextReloadDate(Timeline<Entry>{entries, TimelineReloadPolicy::never()}, 10),
             std::nullopt);
 }

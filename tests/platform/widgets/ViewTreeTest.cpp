@@ -25,12 +25,12 @@ class ViewTreeTest : public ::testing::Test {
 
 TEST_F(ViewTreeTest, inheritedValuesReachEveryDescendantAndInnerOnesWin) {
   const View view = Group({VStack({
-                               Text("white"),
-                               Text("red").foregroundColor(kRed),
-                               Text("faint").opacity(0.5),
-                               Text("accent").widgetAccentable(),
-                               Image::systemName("cloud.rain"),
-                           })
+                                      Text("white"),
+                                      Text("red").foregroundColor(kRed),
+                                      Text("faint").opacity(0.5),
+                                      Text("accent").widgetAccentable(),
+                                      Image::systemName("cloud.rain"),
+                                  })
                                .opacity(0.6)})
                         .foregroundColor(kWhite)
                         .font(Font::custom("Minecraft", 15));
@@ -48,9 +48,9 @@ TEST_F(ViewTreeTest, inheritedValuesReachEveryDescendantAndInnerOnesWin) {
 }
 
 TEST_F(ViewTreeTest, aTextsOwnFontWinsOverTheEnvironmentsFont) {
-  const View view = VStack({Text("own").font(Font::custom("Zpix", 13)), Text("inherited"),
-                            Text("inline")})
-                        .font(Font::title());
+  const View view =
+      VStack({Text("own").font(Font::custom("Zpix", 13)), Text("inherited"), Text("inline")})
+          .font(Font::title());
   const Inspector inspector(view, {});
   EXPECT_EQ(inspector.findText("own")->font(), Font::custom("Zpix", 13));
   EXPECT_EQ(inspector.findText("inherited")->font(), Font::title());
@@ -68,8 +68,7 @@ TEST_F(ViewTreeTest, readersAndCustomViewsBuildFromTheEnvironmentTheyAreResolved
     return View(e.showsWidgetContainerBackground ? kRed : ui::Color::clear());
   };
   const View view = CustomView("Face", [&](const Environment& e) -> View {
-    return ZStack({EnvironmentReader(background),
-                   Text(std::string(familyName(e.widgetFamily))),
+    return ZStack({EnvironmentReader(background), Text(std::string(familyName(e.widgetFamily))),
                    Text(e.osVersion.text())});
   });
   Environment environment = Environment::forFamily(WidgetFamily::systemMedium);
