@@ -9,11 +9,11 @@
 // the file, the line, the condition and `message` on stderr. For programmer's mistakes only
 // (an index past a table, a call on the wrong clock); a failure the program expects comes back
 // as a foundation::Error instead. `message` (any text) is evaluated only when the check fails.
-#define CORVANE_CHECK(condition, message)                                                     \
-  do {                                                                                        \
-    if (!(condition)) [[unlikely]] {                                                          \
-      ::corvane::foundation::checkFailed(__FILE__, __LINE__, #condition, (message));          \
-    }                                                                                         \
+#define CORVANE_CHECK(condition, message)                                            \
+  do {                                                                               \
+    if (!(condition)) [[unlikely]] {                                                 \
+      ::corvane::foundation::checkFailed(__FILE__, __LINE__, #condition, (message)); \
+    }                                                                                \
   } while (false)
 
 namespace corvane::foundation {

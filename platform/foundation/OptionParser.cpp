@@ -48,18 +48,18 @@ OptionValue OptionValue::seconds(Store<double> store, std::string placeholder) {
 }
 
 OptionValue OptionValue::integer(Store<int> store, int min, int max, std::string placeholder) {
-  return custom<int>(
-      std::move(store), std::move(placeholder),
-      "a whole number from " + std::to_string(min) + " to " + std::to_string(max),
-      [min, max](std::string_view text) -> std::optional<int> {
-        int value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || value < min ||
-            value > max) {
-          return std::nullopt;
-        }
-        return value;
-      });
+  return custom<int>(std::move(store), std::move(placeholder),
+                     "a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+                     [min, max](std::string_view text) -> std::optional<int> {
+                       int value = 0;
+                       auto [end, error] =
+                           std::from_chars(text.data(), text.data() + text.size(), value);
+                       if (error != std::errc() || end != text.data() + text.size() ||
+                           value < min || value > max) {
+                         return std::nullopt;
+                       }
+                       return value;
+                     });
 }
 
 OptionValue OptionValue::text(Store<std::string> store, std::string placeholder) {
@@ -92,14 +92,14 @@ OptionValue OptionValue::coordinate(Store<LatLon> store, std::string placeholder
 OptionValue OptionValue::oneOf(Store<std::string> store, std::vector<std::string> choices,
                                std::string placeholder) {
   std::string expected = "one of " + joined(choices, ", ");
-  return custom<std::string>(std::move(store), std::move(placeholder), std::move(expected),
-                             [choices](std::string_view text) -> std::optional<std::string> {
-                               if (std::find(choices.begin(), choices.end(), text) ==
-                                   choices.end()) {
-                                 return std::nullopt;
-                               }
-                               return std::string(text);
-                             });
+  return custom<std::string>(
+      std::move(store), std::move(placeholder), std::move(expected),
+      [choices](std::string_view text) -> std::optional<std::string> {
+        if (std::find(choices.begin(), choices.end(), text) == choices.end()) {
+          return std::nullopt;
+        }
+        return std::string(text);
+      });
 }
 
 // ---- OptionParser ----------------------------------------------------------------------------

@@ -63,29 +63,28 @@ struct OptionValue {
 
   // The same readers storing into a variable, an optional, a vector or a set.
   template <class Target>
-  requires(!std::is_invocable_v<Target&, double>)
-  static OptionValue seconds(Target& target, std::string placeholder = "SECONDS") {
+  requires(!std::is_invocable_v<Target&, double>) static OptionValue
+      seconds(Target& target, std::string placeholder = "SECONDS") {
     return seconds(into<double>(target), std::move(placeholder));
   }
   template <class Target>
-  requires(!std::is_invocable_v<Target&, int>)
-  static OptionValue integer(Target& target, int min, int max, std::string placeholder = "N") {
+  requires(!std::is_invocable_v<Target&, int>) static OptionValue
+      integer(Target& target, int min, int max, std::string placeholder = "N") {
     return integer(into<int>(target), min, max, std::move(placeholder));
   }
   template <class Target>
-  requires(!std::is_invocable_v<Target&, std::string>)
-  static OptionValue text(Target& target, std::string placeholder = "TEXT") {
+  requires(!std::is_invocable_v<Target&, std::string>) static OptionValue
+      text(Target& target, std::string placeholder = "TEXT") {
     return text(into<std::string>(target), std::move(placeholder));
   }
   template <class Target>
-  requires(!std::is_invocable_v<Target&, std::filesystem::path>)
-  static OptionValue path(Target& target, std::string placeholder = "DIR") {
+  requires(!std::is_invocable_v<Target&, std::filesystem::path>) static OptionValue
+      path(Target& target, std::string placeholder = "DIR") {
     return path(into<std::filesystem::path>(target), std::move(placeholder));
   }
   template <class Target>
-  requires(!std::is_invocable_v<Target&, std::string>)
-  static OptionValue oneOf(Target& target, std::vector<std::string> choices,
-                           std::string placeholder) {
+  requires(!std::is_invocable_v<Target&, std::string>) static OptionValue
+      oneOf(Target& target, std::vector<std::string> choices, std::string placeholder) {
     return oneOf(into<std::string>(target), std::move(choices), std::move(placeholder));
   }
 

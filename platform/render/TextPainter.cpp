@@ -12,6 +12,11 @@ namespace {
 // Beyond this many cached layouts the cache starts again; a screen needs a few hundred.
 constexpr std::size_t kLayoutCacheLimit = 4096;
 constexpr std::string_view kSystemFaces = "DejaVu Sans, Unifont";
+// Points added to a block's wrapping width when it is drawn.
+constexpr double kWrapSlack = 0.5;
+// A block's lines are at most this many times the font size apart. Some pixel faces carry a
+// lot of air above their glyphs; the block trims it evenly from the top and bottom of a line.
+constexpr double kBlockLineHeight = 1.15;
 
 PangoContext* makeContext(PangoFontMap* map, bool pixel) {
   PangoContext* context = pango_font_map_create_context(map);
@@ -59,6 +64,18 @@ PangoEllipsizeMode ellipsis(ui::LineBreakMode mode) {
   }
 }
 
+// Shows `layout` in `color` with its top-left corner at (x, y), moved to the nearest whole
+// device pixel: pixel glyphs stay on the pixel grid.
+void showOnPixelGrid(cairo_t* cr, PangoLayout* layout, double x, double y, ui::Color color) {
+  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+  cairo_user_to_device(cr, &x, &y);
+  x = std::round(x);
+  y = std::round(y);
+  cairo_device_to_user(cr, &x, &y);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+}
+
 }  // namespace
 
 TextPainter& TextPainter::shared() {
@@ -78,18 +95,26 @@ TextPainter::~TextPainter() {
   g_object_unref(fontMap_);
 }
 
-PangoLayout* TextPainter::layout(std::string_view text, const ui::Font& font, double width,
-                                 int lines, ui::LineBreakMode mode, ui::TextAlignment alignment) {
+std::string TextPainter::cacheKey(char kind, std::string_view text, const ui::Font& font,
+                                  double width, int lines, char mode, char alignment) {
   std::string key;
   key.reserve(text.size() + font.familyName().size() + 48);
+  key.push_back(kind);
   key.append(font.familyName()).push_back('\x1f');
   key.append(std::to_string(font.pointSize())).push_back(font.isBold() ? 'b' : 'r');
   key.append(std::to_string(width)).push_back('\x1f');
-  key.append(std::to_string(lines)).push_back(static_cast<char>('a' + static_cast<int>(mode)));
-  key.push_back(static_cast<char>('a' + static_cast<int>(alignment)));
+  key.append(std::to_string(lines)).push_back(mode);
+  key.push_back(alignment);
   key.append(text);
-  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  return key;
+}
 
+PangoLayout* TextPainter::cached(const std::string& key) {
+  auto it = layouts_.find(key);
+  return it == layouts_.end() ? nullptr : it->second;
+}
+
+PangoLayout* TextPainter::newLayout(std::string key, std::string_view text, const ui::Font& font) {
   if (layouts_.size() >= kLayoutCacheLimit) {
     for (auto& [k, l] : layouts_) g_object_unref(l);
     layouts_.clear();
@@ -108,6 +133,17 @@ PangoLayout* TextPainter::layout(std::string_view text, const ui::Font& font, do
   pango_layout_set_font_description(made, description);
   pango_font_description_free(description);
   pango_layout_set_text(made, text.data(), static_cast<int>(text.size()));
+  layouts_.emplace(std::move(key), made);
+  return made;
+}
+
+PangoLayout* TextPainter::layout(std::string_view text, const ui::Font& font, double width,
+                                 int lines, ui::LineBreakMode mode, ui::TextAlignment alignment) {
+  std::string key =
+      cacheKey('l', text, font, width, lines, static_cast<char>('a' + static_cast<int>(mode)),
+               static_cast<char>('a' + static_cast<int>(alignment)));
+  if (PangoLayout* hit = cached(key)) return hit;
+  PangoLayout* made = newLayout(std::move(key), text, font);
 
   // A single line without truncation is laid out unbounded and placed by hand, so that it
   // clips instead of wrapping; everything else gets the width and pango's own alignment.
@@ -120,7 +156,29 @@ PangoLayout* TextPainter::layout(std::string_view text, const ui::Font& font, do
     pango_layout_set_ellipsize(made, lines == 1 ? ellipsis(mode) : PANGO_ELLIPSIZE_END);
     if (lines > 0) pango_layout_set_height(made, -lines);
   }
-  layouts_.emplace(std::move(key), made);
+  return made;
+}
+
+PangoLayout* TextPainter::blockLayout(std::string_view text, const ui::Font& font, double width,
+                                      int maxLines, ui::TextAlignment alignment) {
+  std::string key = cacheKey('b', text, font, width, maxLines, 'w',
+                             static_cast<char>('a' + static_cast<int>(alignment)));
+  if (PangoLayout* hit = cached(key)) return hit;
+  PangoLayout* made = newLayout(std::move(key), text, font);
+  const double lineHeight = font.pointSize() * kBlockLineHeight;
+  if (naturalLineHeight(made) > lineHeight) {
+    pango_layout_set_line_spacing(made, static_cast<float>(lineHeight / naturalLineHeight(made)));
+  }
+  if (width >= 0) {
+    pango_layout_set_width(made, static_cast<int>(std::ceil(width * PANGO_SCALE)));
+    pango_layout_set_wrap(made, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(made, pangoAlignment(alignment));
+  }
+  if (maxLines > 0) {
+    // Without a width pango cannot cut a line, so an unbounded block keeps whole lines.
+    pango_layout_set_ellipsize(made, PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(made, -maxLines);
+  }
   return made;
 }
 
@@ -155,17 +213,7 @@ void TextPainter::drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, 
                     rect.height() + 2 * textHeight);
     cairo_clip(cr);
   }
-  const ui::Color color = label.textColor();
-  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-  // Whole-pixel origins keep pixel glyphs on the pixel grid.
-  double dx = x;
-  double dy = y;
-  cairo_user_to_device(cr, &dx, &dy);
-  dx = std::round(dx);
-  dy = std::round(dy);
-  cairo_device_to_user(cr, &dx, &dy);
-  cairo_move_to(cr, dx, dy);
-  pango_cairo_show_layout(cr, l);
+  showOnPixelGrid(cr, l, x, y, label.textColor());
   cairo_restore(cr);
 }
 
@@ -180,6 +228,41 @@ std::string TextPainter::faceFor(std::string_view text, const ui::Font& font) {
   }
   pango_layout_iter_free(iter);
   return family;
+}
+
+double TextPainter::naturalLineHeight(PangoLayout* layout) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (!line) return 0;
+  PangoRectangle logical{};
+  pango_layout_line_get_extents(line, nullptr, &logical);
+  return static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
+double TextPainter::blockTrim(PangoLayout* layout, const ui::Font& font) {
+  return std::max(0.0, (naturalLineHeight(layout) - font.pointSize() * kBlockLineHeight) / 2);
+}
+
+TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const ui::Font& font,
+                                                    double width, int maxLines) {
+  PangoLayout* l = blockLayout(text, font, width, maxLines, ui::TextAlignment::left);
+  PangoRectangle logical{};
+  pango_layout_get_extents(l, nullptr, &logical);
+  BlockMetrics metrics;
+  metrics.lineCount = pango_layout_get_line_count(l);
+  metrics.size = {static_cast<double>(logical.width) / PANGO_SCALE,
+                  static_cast<double>(logical.height) / PANGO_SCALE - 2 * blockTrim(l, font)};
+  return metrics;
+}
+
+void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& font, ui::Rect rect,
+                            int maxLines, ui::TextAlignment alignment, ui::Color color) {
+  if (text.empty() || rect.width() <= 0) return;
+  // A little slack, so a block measured at its own width is never wrapped again by rounding.
+  PangoLayout* l = blockLayout(text, font, rect.width() + kWrapSlack, maxLines, alignment);
+  cairo_save(cr);
+  showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
+                  rect.y() - blockTrim(l, font), color);
+  cairo_restore(cr);
 }
 
 void TextPainter::installMeasurer() {

@@ -31,6 +31,21 @@ class TextPainter {
   // `pointSize`, honouring its colour, alignment, line count and line-break mode.
   void drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, double pointSize);
 
+  // A block of text wrapped at word boundaries to `width` points (negative: not wrapped, one
+  // line per paragraph), with at most `maxLines` lines (0: all; a cut block ends its last
+  // line with an ellipsis). Its lines are 1.15 × the font size apart (or closer, when the face
+  // is tighter), whatever air the face has above and below its glyphs.
+  struct BlockMetrics {
+    ui::Size size;
+    int lineCount = 0;
+  };
+  BlockMetrics measureBlock(std::string_view text, const ui::Font& font, double width,
+                            int maxLines);
+  // Draws such a block wrapped to `rect`'s width with its top-left corner at `rect`'s origin
+  // (on the pixel grid), its lines aligned by `alignment`. Nothing is clipped.
+  void drawBlock(cairo_t* cr, std::string_view text, const ui::Font& font, ui::Rect rect,
+                 int maxLines, ui::TextAlignment alignment, ui::Color color);
+
   // The face pango picks for the first character of `text` in `font` (tests, diagnostics).
   std::string faceFor(std::string_view text, const ui::Font& font);
 
@@ -41,6 +56,16 @@ class TextPainter {
   TextPainter();
   PangoLayout* layout(std::string_view text, const ui::Font& font, double width, int lines,
                       ui::LineBreakMode mode, ui::TextAlignment alignment);
+  PangoLayout* blockLayout(std::string_view text, const ui::Font& font, double width, int maxLines,
+                           ui::TextAlignment alignment);
+  static double naturalLineHeight(PangoLayout* layout);
+  // The air cut from the top (and the bottom) of a block's box.
+  static double blockTrim(PangoLayout* layout, const ui::Font& font);
+  static std::string cacheKey(char kind, std::string_view text, const ui::Font& font, double width,
+                              int lines, char mode, char alignment);
+  PangoLayout* cached(const std::string& key);
+  // A layout of `text` in `font`, kept in the cache under `key`.
+  PangoLayout* newLayout(std::string key, std::string_view text, const ui::Font& font);
 
   PangoFontMap* fontMap_;
   PangoContext* pixelContext_;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Turns the pixel-art sources in resources/images/src/*.txt into resources/images/<name>.png.
+"""Turns the pixel-art sources in resources/images/src/*.txt into resources/images/<name>.png
+(and src/<folder>/*.txt into <folder>/<name>.png, e.g. the system symbols under symbols/).
 
 A source is a palette and a grid, one character per pixel:
 
@@ -92,9 +93,10 @@ def png(rows):
 def main(argv):
     check = "--check" in argv
     problems = []
-    sources = sorted(SOURCES.glob("*.txt"))
+    sources = sorted(SOURCES.rglob("*.txt"))
     for source in sources:
-        target = IMAGES / (source.stem + ".png")
+        relative = source.relative_to(SOURCES)
+        target = IMAGES / relative.parent / (source.name[:-len(".txt")] + ".png")
         try:
             data = png(parse(source))
         except SourceError as error:
@@ -106,12 +108,16 @@ def main(argv):
         if check:
             problems.append(f"{target.name} is {'stale' if current else 'missing'}")
         else:
+            target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(data)
             print(f"wrote {target.relative_to(ROOT)}")
-    names = {s.stem for s in sources}
-    for picture in sorted(IMAGES.glob("*.png")):
-        if picture.stem not in names:
-            problems.append(f"{picture.name} has no source")
+    names = {str(s.relative_to(SOURCES))[:-len(".txt")] for s in sources}
+    for picture in sorted(IMAGES.rglob("*.png")):
+        relative = picture.relative_to(IMAGES)
+        if relative.parts[0] == "src":
+            continue
+        if str(relative)[:-len(".png")] not in names:
+            problems.append(f"{relative} has no source")
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

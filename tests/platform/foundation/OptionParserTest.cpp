@@ -131,21 +131,22 @@ TEST(OptionParser, aliasesReachTheOptionAndErrorsUseItsName) {
 
 TEST(OptionParser, writesTheHelpTextFromTheDeclarations) {
   Program program;
-  EXPECT_EQ(program.parser.usage(),
-            "usage: demo [--headless] [--exit-after SECONDS] [--scale N] [--device-dir DIR]\n"
-            "            [--host ADDRESS] [--ip-location LAT,LON] [--omit PRODUCT]... [--tap X,Y]...\n"
-            "            [--help]\n"
-            "\n"
-            "  --headless             run without a window\n"
-            "  --exit-after SECONDS   stop after SECONDS\n"
-            "  --scale N              enlarge the window N times\n"
-            "  --device-dir DIR       keep everything in DIR\n"
-            "  --host ADDRESS         listen on ADDRESS\n"
-            "  --ip-location LAT,LON  answer with LAT,LON\n"
-            "  --omit PRODUCT         leave PRODUCT out\n"
-            "                         (repeatable)\n"
-            "  --tap X,Y              tap X,Y\n"
-            "  --help                 show this text\n");
+  EXPECT_EQ(
+      program.parser.usage(),
+      "usage: demo [--headless] [--exit-after SECONDS] [--scale N] [--device-dir DIR]\n"
+      "            [--host ADDRESS] [--ip-location LAT,LON] [--omit PRODUCT]... [--tap X,Y]...\n"
+      "            [--help]\n"
+      "\n"
+      "  --headless             run without a window\n"
+      "  --exit-after SECONDS   stop after SECONDS\n"
+      "  --scale N              enlarge the window N times\n"
+      "  --device-dir DIR       keep everything in DIR\n"
+      "  --host ADDRESS         listen on ADDRESS\n"
+      "  --ip-location LAT,LON  answer with LAT,LON\n"
+      "  --omit PRODUCT         leave PRODUCT out\n"
+      "                         (repeatable)\n"
+      "  --tap X,Y              tap X,Y\n"
+      "  --help                 show this text\n");
 }
 
 TEST(OptionParser, commandLineAnswersTheExitCodeForHelpAndErrors) {
@@ -161,8 +162,8 @@ TEST(OptionParser, commandLineAnswersTheExitCodeForHelpAndErrors) {
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out.rfind("usage: demo ", 0), 0u) << out;
-  EXPECT_EQ(err.rfind("demo: --scale needs a whole number from 1 to 8, not \"12\"\nusage: demo ", 0),
-            0u)
+  EXPECT_EQ(
+      err.rfind("demo: --scale needs a whole number from 1 to 8, not \"12\"\nusage: demo ", 0), 0u)
       << err;
   EXPECT_TRUE(program.headless);
 }

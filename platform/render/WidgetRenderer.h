@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/foundation/Result.h"
+#include "platform/render/Surface.h"
+#include "platform/ui/Geometry.h"
+#include "platform/widgets/Environment.h"
+#include "platform/widgets/Inspector.h"
+#include "platform/widgets/LiveActivity.h"
+#include "platform/widgets/TextMeasurer.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewTree.h"
+
+typedef struct _cairo cairo_t;
+
+namespace corvane::render {
+
+// Draws widget view trees (platform/widgets) with cairo, apart from the app's ViewRenderer:
+// a widget as the host shows it (its family's size, rounded corners, the content margins of
+// the system version, the container background where the host shows it, and the rendering
+// mode: full colour, accented or the lock screen's vibrant monochrome), any view at a size,
+// and the presentations of a live activity. Text is measured and drawn with the pixel fonts of
+// the font map (installed on first use), pictures are scaled without smoothing and land on
+// whole pixels.
+//
+// `drawWidget` draws into any cairo context (a hosting view puts a widget into a screen); the
+// render functions make a Surface of the size × scale. Main thread.
+class WidgetRenderer {
+ public:
+  explicit WidgetRenderer(double scale = 1.0);
+
+  double scale() const { return scale_; }
+  void setScale(double scale) { scale_ = scale; }
+
+  // The text measurer every widget layout of the process uses (pango, the font map's faces).
+  static widgets::TextMeasurer& textMeasurer();
+
+  // `view` resolved and laid out exactly as renderWidget draws it.
+  static widgets::ViewTree layoutWidget(const widgets::View& view,
+                                        const widgets::Environment& environment);
+  static widgets::Inspector inspect(const widgets::View& view,
+                                    const widgets::Environment& environment) {
+    return widgets::Inspector(layoutWidget(view, environment));
+  }
+
+  // A widget of the environment's family, at that family's size.
+  Surface renderWidget(const widgets::View& view, const widgets::Environment& environment);
+  // The same into `cr`, filling `rect` (user space of `cr`).
+  void drawWidget(cairo_t* cr, const widgets::View& view, const widgets::Environment& environment,
+                  ui::Rect rect);
+
+  // `view` laid out in `size` and drawn as it is: no shape, margins or backgrounds.
+  Surface renderView(const widgets::View& view, const widgets::Environment& environment,
+                     ui::Size size);
+
+  // The live activity's lock-screen card: `content` on the card's default backdrop.
+  Surface renderActivityCard(const widgets::View& content, const widgets::Environment& environment);
+  // One presentation of the Dynamic Island (expanded, compact or minimal) on its black island,
+  // outlined in the keyline tint.
+  Surface renderDynamicIsland(const widgets::DynamicIsland& island,
+                              widgets::ActivityPresentation presentation,
+                              const widgets::Environment& environment);
+
+ private:
+  double scale_;
+};
+
+// Renders a widget and writes it as a PNG file.
+foundation::Status writeWidgetPng(const widgets::View& view,
+                                  const widgets::Environment& environment,
+                                  const std::filesystem::path& file, double scale = 1.0);
+
+}  // namespace corvane::render

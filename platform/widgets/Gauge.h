@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/widgets/View.h"
+
+namespace corvane::widgets {
+
+// A gauge's numbers as it shows them. Built from any three doubles without trapping: the
+// range is ordered (an inverted range [5, 0] becomes [0, 5]), a bound that is NaN counts as
+// 0, a value that is NaN stands at the lower bound, and the value is clamped into the range.
+// `fraction` is where the value stands in the range, 0...1; a range of zero width (or one
+// too wide to measure) gives 0.
+struct GaugeValue {
+  double value = 0;
+  double lower = 0;
+  double upper = 0;
+  double fraction = 0;
+
+  static GaugeValue make(double value, double lower, double upper);
+  friend bool operator==(const GaugeValue&, const GaugeValue&) = default;
+};
+
+// The views around a gauge. An empty view means none. In the accessory circular style the
+// current value sits in the middle of the ring, the minimum and maximum labels at the two
+// ends of the ring's opening, and the label in the opening when there are no end labels.
+struct GaugeLabels {
+  View label{};
+  View currentValueLabel{};
+  View minimumValueLabel{};
+  View maximumValueLabel{};
+};
+
+// A value in a closed range, drawn in the gauge style of the environment (gaugeStyle()): the
+// automatic style is a bar; the accessory circular style a ring with an opening at the bottom
+// and a marker at the value.
+class Gauge : public View {
+ public:
+  Gauge(double value, double lower, double upper, GaugeLabels labels = {});
+};
+
+}  // namespace corvane::widgets

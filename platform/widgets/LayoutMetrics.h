@@ -1,0 +1,30 @@
+#pragma once
+
+namespace corvane::widgets {
+
+// The widget layer's own measures, in points. Every "default" of the view values means one of
+// these; nothing else in the layer spells out a padding, a spacing or a symbol size.
+
+// padding() without a length.
+inline constexpr double kDefaultPadding = 16;
+// Between two neighbours of a stack that gives no spacing. A spacer adds none beside it: its
+// own length is the gap.
+inline constexpr double kDefaultSpacing = 6;
+// Spacer() without a minimum length.
+inline constexpr double kDefaultSpacerMinLength = 8;
+// System symbols are pixel art on a grid of this many pixels a side; a symbol is drawn at the
+// largest whole multiple of it that its font's size reaches (at least one).
+inline constexpr double kSymbolGrid = 16;
+// The size a colour or a shape takes when it is offered no size at all.
+inline constexpr double kShapeIdealSide = 10;
+// Between the icon and the title of a label.
+inline constexpr double kLabelSpacing = 4;
+
+// The accessory circular gauge: its side when offered no size, and its ring's thickness as a
+// share of its side.
+inline constexpr double kCircularGaugeIdealSide = 72;
+inline constexpr double kCircularGaugeRingShare = 0.09;
+// The linear gauge's bar.
+inline constexpr double kLinearGaugeBarHeight = 4;
+
+}  // namespace corvane::widgets

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/View.h"
+
+namespace corvane::widgets {
+
+// The containers and the space makers. A stack lays its children out along its axis, lined up
+// on the other axis by its alignment, `spacing` apart (nullopt: kDefaultSpacing; no spacing
+// next to a spacer). Offered a length, a stack sizes its content first, the least flexible
+// child first (fixed pictures and frames, then text that can wrap and bounded flexible
+// frames), each offered an equal share of what is left; then the greedy children (spacers,
+// frames without a maximum, colours) share the rest equally. No child gets less than its
+// minimum length (a spacer's minimum length is kept). Groups, custom views and environment
+// readers inside a stack add their children to the stack one by one, and an empty view adds
+// nothing (not even spacing).
+
+class HStack : public View {
+ public:
+  explicit HStack(std::vector<View> children);
+  HStack(VerticalAlignment alignment, std::vector<View> children);
+  HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<View> children);
+};
+
+// A horizontal stack that a scrolling container would build lazily: it gives every child its
+// ideal width (spacers their minimum length) instead of sharing out the width it is offered.
+class LazyHStack : public View {
+ public:
+  explicit LazyHStack(std::vector<View> children);
+  LazyHStack(VerticalAlignment alignment, std::vector<View> children);
+  LazyHStack(VerticalAlignment alignment, std::optional<double> spacing,
+             std::vector<View> children);
+};
+
+class VStack : public View {
+ public:
+  explicit VStack(std::vector<View> children);
+  VStack(HorizontalAlignment alignment, std::vector<View> children);
+  VStack(HorizontalAlignment alignment, std::optional<double> spacing, std::vector<View> children);
+};
+
+// Children on top of each other, the first at the back, each offered the stack's size and
+// placed by `alignment`; the stack is as large as its largest child.
+class ZStack : public View {
+ public:
+  explicit ZStack(std::vector<View> children);
+  ZStack(Alignment alignment, std::vector<View> children);
+};
+
+// Children without a layout of their own: inside a stack they become the stack's children.
+// A group laid out by itself (under a frame or padding) stacks them vertically.
+class Group : public View {
+ public:
+  explicit Group(std::vector<View> children);
+};
+
+// Flexible space along the axis of the stack it is in (both axes elsewhere).
+class Spacer : public View {
+ public:
+  Spacer();
+  explicit Spacer(double minLength);
+};
+
+// Nothing: takes no space.
+class EmptyView : public View {
+ public:
+  EmptyView();
+};
+
+// A view made when the tree is resolved, from the environment it is resolved under.
+class EnvironmentReader : public View {
+ public:
+  explicit EnvironmentReader(std::function<View(const Environment&)> body);
+};
+
+// A view type of the app's own with a body made from the environment. The inspector finds it
+// by `typeName`; it lays out as a group of its body.
+class CustomView : public View {
+ public:
+  CustomView(std::string typeName, std::function<View(const Environment&)> body);
+};
+
+}  // namespace corvane::widgets

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/widgets/Alignment.h"
+#include "platform/widgets/Font.h"
+
+namespace corvane::widgets {
+
+class View;
+struct Environment;
+
+// What a node of a view tree is. The last two kinds exist only before a tree is resolved
+// under an environment (see ViewTree); a resolved tree holds the others.
+enum class NodeKind {
+  empty,
+  text,
+  image,
+  symbol,
+  color,
+  spacer,
+  hStack,
+  vStack,
+  zStack,
+  lazyHStack,
+  group,
+  custom,
+  label,
+  gauge,
+  accessoryWidgetBackground,
+  frame,
+  flexibleFrame,
+  padding,
+  background,
+  containerBackground,
+  environmentModifier,
+  environmentReader,
+};
+
+std::string_view nodeKindName(NodeKind kind);
+
+inline constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// A frame of fixed sides (nullopt: the child's) or of flexible bounds.
+struct FrameSpec {
+  std::optional<double> width;
+  std::optional<double> height;
+  std::optional<double> minWidth;
+  std::optional<double> idealWidth;
+  std::optional<double> maxWidth;
+  std::optional<double> minHeight;
+  std::optional<double> idealHeight;
+  std::optional<double> maxHeight;
+  Alignment alignment;
+};
+
+// A gauge's numbers as given (not yet ordered or clamped).
+struct GaugeSpec {
+  double value = 0;
+  double lower = 0;
+  double upper = 1;
+};
+
+// What a node carries besides its children; each kind reads the fields it needs. Plain data,
+// shared by the view values and the resolved tree.
+struct NodeData {
+  NodeKind kind = NodeKind::empty;
+  // text: the text (verbatim, or the localisation key); image, symbol: the name;
+  // custom: the type name.
+  std::string string;
+  bool localized = false;                  // text: `string` is a key
+  std::optional<std::int64_t> argument;    // text: the integer of a "%lld" key
+  std::optional<Font> font;                // text: its own font
+  bool resizable = false;                  // image
+  bool templateImage = false;              // image, symbol: drawn in the foreground colour
+  bool platformImage = false;              // image: `image` given, not a name
+  std::shared_ptr<const ui::Image> image;  // image given as a picture (may be null)
+  ui::Color color;                         // color, containerBackground
+  std::optional<double> length;            // spacer: minimum length; stacks: spacing
+  Alignment alignment;                     // stacks (their cross axis), zStack, background
+  FrameSpec frame;                         // frame, flexibleFrame
+  ui::EdgeInsets insets;                   // padding (negative allowed)
+  GaugeSpec gauge;                         // gauge
+};
+
+// An unresolved node: data, children, and the closures of the environment kinds.
+struct Node {
+  NodeData data;
+  std::vector<View> children;
+  std::function<void(Environment&)> changeEnvironment;  // environmentModifier
+  std::function<View(const Environment&)> body;         // environmentReader, custom
+};
+
+}  // namespace corvane::widgets

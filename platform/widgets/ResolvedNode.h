@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/widgets/Environment.h"
+#include "platform/widgets/Gauge.h"
+#include "platform/widgets/Node.h"
+
+namespace corvane::widgets {
+
+// What a parent offers a child: a size per axis, or nullopt for "your ideal size". Either may
+// be infinite.
+struct Proposal {
+  std::optional<double> width;
+  std::optional<double> height;
+  friend bool operator==(const Proposal&, const Proposal&) = default;
+};
+
+// One node of a tree resolved under an environment: the view's data with everything the
+// environment decides already worked out (the text shown, the font, the colours, the gauge's
+// numbers), then, once laid out, its frame. Owned by its ViewTree. Main thread.
+struct ResolvedNode {
+  NodeData data;
+  ResolvedNode* parent = nullptr;
+  std::vector<std::unique_ptr<ResolvedNode>> children;
+
+  // Drawing values, from the environment.
+  std::string text;          // text: what is shown
+  Font font = Font::body();  // text, symbol
+  TextAlignment textAlignment = TextAlignment::leading;
+  std::optional<int> lineLimit;  // text
+  ui::Color foregroundColor;     // text, symbol
+  double opacity = 1.0;
+  bool accentable = false;
+  WidgetFamily family = WidgetFamily::systemSmall;
+  GaugeStyle gaugeStyle = GaugeStyle::automatic;
+  GaugeValue gaugeValue;  // gauge
+
+  // Layout results, in the tree's coordinates (points).
+  bool laidOut = false;
+  ui::Rect frame;
+  int drawnLines = 0;  // text: the lines to draw (0: all)
+
+  // Sizes already worked out for this layout pass.
+  std::vector<std::pair<Proposal, ui::Size>> sizeCache;
+
+  NodeKind kind() const { return data.kind; }
+};
+
+}  // namespace corvane::widgets

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/widgets/View.h"
+
+namespace corvane::widgets {
+
+// A text view. `Text(s)` shows `s` as it is; `Text::localized(key)` shows the bundle's
+// translation of `key` for the environment's locale (the key itself when the tables have
+// none). Lines wrap at word boundaries when the text is offered less width than it needs; a
+// line limit (or too little height) ends the last line with an ellipsis.
+class Text : public View {
+ public:
+  explicit Text(std::string verbatim);
+  static Text localized(std::string key);
+  // A key whose translation holds one integer: each "%lld" and "%1$lld" of the translation
+  // becomes `argument` in decimal digits. Nothing else of the translation is interpreted, so
+  // a translation never acts as a printf format.
+  static Text localized(std::string key, std::int64_t argument);
+
+  // The text's own font, which wins over any font of the environment.
+  Text font(Font font) const;
+
+ private:
+  explicit Text(View view) : View(std::move(view)) {}
+};
+
+// The substitution Text::localized applies: "%lld" and "%1$lld" become `value`.
+std::string substituteIntegerArgument(std::string_view format, std::int64_t value);
+
+}  // namespace corvane::widgets
