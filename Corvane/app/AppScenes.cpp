@@ -1,5 +1,6 @@
 #include "Corvane/app/AppScenes.h"
 
+#include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
 
 namespace corvane::app {
@@ -8,6 +9,7 @@ void registerAppScenes() {
   // Each screen library adds its registration here, and its target to this program's link
   // list. The main screen registers kMainSceneIdentifier as the main storyboard's first scene.
   registerMainScene();
+  registerBluetoothScenes();
 }
 
 }  // namespace corvane::app
