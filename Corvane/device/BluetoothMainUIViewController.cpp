@@ -16,7 +16,8 @@ void BluetoothMainUIViewController::setupUI() {
   if (auto title = labelCorvaneStation1.lock()) {
     PublicFunction::setLabelPixelFont(*title);
   }
-  if (auto back = btnBack.lock()) back->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
+  if (auto back = btnBack.lock())
+    back->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
 }
 
 void BluetoothMainUIViewController::viewWillAppear(bool animated) {
@@ -44,8 +45,8 @@ void BluetoothMainUIViewController::actionShowBluetooth1() {
 }
 
 void BluetoothMainUIViewController::openBluetoothScreen() {
-  auto screen = ui::Storyboard(storyboardName()).instantiate<BluetoothUIViewController>(
-      kDeviceSceneIdentifier);
+  auto screen = ui::Storyboard(storyboardName())
+                    .instantiate<BluetoothUIViewController>(kDeviceSceneIdentifier);
   if (!screen) return;
   screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
   present(screen, true);

@@ -31,8 +31,7 @@ std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> view, Rect frame) {
   return view;
 }
 
-std::shared_ptr<ui::Label> label(ui::View& parent, Rect frame, double size,
-                                 std::string text = {}) {
+std::shared_ptr<ui::Label> label(ui::View& parent, Rect frame, double size, std::string text = {}) {
   auto l = add(parent, ui::Label::make(), frame);
   l->setFont(ui::Font::namedOrSystem("Minecraft", size));
   l->setTextColor(kText);
@@ -150,6 +149,15 @@ std::shared_ptr<BluetoothUIViewController> makeBluetoothScene() {
   s.sliderTomato = cycles;
   auto play = key(*panel, Rect::make((kWidth - 32) / 2 - 32, 130, 64, 64), "play");
   s.btnTomatoPlay = play;
+
+  // Until the central says otherwise there is no link: the link's controls start off.
+  for (const auto& control : {watch, temp, gameShow, tomato}) control->setEnabled(false);
+  for (const auto* button :
+       {&s.btnGameUp, &s.btnGameDown, &s.btnGameLeft, &s.btnGameRight, &s.btnGameA, &s.btnGameB}) {
+    button->lock()->setEnabled(false);
+  }
+  s.imageTemperatureUnit.lock()->setHidden(true);
+  s.labelHumidityUnit.lock()->setHidden(true);
 
   using E = ui::ControlEvent;
   wire<S>(s, back, E::touchUpInside, &S::actionBack);

@@ -298,8 +298,8 @@ void BluetoothUIViewController::didWriteValueFor(bluetooth::Peripheral& peripher
   if (!isOurs(peripheral)) return;
   Console::print("BLE didWriteValueFor " + characteristic.description());
   if (characteristic.value()) {
-    Console::print(characteristic.uuid().uuidString() + " value = " +
-                   stationText(*characteristic.value()));
+    Console::print(characteristic.uuid().uuidString() +
+                   " value = " + stationText(*characteristic.value()));
   }
 }
 
@@ -322,8 +322,8 @@ void BluetoothUIViewController::sendTimeSync(std::string_view mode) {
   const char letter = watch ? (isFahrenheit() ? 'E' : 'W') : (isFahrenheit() ? 'F' : 'T');
   // Local wall-clock time counted as if it were UTC.
   const double now = foundation::MainLoop::main().now();
-  const std::int64_t seconds = static_cast<std::int64_t>(std::trunc(now)) +
-                               foundation::TimeZoneInfo::secondsFromGMT(now);
+  const std::int64_t seconds =
+      static_cast<std::int64_t>(std::trunc(now)) + foundation::TimeZoneInfo::secondsFromGMT(now);
   sendCommand(std::string(1, letter) + std::to_string(seconds));
 }
 

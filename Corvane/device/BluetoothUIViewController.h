@@ -152,8 +152,7 @@ class BluetoothUIViewController : public BaseUIViewController,
   // PeripheralDelegate
   void didDiscoverServices(bluetooth::Peripheral& peripheral,
                            const std::optional<foundation::Error>& error) override;
-  void didDiscoverCharacteristicsFor(bluetooth::Peripheral& peripheral,
-                                     bluetooth::Service& service,
+  void didDiscoverCharacteristicsFor(bluetooth::Peripheral& peripheral, bluetooth::Service& service,
                                      const std::optional<foundation::Error>& error) override;
   void didUpdateNotificationStateFor(bluetooth::Peripheral& peripheral,
                                      bluetooth::Characteristic& characteristic,
