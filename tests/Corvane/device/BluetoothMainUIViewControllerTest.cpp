@@ -20,8 +20,8 @@ TEST_F(StationScreenTest, theEntryScreenOpensTheDeviceScreenAndGoesBack) {
 
   entry->actionShowBluetooth1();
   env.runUntilIdle();
-  auto device = std::dynamic_pointer_cast<BluetoothUIViewController>(
-      entry->presentedViewController());
+  auto device =
+      std::dynamic_pointer_cast<BluetoothUIViewController>(entry->presentedViewController());
   ASSERT_TRUE(device);
   EXPECT_EQ(device->modalPresentationStyle(), ui::ModalPresentationStyle::fullScreen);
   EXPECT_FALSE(header->automaticScheduleTimer1) << "the entry screen's timer stops under it";

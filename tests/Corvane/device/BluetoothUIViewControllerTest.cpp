@@ -91,15 +91,15 @@ TEST_F(StationScreenTest, readingsInCelsiusAndFahrenheit) {
   const Case cases[] = {
       {"25.6,61", "25.6", "78", "61"},
       {"-10.5,40", "-10.5", "13", "40"},
-      {"-17.8,5", "-17.8", "0", "5"},     // -0.04 °F truncates to 0, not -0
+      {"-17.8,5", "-17.8", "0", "5"},  // -0.04 °F truncates to 0, not -0
       {"+3,7", "+3", "37", "7"},
-      {",", "", nullptr, ""},             // two empty parts
-      {"abc,1", "abc", nullptr, "1"},     // not a number: shown as text in °C only
+      {",", "", nullptr, ""},          // two empty parts
+      {"abc,1", "abc", nullptr, "1"},  // not a number: shown as text in °C only
       {"nan,1", nullptr, nullptr, nullptr},
       {"inf,1", nullptr, nullptr, nullptr},
       {"-inf,1", nullptr, nullptr, nullptr},
       {"1e999,1", nullptr, nullptr, nullptr},
-      {"6e18,1", "6e18", nullptr, "1"},   // °F would not fit a whole number
+      {"6e18,1", "6e18", nullptr, "1"},  // °F would not fit a whole number
       {"25,61,3", nullptr, nullptr, nullptr},
       {"25", nullptr, nullptr, nullptr},
   };

@@ -204,8 +204,8 @@ TEST_F(StationScreenTest, thePomodoroLabelAndCount) {
       fake->clearWrites();
       screen->sliderTomato.lock()->simulateUserValue(c.slider);
       EXPECT_EQ(text(screen->labelTomato), c.label);
-      EXPECT_EQ(written(), connected ? std::vector<std::string>{c.sent}
-                                     : std::vector<std::string>{});
+      EXPECT_EQ(written(),
+                connected ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
     }
   }
 }
