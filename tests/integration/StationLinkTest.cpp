@@ -1,0 +1,116 @@
+// The device screen through the BlueZ back end against corvane-station on a private bus:
+// real D-Bus calls and signals, taking real time. The main loop runs on the real clock here;
+// each wait is bounded.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Corvane/device/BluetoothScene.h"
+#include "platform/bluetooth/BlueZCentralBackend.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/Corvane/main/ScreenDriving.h"
+#include "tests/integration/StationProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::app {
+namespace {
+
+constexpr double kPatienceSeconds = 15;
+
+class StationLinkTest : public ::testing::Test {
+ protected:
+  ~StationLinkTest() override {
+    if (screen) test::disappear(*screen);
+    screen.reset();
+    bluetooth::CentralManager::setBackendFactory({});
+    foundation::UserDefaults::resetSharedInstancesForTesting();
+  }
+
+  void open(station::testing::StationProcess& station) {
+    ASSERT_TRUE(station.ready()) << station.log();
+    foundation::MainLoop::main().useRealClock();
+    bluetooth::CentralManager::setBackendFactory([address = station.busAddress()] {
+      return std::make_shared<bluetooth::BlueZCentralBackend>(address);
+    });
+    foundation::UserDefaults::resetSharedInstancesForTesting();
+    auto defaults = foundation::UserDefaults::standard();
+    defaults->set("appVersion",
+                  foundation::Bundle::main().infoString("CFBundleShortVersionString").value_or(""));
+    defaults->set("temperature", std::string("temperature_c"));
+    screen = makeBluetoothScene();
+    test::appear(*screen);
+  }
+
+  // Runs the main loop until `done` holds, for at most kPatienceSeconds.
+  bool runUntil(const std::function<bool()>& done) {
+    auto& loop = foundation::MainLoop::main();
+    const double end = loop.now() + kPatienceSeconds;
+    while (!done()) {
+      if (loop.now() > end) return false;
+      loop.runFor(0.02);
+    }
+    return true;
+  }
+  std::string temperature() const { return test::labelText(screen->labelTemperature); }
+
+  testing::TestEnvironment env;
+  foundation::ConsoleCapture console;
+  std::shared_ptr<BluetoothUIViewController> screen;
+};
+
+TEST_F(StationLinkTest, findsConnectsShowsAReadingAndSetsTheClock) {
+  station::testing::StationProcess station({"--reading-interval", "0.3"});
+  open(station);
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  EXPECT_TRUE(console.contains("BLE PoweredOn"));
+  EXPECT_EQ(screen->blePeripheral->name(), "Corvane Station");
+  // The clock in temperature mode went out as soon as FFE1 was found.
+  EXPECT_TRUE(station.waitForLine("Corvane Station: \"T", kPatienceSeconds)) << station.log();
+  EXPECT_TRUE(station.waitForLine("clock, temperature mode in °C", 1));
+
+  // A notified reading reaches the labels.
+  ASSERT_TRUE(runUntil([&] { return console.contains("isNotifying - FFE1"); }));
+  screen->labelTemperature.lock()->setText("--");
+  ASSERT_TRUE(runUntil([&] { return temperature() != "--"; }));
+  EXPECT_NE(temperature().find('.'), std::string::npos) << temperature();
+  EXPECT_FALSE(test::labelText(screen->labelHumidity).empty());
+
+  screen->actionWatchMode();
+  screen->toggleGamePad();
+  screen->btnGameA.lock()->simulateTouchUpInside();
+  EXPECT_TRUE(station.waitForLine("clock, watch mode in °C", kPatienceSeconds)) << station.log();
+  EXPECT_TRUE(station.waitForLine("game pad on", kPatienceSeconds));
+  EXPECT_TRUE(station.waitForLine("key A", kPatienceSeconds));
+}
+
+TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
+  station::testing::StationProcess station({"--drop-link-after", "1", "--reading-interval", "0.3"});
+  open(station);
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  // The link goes a second after it was made and is asked for again at once.
+  ASSERT_TRUE(runUntil([&] { return console.contains("BLE Re-connect"); })) << station.log();
+  ASSERT_TRUE(station.waitForLine("Corvane Station: connected", kPatienceSeconds, 2))
+      << station.log();
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  // Set up again after the new link: a second clock command and new readings.
+  EXPECT_TRUE(station.waitForLine("clock, temperature mode", kPatienceSeconds, 2)) << station.log();
+  screen->labelTemperature.lock()->setText("--");
+  EXPECT_TRUE(runUntil([&] { return temperature() != "--"; }));
+}
+
+TEST_F(StationLinkTest, withTwoStationsOnlyOneIsConnected) {
+  station::testing::StationProcess station({"--second-station"});
+  open(station);
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  screen->toggleTomato();
+  ASSERT_TRUE(station.waitForLine("pomodoro panel on", kPatienceSeconds)) << station.log();
+  EXPECT_EQ(station.countLines(": connected"), 1) << station.log();
+  EXPECT_EQ(station.countLines("pomodoro panel on"), 1);
+}
+
+}  // namespace
+}  // namespace corvane::app
