@@ -1,8 +1,8 @@
 #include "station/BlueZPeer.h"
 
+#include <sdbus-c++/sdbus-c++.h>
 #include <algorithm>
 #include <map>
-#include <sdbus-c++/sdbus-c++.h>
 
 #include "platform/bluetooth/DBusThread.h"
 
@@ -71,31 +71,44 @@ void BlueZPeer::publishAdapter() {
     const auto* message = a.getCurrentlyProcessedMessage();
     return message ? message->getSender() : std::string();
   };
-  a.registerMethod("SetDiscoveryFilter").onInterface(kAdapter).implementedAs([](const Options& filter) {
-    for (const auto& [key, value] : filter) {
-      if (key != "UUIDs" && key != "RSSI" && key != "Pathloss" && key != "Transport" &&
-          key != "DuplicateData" && key != "Discoverable" && key != "Pattern") {
-        fail("InvalidArguments", "unknown filter key");
-      }
-    }
-  });
+  a.registerMethod("SetDiscoveryFilter")
+      .onInterface(kAdapter)
+      .implementedAs([](const Options& filter) {
+        for (const auto& [key, value] : filter) {
+          if (key != "UUIDs" && key != "RSSI" && key != "Pathloss" && key != "Transport" &&
+              key != "DuplicateData" && key != "Discoverable" && key != "Pattern") {
+            fail("InvalidArguments", "unknown filter key");
+          }
+        }
+      });
   a.registerMethod("StartDiscovery").onInterface(kAdapter).implementedAs([this, sender] {
-    if (!discoverySessions_.insert(sender()).second) fail("InProgress", "Operation already in progress");
-    if (discoverySessions_.size() == 1) adapter_->emitPropertiesChangedSignal(kAdapter, {"Discovering"});
+    if (!discoverySessions_.insert(sender()).second)
+      fail("InProgress", "Operation already in progress");
+    if (discoverySessions_.size() == 1)
+      adapter_->emitPropertiesChangedSignal(kAdapter, {"Discovering"});
     // Devices show up a moment after discovery starts, as advertisements come in.
     thread_.post([this] { showDevices(); });
   });
   a.registerMethod("StopDiscovery").onInterface(kAdapter).implementedAs([this, sender] {
     if (!discoverySessions_.erase(sender())) fail("Failed", "No discovery started");
-    if (discoverySessions_.empty()) adapter_->emitPropertiesChangedSignal(kAdapter, {"Discovering"});
+    if (discoverySessions_.empty())
+      adapter_->emitPropertiesChangedSignal(kAdapter, {"Discovering"});
   });
-  a.registerProperty("Address").onInterface(kAdapter).withGetter([] { return std::string("C0:44:57:00:00:00"); });
-  a.registerProperty("AddressType").onInterface(kAdapter).withGetter([] { return std::string("public"); });
-  a.registerProperty("Name").onInterface(kAdapter).withGetter([] { return std::string("corvane-station"); });
-  a.registerProperty("Alias").onInterface(kAdapter).withGetter([] { return std::string("corvane-station"); });
+  a.registerProperty("Address").onInterface(kAdapter).withGetter(
+      [] { return std::string("C0:44:57:00:00:00"); });
+  a.registerProperty("AddressType").onInterface(kAdapter).withGetter([] {
+    return std::string("public");
+  });
+  a.registerProperty("Name").onInterface(kAdapter).withGetter(
+      [] { return std::string("corvane-station"); });
+  a.registerProperty("Alias").onInterface(kAdapter).withGetter(
+      [] { return std::string("corvane-station"); });
   a.registerProperty("Powered").onInterface(kAdapter).withGetter([] { return true; });
-  a.registerProperty("Discovering").onInterface(kAdapter).withGetter([this] { return !discoverySessions_.empty(); });
-  a.registerProperty("UUIDs").onInterface(kAdapter).withGetter([] { return std::vector<std::string>{}; });
+  a.registerProperty("Discovering").onInterface(kAdapter).withGetter([this] {
+    return !discoverySessions_.empty();
+  });
+  a.registerProperty("UUIDs").onInterface(kAdapter).withGetter(
+      [] { return std::vector<std::string>{}; });
   a.finishRegistration();
 }
 
@@ -120,17 +133,29 @@ void BlueZPeer::showDevices() {
       if (!device->connected) fail("NotConnected", "Not Connected");
       dropLink(i);
     });
-    o.registerProperty("Address").onInterface(kDevice).withGetter([device] { return device->station.address; });
-    o.registerProperty("AddressType").onInterface(kDevice).withGetter([] { return std::string("public"); });
-    o.registerProperty("Name").onInterface(kDevice).withGetter([device] { return device->station.name; });
-    o.registerProperty("Alias").onInterface(kDevice).withGetter([device] { return device->station.name; });
-    o.registerProperty("UUIDs").onInterface(kDevice).withGetter([] { return std::vector<std::string>{kServiceUUID}; });
-    o.registerProperty("RSSI").onInterface(kDevice).withGetter([i] { return static_cast<std::int16_t>(-48 - 9 * i); });
-    o.registerProperty("Connected").onInterface(kDevice).withGetter([device] { return device->connected; });
-    o.registerProperty("ServicesResolved").onInterface(kDevice).withGetter([device] { return device->servicesResolved; });
+    o.registerProperty("Address").onInterface(kDevice).withGetter(
+        [device] { return device->station.address; });
+    o.registerProperty("AddressType").onInterface(kDevice).withGetter([] {
+      return std::string("public");
+    });
+    o.registerProperty("Name").onInterface(kDevice).withGetter(
+        [device] { return device->station.name; });
+    o.registerProperty("Alias").onInterface(kDevice).withGetter(
+        [device] { return device->station.name; });
+    o.registerProperty("UUIDs").onInterface(kDevice).withGetter(
+        [] { return std::vector<std::string>{kServiceUUID}; });
+    o.registerProperty("RSSI").onInterface(kDevice).withGetter(
+        [i] { return static_cast<std::int16_t>(-48 - 9 * i); });
+    o.registerProperty("Connected").onInterface(kDevice).withGetter([device] {
+      return device->connected;
+    });
+    o.registerProperty("ServicesResolved").onInterface(kDevice).withGetter([device] {
+      return device->servicesResolved;
+    });
     o.registerProperty("Paired").onInterface(kDevice).withGetter([] { return false; });
     o.registerProperty("Trusted").onInterface(kDevice).withGetter([] { return false; });
-    o.registerProperty("Adapter").onInterface(kDevice).withGetter([] { return sdbus::ObjectPath(kAdapterPath); });
+    o.registerProperty("Adapter").onInterface(kDevice).withGetter(
+        [] { return sdbus::ObjectPath(kAdapterPath); });
     o.finishRegistration();
     o.emitInterfacesAddedSignal({kDevice});
   }
@@ -153,41 +178,61 @@ void BlueZPeer::resolveServices(int station) {
   Device* device = &d;
 
   d.service = sdbus::createObject(*thread_.connection(), servicePath);
-  d.service->registerProperty("UUID").onInterface(kService).withGetter([] { return std::string(kServiceUUID); });
+  d.service->registerProperty("UUID").onInterface(kService).withGetter(
+      [] { return std::string(kServiceUUID); });
   d.service->registerProperty("Primary").onInterface(kService).withGetter([] { return true; });
-  d.service->registerProperty("Device").onInterface(kService).withGetter([device] { return sdbus::ObjectPath(devicePath(device->station)); });
-  d.service->registerProperty("Includes").onInterface(kService).withGetter([] { return std::vector<sdbus::ObjectPath>{}; });
+  d.service->registerProperty("Device").onInterface(kService).withGetter(
+      [device] { return sdbus::ObjectPath(devicePath(device->station)); });
+  d.service->registerProperty("Includes").onInterface(kService).withGetter([] {
+    return std::vector<sdbus::ObjectPath>{};
+  });
   d.service->finishRegistration();
   d.service->emitInterfacesAddedSignal({kService});
 
   d.characteristic = sdbus::createObject(*thread_.connection(), characteristicPath);
   auto& c = *d.characteristic;
-  c.registerMethod("ReadValue").onInterface(kCharacteristic).implementedAs([device](const Options&) {
-    if (!device->connected) fail("Failed", "Not connected");
+  c.registerMethod("ReadValue")
+      .onInterface(kCharacteristic)
+      .implementedAs([device](const Options&) {
+        if (!device->connected) fail("Failed", "Not connected");
+        return device->value;
+      });
+  c.registerMethod("WriteValue")
+      .onInterface(kCharacteristic)
+      .implementedAs(
+          [this, station, device](const std::vector<std::uint8_t>& value, const Options&) {
+            if (!device->connected) fail("Failed", "Not connected");
+            if (callbacks_.written) callbacks_.written(station, value);
+          });
+  c.registerMethod("StartNotify")
+      .onInterface(kCharacteristic)
+      .implementedAs([this, station, device] {
+        if (!device->connected) fail("Failed", "Not connected");
+        if (device->notifying) return;
+        device->notifying = true;
+        device->characteristic->emitPropertiesChangedSignal(kCharacteristic, {"Notifying"});
+        if (callbacks_.notifyChanged) callbacks_.notifyChanged(station, true);
+      });
+  c.registerMethod("StopNotify")
+      .onInterface(kCharacteristic)
+      .implementedAs([this, station, device] {
+        if (!device->notifying) fail("Failed", "No notify session started");
+        device->notifying = false;
+        device->characteristic->emitPropertiesChangedSignal(kCharacteristic, {"Notifying"});
+        if (callbacks_.notifyChanged) callbacks_.notifyChanged(station, false);
+      });
+  c.registerProperty("UUID").onInterface(kCharacteristic).withGetter([] {
+    return std::string(kCharacteristicUUID);
+  });
+  c.registerProperty("Service").onInterface(kCharacteristic).withGetter([servicePath] {
+    return sdbus::ObjectPath(servicePath);
+  });
+  c.registerProperty("Value").onInterface(kCharacteristic).withGetter([device] {
     return device->value;
   });
-  c.registerMethod("WriteValue").onInterface(kCharacteristic).implementedAs(
-      [this, station, device](const std::vector<std::uint8_t>& value, const Options&) {
-        if (!device->connected) fail("Failed", "Not connected");
-        if (callbacks_.written) callbacks_.written(station, value);
-      });
-  c.registerMethod("StartNotify").onInterface(kCharacteristic).implementedAs([this, station, device] {
-    if (!device->connected) fail("Failed", "Not connected");
-    if (device->notifying) return;
-    device->notifying = true;
-    device->characteristic->emitPropertiesChangedSignal(kCharacteristic, {"Notifying"});
-    if (callbacks_.notifyChanged) callbacks_.notifyChanged(station, true);
+  c.registerProperty("Notifying").onInterface(kCharacteristic).withGetter([device] {
+    return device->notifying;
   });
-  c.registerMethod("StopNotify").onInterface(kCharacteristic).implementedAs([this, station, device] {
-    if (!device->notifying) fail("Failed", "No notify session started");
-    device->notifying = false;
-    device->characteristic->emitPropertiesChangedSignal(kCharacteristic, {"Notifying"});
-    if (callbacks_.notifyChanged) callbacks_.notifyChanged(station, false);
-  });
-  c.registerProperty("UUID").onInterface(kCharacteristic).withGetter([] { return std::string(kCharacteristicUUID); });
-  c.registerProperty("Service").onInterface(kCharacteristic).withGetter([servicePath] { return sdbus::ObjectPath(servicePath); });
-  c.registerProperty("Value").onInterface(kCharacteristic).withGetter([device] { return device->value; });
-  c.registerProperty("Notifying").onInterface(kCharacteristic).withGetter([device] { return device->notifying; });
   c.registerProperty("Flags").onInterface(kCharacteristic).withGetter([] {
     return std::vector<std::string>{"read", "write-without-response", "write", "notify"};
   });

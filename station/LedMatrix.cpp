@@ -68,8 +68,8 @@ void drawClock(LedMatrix& m, const StationModel& model, double now) {
     }
     return;
   }
-  const double shown = s.unit == Unit::celsius ? s.temperatureCelsius
-                                               : s.temperatureCelsius * 1.8 + 32;
+  const double shown =
+      s.unit == Unit::celsius ? s.temperatureCelsius : s.temperatureCelsius * 1.8 + 32;
   char temperature[16];
   std::snprintf(temperature, sizeof temperature, "%.1f%c", shown,
                 s.unit == Unit::celsius ? 'C' : 'F');

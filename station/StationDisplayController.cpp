@@ -7,8 +7,8 @@ namespace corvane::station {
 
 namespace {
 
-constexpr int kLed = 8;     // pixels a LED, its gap included
-constexpr int kLamp = 6;    // pixels of the lit square
+constexpr int kLed = 8;   // pixels a LED, its gap included
+constexpr int kLamp = 6;  // pixels of the lit square
 constexpr double kInset = 16;
 
 ui::Color hex(unsigned rgb) {
@@ -30,8 +30,8 @@ void StationDisplayController::loadView() {
   housing->layer().cornerRadius = 4;
   root->addSubview(housing);
 
-  auto matrix = ui::ImageView::make(ui::Rect::make(kInset, kInset, LedMatrix::kWidth * kLed,
-                                                   LedMatrix::kHeight * kLed));
+  auto matrix = ui::ImageView::make(
+      ui::Rect::make(kInset, kInset, LedMatrix::kWidth * kLed, LedMatrix::kHeight * kLed));
   matrix->setBackgroundColor(hex(0x08060a));
   matrix_ = matrix;
   root->addSubview(matrix);

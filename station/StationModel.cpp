@@ -91,17 +91,19 @@ std::string StationModel::apply(std::string_view text, double now) {
   }
   const char letter = text.front();
   const std::string_view digits = text.substr(1);
-  const bool signedDigits =
-      allDigits(digits) || (digits.size() > 1 && digits.front() == '-' && allDigits(digits.substr(1)));
+  const bool signedDigits = allDigits(digits) || (digits.size() > 1 && digits.front() == '-' &&
+                                                  allDigits(digits.substr(1)));
   if ((letter == 'W' || letter == 'E' || letter == 'T' || letter == 'F') && signedDigits) {
-    const ClockMode mode = letter == 'W' || letter == 'E' ? ClockMode::watch : ClockMode::temperature;
+    const ClockMode mode =
+        letter == 'W' || letter == 'E' ? ClockMode::watch : ClockMode::temperature;
     const Unit unit = letter == 'W' || letter == 'T' ? Unit::celsius : Unit::fahrenheit;
     return raw + " " + clock(mode, unit, digits, now);
   }
   if (allDigits(text)) {
     int number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size()) return raw + " ignored: too large";
+    if (error != std::errc() || end != text.data() + text.size())
+      return raw + " ignored: too large";
     if (state_.panel == Panel::gamePad) {
       if (number > 5) return raw + " ignored: no such key";
       return raw + " " + key(number, now);

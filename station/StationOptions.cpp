@@ -29,8 +29,8 @@ foundation::Result<StationOptions> parseStationOptions(int argc, char** argv) {
   StationOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const bool takesValue = arg == "--bus" || arg == "--exit-after" ||
-                            arg == "--drop-link-after" || arg == "--reading-interval";
+    const bool takesValue = arg == "--bus" || arg == "--exit-after" || arg == "--drop-link-after" ||
+                            arg == "--reading-interval";
     std::string_view value;
     if (takesValue) {
       if (i + 1 >= argc) return bad(std::string(arg) + " needs a value");
@@ -51,7 +51,8 @@ foundation::Result<StationOptions> parseStationOptions(int argc, char** argv) {
     } else if (arg == "--exit-after") {
       if (!(options.exitAfterSeconds = seconds())) return bad("--exit-after needs seconds");
     } else if (arg == "--drop-link-after") {
-      if (!(options.dropLinkAfterSeconds = seconds())) return bad("--drop-link-after needs seconds");
+      if (!(options.dropLinkAfterSeconds = seconds()))
+        return bad("--drop-link-after needs seconds");
     } else if (arg == "--reading-interval") {
       auto interval = seconds();
       if (!interval || *interval < 0.1) return bad("--reading-interval needs at least 0.1 seconds");
@@ -71,8 +72,9 @@ foundation::Result<StationOptions> parseStationOptions(int argc, char** argv) {
   // Owning org.bluez on the machine's own system bus would stand in for the real stack: the
   // station only ever serves a private bus that someone named.
   if (options.busAddress.empty() && !options.help) {
-    return bad("no bus: start a private one (dbus-daemon --session) and give its address with "
-               "--bus or $DBUS_SYSTEM_BUS_ADDRESS");
+    return bad(
+        "no bus: start a private one (dbus-daemon --session) and give its address with "
+        "--bus or $DBUS_SYSTEM_BUS_ADDRESS");
   }
   return options;
 }

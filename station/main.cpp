@@ -4,11 +4,11 @@
 // window (or writes snapshots with --headless) and prints one line per command it carries
 // out.
 
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <future>
 #include <memory>
-#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +82,8 @@ class Stations {
     newReading();
     readingTimer_ = foundation::Timer::scheduled(options_.readingIntervalSeconds, true,
                                                  [this](foundation::Timer&) { newReading(); });
-    refreshTimer_ = foundation::Timer::scheduled(0.25, true, [this](foundation::Timer&) { refresh(); });
+    refreshTimer_ =
+        foundation::Timer::scheduled(0.25, true, [this](foundation::Timer&) { refresh(); });
   }
   void stop() {
     if (readingTimer_) readingTimer_->invalidate();
@@ -221,8 +222,8 @@ int main(int argc, char** argv) {
     if (auto fonts = render::installBundleFonts(); !fonts) {
       std::fprintf(stderr, "corvane-station: %s\n", fonts.error().message.c_str());
     }
-    window = ui::Window::make({station::StationDisplayController::kWidth,
-                               station::StationDisplayController::kHeight});
+    window = ui::Window::make(
+        {station::StationDisplayController::kWidth, station::StationDisplayController::kHeight});
     auto display = std::make_shared<station::StationDisplayController>("Corvane Station");
     window->setRootViewController(display);
     window->makeKeyAndVisible();
