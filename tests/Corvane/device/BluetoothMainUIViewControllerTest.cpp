@@ -32,8 +32,7 @@ TEST_F(StationScreenTest, theEntryScreenOpensTheDeviceScreenAndGoesBack) {
   EXPECT_FALSE(entry->presentedViewController());
   device.reset();
   EXPECT_FALSE(fake->isScanning() && fake->stopScanCount() == 0);
-  entry->actionBack();
-  env.runUntilIdle();
+  disappear(*entry);
   ui::Storyboard::resetForTesting();
 }
 

@@ -105,7 +105,7 @@ TEST_F(StationScreenTest, readingsInCelsiusAndFahrenheit) {
   };
   for (const char* unit : {"temperature_c", "temperature_f"}) {
     const bool fahrenheit = std::string(unit) == "temperature_f";
-    screen.reset();
+    close();
     open(unit);
     station("st1");
     for (const auto& c : cases) {

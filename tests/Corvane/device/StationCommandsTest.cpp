@@ -29,7 +29,7 @@ TEST_F(StationScreenTest, theClockCommandCarriesLocalSeconds) {
     SCOPED_TRACE(c.command);
     foundation::TimeZoneInfo::setCurrentForTesting(c.zone);
     env.clock().set(c.at);
-    screen.reset();
+    close();
     fake = std::make_shared<Fake>();
     bluetooth::CentralManager::setBackendFactory([f = fake] { return f; });
     open(c.unit);

@@ -36,14 +36,19 @@ class StationScreenTest : public ::testing::Test {
     foundation::TimeZoneInfo::setCurrentForTesting("Asia/Shanghai");
   }
   ~StationScreenTest() override {
-    if (screen && screen->isAppearing()) disappear(*screen);
-    screen.reset();
+    close();
     env.runUntilIdle();
     bluetooth::CentralManager::setBackendFactory({});
     BrickSound::setPlayerForTesting({});
     foundation::TimeZoneInfo::setCurrentForTesting(std::nullopt);
     foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
     foundation::UserDefaults::resetSharedInstancesForTesting();
+  }
+
+  // The screen goes off (its header timer with it) and is released.
+  void close() {
+    if (screen && screen->isAppearing()) disappear(*screen);
+    screen.reset();
   }
 
   // A new device screen for the unit setting ("temperature_c" or "temperature_f"), shown.
