@@ -45,8 +45,7 @@ struct Bus {
       ::dup2(out[1], STDOUT_FILENO);
       const int null = ::open("/dev/null", O_WRONLY);
       if (null >= 0) ::dup2(null, STDERR_FILENO);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
-               nullptr);
+      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);
       ::_exit(127);
     }
     ::close(out[1]);
@@ -107,16 +106,15 @@ void BM_NotificationToLabels(benchmark::State& state) {
   auto screen = app::makeBluetoothScene();
   screen->loadViewIfNeeded();
   auto label = screen->labelTemperature.lock();
-  if (!spinUntil([&] {
-        return screen->bleCharacteristic && screen->bleCharacteristic->isNotifying();
-      })) {
+  if (!spinUntil(
+          [&] { return screen->bleCharacteristic && screen->bleCharacteristic->isNotifying(); })) {
     state.SkipWithError("the screen did not connect to the station");
   }
 
   int reading = 0;
   for (auto _ : state) {
-    const std::string temperature = std::to_string(10 + reading % 20) + "." +
-                                    std::to_string(reading % 10);
+    const std::string temperature =
+        std::to_string(10 + reading % 20) + "." + std::to_string(reading % 10);
     const std::string text = temperature + ",50";
     ++reading;
     const auto start = Clock::now();

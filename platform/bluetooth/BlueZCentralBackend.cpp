@@ -1,10 +1,10 @@
 #include "platform/bluetooth/BlueZCentralBackend.h"
 
+#include <sdbus-c++/sdbus-c++.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <sdbus-c++/sdbus-c++.h>
 
 #include "platform/bluetooth/DBusThread.h"
 #include "platform/foundation/MainLoop.h"
@@ -40,8 +40,8 @@ foundation::Error errorFrom(const sdbus::Error& error) {
   const auto& name = error.getName();
   ErrorKind kind = ErrorKind::Unavailable;
   if (name == "org.freedesktop.DBus.Error.NoReply") kind = ErrorKind::Timeout;
-  if (name == "org.freedesktop.DBus.Error.AccessDenied" || name == "org.bluez.Error.NotAuthorized" ||
-      name == "org.bluez.Error.NotPermitted") {
+  if (name == "org.freedesktop.DBus.Error.AccessDenied" ||
+      name == "org.bluez.Error.NotAuthorized" || name == "org.bluez.Error.NotPermitted") {
     kind = ErrorKind::Refused;
   }
   if (name == "org.freedesktop.DBus.Error.UnknownObject") kind = ErrorKind::NotFound;
@@ -140,7 +140,7 @@ class BlueZCentralBackend::Worker {
   Sink sink_;
   bool stopped_ = false;
   std::optional<sdbus::Error> loadError_;
-  std::string owner_;  // unique name of org.bluez's owner; empty when none
+  std::string owner_;                     // unique name of org.bluez's owner; empty when none
   std::map<std::string, bool> adapters_;  // path -> Powered
   std::string adapter_;
   std::map<std::string, Device> devices_;
@@ -209,20 +209,21 @@ void BlueZCentralBackend::Worker::subscribe() {
   auto& bus = *thread_.connection();
   // No sender in the rules: a rule naming a well-known name is only checked by the bus
   // daemon, so each handler compares the sender with org.bluez's owner itself.
-  matches_.push_back(bus.addMatch(
-      "type='signal',interface='org.freedesktop.DBus.ObjectManager',path='/'",
-      [this](sdbus::Message& message) {
-        if (message.getMemberName() == "InterfacesAdded") onInterfacesAdded(message);
-        if (message.getMemberName() == "InterfacesRemoved") onInterfacesRemoved(message);
-      }));
+  matches_.push_back(
+      bus.addMatch("type='signal',interface='org.freedesktop.DBus.ObjectManager',path='/'",
+                   [this](sdbus::Message& message) {
+                     if (message.getMemberName() == "InterfacesAdded") onInterfacesAdded(message);
+                     if (message.getMemberName() == "InterfacesRemoved")
+                       onInterfacesRemoved(message);
+                   }));
   matches_.push_back(bus.addMatch(
       "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
       "path_namespace='/org/bluez'",
       [this](sdbus::Message& message) { onPropertiesChanged(message); }));
-  matches_.push_back(bus.addMatch(
-      "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-      "member='NameOwnerChanged',arg0='org.bluez'",
-      [this](sdbus::Message& message) { onNameOwnerChanged(message); }));
+  matches_.push_back(
+      bus.addMatch("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                   "member='NameOwnerChanged',arg0='org.bluez'",
+                   [this](sdbus::Message& message) { onNameOwnerChanged(message); }));
 }
 
 void BlueZCentralBackend::Worker::askOwner() {
@@ -548,8 +549,8 @@ void BlueZCentralBackend::Worker::maybeReport(const std::string& path) {
 void BlueZCentralBackend::Worker::connect(const std::string& path) {
   auto* d = device(path);
   if (!d || reportedState_ != ManagerState::poweredOn) {
-    post(event::ConnectFailed{path, foundation::makeError(foundation::ErrorKind::NotFound,
-                                                          "the device is not known")});
+    post(event::ConnectFailed{
+        path, foundation::makeError(foundation::ErrorKind::NotFound, "the device is not known")});
     return;
   }
   d->link = Link::connecting;
@@ -582,8 +583,10 @@ void BlueZCentralBackend::Worker::cancelConnection(const std::string& path) {
   // A pending connect is dropped quietly; a live link reports its disconnect when Connected
   // turns false.
   if (d->link == Link::connecting) d->link = Link::none;
-  proxy(path).callMethodAsync("Disconnect").onInterface(kDevice).uponReplyInvoke(
-      [](const sdbus::Error*) {});
+  proxy(path)
+      .callMethodAsync("Disconnect")
+      .onInterface(kDevice)
+      .uponReplyInvoke([](const sdbus::Error*) {});
 }
 
 void BlueZCentralBackend::Worker::discoverServices(const std::string& path,
@@ -643,18 +646,17 @@ void BlueZCentralBackend::Worker::readValue(const std::string& path,
       .callMethodAsync("ReadValue")
       .onInterface(kCharacteristic)
       .withArguments(Properties{})
-      .uponReplyInvoke([this, path, characteristic](const sdbus::Error* error,
-                                                    std::vector<std::uint8_t> value) {
-        auto* d = device(path);
-        if (!d || d->link != Link::connected) return;
-        post(event::ValueUpdated{path, characteristic, error ? Bytes{} : std::move(value),
-                                 error ? std::optional(errorFrom(*error)) : std::nullopt});
-      });
+      .uponReplyInvoke(
+          [this, path, characteristic](const sdbus::Error* error, std::vector<std::uint8_t> value) {
+            auto* d = device(path);
+            if (!d || d->link != Link::connected) return;
+            post(event::ValueUpdated{path, characteristic, error ? Bytes{} : std::move(value),
+                                     error ? std::optional(errorFrom(*error)) : std::nullopt});
+          });
 }
 
 void BlueZCentralBackend::Worker::setNotifyValue(const std::string& path,
-                                                 const std::string& characteristic,
-                                                 bool enabled) {
+                                                 const std::string& characteristic, bool enabled) {
   auto found = characteristics_.find(characteristic);
   if (found == characteristics_.end()) return;
   // Values may arrive before StartNotify returns; they count from the moment we ask.
@@ -700,8 +702,10 @@ void BlueZCentralBackend::Worker::shutdown() {
     stopScan();
     for (auto& [path, d] : devices_) {
       if (d.link != Link::none) {
-        proxy(path).callMethodAsync("Disconnect").onInterface(kDevice).uponReplyInvoke(
-            [](const sdbus::Error*) {});
+        proxy(path)
+            .callMethodAsync("Disconnect")
+            .onInterface(kDevice)
+            .uponReplyInvoke([](const sdbus::Error*) {});
       }
     }
   }

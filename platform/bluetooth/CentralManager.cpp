@@ -51,8 +51,8 @@ std::shared_ptr<CentralBackend> CentralManager::makeBackend() {
   return std::make_shared<BlueZCentralBackend>(bluetoothBusAddress());
 }
 
-std::shared_ptr<CentralManager> CentralManager::make(
-    std::weak_ptr<CentralManagerDelegate> delegate, std::shared_ptr<CentralBackend> backend) {
+std::shared_ptr<CentralManager> CentralManager::make(std::weak_ptr<CentralManagerDelegate> delegate,
+                                                     std::shared_ptr<CentralBackend> backend) {
   std::shared_ptr<CentralManager> manager(
       new CentralManager(backend ? std::move(backend) : makeBackend()));
   manager->delegate = std::move(delegate);

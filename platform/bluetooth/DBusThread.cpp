@@ -4,9 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <sdbus-c++/sdbus-c++.h>
 #include <cstdint>
 #include <cstdlib>
-#include <sdbus-c++/sdbus-c++.h>
 
 namespace corvane::bluetooth {
 

@@ -166,8 +166,8 @@ void FakeCentralBackend::stopScan() {
 void FakeCentralBackend::connect(const std::string& id) {
   connects_.push_back(id);
   if (!find(id)) {
-    post(event::ConnectFailed{id, foundation::makeError(foundation::ErrorKind::NotFound,
-                                                        "no such peripheral")});
+    post(event::ConnectFailed{
+        id, foundation::makeError(foundation::ErrorKind::NotFound, "no such peripheral")});
     return;
   }
   if (std::find(pending_.begin(), pending_.end(), id) == pending_.end()) pending_.push_back(id);

@@ -43,9 +43,7 @@ class Peripheral : public std::enable_shared_from_this<Peripheral> {
   const std::optional<std::string>& name() const { return name_; }
   PeripheralState state() const { return state_; }
   // nullopt until services were discovered.
-  const std::optional<std::vector<std::shared_ptr<Service>>>& services() const {
-    return services_;
-  }
+  const std::optional<std::vector<std::shared_ptr<Service>>>& services() const { return services_; }
   std::string description() const;
 
   // nullopt: every service or characteristic.

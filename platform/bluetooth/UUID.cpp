@@ -33,8 +33,8 @@ std::string upper(std::string_view text) {
 std::optional<UUID> UUID::parse(std::string_view text) {
   UUID uuid;
   if ((text.size() == 4 || text.size() == 8) && allHex(text)) {
-    uuid.full_ = lower(std::string(8 - text.size(), '0') + std::string(text)) +
-                 std::string(kBaseSuffix);
+    uuid.full_ =
+        lower(std::string(8 - text.size(), '0') + std::string(text)) + std::string(kBaseSuffix);
     return uuid;
   }
   if (text.size() != 36) return std::nullopt;
