@@ -1,65 +1,32 @@
 #include "station/StationOptions.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
-#include <string_view>
 
 namespace corvane::station {
 
-namespace {
-
-std::optional<double> parseSeconds(std::string_view text) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      value < 0) {
-    return std::nullopt;
-  }
-  return value;
+void declareStationOptions(foundation::OptionParser& parser, StationOptions& options) {
+  using foundation::OptionValue;
+  parser
+      .option("--bus", OptionValue::text(options.busAddress, "ADDRESS"),
+              "the private bus to serve org.bluez on\n"
+              "(default: $CORVANE_BLUETOOTH_BUS, else $DBUS_SYSTEM_BUS_ADDRESS)")
+      .flag("--headless", options.headless, "no window (snapshots only, with --snapshot)")
+      .option("--exit-after", OptionValue::seconds(options.exitAfterSeconds), "stop after SECONDS")
+      .flag("--second-station", options.secondStation, "a second station, \"Corvane Station 2\"")
+      .option("--drop-link-after", OptionValue::seconds(options.dropLinkAfterSeconds),
+              "drop each link SECONDS after it was made")
+      .flag("--bad-readings", options.badReadings,
+            "notify readings that are not numbers (\"nan,40\"...)")
+      .option("--reading-interval", OptionValue::seconds(options.readingIntervalSeconds),
+              "time between readings, at least 0.1 (default 5)");
 }
 
-foundation::Error bad(std::string message) {
-  return foundation::makeError(foundation::ErrorKind::InvalidInput, std::move(message));
-}
-
-}  // namespace
-
-foundation::Result<StationOptions> parseStationOptions(int argc, char** argv) {
-  StationOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool takesValue = arg == "--bus" || arg == "--exit-after" || arg == "--drop-link-after" ||
-                            arg == "--reading-interval";
-    std::string_view value;
-    if (takesValue) {
-      if (i + 1 >= argc) return bad(std::string(arg) + " needs a value");
-      value = argv[++i];
-    }
-    auto seconds = [&]() -> std::optional<double> { return parseSeconds(value); };
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--second-station") {
-      options.secondStation = true;
-    } else if (arg == "--bad-readings") {
-      options.badReadings = true;
-    } else if (arg == "--bus") {
-      if (value.empty()) return bad("--bus needs an address");
-      options.busAddress = std::string(value);
-    } else if (arg == "--exit-after") {
-      if (!(options.exitAfterSeconds = seconds())) return bad("--exit-after needs seconds");
-    } else if (arg == "--drop-link-after") {
-      if (!(options.dropLinkAfterSeconds = seconds()))
-        return bad("--drop-link-after needs seconds");
-    } else if (arg == "--reading-interval") {
-      auto interval = seconds();
-      if (!interval || *interval < 0.1) return bad("--reading-interval needs at least 0.1 seconds");
-      options.readingIntervalSeconds = *interval;
-    } else {
-      return bad("unknown option \"" + std::string(arg) + "\"");
-    }
+foundation::Status completeStationOptions(StationOptions& options) {
+  auto bad = [](const char* message) {
+    return foundation::makeError(foundation::ErrorKind::InvalidInput, message);
+  };
+  if (options.readingIntervalSeconds < 0.1) {
+    return bad("--reading-interval needs at least 0.1 seconds");
   }
   if (options.busAddress.empty()) {
     for (const char* name : {"CORVANE_BLUETOOTH_BUS", "DBUS_SYSTEM_BUS_ADDRESS"}) {
@@ -71,12 +38,12 @@ foundation::Result<StationOptions> parseStationOptions(int argc, char** argv) {
   }
   // Owning org.bluez on the machine's own system bus would stand in for the real stack: the
   // station only ever serves a private bus that someone named.
-  if (options.busAddress.empty() && !options.help) {
+  if (options.busAddress.empty()) {
     return bad(
         "no bus: start a private one (dbus-daemon --session) and give its address with "
         "--bus or $DBUS_SYSTEM_BUS_ADDRESS");
   }
-  return options;
+  return foundation::ok();
 }
 
 }  // namespace corvane::station

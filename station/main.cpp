@@ -158,18 +158,16 @@ class Stations {
 int main(int argc, char** argv) {
   MainLoop::main();  // this thread is the main thread
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  auto desktop = render::DesktopLauncher::fromArguments(argc, argv);
-  auto parsed = desktop ? station::parseStationOptions(argc, argv)
-                        : foundation::Result<station::StationOptions>(desktop.error());
-  if (!parsed) {
-    std::fprintf(stderr, "corvane-station: %s\n%s%s", parsed.error().message.c_str(),
-                 station::kStationUsage, render::DesktopLauncher::kUsage);
+  station::StationOptions options;
+  render::DesktopLauncher desktop;
+  foundation::OptionParser parser("corvane-station");
+  station::declareStationOptions(parser, options);
+  desktop.declareOptions(parser);
+  if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
+  if (auto complete = station::completeStationOptions(options); !complete) {
+    std::fprintf(stderr, "corvane-station: %s\n%s", complete.error().message.c_str(),
+                 parser.usage().c_str());
     return 2;
-  }
-  const auto options = parsed.value();
-  if (options.help) {
-    std::printf("%s%s", station::kStationUsage, render::DesktopLauncher::kUsage);
-    return 0;
   }
   if (!options.headless && !system::Device::hasDisplay()) {
     std::fprintf(stderr, "corvane-station: no display found; run with --headless\n");
@@ -215,7 +213,7 @@ int main(int argc, char** argv) {
 
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<render::DesktopWindow> desktopWindow;
-  if (!options.headless || desktop->options().snapshotDir) {
+  if (!options.headless || desktop.options().snapshotDir) {
     if (auto fonts = foundation::Bundle::main().pathForResource("fonts", "")) {
       ui::Font::registerFamiliesIn(*fonts);
     }
@@ -227,7 +225,7 @@ int main(int argc, char** argv) {
     auto display = std::make_shared<station::StationDisplayController>("Corvane Station");
     window->setRootViewController(display);
     window->makeKeyAndVisible();
-    auto windowOptions = desktop->options();
+    auto windowOptions = desktop.options();
     windowOptions.showWindow = !options.headless;
     windowOptions.title = "Corvane Station";
     auto attached = render::DesktopWindow::attach(window, windowOptions);

@@ -1,7 +1,8 @@
 #include "platform/bluetooth/UUID.h"
 
 #include <cctype>
-#include <cstdlib>
+
+#include "platform/foundation/Check.h"
 
 namespace corvane::bluetooth {
 
@@ -50,7 +51,7 @@ std::optional<UUID> UUID::parse(std::string_view text) {
 
 UUID::UUID(std::string_view text) {
   auto parsed = parse(text);
-  if (!parsed) std::abort();  // a constant that is not a UUID is a programmer's mistake
+  CORVANE_CHECK(parsed, "not a Bluetooth UUID: " + std::string(text));
   full_ = std::move(parsed->full_);
 }
 

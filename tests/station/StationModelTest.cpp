@@ -87,17 +87,20 @@ TEST(StationModelTest, readingsDriftOrAreNotNumbers) {
 }
 
 TEST(StationModelTest, theStationOnlyServesABusItWasGiven) {
-  char name[] = "corvane-station";
-  char headless[] = "--headless";
-  char* argv[] = {name, headless};
   unsetenv("CORVANE_BLUETOOTH_BUS");
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  EXPECT_FALSE(parseStationOptions(2, argv));
+  StationOptions options;
+  EXPECT_FALSE(completeStationOptions(options));
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/tmp/private-bus", 1);
-  auto options = parseStationOptions(2, argv);
-  ASSERT_TRUE(options);
-  EXPECT_EQ(options->busAddress, "unix:path=/tmp/private-bus");
+  ASSERT_TRUE(completeStationOptions(options));
+  EXPECT_EQ(options.busAddress, "unix:path=/tmp/private-bus");
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+
+  foundation::OptionParser parser("corvane-station");
+  StationOptions given;
+  declareStationOptions(parser, given);
+  ASSERT_TRUE(parser.parse({"--bus", "unix:path=/tmp/other", "--reading-interval", "0.05"}));
+  EXPECT_FALSE(completeStationOptions(given)) << "readings come at most ten times a second";
 }
 
 }  // namespace
