@@ -53,9 +53,22 @@ BlueZPeer::BlueZPeer(bluetooth::DBusThread& thread, std::vector<Station> station
   }
   thread_.connection()->addObjectManager("/", sdbus::floating_slot);
   publishAdapter();
+  // A client that leaves the bus ends its discovery, as with BlueZ.
+  clientWatch_ = thread_.connection()->addMatch(
+      "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+      "member='NameOwnerChanged'",
+      [this](sdbus::Message& message) {
+        std::string name, oldOwner, newOwner;
+        message >> name >> oldOwner >> newOwner;
+        if (!newOwner.empty() || !discoverySessions_.erase(name)) return;
+        if (discoverySessions_.empty()) {
+          adapter_->emitPropertiesChangedSignal(kAdapter, {"Discovering"});
+        }
+      });
 }
 
 BlueZPeer::~BlueZPeer() {
+  clientWatch_.reset();
   for (auto& device : devices_) {
     device->characteristic.reset();
     device->service.reset();

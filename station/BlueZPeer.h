@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sdbus-c++/TypeTraits.h>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,7 @@ class BlueZPeer {
   Callbacks callbacks_;
   std::unique_ptr<sdbus::IObject> adapter_;
   std::set<std::string> discoverySessions_;  // clients that discover
+  sdbus::Slot clientWatch_;                  // clients leaving the bus
   std::vector<std::unique_ptr<Device>> devices_;
 };
 

@@ -112,5 +112,32 @@ TEST_F(StationLinkTest, withTwoStationsOnlyOneIsConnected) {
   EXPECT_EQ(station.countLines("pomodoro panel on"), 1);
 }
 
+// Without a stack on the bus (or without a bus) the central is unsupported, not stuck.
+TEST(BlueZCentralStateTest, noBlueZIsUnsupported) {
+  testing::TestEnvironment env;
+  foundation::MainLoop::main().useRealClock();
+  struct Delegate : bluetooth::CentralManagerDelegate {
+    void didUpdateState(bluetooth::CentralManager& central) override { state = central.state(); }
+    std::optional<bluetooth::ManagerState> state;
+  };
+  for (const char* address : {"unix:path=/nonexistent/corvane-bus", ""}) {
+    SCOPED_TRACE(*address ? address : "a bus without org.bluez");
+    std::optional<station::testing::StationProcess> busOnly;
+    std::string bus = address;
+    if (bus.empty()) {
+      busOnly.emplace(std::vector<std::string>{}, /*startStation=*/false);
+      bus = busOnly->busAddress();
+      ASSERT_FALSE(bus.empty());
+    }
+    auto delegate = std::make_shared<Delegate>();
+    auto central = bluetooth::CentralManager::make(
+        delegate, std::make_shared<bluetooth::BlueZCentralBackend>(bus));
+    auto& loop = foundation::MainLoop::main();
+    const double end = loop.now() + kPatienceSeconds;
+    while (!delegate->state && loop.now() < end) loop.runFor(0.02);
+    EXPECT_EQ(delegate->state, bluetooth::ManagerState::unsupported);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::app

@@ -52,7 +52,8 @@ std::string firstLine(int fd, int limitMilliseconds) {
 
 }  // namespace
 
-StationProcess::StationProcess(const std::vector<std::string>& stationArguments) {
+StationProcess::StationProcess(const std::vector<std::string>& stationArguments,
+                               bool startStation) {
   int busOut[2];
   if (::pipe2(busOut, O_CLOEXEC) != 0) return;
   // Quiet: an unprivileged daemon complains that it cannot raise its descriptor limit.
@@ -60,7 +61,7 @@ StationProcess::StationProcess(const std::vector<std::string>& stationArguments)
   ::close(busOut[1]);
   address_ = firstLine(busOut[0], 10'000);
   ::close(busOut[0]);
-  if (address_.empty()) return;
+  if (address_.empty() || !startStation) return;
 
   int stationOut[2];
   if (::pipe2(stationOut, O_CLOEXEC) != 0) return;

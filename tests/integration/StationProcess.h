@@ -17,7 +17,9 @@ namespace corvane::station::testing {
 // collected as they come.
 class StationProcess {
  public:
-  explicit StationProcess(const std::vector<std::string>& stationArguments = {});
+  // With `startStation` false only the bus runs.
+  explicit StationProcess(const std::vector<std::string>& stationArguments = {},
+                          bool startStation = true);
   ~StationProcess();
   StationProcess(const StationProcess&) = delete;
   StationProcess& operator=(const StationProcess&) = delete;
