@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Corvane/device/BrickSound.h"
 #include "Corvane/device/StationReading.h"
 #include "Corvane/foundation/PublicFunction.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/TimeZoneInfo.h"
 #include "platform/system/ImpactFeedbackGenerator.h"
@@ -32,6 +32,16 @@ void setHidden(const std::weak_ptr<T>& view, bool hidden) {
 template <class T>
 void setEnabled(const std::weak_ptr<T>& control, bool enabled) {
   if (auto c = control.lock()) c->setEnabled(enabled);
+}
+
+// The game pad's sound: whatever plays stops, the player is switched on for good, and
+// "brick" plays once.
+void playBrick() {
+  auto& player = audio::SoundPlayer::shared();
+  player.postStopNotification();
+  player.setEnabled(true);
+  (void)player.setCategory(audio::AudioCategory::Playback);  // a failure changes nothing here
+  player.play("brick", "mp3");
 }
 
 // The shortest text that reads back as the same double ("0.5000000059604645").
@@ -345,7 +355,7 @@ void BluetoothUIViewController::toggleGamePad() {
   setHidden(btnSpeed, !shown);
   if (!shown) setHidden(sliderSpeed, true);
   setHidden(viewTomato, true);
-  if (shown) BrickSound::play();
+  if (shown) playBrick();
   writeCommand(shown ? "G" : "T");
 }
 

@@ -56,10 +56,17 @@ TEST_F(StationScreenTest, theGamePadShowsItselfWithItsSound) {
   open();
   station("st1");
   fake->clearWrites();
-  screen->toggleTomato();  // the game pad hides the pomodoro panel
+  screen->toggleTomato();                          // the game pad hides the pomodoro panel
+  audio::SoundPlayer::shared().setEnabled(false);  // the user had switched sounds off
   screen->toggleGamePad();
   EXPECT_EQ(written(), (std::vector<std::string>{"C", "G"}));
-  EXPECT_EQ(bricks, 1);
+  EXPECT_EQ(bricks(), 1);
+  EXPECT_EQ(sound->voices().back().loops, 0);
+  auto& player = audio::SoundPlayer::shared();
+  EXPECT_EQ(player.stopNotificationCount(), 1u) << "whatever played stops first";
+  EXPECT_TRUE(player.isEnabled());
+  EXPECT_EQ(foundation::UserDefaults::standard()->boolean(audio::SoundPlayer::kEnabledKey), true);
+  EXPECT_EQ(audio::AudioSession::sharedInstance().category(), audio::AudioCategory::Playback);
   EXPECT_FALSE(hidden(screen->viewGame));
   EXPECT_TRUE(hidden(screen->viewTomato));
   EXPECT_FALSE(hidden(screen->btnSpeed));
@@ -72,7 +79,7 @@ TEST_F(StationScreenTest, theGamePadShowsItselfWithItsSound) {
   EXPECT_FALSE(hidden(screen->sliderSpeed));
   screen->toggleGamePad();
   EXPECT_EQ(written().back(), "T");
-  EXPECT_EQ(bricks, 1) << "only showing plays";
+  EXPECT_EQ(bricks(), 1) << "only showing plays";
   EXPECT_TRUE(hidden(screen->viewGame));
   EXPECT_TRUE(hidden(screen->btnSpeed));
   EXPECT_TRUE(hidden(screen->sliderSpeed));
@@ -87,7 +94,7 @@ TEST_F(StationScreenTest, withoutAStationTheGamePadWritesNothing) {
   screen->btnGameA.lock()->touchBegan({});
   screen->btnGameA.lock()->touchEnded({}, true);
   EXPECT_TRUE(fake->writes().empty());
-  EXPECT_EQ(bricks, 1);
+  EXPECT_EQ(bricks(), 1);
 }
 
 class FireButtonTest : public StationScreenTest {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "Corvane/device/BluetoothScene.h"
-#include "Corvane/device/BrickSound.h"
+#include "platform/audio/FakeAudioBackend.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/bluetooth/FakeCentralBackend.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -32,14 +33,16 @@ class StationScreenTest : public ::testing::Test {
     foundation::UserDefaults::resetSharedInstancesForTesting();
     system::ImpactFeedbackGenerator::resetForTesting();
     bluetooth::CentralManager::setBackendFactory([fake = fake] { return fake; });
-    BrickSound::setPlayerForTesting([this] { ++bricks; });
+    audio::SoundPlayer::shared().resetForTesting();
+    audio::SoundPlayer::shared().setBackend(sound);
+    audio::AudioSession::sharedInstance().resetForTesting();
     foundation::TimeZoneInfo::setCurrentForTesting("Asia/Shanghai");
   }
   ~StationScreenTest() override {
     close();
     env.runUntilIdle();
     bluetooth::CentralManager::setBackendFactory({});
-    BrickSound::setPlayerForTesting({});
+    audio::SoundPlayer::shared().resetForTesting();
     foundation::TimeZoneInfo::setCurrentForTesting(std::nullopt);
     foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
     foundation::UserDefaults::resetSharedInstancesForTesting();
@@ -94,7 +97,13 @@ class StationScreenTest : public ::testing::Test {
   foundation::ConsoleCapture console;
   std::shared_ptr<Fake> fake = std::make_shared<Fake>();
   std::shared_ptr<BluetoothUIViewController> screen;
-  int bricks = 0;
+  std::shared_ptr<audio::FakeAudioBackend> sound = std::make_shared<audio::FakeAudioBackend>();
+  // Times the game pad's sound started.
+  int bricks() const {
+    int count = 0;
+    for (const auto& voice : sound->voices()) count += voice.file.filename() == "brick.mp3";
+    return count;
+  }
 };
 
 }  // namespace corvane::app::test
