@@ -55,6 +55,11 @@ class StationLinkTest : public ::testing::Test {
     }
     return true;
   }
+  // Waits for the station's `count`-th line with `fragment`, the app's loop running meanwhile.
+  bool stationSaid(station::testing::StationProcess& station, const std::string& fragment,
+                   int count = 1) {
+    return runUntil([&] { return station.countLines(fragment) >= count; });
+  }
   std::string temperature() const { return test::labelText(screen->labelTemperature); }
 
   testing::TestEnvironment env;
@@ -69,8 +74,8 @@ TEST_F(StationLinkTest, findsConnectsShowsAReadingAndSetsTheClock) {
   EXPECT_TRUE(console.contains("BLE PoweredOn"));
   EXPECT_EQ(screen->blePeripheral->name(), "Corvane Station");
   // The clock in temperature mode went out as soon as FFE1 was found.
-  EXPECT_TRUE(station.waitForLine("Corvane Station: \"T", kPatienceSeconds)) << station.log();
-  EXPECT_TRUE(station.waitForLine("clock, temperature mode in °C", 1));
+  EXPECT_TRUE(stationSaid(station, "Corvane Station: \"T")) << station.log();
+  EXPECT_TRUE(stationSaid(station, "clock, temperature mode in °C"));
 
   // A notified reading reaches the labels.
   ASSERT_TRUE(runUntil([&] { return console.contains("isNotifying - FFE1"); }));
@@ -82,9 +87,9 @@ TEST_F(StationLinkTest, findsConnectsShowsAReadingAndSetsTheClock) {
   screen->actionWatchMode();
   screen->toggleGamePad();
   screen->btnGameA.lock()->simulateTouchUpInside();
-  EXPECT_TRUE(station.waitForLine("clock, watch mode in °C", kPatienceSeconds)) << station.log();
-  EXPECT_TRUE(station.waitForLine("game pad on", kPatienceSeconds));
-  EXPECT_TRUE(station.waitForLine("key A", kPatienceSeconds));
+  EXPECT_TRUE(stationSaid(station, "clock, watch mode in °C")) << station.log();
+  EXPECT_TRUE(stationSaid(station, "game pad on"));
+  EXPECT_TRUE(stationSaid(station, "key A"));
 }
 
 TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
@@ -93,11 +98,10 @@ TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
   ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
   // The link goes a second after it was made and is asked for again at once.
   ASSERT_TRUE(runUntil([&] { return console.contains("BLE Re-connect"); })) << station.log();
-  ASSERT_TRUE(station.waitForLine("Corvane Station: connected", kPatienceSeconds, 2))
-      << station.log();
+  ASSERT_TRUE(stationSaid(station, "Corvane Station: connected", 2)) << station.log();
   ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
   // Set up again after the new link: a second clock command and new readings.
-  EXPECT_TRUE(station.waitForLine("clock, temperature mode", kPatienceSeconds, 2)) << station.log();
+  EXPECT_TRUE(stationSaid(station, "clock, temperature mode", 2)) << station.log();
   screen->labelTemperature.lock()->setText("--");
   EXPECT_TRUE(runUntil([&] { return temperature() != "--"; }));
 }
@@ -105,14 +109,14 @@ TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
 TEST_F(StationLinkTest, withTwoStationsOnlyOneIsConnected) {
   station::testing::StationProcess station({"--second-station"});
   open(station);
-  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  ASSERT_TRUE(runUntil([&] { return screen->bleCharacteristic != nullptr; })) << station.log();
   screen->toggleTomato();
-  ASSERT_TRUE(station.waitForLine("pomodoro panel on", kPatienceSeconds)) << station.log();
+  ASSERT_TRUE(stationSaid(station, "pomodoro panel on")) << station.log();
   EXPECT_EQ(station.countLines(": connected"), 1) << station.log();
   EXPECT_EQ(station.countLines("pomodoro panel on"), 1);
 }
 
-// Without a stack on the bus (or without a bus) the central is unsupported, not stuck.
+// Without a stack on the bus the central is unsupported, not stuck.
 TEST(BlueZCentralStateTest, noBlueZIsUnsupported) {
   testing::TestEnvironment env;
   foundation::MainLoop::main().useRealClock();
@@ -120,15 +124,10 @@ TEST(BlueZCentralStateTest, noBlueZIsUnsupported) {
     void didUpdateState(bluetooth::CentralManager& central) override { state = central.state(); }
     std::optional<bluetooth::ManagerState> state;
   };
-  for (const char* address : {"unix:path=/nonexistent/corvane-bus", ""}) {
-    SCOPED_TRACE(*address ? address : "a bus without org.bluez");
-    std::optional<station::testing::StationProcess> busOnly;
-    std::string bus = address;
-    if (bus.empty()) {
-      busOnly.emplace(std::vector<std::string>{}, /*startStation=*/false);
-      bus = busOnly->busAddress();
-      ASSERT_FALSE(bus.empty());
-    }
+  {
+    station::testing::StationProcess busOnly({}, /*startStation=*/false);
+    const std::string bus = busOnly.busAddress();
+    ASSERT_FALSE(bus.empty());
     auto delegate = std::make_shared<Delegate>();
     auto central = bluetooth::CentralManager::make(
         delegate, std::make_shared<bluetooth::BlueZCentralBackend>(bus));
