@@ -2,8 +2,6 @@
 
 #include "Corvane/device/BluetoothUIViewController.h"
 #include "Corvane/foundation/PublicFunction.h"
-#include "platform/system/ImpactFeedbackGenerator.h"
-#include "platform/ui/Storyboard.h"
 
 namespace corvane::app {
 
@@ -35,8 +33,7 @@ void BluetoothMainUIViewController::didReceiveMemoryWarning() {
 }
 
 void BluetoothMainUIViewController::actionBack() {
-  system::ImpactFeedbackGenerator haptic(system::ImpactStyle::Medium);
-  haptic.impactOccurred();
+  playMediumImpact();
   dismiss(true);
 }
 

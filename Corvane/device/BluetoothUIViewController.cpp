@@ -9,7 +9,6 @@
 #include "platform/audio/SoundPlayer.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/TimeZoneInfo.h"
-#include "platform/system/ImpactFeedbackGenerator.h"
 #include "platform/ui/Image.h"
 
 namespace corvane::app {
@@ -17,12 +16,6 @@ namespace corvane::app {
 namespace {
 
 using foundation::Console;
-
-void haptic() {
-  system::ImpactFeedbackGenerator generator(system::ImpactStyle::Medium);
-  generator.prepare();
-  generator.impactOccurred();
-}
 
 template <class T>
 void setHidden(const std::weak_ptr<T>& view, bool hidden) {
@@ -121,7 +114,7 @@ void BluetoothUIViewController::startLoading(bool animating) {
 // --- actions ---
 
 void BluetoothUIViewController::actionBack() {
-  haptic();
+  playMediumImpact();
   // Nothing disconnects here: the link ends when the screen and its manager are released.
   dismiss(true);
 }
@@ -132,12 +125,12 @@ void BluetoothUIViewController::actionAbout() {
 }
 
 void BluetoothUIViewController::actionWatchMode() {
-  haptic();
+  playMediumImpact();
   sendTimeSync("W");
 }
 
 void BluetoothUIViewController::actionTempMode() {
-  haptic();
+  playMediumImpact();
   sendTimeSync("T");
 }
 
@@ -338,7 +331,7 @@ void BluetoothUIViewController::sendTimeSync(std::string_view mode) {
 }
 
 void BluetoothUIViewController::toggleGamePad() {
-  haptic();
+  playMediumImpact();
   auto game = viewGame.lock();
   if (!game) return;
   const bool shown = game->isHidden();
@@ -360,7 +353,7 @@ void BluetoothUIViewController::toggleGamePad() {
 }
 
 void BluetoothUIViewController::toggleSpeedSlider() {
-  haptic();
+  playMediumImpact();
   if (auto slider = sliderSpeed.lock()) slider->setHidden(!slider->isHidden());
 }
 
@@ -405,7 +398,7 @@ void BluetoothUIViewController::stopFireButtons() {
 void BluetoothUIViewController::pressGameButton(const std::weak_ptr<ui::Button>& button,
                                                 std::string_view command,
                                                 std::shared_ptr<FireButton>& slot) {
-  haptic();
+  playMediumImpact();
   // The key's sender, registered on its button when FFE1 was found, writes on the touch
   // itself; a press only makes sure it is there.
   auto key = button.lock();
@@ -433,7 +426,7 @@ void BluetoothUIViewController::gameB() {
 }
 
 void BluetoothUIViewController::toggleTomato() {
-  haptic();
+  playMediumImpact();
   auto tomato = viewTomato.lock();
   if (!tomato) return;
   const bool shown = tomato->isHidden();
@@ -456,7 +449,7 @@ void BluetoothUIViewController::changeTomatoCycles() {
 }
 
 void BluetoothUIViewController::toggleTomatoPlay() {
-  haptic();
+  playMediumImpact();
   isPlay = !isPlay;
   if (auto play = btnTomatoPlay.lock()) {
     play->setImage(ui::Image::named(isPlay ? "pause" : "play"), ui::ControlState::normal);
