@@ -76,11 +76,16 @@ function rankAbove(a, b) {
   return i >= 0 && a[i] > b[i];
 }
 
+// Where Traditional characters are the local script, a Traditional spelling is as native as a
+// Simplified one elsewhere ("九龍" is Kowloon's own name, written "九龙" in Simplified).
+const TRADITIONAL_SCRIPT = new Set(['TW', 'HK', 'MO']);
+
 function makeChinesePicker() {
   const fromTraditional = OpenCC.Converter({ from: 't', to: 'cn' });
   const fromJapanese = OpenCC.Converter({ from: 'jp', to: 'cn' });
   return (place) => {
     const convert = place.countryCode === 'JP' ? fromJapanese : fromTraditional;
+    const traditional = TRADITIONAL_SCRIPT.has(place.countryCode);
     const candidates = new Map();
     for (const alternate of place.alternateNames) {
       if (!HAN_NAME.test(alternate) || (alternate.match(HAN_CHAR) || []).length < 2) continue;
@@ -88,7 +93,7 @@ function makeChinesePicker() {
         [...convert(alternate)].map((ch) => JAPANESE_FORMS.get(ch) || ch).join(''));
       const entry = candidates.get(simplified) || { votes: 0, native: false };
       entry.votes += 1;
-      entry.native = entry.native || simplified === withoutSuffix(alternate);
+      entry.native = entry.native || traditional || simplified === withoutSuffix(alternate);
       candidates.set(simplified, entry);
     }
     let best = null;
@@ -200,4 +205,4 @@ function buildTable(places) {
   return { records, stats };
 }
 
-module.exports = { buildTable };
+module.exports = { buildTable, countryNames, makeChinesePicker, englishName };
