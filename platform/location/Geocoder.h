@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/location/Placemark.h"
 
 namespace corvane::location {
-
-// One address found for a point. Every part may be missing.
-struct Placemark {
-  std::optional<std::string> name;          // the place's own name, often a building
-  std::optional<std::string> thoroughfare;  // the street
-  std::optional<std::string> locality;      // the city
-  std::optional<std::string> country;
-  bool operator==(const Placemark&) const = default;
-};
 
 // Turns a coordinate into the addresses around it.
 //

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/location/Coordinate.h"
 
 namespace corvane::location {
 
@@ -35,13 +36,6 @@ inline constexpr double kLocationAccuracyNearestTenMeters = 10.0;
 inline constexpr double kLocationAccuracyKilometer = 1000.0;
 // A distance filter of "report every move".
 inline constexpr double kDistanceFilterNone = -1.0;
-
-// A point in degrees (WGS-84).
-struct LocationCoordinate2D {
-  double latitude = 0.0;
-  double longitude = 0.0;
-  bool operator==(const LocationCoordinate2D&) const = default;
-};
 
 // One fix: where and when (seconds since 1970 on the main loop's clock). A plain value.
 struct Location {
