@@ -95,7 +95,8 @@ void PlaceIndexSearch::begin() {
                    index ? makeError(ErrorKind::NotFound, "no place index") : index.error());
       return;
     }
-    auto items = (*index)->search(*query, self->request().region, placeLanguageFor(self->language_));
+    auto items =
+        (*index)->search(*query, self->request().region, placeLanguageFor(self->language_));
     if (items.empty()) {
       self->finish(std::nullopt, makeError(ErrorKind::NotFound, "no places found"));
       return;

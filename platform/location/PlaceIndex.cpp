@@ -97,8 +97,8 @@ std::string simplified(const std::string& text) {
     return U_SUCCESS(status) ? std::move(made) : nullptr;
   }();
   if (!transliterator) return text;
-  auto unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  auto unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   transliterator->transliterate(unicode);
   std::string out;
   unicode.toUTF8String(out);
@@ -108,17 +108,19 @@ std::string simplified(const std::string& text) {
 // Cuts folded text into words at white space and at commas (also the full-width and the
 // ideographic enumeration comma).
 std::vector<std::string> wordsOf(const std::string& text) {
-  static constexpr std::array<std::string_view, 7> kSeparators = {" ", "\t", "\n", ",",
-                                                                  "\xEF\xBC\x8C",  // ，
-                                                                  "\xE3\x80\x81",  // 、
+  static constexpr std::array<std::string_view, 7> kSeparators = {" ",
+                                                                  "\t",
+                                                                  "\n",
+                                                                  ",",
+                                                                  "\xEF\xBC\x8C",   // ，
+                                                                  "\xE3\x80\x81",   // 、
                                                                   "\xE3\x80\x80"};  // 　
   std::vector<std::string> words;
   std::string word;
   for (std::size_t i = 0; i < text.size();) {
     const auto separator =
-        std::find_if(kSeparators.begin(), kSeparators.end(), [&](std::string_view s) {
-          return text.compare(i, s.size(), s) == 0;
-        });
+        std::find_if(kSeparators.begin(), kSeparators.end(),
+                     [&](std::string_view s) { return text.compare(i, s.size(), s) == 0; });
     if (separator == kSeparators.end()) {
       word += text[i++];
       continue;
@@ -218,7 +220,8 @@ double cityReachKilometres(PlaceKind kind, std::uint32_t population) {
 }  // namespace
 
 PlaceLanguage placeLanguageFor(std::string_view localization) {
-  const bool chinese = localization.size() >= 2 && (localization[0] == 'z' || localization[0] == 'Z') &&
+  const bool chinese = localization.size() >= 2 &&
+                       (localization[0] == 'z' || localization[0] == 'Z') &&
                        (localization[1] == 'h' || localization[1] == 'H');
   return chinese ? PlaceLanguage::chinese : PlaceLanguage::english;
 }
@@ -515,16 +518,16 @@ std::vector<MapItem> PlaceIndex::search(std::string_view query,
       // memmem scans the whole column at memory speed; a hit is mapped back to its line.
       std::size_t line = 0;
       for (const char* at = begin; at < end;) {
-        const void* hit = memmem(at, static_cast<std::size_t>(end - at), wanted.data(),
-                                 wanted.size());
+        const void* hit =
+            memmem(at, static_cast<std::size_t>(end - at), wanted.data(), wanted.size());
         if (hit == nullptr) break;
         const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(hit) - begin);
         // Hits come in order, so the line of this one is at or after the last one's.
         while (line + 1 < column->starts.size() && column->starts[line + 1] <= offset) ++line;
         const std::uint32_t start = column->starts[line];
-        const std::uint32_t stop =
-            line + 1 < column->starts.size() ? column->starts[line + 1] - 1
-                                             : static_cast<std::uint32_t>(column->lines.size() - 1);
+        const std::uint32_t stop = line + 1 < column->starts.size()
+                                       ? column->starts[line + 1] - 1
+                                       : static_cast<std::uint32_t>(column->lines.size() - 1);
         at = begin + stop + 1;  // one hit per name is enough
 
         const std::uint32_t owner = column->owners[line];
@@ -541,8 +544,8 @@ std::vector<MapItem> PlaceIndex::search(std::string_view query,
       }
     }
   }
-  const auto best = candidates.begin() + static_cast<std::ptrdiff_t>(
-                                            std::min(kMaxResults, candidates.size()));
+  const auto best =
+      candidates.begin() + static_cast<std::ptrdiff_t>(std::min(kMaxResults, candidates.size()));
   std::partial_sort(candidates.begin(), best, candidates.end(),
                     [](const Candidate& a, const Candidate& b) {
                       if (a.match != b.match) return a.match < b.match;

@@ -25,11 +25,11 @@ PlaceLanguage placeLanguageFor(std::string_view localization);
 
 // What a place is, from most to least important as a locality.
 enum class PlaceKind : std::uint8_t {
-  capital,        // a country's capital
+  capital,          // a country's capital
   firstLevelSeat,   // the seat of a state or province
   secondLevelSeat,  // the seat of a county or prefecture
-  town,           // any other town or village
-  section,        // a district or neighbourhood of a city, never a locality of its own
+  town,             // any other town or village
+  section,          // a district or neighbourhood of a city, never a locality of its own
 };
 
 // The places of the world that the map search and the offline geocoder know: about 78,000
@@ -128,7 +128,7 @@ class PlaceIndex {
   std::vector<Place> places_;  // ordered by grid cell
   std::vector<Country> countries_;
   std::vector<Names> areas_;
-  std::string names_;  // every name once, NUL-terminated; offset 0 is the empty text
+  std::string names_;   // every name once, NUL-terminated; offset 0 is the empty text
   NameColumn english_;  // folded English names
   NameColumn chinese_;  // Chinese names as they are
   // The places of cell c are places_[cellStart_[c], cellStart_[c + 1]).

@@ -73,6 +73,31 @@ function borderLines(topology) {
   return arcs.filter((_, i) => owners[i].size >= 2);
 }
 
+// Longitudes made continuous along a ring or line: a step across the 180th meridian continues
+// past it (to 181 rather than -179), so that no edge spans the whole world; the renderer draws
+// the world side by side and takes such points as they are. A shape that starts west of -180
+// is moved east by a whole turn (Eurasia then runs to 190).
+function unwrap(points) {
+  const out = [];
+  for (const [lon, lat] of points) {
+    if (!out.length) {
+      out.push([lon, lat]);
+      continue;
+    }
+    const previous = out[out.length - 1][0];
+    let step = lon - previous;
+    if (step > 180) step -= 360;
+    if (step < -180) step += 360;
+    out.push([previous + step, lat]);
+  }
+  // A ring round a pole (Antarctica) goes once round the world; it keeps its cut at the
+  // meridian, whose closing edge runs along the pole, off the map.
+  if (Math.abs(out[out.length - 1][0] - out[0][0]) > 180) return points;
+  const west = Math.min(...out.map((p) => p[0]));
+  const shift = west >= 180 ? -360 : west < -180 - 1e-9 ? 360 : 0;
+  return shift ? out.map(([lon, lat]) => [lon + shift, lat]) : out;
+}
+
 // Douglas-Peucker in degrees; the ends always stay.
 function simplify(points, tolerance) {
   if (points.length <= 2) return points;
@@ -155,14 +180,21 @@ function bounds(points) {
 function tiledLand(polygons, tileDegrees, tolerance) {
   const out = [];
   for (const polygon of polygons) {
-    const rings = polygon.map((ring) => simplify(ring, tolerance));
+    const rings = polygon.map((ring) => simplify(unwrap(ring), tolerance));
+    if (tileDegrees >= 360) {
+      // One tile for the whole world: the polygon as it is, once.
+      const outer = quantise(rings[0]);
+      if (outer.length < 3) continue;
+      const whole = [outer, ...rings.slice(1).map(quantise).filter((ring) => ring.length >= 3)];
+      out.push({ box: bounds(whole.flat()), rings: whole });
+      continue;
+    }
     const [minX, minY, maxX, maxY] = bounds(rings[0]);
     for (let tx = Math.floor((minX + 180) / tileDegrees); tx * tileDegrees - 180 < maxX; tx++) {
       for (let ty = Math.floor((minY + 90) / tileDegrees); ty * tileDegrees - 90 < maxY; ty++) {
         const tile = [tx * tileDegrees - 180, ty * tileDegrees - 90,
           (tx + 1) * tileDegrees - 180, (ty + 1) * tileDegrees - 90];
-        const whole = tileDegrees >= 360;
-        const clipped = rings.map((ring) => quantise(whole ? ring : clipRing(ring, tile)))
+        const clipped = rings.map((ring) => quantise(clipRing(ring, tile)))
           .filter((ring) => ring.length >= 3);
         if (!clipped.length || clipped[0].length < 3) continue;
         out.push({ box: bounds(clipped.flat()), rings: clipped });
@@ -175,7 +207,7 @@ function tiledLand(polygons, tileDegrees, tolerance) {
 function runs(lines, tolerance) {
   const out = [];
   for (const line of lines) {
-    const points = quantise(simplify(line, tolerance));
+    const points = quantise(simplify(unwrap(line), tolerance));
     for (let start = 0; start < points.length - 1; start += LINE_RUN - 1) {
       const run = points.slice(start, start + LINE_RUN);
       if (run.length >= 2) out.push({ box: bounds(run), points: run });
@@ -190,7 +222,7 @@ function runs(lines, tolerance) {
 //   polygons: bounds i16 x4 (west, south, east, north), ring count u16, per ring a point
 //     count u32 and the points (longitude, latitude) as i16 pairs,
 //   lines: bounds i16 x4, point count u32, points.
-// Coordinates are in hundredths of a degree.
+// Coordinates are in hundredths of a degree; longitudes may run a little past ±180 (unwrap).
 function mapFile() {
   const chunks = [];
   const header = Buffer.alloc(8);

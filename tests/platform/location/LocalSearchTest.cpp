@@ -62,7 +62,8 @@ TEST_F(LocalSearchTest, failsWithNoResponseWhenNothingInTheRegionMatchesOrTheQue
     foundation::ErrorKind kind;
   };
   const Case cases[] = {
-      {"outside the region", {"tokyo", CoordinateRegion{{48.85, 2.35}, {2, 2}}},
+      {"outside the region",
+       {"tokyo", CoordinateRegion{{48.85, 2.35}, {2, 2}}},
        foundation::ErrorKind::NotFound},
       {"no such place", {"atlantis", std::nullopt}, foundation::ErrorKind::NotFound},
       {"empty", {"", std::nullopt}, foundation::ErrorKind::InvalidInput},
@@ -116,7 +117,7 @@ TEST_F(LocalSearchTest, makeUsesTheInstalledFactoryElseTheBundledIndexInThePrefe
   EXPECT_FALSE(made[0]->succeed({}));  // answered already
   env.runUntilIdle();
   ASSERT_EQ(answers.size(), 2u);
-  EXPECT_TRUE(answers[0].error);   // in the order answered
+  EXPECT_TRUE(answers[0].error);  // in the order answered
   EXPECT_TRUE(answers[1].response);
 
   LocalSearch::setFactory(nullptr);
@@ -132,8 +133,8 @@ TEST_F(LocalSearchTest, makeUsesTheInstalledFactoryElseTheBundledIndexInThePrefe
 }
 
 TEST(MapItem, equalWhenNamesAndCoordinatesAreEqualAndNamesAnAddressPlacemark) {
-  auto tokyo = Placemark::fromAddress({35.6895, 139.6917}, {{kPostalAddressCityKey, "Tokyo,"},
-                                                            {kPostalAddressStateKey, "Japan"}});
+  auto tokyo = Placemark::fromAddress(
+      {35.6895, 139.6917}, {{kPostalAddressCityKey, "Tokyo,"}, {kPostalAddressStateKey, "Japan"}});
   EXPECT_EQ(tokyo.locality, "Tokyo,");
   EXPECT_EQ(tokyo.administrativeArea, "Japan");
   EXPECT_FALSE(tokyo.name);

@@ -61,14 +61,12 @@ TEST_F(PlaceIndexTest, readsEveryPlaceAndNamesTheLineOfAFault) {
 }
 
 TEST_F(PlaceIndexTest, ranksExactThenPrefixThenWordStartThenInsideAndLargerPlacesFirst) {
-  EXPECT_EQ(find("tok"),
-            (std::vector<std::string>{"Tokyo", "Tokorozawa", "Nishi-Tokyo", "Atoka"}));
+  EXPECT_EQ(find("tok"), (std::vector<std::string>{"Tokyo", "Tokorozawa", "Nishi-Tokyo", "Atoka"}));
   EXPECT_EQ(find("tokyo"), (std::vector<std::string>{"Tokyo", "Nishi-Tokyo"}));
   EXPECT_EQ(find("paris"), (std::vector<std::string>{"Paris", "Paris"}));
-  EXPECT_EQ(index->search("paris", std::nullopt, PlaceLanguage::english)[0]
-                .placemark()
-                .isoCountryCode,
-            "FR");
+  EXPECT_EQ(
+      index->search("paris", std::nullopt, PlaceLanguage::english)[0].placemark().isoCountryCode,
+      "FR");
 }
 
 TEST_F(PlaceIndexTest, foldsCaseByUnicodeRulesAndMatchesChineseAsWritten) {
@@ -98,9 +96,9 @@ TEST_F(PlaceIndexTest, wordsLeftOverFromTheNameMustNameTheAreaOrCountry) {
     std::vector<std::string> countries;
   };
   const Case cases[] = {
-      {"paris france", {"FR"}},  {"Paris, Texas", {"US"}},  {"paris，美国", {"US"}},
-      {"paris us", {"US"}},      {"paris ile", {"FR"}},     {"paris japan", {}},
-      {"tokyo shibuya", {}},     {"hatsudai shibuya", {"JP"}},
+      {"paris france", {"FR"}}, {"Paris, Texas", {"US"}},     {"paris，美国", {"US"}},
+      {"paris us", {"US"}},     {"paris ile", {"FR"}},        {"paris japan", {}},
+      {"tokyo shibuya", {}},    {"hatsudai shibuya", {"JP"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
