@@ -6,8 +6,7 @@ namespace corvane::location {
 
 std::shared_ptr<AnnotationView> AnnotationView::make(std::shared_ptr<Annotation> annotation,
                                                      std::optional<std::string> reuseIdentifier) {
-  return std::shared_ptr<AnnotationView>(
-      new AnnotationView(std::move(annotation), std::move(reuseIdentifier)));
+  return adopt(new AnnotationView(std::move(annotation), std::move(reuseIdentifier)));
 }
 
 AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation,
@@ -15,9 +14,7 @@ AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation,
     : View(ui::Rect{}),
       annotation_(std::move(annotation)),
       reuseIdentifier_(std::move(reuseIdentifier)),
-      imageView_(ui::ImageView::make()) {
-  addSubview(imageView_);
-}
+      imageView_(ui::ImageView::make()) {}
 
 void AnnotationView::setImage(std::shared_ptr<const ui::Image> image) {
   const ui::Point centre = center();
@@ -52,8 +49,7 @@ void AnnotationView::layoutSubviews() {
 
 std::shared_ptr<PinAnnotationView> PinAnnotationView::make(
     std::shared_ptr<Annotation> annotation, std::optional<std::string> reuseIdentifier) {
-  return std::shared_ptr<PinAnnotationView>(
-      new PinAnnotationView(std::move(annotation), std::move(reuseIdentifier)));
+  return adopt(new PinAnnotationView(std::move(annotation), std::move(reuseIdentifier)));
 }
 
 PinAnnotationView::PinAnnotationView(std::shared_ptr<Annotation> annotation,
@@ -65,7 +61,7 @@ PinAnnotationView::PinAnnotationView(std::shared_ptr<Annotation> annotation,
 }
 
 std::shared_ptr<UserLocationView> UserLocationView::make(std::shared_ptr<Annotation> annotation) {
-  return std::shared_ptr<UserLocationView>(new UserLocationView(std::move(annotation)));
+  return adopt(new UserLocationView(std::move(annotation)));
 }
 
 UserLocationView::UserLocationView(std::shared_ptr<Annotation> annotation)

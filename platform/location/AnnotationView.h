@@ -23,7 +23,9 @@ class AnnotationView : public ui::View {
                                               std::optional<std::string> reuseIdentifier);
 
   const std::shared_ptr<Annotation>& annotation() const { return annotation_; }
-  void setAnnotation(std::shared_ptr<Annotation> annotation) { annotation_ = std::move(annotation); }
+  void setAnnotation(std::shared_ptr<Annotation> annotation) {
+    annotation_ = std::move(annotation);
+  }
   const std::optional<std::string>& reuseIdentifier() const { return reuseIdentifier_; }
 
   // The picture; the view takes its size (in points) unless it is a pin, which is drawn larger.
@@ -58,9 +60,18 @@ class AnnotationView : public ui::View {
   void layoutSubviews() override;
 
  protected:
-  AnnotationView(std::shared_ptr<Annotation> annotation, std::optional<std::string> reuseIdentifier);
+  AnnotationView(std::shared_ptr<Annotation> annotation,
+                 std::optional<std::string> reuseIdentifier);
   // The size the view takes for an image of `size` points.
   virtual ui::Size sizeForImage(ui::Size size) const { return size; }
+  // Owns a new view and joins its image view (a view knows its superview only once owned).
+  template <class T>
+  static std::shared_ptr<T> adopt(T* view) {
+    std::shared_ptr<T> owned(view);
+    owned->addSubview(owned->imageView_);
+    owned->setNeedsLayout();
+    return owned;
+  }
 
  private:
   friend class MapView;

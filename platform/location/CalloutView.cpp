@@ -20,7 +20,13 @@ constexpr double kGap = 6;
 }  // namespace
 
 std::shared_ptr<CalloutView> CalloutView::make() {
-  return std::shared_ptr<CalloutView>(new CalloutView());
+  auto callout = std::shared_ptr<CalloutView>(new CalloutView());
+  // Subviews are joined once the callout is owned, so that they know their superview.
+  callout->addSubview(callout->panel_);
+  callout->addSubview(callout->tail_);
+  callout->panel_->addSubview(callout->title_);
+  callout->panel_->addSubview(callout->subtitle_);
+  return callout;
 }
 
 CalloutView::CalloutView()
@@ -38,10 +44,6 @@ CalloutView::CalloutView()
   subtitle_->setFont(ui::Font::namedOrSystem("Minecraft", kSubtitleSize));
   subtitle_->setTextColor(kSubtitle);
   subtitle_->setLineBreakMode(ui::LineBreakMode::truncateTail);
-  addSubview(panel_);
-  addSubview(tail_);
-  panel_->addSubview(title_);
-  panel_->addSubview(subtitle_);
 }
 
 void CalloutView::configure(std::optional<std::string> title, std::optional<std::string> subtitle,
@@ -59,9 +61,9 @@ void CalloutView::configure(std::optional<std::string> title, std::optional<std:
     if (accessory) panel_->addSubview(accessory);
   }
 
-  const double textWidth = std::max(ui::Label::measureWidth(title_->text().value_or(""), title_->font()),
-                                    subtitle_->isHidden() ? 0.0
-                                                          : ui::Label::measureWidth(*subtitle, subtitle_->font()));
+  const double textWidth =
+      std::max(ui::Label::measureWidth(title_->text().value_or(""), title_->font()),
+               subtitle_->isHidden() ? 0.0 : ui::Label::measureWidth(*subtitle, subtitle_->font()));
   double width = kPadding * 2 + textWidth;
   double height = kTitleSize + 4 + (subtitle_->isHidden() ? 0 : kSubtitleSize + 4);
   for (const auto& accessory : {left_, right_}) {

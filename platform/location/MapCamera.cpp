@@ -33,15 +33,18 @@ LocationCoordinate2D coordinateFor(MapPoint point) {
 MapCamera MapCamera::fitting(const CoordinateRegion& region, ui::Size viewSize) {
   const double north = std::min(region.center.latitude + region.span.latitudeDelta / 2, 90.0);
   const double south = std::max(region.center.latitude - region.span.latitudeDelta / 2, -90.0);
-  const double top = mapPointFor({north, 0}).y;
-  const double bottom = mapPointFor({south, 0}).y;
+  const MapPoint centre = mapPointFor(region.center);
+  // The map stretches away from the equator, so the half of the region nearer the pole is the
+  // taller one; it decides the zoom, and the centre stays the region's centre.
+  const double halfHeight =
+      std::max(centre.y - mapPointFor({north, 0}).y, mapPointFor({south, 0}).y - centre.y);
   const double spanX = std::clamp(region.span.longitudeDelta, 0.0, 360.0) / 360;
   // The largest zoom at which both spans still fit; a point region gets the closest zoom.
   double width = kMaxWorldWidth;
   if (spanX > 0) width = std::min(width, viewSize.width / spanX);
-  if (bottom - top > 0) width = std::min(width, viewSize.height / (bottom - top));
+  if (halfHeight > 0) width = std::min(width, viewSize.height / (2 * halfHeight));
   MapCamera camera;
-  camera.center = {mapPointFor(region.center).x, (top + bottom) / 2};
+  camera.center = centre;
   camera.worldWidth = width;
   return camera.clamped(viewSize);
 }
@@ -54,7 +57,8 @@ MapCamera MapCamera::clamped(ui::Size viewSize) const {
   camera.center.x = std::isfinite(camera.center.x) ? wrapUnit(camera.center.x) : 0.5;
   const double halfHeight = viewSize.height / 2 / camera.worldWidth;
   if (!std::isfinite(camera.center.y)) camera.center.y = 0.5;
-  camera.center.y = halfHeight >= 0.5 ? 0.5 : std::clamp(camera.center.y, halfHeight, 1 - halfHeight);
+  camera.center.y =
+      halfHeight >= 0.5 ? 0.5 : std::clamp(camera.center.y, halfHeight, 1 - halfHeight);
   return camera;
 }
 
@@ -70,7 +74,8 @@ ui::Point MapCamera::pointFor(LocationCoordinate2D coordinate, ui::Size viewSize
   const MapPoint p = mapPointFor(coordinate);
   double dx = p.x - center.x;
   dx -= std::round(dx);  // the copy of the world nearest the centre
-  return {viewSize.width / 2 + dx * worldWidth, viewSize.height / 2 + (p.y - center.y) * worldWidth};
+  return {viewSize.width / 2 + dx * worldWidth,
+          viewSize.height / 2 + (p.y - center.y) * worldWidth};
 }
 
 LocationCoordinate2D MapCamera::coordinateAt(ui::Point point, ui::Size viewSize) const {

@@ -1,6 +1,7 @@
 #include "platform/location/MapView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/foundation/MainLoop.h"
@@ -41,7 +42,13 @@ class MapView::UserTracker final : public LocationManagerDelegate {
 
 std::shared_ptr<MapView> MapView::make(ui::Rect frame) {
   auto map = std::shared_ptr<MapView>(new MapView(frame));
-  map->setRegion({{0, 0}, {180, 360}}, false);
+  // The whole world to begin with: a starting state, not a change to report.
+  const CoordinateRegion world{{0, 0}, {180, 360}};
+  if (frame.isEmpty()) {
+    map->pendingRegion_ = world;
+  } else {
+    map->camera_ = MapCamera::fitting(world, frame.size);
+  }
   return map;
 }
 
@@ -96,7 +103,13 @@ void MapView::zoomBy(double factor, ui::Point anchor) {
 }
 
 void MapView::changeCamera(const MapCamera& camera, bool animated) {
-  if (camera == camera_) return;
+  // Refitting the region shown comes back a rounding error away: no change.
+  const double tolerance = 1e-9 / camera_.worldWidth;
+  if (std::abs(camera.worldWidth / camera_.worldWidth - 1) < 1e-9 &&
+      std::abs(camera.center.x - camera_.center.x) < tolerance &&
+      std::abs(camera.center.y - camera_.center.y) < tolerance) {
+    return;
+  }
   if (auto delegate = this->delegate()) delegate->regionWillChange(*this, animated);
   camera_ = camera;
   setNeedsLayout();
@@ -280,8 +293,10 @@ void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bo
 
 void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool) {
   if (!annotation || selected_ != annotation) return;
+  // `annotation` may be selected_ itself, which is about to be cleared.
+  const std::shared_ptr<Annotation> ending = annotation;
   selected_ = nullptr;
-  auto view = viewFor(*annotation);
+  auto view = viewFor(*ending);
   refreshCallout();
   if (!view || !view->selected_) return;
   view->selected_ = false;
@@ -307,12 +322,12 @@ void MapView::refreshCallout() {
   }
   if (!callout_) callout_ = CalloutView::make();
   callout_->configure(selected_->title(), selected_->subtitle(), view->leftCalloutAccessoryView(),
-                      view->rightCalloutAccessoryView(),
-                      bounds().width() - 2 * kCalloutMargin);
+                      view->rightCalloutAccessoryView(), bounds().width() - 2 * kCalloutMargin);
   // Controls among the accessories report their taps, for as long as this callout shows them.
   std::weak_ptr<View> weakMap = shared_from_this();
   std::weak_ptr<AnnotationView> weakView = view;
-  for (const auto& accessory : {view->leftCalloutAccessoryView(), view->rightCalloutAccessoryView()}) {
+  for (const auto& accessory :
+       {view->leftCalloutAccessoryView(), view->rightCalloutAccessoryView()}) {
     auto control = std::dynamic_pointer_cast<ui::Control>(accessory);
     if (!control) continue;
     control->removeTarget(callout_, ui::ControlEvent::touchUpInside);
@@ -339,8 +354,9 @@ void MapView::placeCallout() {
   const double anchorX = pin.midX() + view->calloutOffset.x;
   const double anchorY = pin.minY() + view->calloutOffset.y;
   const ui::Size size = callout_->frame().size;
-  const double x = std::clamp(anchorX - size.width / 2, kCalloutMargin,
-                              std::max(kCalloutMargin, bounds().width() - size.width - kCalloutMargin));
+  const double x =
+      std::clamp(anchorX - size.width / 2, kCalloutMargin,
+                 std::max(kCalloutMargin, bounds().width() - size.width - kCalloutMargin));
   callout_->setFrame({{std::round(x), std::round(anchorY - size.height)}, size});
   callout_->setTailX(anchorX - std::round(x));
 }

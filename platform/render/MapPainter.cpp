@@ -103,8 +103,8 @@ void MapPainter::paint(cairo_t* cr, const location::MapCamera& camera, ui::Size 
   const auto& points = shapes_->points();
 
   auto trace = [&](const std::vector<WorldMap::Shape>& shapes, bool closed) {
-    for (auto copy = static_cast<long>(std::floor(left)); copy <= static_cast<long>(std::floor(right));
-         ++copy) {
+    for (auto copy = static_cast<long>(std::floor(left));
+         copy <= static_cast<long>(std::floor(right)); ++copy) {
       const double shiftX = originX + static_cast<double>(copy) * worldPixels;
       for (const auto& shape : shapes) {
         if (shape.maxX + copy < left || shape.minX + copy > right || shape.maxY < upper ||

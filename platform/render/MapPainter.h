@@ -16,10 +16,10 @@ namespace corvane::render {
 
 // The colours of the map, from the app's night-sky palette.
 struct MapPalette {
-  ui::Color sky;     // beyond the top and bottom edges of the map
+  ui::Color sky;  // beyond the top and bottom edges of the map
   ui::Color star;
   ui::Color sea;
-  ui::Color shore;   // a one-pixel rim of the land, in the sea
+  ui::Color shore;  // a one-pixel rim of the land, in the sea
   ui::Color land;
   ui::Color border;  // between countries
 
@@ -37,7 +37,8 @@ class MapPainter {
  public:
   static constexpr double kPixelPoints = 2.0;
 
-  explicit MapPainter(std::shared_ptr<const WorldMap> shapes, MapPalette palette = MapPalette::night());
+  explicit MapPainter(std::shared_ptr<const WorldMap> shapes,
+                      MapPalette palette = MapPalette::night());
   ~MapPainter();
   MapPainter(const MapPainter&) = delete;
   MapPainter& operator=(const MapPainter&) = delete;

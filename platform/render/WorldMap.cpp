@@ -102,9 +102,12 @@ Result<std::shared_ptr<const WorldMap>> WorldMap::fromBytes(std::string_view byt
     if (!in.read(box) || (polygon && !in.read(rings))) return false;
     const auto low = project(box[0], box[3]);
     const auto high = project(box[2], box[1]);
-    shape = {static_cast<float>(low.x), static_cast<float>(low.y), static_cast<float>(high.x),
+    shape = {static_cast<float>(low.x),
+             static_cast<float>(low.y),
+             static_cast<float>(high.x),
              static_cast<float>(high.y),
-             static_cast<std::uint32_t>(map->ringStarts_.size()), rings};
+             static_cast<std::uint32_t>(map->ringStarts_.size()),
+             rings};
     for (std::uint16_t r = 0; r < rings; ++r) {
       if (!readRing()) return false;
     }

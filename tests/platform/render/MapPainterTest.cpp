@@ -51,7 +51,7 @@ class MapPainterTest : public ::testing::Test {
 TEST_F(MapPainterTest, theWholeWorldHangsInTheNightSky) {
   const Surface picture = renderMapView(*map);
   keep(picture, "map-world.png");
-  EXPECT_EQ(picture.pixelRgba8(10, 10), rgba8(palette.sky));  // above the map's top edge
+  EXPECT_EQ(picture.pixelRgba8(10, 10), rgba8(palette.sky));          // above the map's top edge
   EXPECT_EQ(colourAt(picture, {62.0, 100.0}), rgba8(palette.land));   // Siberia
   EXPECT_EQ(colourAt(picture, {-25.0, 130.0}), rgba8(palette.land));  // Australia
   EXPECT_EQ(colourAt(picture, {0.0, -140.0}), rgba8(palette.sea));    // the Pacific
@@ -105,9 +105,9 @@ TEST_F(MapPainterTest, farAcrossTheDateLineTheWorldRepeats) {
 }
 
 TEST(WorldMapShapes, refuseTruncatedOrForeignBytes) {
-  for (const std::string& bytes : {std::string(""), std::string("CVMP\x02\x01\0\0", 8),
-                                  std::string("XXXX\x01\x01\0\0", 8),
-                                  std::string("CVMP\x01\x01\0\0\0\0\0\0\x01\0\0\0", 16)}) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("CVMP\x02\x01\0\0", 8), std::string("XXXX\x01\x01\0\0", 8),
+        std::string("CVMP\x01\x01\0\0\0\0\0\0\x01\0\0\0", 16)}) {
     auto map = WorldMap::fromBytes(bytes);
     ASSERT_FALSE(map);
     EXPECT_EQ(map.error().kind, foundation::ErrorKind::Parse);
