@@ -1,20 +1,18 @@
 #include "platform/location/PlaceIndex.h"
 
-#include <unicode/locid.h>
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <numbers>
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DeviceDirectory.h"
+#include "platform/location/PlaceRules.h"
 #include "platform/location/TextLines.h"
+#include "platform/location/TextMatching.h"
 
 namespace corvane::location {
 
@@ -23,32 +21,12 @@ namespace {
 using foundation::ErrorKind;
 using foundation::makeError;
 using foundation::Result;
+using namespace placerules;
+using textmatch::folded;
 
-constexpr double kEarthRadiusKilometres = 6371.0088;
-constexpr double kKilometresPerDegree = kEarthRadiusKilometres * std::numbers::pi / 180.0;
 constexpr int kRows = 180;
 constexpr int kColumns = 360;
 constexpr double kCoordinateUnits = 10000.0;  // the file's ten-thousandths of a degree
-
-// A place counts as a city, which the places around it belong to, when it is a seat of the
-// first two levels or has this many inhabitants; a city's reach grows with the cube root of
-// its size, from kCityReachKilometres at 100,000 inhabitants, within the bounds below.
-constexpr std::uint32_t kCityPopulation = 15000;
-constexpr double kCityReachKilometres = 8.0;
-constexpr double kLargestCityReachKilometres = 40.0;
-
-double radians(double degrees) {
-  return degrees * std::numbers::pi / 180.0;
-}
-
-double distanceKilometres(double lat1, double lon1, double lat2, double lon2) {
-  const double dLat = radians(lat2 - lat1);
-  const double dLon = radians(lon2 - lon1);
-  const double a =
-      std::sin(dLat / 2) * std::sin(dLat / 2) +
-      std::cos(radians(lat1)) * std::cos(radians(lat2)) * std::sin(dLon / 2) * std::sin(dLon / 2);
-  return 2 * kEarthRadiusKilometres * std::asin(std::min(1.0, std::sqrt(a)));
-}
 
 int rowOf(double latitude) {
   return std::clamp(static_cast<int>(std::floor(latitude + 90.0)), 0, kRows - 1);
@@ -62,91 +40,6 @@ int columnOf(double longitude) {
 std::size_t cellOf(double latitude, double longitude) {
   return static_cast<std::size_t>(rowOf(latitude)) * kColumns +
          static_cast<std::size_t>(columnOf(longitude));
-}
-
-// Lower case by Unicode rules (the root locale's), so that "TOKYO", "Tokyo" and "tokyo" are
-// one name and "ÅLESUND" meets "ålesund". ASCII text takes the short way.
-std::string folded(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  }
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
-
-// Traditional characters written as Simplified ones, as the index keeps its Chinese names, so
-// that "東京" finds 东京. Text without Chinese comes back as it is.
-std::string simplified(const std::string& text) {
-  if (std::all_of(text.begin(), text.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return text;
-  }
-  // A transliterator is not safe to share between threads; each thread makes its own, once.
-  thread_local const std::unique_ptr<icu::Transliterator> transliterator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(
-        icu::Transliterator::createInstance("Hant-Hans", UTRANS_FORWARD, status));
-    return U_SUCCESS(status) ? std::move(made) : nullptr;
-  }();
-  if (!transliterator) return text;
-  auto unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  transliterator->transliterate(unicode);
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
-}
-
-// Cuts folded text into words at white space and at commas (also the full-width and the
-// ideographic enumeration comma).
-std::vector<std::string> wordsOf(const std::string& text) {
-  static constexpr std::array<std::string_view, 7> kSeparators = {" ",
-                                                                  "\t",
-                                                                  "\n",
-                                                                  ",",
-                                                                  "\xEF\xBC\x8C",   // ，
-                                                                  "\xE3\x80\x81",   // 、
-                                                                  "\xE3\x80\x80"};  // 　
-  std::vector<std::string> words;
-  std::string word;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto separator =
-        std::find_if(kSeparators.begin(), kSeparators.end(),
-                     [&](std::string_view s) { return text.compare(i, s.size(), s) == 0; });
-    if (separator == kSeparators.end()) {
-      word += text[i++];
-      continue;
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    word.clear();
-    i += separator->size();
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
-// How well a name matches: the lower the better.
-enum class MatchClass { exact, prefix, wordStart, inside };
-
-MatchClass classify(std::string_view name, std::string_view needle) {
-  if (name == needle) return MatchClass::exact;
-  if (name.substr(0, needle.size()) == needle) return MatchClass::prefix;
-  for (auto at = name.find(needle, 1); at != std::string_view::npos;
-       at = name.find(needle, at + 1)) {
-    const char before = name[at - 1];
-    if (before == ' ' || before == '-' || before == '\'' || before == '(' || before == '/') {
-      return MatchClass::wordStart;
-    }
-  }
-  return MatchClass::inside;
 }
 
 PlaceKind kindFromLetter(char letter, bool& ok) {
@@ -187,36 +80,6 @@ bool readNumber(std::string_view text, T& value) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// How much a place counts when ranking search results and choosing a locality: its population,
-// or for a seat whose population the data lack, a typical size of its rank.
-double importanceOf(PlaceKind kind, std::uint32_t population) {
-  if (population > 0) return population;
-  switch (kind) {
-    case PlaceKind::capital:
-      return 1'000'000;
-    case PlaceKind::firstLevelSeat:
-      return 100'000;
-    case PlaceKind::secondLevelSeat:
-      return 20'000;
-    case PlaceKind::town:
-      return 1'000;
-    case PlaceKind::section:
-      return 500;
-  }
-  return 0;
-}
-
-bool isCity(PlaceKind kind, std::uint32_t population) {
-  return kind == PlaceKind::capital || kind == PlaceKind::firstLevelSeat ||
-         kind == PlaceKind::secondLevelSeat ||
-         (kind == PlaceKind::town && population >= kCityPopulation);
-}
-
-double cityReachKilometres(PlaceKind kind, std::uint32_t population) {
-  return std::clamp(kCityReachKilometres * std::cbrt(importanceOf(kind, population) / 100'000.0),
-                    kCityReachKilometres, kLargestCityReachKilometres);
-}
-
 }  // namespace
 
 PlaceLanguage placeLanguageFor(std::string_view localization) {
@@ -241,9 +104,16 @@ const Result<std::shared_ptr<const PlaceIndex>>& PlaceIndex::shared() {
 }
 
 Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromFile(const std::filesystem::path& file) {
-  auto text = foundation::DeviceDirectory::readFile(file);
-  if (!text) return text.error();
-  return fromText(*text);
+  // Read in one go: the file is a few megabytes and is read once per process.
+  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (!in || error) return makeError(ErrorKind::NotFound, "the place index cannot be read");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+    return makeError(ErrorKind::Io, "the place index cannot be read");
+  }
+  return fromText(text);
 }
 
 Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view source) {
@@ -253,6 +123,7 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
                                            ": " + std::string(what));
   };
   auto index = std::shared_ptr<PlaceIndex>(new PlaceIndex());
+  index->names_.reserve(source.size() / 3);  // about the share of names in the text
   index->names_.push_back('\0');
   auto store = [&index](std::string_view name) -> std::uint32_t {
     if (name.empty()) return 0;
@@ -333,6 +204,7 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
   line = reader.next();
   if ((line && !line->empty()) || reader.next()) return failure("unexpected text after the places");
 
+  index->names_.shrink_to_fit();
   index->buildGrid();
   index->buildSearchColumns();
   return std::shared_ptr<const PlaceIndex>(std::move(index));
@@ -340,13 +212,15 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
 
 void PlaceIndex::buildGrid() {
   constexpr std::size_t kCells = std::size_t{kRows} * kColumns;
-  // Stable, so that within a cell the file's order (most important first) holds.
-  std::stable_sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) {
-    return cellOf(a.latitude, a.longitude) < cellOf(b.latitude, b.longitude);
-  });
   cellStart_.assign(kCells + 1, 0);
   for (const auto& place : places_) ++cellStart_[cellOf(place.latitude, place.longitude) + 1];
   for (std::size_t c = 0; c < kCells; ++c) cellStart_[c + 1] += cellStart_[c];
+  // A counting sort: within a cell the file's order (most important first) holds.
+  std::vector<Place> ordered(places_.size());
+  std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (const auto& place : places_)
+    ordered[fill[cellOf(place.latitude, place.longitude)]++] = place;
+  places_ = std::move(ordered);
 }
 
 void PlaceIndex::buildSearchColumns() {
@@ -471,100 +345,6 @@ std::optional<Placemark> PlaceIndex::placemarkAt(LocationCoordinate2D point,
   const Surroundings around = surroundings(point);
   if (around.nearest == nullptr) return std::nullopt;
   return placemark(*around.nearest, around.locality, language);
-}
-
-// ---- Search ---------------------------------------------------------------------------------
-
-bool PlaceIndex::qualifiersMatch(const Place& place, const std::vector<std::string>& words,
-                                 std::size_t first) const {
-  const Country& country = countries_[place.country];
-  for (std::size_t w = first; w < words.size(); ++w) {
-    const std::string& word = words[w];
-    auto inNames = [&](const Names& names) {
-      return names.folded.find(word) != std::string::npos ||
-             (names.zh != 0 && text(names.zh).find(word) != std::string_view::npos);
-    };
-    const bool matches =
-        inNames(country.names) || folded(country.code) == word ||
-        (place.area1 >= 0 && inNames(areas_[static_cast<std::size_t>(place.area1)])) ||
-        (place.area2 >= 0 && inNames(areas_[static_cast<std::size_t>(place.area2)]));
-    if (!matches) return false;
-  }
-  return true;
-}
-
-std::vector<MapItem> PlaceIndex::search(std::string_view query,
-                                        const std::optional<CoordinateRegion>& region,
-                                        PlaceLanguage language) const {
-  const std::vector<std::string> words = wordsOf(folded(query));
-  struct Candidate {
-    std::uint32_t place;
-    MatchClass match;
-    double importance;
-    double distance;
-  };
-  std::vector<Candidate> candidates;
-  // All the words as a name first; then fewer and fewer leading words as the name, the others
-  // naming its area or country.
-  for (std::size_t nameWords = words.size(); nameWords > 0 && candidates.empty(); --nameWords) {
-    std::string needle = words[0];
-    for (std::size_t w = 1; w < nameWords; ++w) needle += " " + words[w];
-    std::vector<bool> seen(places_.size());
-    const std::string needleZh = simplified(needle);
-    for (const NameColumn* column : {&english_, &chinese_}) {
-      const std::string& wanted = column == &chinese_ ? needleZh : needle;
-      const char* begin = column->lines.data();
-      const char* end = begin + column->lines.size();
-      // memmem scans the whole column at memory speed; a hit is mapped back to its line.
-      std::size_t line = 0;
-      for (const char* at = begin; at < end;) {
-        const void* hit =
-            memmem(at, static_cast<std::size_t>(end - at), wanted.data(), wanted.size());
-        if (hit == nullptr) break;
-        const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(hit) - begin);
-        // Hits come in order, so the line of this one is at or after the last one's.
-        while (line + 1 < column->starts.size() && column->starts[line + 1] <= offset) ++line;
-        const std::uint32_t start = column->starts[line];
-        const std::uint32_t stop = line + 1 < column->starts.size()
-                                       ? column->starts[line + 1] - 1
-                                       : static_cast<std::uint32_t>(column->lines.size() - 1);
-        at = begin + stop + 1;  // one hit per name is enough
-
-        const std::uint32_t owner = column->owners[line];
-        const Place& place = places_[owner];
-        if (region && !region->contains({place.latitude, place.longitude})) continue;
-        if (seen[owner] || !qualifiersMatch(place, words, nameWords)) continue;
-        seen[owner] = true;
-        const std::string_view name(begin + start, stop - start);
-        candidates.push_back(
-            {owner, classify(name, wanted), importanceOf(place.kind, place.population),
-             region ? distanceKilometres(region->center.latitude, region->center.longitude,
-                                         place.latitude, place.longitude)
-                    : 0.0});
-      }
-    }
-  }
-  const auto best =
-      candidates.begin() + static_cast<std::ptrdiff_t>(std::min(kMaxResults, candidates.size()));
-  std::partial_sort(candidates.begin(), best, candidates.end(),
-                    [](const Candidate& a, const Candidate& b) {
-                      if (a.match != b.match) return a.match < b.match;
-                      if (a.importance != b.importance) return a.importance > b.importance;
-                      if (a.distance != b.distance) return a.distance < b.distance;
-                      return a.place < b.place;
-                    });
-  std::vector<MapItem> items;
-  for (auto candidate = candidates.begin(); candidate != best; ++candidate) {
-    const Place& place = places_[candidate->place];
-    // A city is its own locality; a smaller place belongs to the town or city around it.
-    const Place* locality = isCity(place.kind, place.population)
-                                ? &place
-                                : surroundings({place.latitude, place.longitude}).locality;
-    MapItem item(placemark(place, locality, language));
-    item.setName(std::string(nameOf(place, language)));
-    items.push_back(std::move(item));
-  }
-  return items;
 }
 
 }  // namespace corvane::location

@@ -22,13 +22,14 @@ TEST(MapCamera, projectsTheGlobeOntoTheUnitSquareAndBack) {
       {{-89, -90}, {0.25, 1}},  // beyond the edge: on it
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.coordinate.latitude) + "," + std::to_string(c.coordinate.longitude));
+    SCOPED_TRACE(std::to_string(c.coordinate.latitude) + "," +
+                 std::to_string(c.coordinate.longitude));
     const MapPoint p = mapPointFor(c.coordinate);
     EXPECT_NEAR(p.x, c.point.x, 1e-9);
     EXPECT_NEAR(p.y, c.point.y, 1e-9);
   }
-  for (const LocationCoordinate2D c : {LocationCoordinate2D{35.6895, 139.6917}, {-33.87, 151.21},
-                                       {64.15, -21.94}}) {
+  for (const LocationCoordinate2D c :
+       {LocationCoordinate2D{35.6895, 139.6917}, {-33.87, 151.21}, {64.15, -21.94}}) {
     const auto back = coordinateFor(mapPointFor(c));
     EXPECT_NEAR(back.latitude, c.latitude, 1e-9);
     EXPECT_NEAR(back.longitude, c.longitude, 1e-9);
@@ -65,10 +66,12 @@ TEST(MapCamera, fitsARegionWhollyAndAsLargeAsTheViewAllows) {
       }
     }
     // ...and one of its spans fills the view, unless the whole map is shown.
-    const bool fillsWidth = std::abs(shown.span.longitudeDelta - c.region.span.longitudeDelta) < 1e-6;
-    const bool fillsHeight = std::abs(shown.span.latitudeDelta - c.region.span.latitudeDelta) < 1e-6;
-    EXPECT_TRUE(fillsWidth || fillsHeight) << shown.span.latitudeDelta << " x "
-                                           << shown.span.longitudeDelta;
+    const bool fillsWidth =
+        std::abs(shown.span.longitudeDelta - c.region.span.longitudeDelta) < 1e-6;
+    const bool fillsHeight =
+        std::abs(shown.span.latitudeDelta - c.region.span.latitudeDelta) < 1e-6;
+    EXPECT_TRUE(fillsWidth || fillsHeight)
+        << shown.span.latitudeDelta << " x " << shown.span.longitudeDelta;
     EXPECT_NEAR(shown.center.longitude, c.region.center.longitude, 1e-6);
   }
   // The world is as wide as the view; the map is shorter than a phone, so it sits in the middle.

@@ -59,7 +59,8 @@ class MapViewTest : public ::testing::Test {
   }
   void TearDown() override { LocationManager::setFactory({}); }
 
-  std::shared_ptr<PointAnnotation> pin(const char* title, LocationCoordinate2D where = {35.68, 139.69}) {
+  std::shared_ptr<PointAnnotation> pin(const char* title,
+                                       LocationCoordinate2D where = {35.68, 139.69}) {
     auto annotation = PointAnnotation::make(where, title, std::string(title) + " subtitle");
     map->addAnnotation(annotation);
     return annotation;
@@ -171,9 +172,9 @@ TEST_F(MapViewTest, aSelectedPinOpensItsCalloutAboveItWithItsAccessories) {
   map->touchEnded({5, 5}, true);
   EXPECT_TRUE(map->selectedAnnotations().empty());
   EXPECT_FALSE(map->callout());
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"select Tokyo", "accessory Tokyo",
-                                                        "deselect Tokyo", "select Osaka",
-                                                        "deselect Osaka"}));
+  EXPECT_EQ(delegate->events,
+            (std::vector<std::string>{"select Tokyo", "accessory Tokyo", "deselect Tokyo",
+                                      "select Osaka", "deselect Osaka"}));
 }
 
 TEST_F(MapViewTest, noCalloutWithoutATitleOrWhenTheViewShowsNone) {

@@ -63,6 +63,10 @@ TEST_F(PlaceIndexTest, readsEveryPlaceAndNamesTheLineOfAFault) {
 TEST_F(PlaceIndexTest, ranksExactThenPrefixThenWordStartThenInsideAndLargerPlacesFirst) {
   EXPECT_EQ(find("tok"), (std::vector<std::string>{"Tokyo", "Tokorozawa", "Nishi-Tokyo", "Atoka"}));
   EXPECT_EQ(find("tokyo"), (std::vector<std::string>{"Tokyo", "Nishi-Tokyo"}));
+  // One Latin letter counts only at the start of a name or word; a Chinese one anywhere.
+  EXPECT_EQ(find("a"), (std::vector<std::string>{"Atoka"}));
+  EXPECT_EQ(find("t"), (std::vector<std::string>{"Tokyo", "Tokorozawa", "Nishi-Tokyo"}));
+  EXPECT_EQ(find("京"), (std::vector<std::string>{"Tokyo"}));
   EXPECT_EQ(find("paris"), (std::vector<std::string>{"Paris", "Paris"}));
   EXPECT_EQ(
       index->search("paris", std::nullopt, PlaceLanguage::english)[0].placemark().isoCountryCode,
