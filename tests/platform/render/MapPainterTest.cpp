@@ -56,6 +56,12 @@ TEST_F(MapPainterTest, theWholeWorldHangsInTheNightSky) {
   EXPECT_EQ(colourAt(picture, {-25.0, 130.0}), rgba8(palette.land));  // Australia
   EXPECT_EQ(colourAt(picture, {0.0, -140.0}), rgba8(palette.sea));    // the Pacific
   EXPECT_EQ(colourAt(picture, {30.0, -40.0}), rgba8(palette.sea));    // the Atlantic
+
+  map->setRegion({{28, 104}, {55, 67}}, false);  // the overview for Chinese users
+  const Surface china = renderMapView(*map);
+  keep(china, "map-china.png");
+  EXPECT_EQ(colourAt(china, {20.0, 118.0}), rgba8(palette.sea));  // the South China Sea
+  EXPECT_EQ(colourAt(china, {36.0, 92.0}), rgba8(palette.land));  // Qinghai
 }
 
 TEST_F(MapPainterTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
