@@ -77,8 +77,8 @@ void localSearch(benchmark::State& state) {
     return;
   }
   const Query& query = kQueries[static_cast<std::size_t>(state.range(0))];
-  const auto region = query.world ? CoordinateRegion{{0, 0}, {180, 360}}
-                                  : CoordinateRegion{{28, 104}, {55, 67}};
+  const auto region =
+      query.world ? CoordinateRegion{{0, 0}, {180, 360}} : CoordinateRegion{{28, 104}, {55, 67}};
   std::size_t found = 0;
   for (auto _ : state) {
     auto items = (*index)->search(query.text, region, PlaceLanguage::english);
@@ -98,8 +98,12 @@ void reverseGeocode(benchmark::State& state) {
   }
   // Dense and sparse regions and the open sea.
   static constexpr std::array<std::array<double, 2>, 6> points = {{
-      {35.658, 139.7016}, {39.9042, 116.4074}, {22.3193, 114.1694},
-      {48.8566, 2.3522},  {64.15, -21.94},     {0.0, -140.0},
+      {35.658, 139.7016},
+      {39.9042, 116.4074},
+      {22.3193, 114.1694},
+      {48.8566, 2.3522},
+      {64.15, -21.94},
+      {0.0, -140.0},
   }};
   std::size_t i = 0;
   for (auto _ : state) {

@@ -28,7 +28,7 @@ std::string Placemark::description() const {
   std::string text;
   for (const auto* part : {&name, &thoroughfare, &subLocality, &locality, &subAdministrativeArea,
                            &administrativeArea, &postalCode, &country}) {
-    if (!*part) continue;
+    if (!*part || (part == &subLocality && subLocality == name)) continue;
     if (!text.empty()) text += ", ";
     text += **part;
   }

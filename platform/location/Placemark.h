@@ -50,7 +50,8 @@ struct Placemark {
   LocationCoordinate2D coordinate;
 
   // One line for the console: the present parts, then the coordinate, as in
-  // "Hatsudai, Tokyo, Shibuya, Tokyo, Japan @ <+35.67730,+139.68590>".
+  // "Hatsudai, Tokyo, Shibuya-ku, Tokyo, Japan @ <+35.67730,+139.68590>" (a sub-locality that
+  // repeats the name is left out).
   std::string description() const;
 
   bool operator==(const Placemark&) const = default;

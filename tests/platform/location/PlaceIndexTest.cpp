@@ -136,6 +136,7 @@ TEST_F(PlaceIndexTest, aResultCarriesItsPlaceAndTheCityItBelongsTo) {
   EXPECT_EQ(place.subAdministrativeArea, "Shibuya-ku");
   EXPECT_EQ(place.administrativeArea, "东京都");
   EXPECT_EQ(place.country, "日本");
+  EXPECT_EQ(place.description(), "初台, 东京, Shibuya-ku, 东京都, 日本 @ <+35.67730,+139.68590>");
   EXPECT_NEAR(place.coordinate.latitude, 35.6773, 1e-5);
   EXPECT_NEAR(place.coordinate.longitude, 139.6859, 1e-5);
 }
