@@ -5,16 +5,15 @@
 // figure includes everything the loaded object keeps, and nothing of the text it was read from.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <malloc.h>
 
 #include <array>
 #include <iterator>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/location/MapRaster.h"
 #include "platform/location/PlaceIndex.h"
-#include "platform/render/MapPainter.h"
-#include "platform/render/WorldMap.h"
+#include "platform/location/WorldMap.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ using corvane::location::CoordinateRegion;
 using corvane::location::MapCamera;
 using corvane::location::PlaceIndex;
 using corvane::location::PlaceLanguage;
-using corvane::render::WorldMap;
+using corvane::location::WorldMap;
 
 double heapMiB() {
   return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
@@ -113,7 +112,8 @@ void reverseGeocode(benchmark::State& state) {
 }
 BENCHMARK(reverseGeocode)->Unit(benchmark::kMicrosecond);
 
-// One frame of the map on a phone (390 x 844 points, two pixels a point).
+// One frame of the map on a phone (390 x 844 points): the picture that the renderer then
+// enlarges.
 void drawMap(benchmark::State& state, CoordinateRegion region) {
   const auto& shapes = WorldMap::shared();
   if (!shapes) {
@@ -121,17 +121,11 @@ void drawMap(benchmark::State& state, CoordinateRegion region) {
     return;
   }
   const corvane::ui::Size size{390, 844};
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 780, 1688);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, 2, 2);
-  corvane::render::MapPainter painter(*shapes);
+  corvane::location::MapRaster raster(*shapes);
   const MapCamera camera = MapCamera::fitting(region, size);
   for (auto _ : state) {
-    painter.paint(cr, camera, size);
-    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(raster.draw(camera, size));
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 BENCHMARK_CAPTURE(drawMap, world, CoordinateRegion{{0, 0}, {180, 360}})
     ->Unit(benchmark::kMillisecond);

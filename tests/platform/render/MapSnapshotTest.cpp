@@ -1,12 +1,11 @@
-#include "platform/render/MapPainter.h"
+#include "platform/render/MapSnapshot.h"
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/location/MapRaster.h"
 #include "platform/location/MapView.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -31,11 +30,11 @@ void keep(const Surface& picture, const char* name) {
   }
 }
 
-class MapPainterTest : public ::testing::Test {
+class MapSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(installBundleFonts().ok());
-    ASSERT_TRUE(WorldMap::shared()) << WorldMap::shared().error().message;
+    ASSERT_TRUE(location::WorldMap::shared()) << location::WorldMap::shared().error().message;
     map = location::MapView::make(ui::Rect::make(0, 0, 390, 700));
   }
   // The colour drawn where a coordinate appears.
@@ -45,10 +44,10 @@ class MapPainterTest : public ::testing::Test {
   }
   testing::TestEnvironment env;
   std::shared_ptr<location::MapView> map;
-  MapPalette palette = MapPalette::night();
+  location::MapPalette palette = location::MapPalette::night();
 };
 
-TEST_F(MapPainterTest, theWholeWorldHangsInTheNightSky) {
+TEST_F(MapSnapshotTest, theWholeWorldHangsInTheNightSky) {
   const Surface picture = renderMapView(*map);
   keep(picture, "map-world.png");
   EXPECT_EQ(picture.pixelRgba8(10, 10), rgba8(palette.sky));          // above the map's top edge
@@ -64,7 +63,7 @@ TEST_F(MapPainterTest, theWholeWorldHangsInTheNightSky) {
   EXPECT_EQ(colourAt(china, {36.0, 92.0}), rgba8(palette.land));  // Qinghai
 }
 
-TEST_F(MapPainterTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
+TEST_F(MapSnapshotTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
   map->setRegion({{35.68, 139.76}, {2, 2}}, false);
   auto pin = location::PointAnnotation::make({35.6895, 139.6917}, "Tokyo", "Tokyo, Japan");
   map->addAnnotation(pin);
@@ -92,7 +91,7 @@ TEST_F(MapPainterTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
             at({35.40, 139.80}));
 }
 
-TEST_F(MapPainterTest, farAcrossTheDateLineTheWorldRepeats) {
+TEST_F(MapSnapshotTest, farAcrossTheDateLineTheWorldRepeats) {
   map->setRegion({{-17.0, 180.0}, {10, 10}}, false);  // Fiji, either side of the meridian
   const Surface picture = renderMapView(*map);
   keep(picture, "map-fiji.png");
@@ -114,7 +113,7 @@ TEST(WorldMapShapes, refuseTruncatedOrForeignBytes) {
   for (const std::string& bytes :
        {std::string(""), std::string("CVMP\x02\x01\0\0", 8), std::string("XXXX\x01\x01\0\0", 8),
         std::string("CVMP\x01\x01\0\0\0\0\0\0\x01\0\0\0", 16)}) {
-    auto map = WorldMap::fromBytes(bytes);
+    auto map = location::WorldMap::fromBytes(bytes);
     ASSERT_FALSE(map);
     EXPECT_EQ(map.error().kind, foundation::ErrorKind::Parse);
   }

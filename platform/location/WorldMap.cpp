@@ -1,4 +1,4 @@
-#include "platform/render/WorldMap.h"
+#include "platform/location/WorldMap.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/location/MapCamera.h"
 
-namespace corvane::render {
+namespace corvane::location {
 
 namespace {
 
@@ -43,8 +43,8 @@ class ByteReader {
 
 // A stored point as a unit map point. Longitudes are not wrapped: shapes that cross the 180th
 // meridian run past it (x above 1), and the painter draws the world side by side.
-location::MapPoint project(std::int16_t lon, std::int16_t lat) {
-  const location::MapPoint p = location::mapPointFor({lat / kUnitsPerDegree, 0});
+MapPoint project(std::int16_t lon, std::int16_t lat) {
+  const MapPoint p = mapPointFor({lat / kUnitsPerDegree, 0});
   return {(lon / kUnitsPerDegree + 180) / 360, p.y};
 }
 
@@ -146,4 +146,4 @@ const WorldMap::Level& WorldMap::levelFor(double worldWidth) const {
   return *best;
 }
 
-}  // namespace corvane::render
+}  // namespace corvane::location

@@ -8,12 +8,12 @@
 
 #include "platform/foundation/Result.h"
 
-namespace corvane::render {
+namespace corvane::location {
 
 // The shapes of the world that the map draws: land polygons and the borders between countries,
 // at a few levels of detail (the bundle resource "map/world.bin", generated from Natural Earth),
 // cut into tiles so that a close view touches only what it shows. Points are held already
-// projected, as unit map points (location::MapPoint).
+// projected, as unit map points (MapPoint).
 //
 // Immutable once built, so any thread may read it; the shared instance is loaded once, on first
 // use.
@@ -64,4 +64,4 @@ class WorldMap {
   std::vector<Point> points_;
 };
 
-}  // namespace corvane::render
+}  // namespace corvane::location
