@@ -1,10 +1,10 @@
 #include "platform/location/LocalSearch.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::location {
@@ -34,7 +34,7 @@ void LocalSearch::setFactory(Factory factory) {
 }
 
 void LocalSearch::start(Completion completion) {
-  if (started_) std::abort();  // a search runs once
+  CORVANE_CHECK(!started_, "a local search runs once");
   started_ = true;
   completion_ = std::move(completion);
   begin();

@@ -90,8 +90,8 @@ std::shared_ptr<const ui::Image> MapRaster::draw(const MapCamera& camera, ui::Si
   const std::uint32_t star = packed(palette_.star);
   frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, sky);
   const int top = std::clamp(static_cast<int>(std::lround(frame.originY)), 0, frame.height);
-  const int bottom =
-      std::clamp(static_cast<int>(std::lround(frame.originY + frame.worldPixels)), top, frame.height);
+  const int bottom = std::clamp(static_cast<int>(std::lround(frame.originY + frame.worldPixels)),
+                                top, frame.height);
   std::fill(frame.pixels.begin() + static_cast<std::ptrdiff_t>(top) * frame.width,
             frame.pixels.begin() + static_cast<std::ptrdiff_t>(bottom) * frame.width, sea);
   for (int cy = 0; cy * kStarCell < frame.height; ++cy) {
@@ -191,7 +191,8 @@ void MapRaster::drawBorders(Frame& frame, const WorldMap::Level& level) {
     const long px = std::lround(std::floor(x));
     const long py = std::lround(std::floor(y));
     if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) return;
-    frame.pixels[static_cast<std::size_t>(py) * frame.width + static_cast<std::size_t>(px)] = border;
+    frame.pixels[static_cast<std::size_t>(py) * frame.width + static_cast<std::size_t>(px)] =
+        border;
   };
   // The segment cut to the picture (Liang-Barsky), then one pixel per step along its longer
   // axis.
@@ -200,10 +201,8 @@ void MapRaster::drawBorders(Frame& frame, const WorldMap::Level& level) {
     const double dy = y1 - y0;
     double enter = 0;
     double leave = 1;
-    const double edges[4][2] = {{-dx, x0 + 1},
-                                {dx, frame.width + 1 - x0},
-                                {-dy, y0 + 1},
-                                {dy, frame.height + 1 - y0}};
+    const double edges[4][2] = {
+        {-dx, x0 + 1}, {dx, frame.width + 1 - x0}, {-dy, y0 + 1}, {dy, frame.height + 1 - y0}};
     for (const auto& [p, q] : edges) {
       if (p == 0) {
         if (q < 0) return;

@@ -28,7 +28,8 @@ Surface renderMapView(location::MapView& map, double scale) {
     const int stride = cairo_image_surface_get_stride(pixels);
     for (int y = 0; y < bitmap.height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-      const std::uint8_t* in = bitmap.data.data() + static_cast<std::ptrdiff_t>(y) * bitmap.bytesPerRow;
+      const std::uint8_t* in =
+          bitmap.data.data() + static_cast<std::ptrdiff_t>(y) * bitmap.bytesPerRow;
       for (int x = 0; x < bitmap.width; ++x, in += 4) {
         row[x] = std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
       }

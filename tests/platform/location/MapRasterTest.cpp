@@ -18,8 +18,8 @@ std::string islandShapes() {
   };
   auto square = [&](std::int16_t half) {
     put(std::uint32_t{5});
-    for (auto [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half},
-                        {-half, -half}}) {
+    for (auto [x, y] :
+         {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}}) {
       put(static_cast<std::int16_t>(x));
       put(static_cast<std::int16_t>(y));
     }
@@ -57,17 +57,21 @@ TEST(MapRaster, fillsLandAroundItsLakesWithAShoreAndDrawsBordersAndTheSky) {
   };
   EXPECT_TRUE(near(colourAt({25, 25}), palette.land));
   EXPECT_TRUE(near(colourAt({-30, -30}), palette.land));
-  EXPECT_TRUE(near(colourAt({0, 0}), palette.sea));     // the lake
+  EXPECT_TRUE(near(colourAt({0, 0}), palette.sea));  // the lake
   EXPECT_TRUE(near(colourAt({0, 70}), palette.sea));
   EXPECT_TRUE(near(colourAt({50, 0}), palette.border));
-  EXPECT_TRUE(near(image->pixelColor(5, 2), palette.sky) || near(image->pixelColor(5, 2), palette.star));
+  EXPECT_TRUE(near(image->pixelColor(5, 2), palette.sky) ||
+              near(image->pixelColor(5, 2), palette.star));
 
   // Along the equator: sea, one pixel of shore, land up to the lake, shore, the lake.
   const int row = static_cast<int>(camera.pointFor({0, 0}, view).y / 2);
   std::string strip;
   for (int x = 0; x < 180; ++x) {
     const auto c = image->pixelColor(x, row);
-    strip += near(c, palette.land) ? 'L' : near(c, palette.shore) ? 's' : near(c, palette.sea) ? '~' : '?';
+    strip += near(c, palette.land)    ? 'L'
+             : near(c, palette.shore) ? 's'
+             : near(c, palette.sea)   ? '~'
+                                      : '?';
   }
   EXPECT_EQ(strip.find('?'), std::string::npos) << strip;
   EXPECT_NE(strip.find("~sLLLL"), std::string::npos) << strip;
