@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/Console.h"
+#include "platform/location/MapView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
@@ -22,6 +23,8 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // How far (points) a press moves before it counts as a drag instead of a tap.
 constexpr double kDragSlop = 6;
 constexpr double kWheelStep = 40;
+// How much one notch of the wheel zooms a map.
+constexpr double kWheelZoom = 1.25;
 
 // "corvane::app::MainUIViewController" -> "MainUIViewController".
 std::string screenName(const ui::ViewController& controller) {
@@ -40,6 +43,14 @@ std::shared_ptr<ui::ScrollView> scrollViewAt(ui::Window& window, ui::Point point
         scroll && scroll->isScrollEnabled()) {
       return scroll;
     }
+  }
+  return nullptr;
+}
+
+// The map under the point, if any: a drag pans it and the wheel zooms it.
+std::shared_ptr<location::MapView> mapViewAt(ui::Window& window, ui::Point point) {
+  for (auto view = window.hitTest(point); view; view = view->superview()) {
+    if (auto map = std::dynamic_pointer_cast<location::MapView>(view)) return map;
   }
   return nullptr;
 }
@@ -271,13 +282,15 @@ void DesktopWindow::beginDrag(ui::Point point) {
   auto scroll = scrollViewAt(*window, point);
   dragTarget_ = scroll;
   dragStartOffset_ = scroll ? scroll->contentOffset() : ui::Point{};
+  if (!scroll) dragTarget_ = mapViewAt(*window, point);
+  lastDragPoint_ = point;
   window->touchDown(point);
 }
 
 void DesktopWindow::dragTo(ui::Point point) {
   auto window = window_.lock();
-  auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(dragTarget_.lock());
-  if (!window || !scroll) return;
+  auto target = dragTarget_.lock();
+  if (!window || !target) return;
   const double dx = point.x - pressPoint_.x;
   const double dy = point.y - pressPoint_.y;
   if (!dragging_ && std::hypot(dx, dy) < kDragSlop) return;
@@ -286,8 +299,14 @@ void DesktopWindow::dragTo(ui::Point point) {
     dragging_ = true;
     window->touchCancel();
   }
-  scroll->setContentOffset(
-      clampOffset(*scroll, {dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
+  if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(target)) {
+    scroll->setContentOffset(
+        clampOffset(*scroll, {dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
+  } else if (auto map = std::dynamic_pointer_cast<location::MapView>(target)) {
+    // The map follows the pointer from where it was last.
+    map->panBy(point.x - lastDragPoint_.x, point.y - lastDragPoint_.y);
+  }
+  lastDragPoint_ = point;
 }
 
 void DesktopWindow::endDrag(ui::Point point) {
@@ -311,6 +330,11 @@ void DesktopWindow::endDrag(ui::Point point) {
 void DesktopWindow::wheel(ui::Point point, double dx, double dy) {
   auto window = window_.lock();
   if (!window) return;
+  if (auto map = mapViewAt(*window, point); map && !scrollViewAt(*window, point)) {
+    // Up zooms in about the pointer, down zooms out.
+    map->zoomBy(std::pow(kWheelZoom, dy), map->convertFromView(point, nullptr));
+    return;
+  }
   auto scroll = scrollViewAt(*window, point);
   if (!scroll) return;
   const bool vertical = scroll->contentSize().height > scroll->bounds().height();

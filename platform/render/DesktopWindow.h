@@ -37,7 +37,8 @@ struct DesktopOptions {
 
 // Shows a ui::Window on the desktop: an SDL window of the phone's size (× scale) whose
 // pixels the ViewRenderer draws. Mouse presses become touches on the hit-tested view, drags
-// and the wheel scroll the scroll view under the pointer, and closing the window quits the
+// and the wheel scroll the scroll view under the pointer (a drag pans a map view and the wheel
+// zooms it about the pointer), and closing the window quits the
 // main loop. Redraws are coalesced: a frame is drawn only when a view asked for it or
 // something animates; the window looks for input 60 times a second on the main loop.
 //
@@ -100,6 +101,8 @@ class DesktopWindow : public ui::WindowObserver,
   bool dragging_ = false;
   ui::Point pressPoint_;
   ui::Point dragStartOffset_;
+  ui::Point lastDragPoint_;
+  // The scroll view or map view that a drag moves.
   std::weak_ptr<ui::View> dragTarget_;
 };
 

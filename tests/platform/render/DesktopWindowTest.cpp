@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/location/MapView.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,9 @@ class DesktopWindowTest : public ::testing::Test {
     pager->setContentSize({390 * 3, 200});
     pager->setPagingEnabled(true);
     controller->view()->addSubview(pager);
+    map = location::MapView::make(ui::Rect::make(0, 520, 390, 300));
+    map->setRegion({{35.68, 139.69}, {2, 2}}, false);
+    controller->view()->addSubview(map);
     window->setRootViewController(controller);
     window->makeKeyAndVisible();
   }
@@ -62,6 +66,7 @@ class DesktopWindowTest : public ::testing::Test {
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<ui::Button> button;
   std::shared_ptr<ui::ScrollView> pager;
+  std::shared_ptr<location::MapView> map;
   int taps = 0;
 };
 
@@ -99,6 +104,31 @@ TEST_F(DesktopWindowTest, theWindowIconFollowsTheApplicationIcon) {
   env.advance(0.1);
   EXPECT_EQ((*desktop)->iconImageName(), "AppIconSummer");
   app.resetForTesting();
+}
+
+TEST_F(DesktopWindowTest, aDragPansAMapAndTheWheelZoomsItAboutThePointer) {
+  DesktopOptions options;
+  auto desktop = DesktopWindow::attach(window, options);
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  env.advance(0.1);
+  const auto before = map->centerCoordinate();
+  click(300, 650, 200, 650);  // to the left: what lies east comes into view
+  env.advance(0.1);
+  EXPECT_GT(map->centerCoordinate().longitude, before.longitude);
+  EXPECT_NEAR(map->centerCoordinate().latitude, before.latitude, 1e-9);
+
+  const ui::Point pointer{100, 600};
+  const auto under = map->convert(pointer, window.get());
+  const double width = map->camera().worldWidth;
+  SDL_WarpMouseInWindow(nullptr, static_cast<int>(pointer.x), static_cast<int>(pointer.y));
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  SDL_PushEvent(&wheel);
+  env.advance(0.1);
+  EXPECT_GT(map->camera().worldWidth, width);
+  const auto stillUnder = map->convert(pointer, window.get());
+  EXPECT_NEAR(stillUnder.longitude, under.longitude, 1e-3);
 }
 
 }  // namespace
