@@ -361,6 +361,23 @@ void MapView::placeCallout() {
   callout_->setTailX(anchorX - std::round(x));
 }
 
+// ---- Picture ---------------------------------------------------------------------------------
+
+std::shared_ptr<const ui::Image> MapView::mapPicture() {
+  if (!raster_) {
+    const auto& shapes = WorldMap::shared();
+    if (!shapes) return nullptr;
+    raster_ = std::make_unique<MapRaster>(*shapes);
+  }
+  const ui::Size size = bounds().size;
+  if (!picture_ || !(pictureCamera_ == camera_) || !(pictureSize_ == size)) {
+    picture_ = raster_->draw(camera_, size);
+    pictureCamera_ = camera_;
+    pictureSize_ = size;
+  }
+  return picture_;
+}
+
 // ---- User location --------------------------------------------------------------------------
 
 void MapView::setShowsUserLocation(bool shows) {

@@ -13,6 +13,7 @@
 #include "platform/location/Coordinate.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/MapCamera.h"
+#include "platform/location/MapRaster.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/View.h"
 
@@ -149,6 +150,12 @@ class MapView : public ui::View {
   const std::shared_ptr<UserLocation>& userLocation() const { return userLocation_; }
   bool isUserLocationVisible() const;
 
+  // ---- The picture
+  // The map as it shows now (MapRaster over the bundle's shapes): one pixel per map pixel, its
+  // size in points the view's. Made again only when the camera or the size changed; nullptr
+  // when the shapes cannot be loaded (the view then shows the sky colour).
+  std::shared_ptr<const ui::Image> mapPicture();
+
   // ---- The view
   // Places the annotation views and the callout; a region set while the view had no size is
   // fitted here, once it has one.
@@ -194,6 +201,11 @@ class MapView : public ui::View {
   std::shared_ptr<UserLocation> userLocation_;
   std::shared_ptr<LocationManager> locationManager_;
   std::shared_ptr<UserTracker> tracker_;
+
+  std::unique_ptr<MapRaster> raster_;
+  std::shared_ptr<const ui::Image> picture_;
+  MapCamera pictureCamera_;
+  ui::Size pictureSize_;
 };
 
 }  // namespace corvane::location

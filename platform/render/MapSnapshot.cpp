@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "platform/location/MapRaster.h"
 #include "platform/render/ViewRenderer.h"
 
 namespace corvane::render {
@@ -18,8 +17,7 @@ Surface renderMapView(location::MapView& map, double scale) {
   const ui::Color sky = location::MapPalette::night().sky;
   cairo_set_source_rgb(cr, sky.r, sky.g, sky.b);
   cairo_paint(cr);
-  if (const auto& shapes = location::WorldMap::shared()) {
-    const auto image = location::MapRaster(*shapes).draw(map.camera(), size);
+  if (const auto image = map.mapPicture()) {
     const ui::Bitmap& bitmap = *image->bitmap();
     // RGBA bytes to cairo's native-endian ARGB words; the map is opaque, so no premultiplying.
     cairo_surface_t* pixels =
