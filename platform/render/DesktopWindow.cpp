@@ -260,13 +260,11 @@ void DesktopWindow::handleEvents() {
           endDrag(pointerToWindow(event.button.x, event.button.y));
         }
         break;
-      case SDL_MOUSEWHEEL: {
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
-        wheel(pointerToWindow(x, y), event.wheel.x, event.wheel.y);
+      case SDL_MOUSEWHEEL:
+        // Where the pointer was when the wheel turned (not where it is by now).
+        wheel(pointerToWindow(event.wheel.mouseX, event.wheel.mouseY), event.wheel.x,
+              event.wheel.y);
         break;
-      }
       default:
         break;
     }

@@ -120,10 +120,11 @@ TEST_F(DesktopWindowTest, aDragPansAMapAndTheWheelZoomsItAboutThePointer) {
   const ui::Point pointer{100, 600};
   const auto under = map->convert(pointer, window.get());
   const double width = map->camera().worldWidth;
-  SDL_WarpMouseInWindow(nullptr, static_cast<int>(pointer.x), static_cast<int>(pointer.y));
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = 1;
+  wheel.wheel.mouseX = static_cast<int>(pointer.x);
+  wheel.wheel.mouseY = static_cast<int>(pointer.y);
   SDL_PushEvent(&wheel);
   env.advance(0.1);
   EXPECT_GT(map->camera().worldWidth, width);
