@@ -76,6 +76,18 @@ Raw activityToRaw(const LiveActivity& activity) {
   return raw;
 }
 
+// Active activities past their lifetime end as if the system had ended them then, with the
+// default time on the lock screen.
+void endExpired(std::vector<LiveActivity>& activities, double now) {
+  for (auto& activity : activities) {
+    const double endsAt = activity.startedAt + LiveActivityCenter::kMaxActiveSeconds;
+    if (activity.state != ActivityState::Active || endsAt > now) continue;
+    activity.state = ActivityState::Ended;
+    activity.updatedAt = endsAt;
+    activity.dismissAt = endsAt + LiveActivityCenter::kDefaultDismissalSeconds;
+  }
+}
+
 Store readStore() {
   Store store;
   auto text = DeviceDirectory::readFile(storePath());
@@ -91,6 +103,7 @@ Store readStore() {
         store.activities.push_back(std::move(*activity));
     }
   }
+  endExpired(store.activities, MainLoop::main().now());
   return store;
 }
 

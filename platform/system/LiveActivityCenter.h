@@ -41,7 +41,9 @@ struct LiveActivity {
 // "enabled" is the user's switch (absent: true). Activities are listed in request order. Every
 // call reads the file, so several centres (and processes) see one store; writes replace the
 // file atomically. Ended activities are dropped from the file once their dismissal time has
-// passed.
+// passed. An activity that nobody ends ends by itself kMaxActiveSeconds after it started and
+// then stays kDefaultDismissalSeconds, so activities left by earlier runs of the app do not
+// count against the limit forever. All times are the main loop's clock.
 //
 // request() is synchronous, as the phone's request: it fails or returns the new activity,
 // which is in the list as soon as it returns. update() and end() take effect on a later
@@ -56,6 +58,8 @@ class LiveActivityCenter {
   // Active activities the system allows per app at once; a further request fails.
   static constexpr std::size_t kMaxActiveActivities = 5;
   static constexpr double kDefaultDismissalSeconds = 4 * 3600.0;
+  // How long an activity may stay active before the system ends it.
+  static constexpr double kMaxActiveSeconds = 8 * 3600.0;
 
   // The process's centre (the app's ActivityKit).
   static LiveActivityCenter& shared();

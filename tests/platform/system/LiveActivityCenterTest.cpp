@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,43 @@ TEST_F(LiveActivityCenterTest, requestFailsAndChangesNothingWhenRefused) {
   ASSERT_FALSE(overLimit);
   EXPECT_EQ(overLimit.error().kind, foundation::ErrorKind::Refused);
   EXPECT_EQ(center.activities(kType).size(), LiveActivityCenter::kMaxActiveActivities);
+}
+
+TEST_F(LiveActivityCenterTest, activitiesLeftRunningEndAfterEightHoursAndLeaveFourHoursLater) {
+  constexpr double kHour = 3600.0;
+  auto early = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_TRUE(early);
+  env.advance(2 * kHour);
+  // Four more launches that never end theirs: the limit is reached.
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(center.request(kType, json::Value(), state("Osaka", "2")));
+  EXPECT_FALSE(center.request(kType, json::Value::object(), state("Kyoto", "20")));
+
+  env.advance(6 * kHour - 1);
+  EXPECT_EQ(center.activities(kType).size(), 5u);
+  env.advance(1);  // eight hours after the first one started
+  auto running = LiveActivityCenter().activities(kType);
+  ASSERT_EQ(running.size(), 4u);
+  EXPECT_EQ(std::count_if(running.begin(), running.end(),
+                          [&](const LiveActivity& a) { return a.id == early->id; }),
+            0);
+  auto shown = center.allActivities();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].state, ActivityState::Ended);
+  EXPECT_EQ(shown[0].updatedAt, early->startedAt + 8 * kHour);
+  // Its place counts for a new activity at once.
+  ASSERT_TRUE(center.request(kType, json::Value::object(), state("Kyoto", "20")));
+
+  env.advance(2 * kHour);  // the four from two hours later end by themselves too
+  EXPECT_EQ(center.activities(kType).size(), 1u);
+  env.advance(2 * kHour - 1);
+  EXPECT_EQ(center.allActivities().size(), 6u);
+  env.advance(1);  // the first has now been ended for four hours: off the lock screen
+  shown = center.allActivities();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_NE(shown[0].id, early->id);
+  ASSERT_TRUE(center.setActivitiesEnabled(true));  // any write drops it from the file
+  EXPECT_EQ(storeText().find(early->id), std::string::npos);
 }
 
 TEST_F(LiveActivityCenterTest, userEditedEnabledFlagIsHonouredAndAnUnreadableStoreIsEmpty) {
