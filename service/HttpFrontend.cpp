@@ -2,8 +2,13 @@
 
 #include <httplib.h>
 
+#include <strings.h>
+
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/foundation/Console.h"
 
@@ -20,6 +25,14 @@ using SteadyClock = std::chrono::steady_clock;
 // Set when a request reaches routing; the logger runs on the same thread afterwards. A
 // request that httplib rejects while parsing never sets it, and is logged without a duration.
 thread_local SteadyClock::time_point requestStart{};
+
+// What the handlers decided about the connection of the request in progress; each worker
+// serves one connection at a time.
+struct Exchange {
+  bool closeAfter = false;   // the connection cannot carry another request
+  bool refusedBody = false;  // the peer may still be sending a body we did not read
+};
+thread_local Exchange* currentExchange = nullptr;
 
 // Paths come from the client: keep the log line one line of printable text.
 std::string printable(const std::string& text) {
@@ -60,73 +73,121 @@ const char* defaultBody(int status) {
   }
 }
 
-}  // namespace
-
-HttpFrontend::HttpFrontend(WeatherService& service, const std::filesystem::path& certificateFile,
-                           const std::filesystem::path& keyFile, ServerLimits limits)
-    : service_(service),
-      limits_(limits),
-      server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())) {
-  server_->set_payload_max_length(limits_.maxPayloadBytes);
-  server_->set_read_timeout(limits_.readTimeoutSeconds, 0);
-  server_->set_write_timeout(limits_.writeTimeoutSeconds, 0);
-  server_->set_keep_alive_max_count(limits_.keepAliveMaxRequests);
-  server_->set_keep_alive_timeout(limits_.keepAliveTimeoutSeconds);
-  server_->set_tcp_nodelay(true);
-  installRoutes();
+void refuse(httplib::Response& res, int status) {
+  res.status = status;
+  res.set_content(defaultBody(status), "text/plain; charset=utf-8");
+  res.set_header("Connection", "close");
+  if (currentExchange) {
+    currentExchange->closeAfter = true;
+    currentExchange->refusedBody = true;
+  }
 }
 
-HttpFrontend::~HttpFrontend() = default;
+// The methods whose body httplib reads; any other method's body would be taken for the next
+// request.
+bool methodReadsBody(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
 
-void HttpFrontend::installRoutes() {
-  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+std::optional<std::uint64_t> contentLength(const httplib::Request& req) {
+  const std::string text = req.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return length;
+}
+
+// httplib's view of a TlsConnection.
+class ConnectionStream : public httplib::Stream {
+ public:
+  explicit ConnectionStream(TlsConnection& connection) : connection_(connection) {}
+  bool is_readable() const override { return connection_.readable(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override { return connection_.read(ptr, size); }
+  ssize_t write(const char* ptr, size_t size) override { return connection_.write(ptr, size); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    connection_.peerAddress(ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    connection_.localAddress(ip, port);
+  }
+  socket_t socket() const override { return connection_.fd(); }
+
+ private:
+  TlsConnection& connection_;
+};
+
+}  // namespace
+
+// httplib's parser, routing and answer writing, fed from our own connections.
+class HttpFrontend::Router : public httplib::Server {
+ public:
+  Router(WeatherService& service, const ServerLimits& limits);
+  // One request from `stream`: false when the connection must not carry another one.
+  bool serve(httplib::Stream& stream, bool last, bool& closed) {
+    return process_request(stream, last, closed, nullptr);
+  }
+
+ private:
+  // The request's framing, checked before any of its body is read.
+  HandlerResponse checkFraming(const httplib::Request& req, httplib::Response& res);
+  // Reads a body the service does not use, so that the next request starts in the right
+  // place; refuses it past the limit. False when the request is answered already.
+  bool consumeBody(const httplib::Request& req, httplib::Response& res,
+                   const httplib::ContentReader& read);
+  void dispatch(const httplib::Request& req, httplib::Response& res);
+
+  WeatherService& service_;
+  ServerLimits limits_;
+};
+
+HttpFrontend::Router::Router(WeatherService& service, const ServerLimits& limits)
+    : service_(service), limits_(limits) {
+  set_payload_max_length(limits_.maxPayloadBytes);
+  set_keep_alive_max_count(limits_.keepAliveMaxRequests);
+  set_keep_alive_timeout(limits_.keepAliveTimeoutSeconds);
+
+  set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     requestStart = SteadyClock::now();
-    if (req.headers.size() > limits_.maxHeaderCount) {
-      res.status = 431;
-      res.set_content(defaultBody(431), "text/plain; charset=utf-8");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
+    return checkFraming(req, res);
   });
 
-  auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
-    ServiceRequest request;
-    request.method = req.method;
-    request.path = req.path;
-    request.query.insert(req.params.begin(), req.params.end());
-    auto range = req.headers.equal_range("Authorization");
-    for (auto it = range.first; it != range.second; ++it)
-      request.authorization.push_back(it->second);
-
-    ServiceResponse answer = service_.handle(request);
-    res.status = answer.status;
-    for (const auto& [name, value] : answer.headers) res.set_header(name, value);
-    res.set_content(answer.body, answer.contentType);
+  auto plain = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+  auto withBody = [this](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& read) {
+    if (consumeBody(req, res, read)) dispatch(req, res);
   };
   for (const std::string& path : WeatherService::endpointPaths()) {
     std::string pattern = regexForPath(path);
-    server_->Get(pattern, dispatch);
-    server_->Post(pattern, dispatch);
-    server_->Put(pattern, dispatch);
-    server_->Delete(pattern, dispatch);
-    server_->Options(pattern, dispatch);
-    server_->Patch(pattern, dispatch);
+    Get(pattern, plain);
+    Options(pattern, plain);
+    Post(pattern, withBody);
+    Put(pattern, withBody);
+    Delete(pattern, withBody);
+    Patch(pattern, withBody);
   }
+  // Elsewhere a body is checked and dropped the same way before the 404.
+  auto notFound = [this](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& read) {
+    if (consumeBody(req, res, read)) res.status = 404;
+  };
+  Post(".*", notFound);
+  Put(".*", notFound);
+  Delete(".*", notFound);
+  Patch(".*", notFound);
 
   // httplib's own refusals (unknown path, malformed request, too large) get a plain body too.
-  httplib::Server::HandlerWithResponse plainError = [](const httplib::Request&,
-                                                       httplib::Response& res) {
+  HandlerWithResponse plainError = [](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) res.set_content(defaultBody(res.status), "text/plain; charset=utf-8");
-    return httplib::Server::HandlerResponse::Handled;
+    return HandlerResponse::Handled;
   };
-  server_->set_error_handler(std::move(plainError));
-  server_->set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("internal error\n", "text/plain; charset=utf-8");
-      });
+  set_error_handler(std::move(plainError));
+  set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    res.status = 500;
+    res.set_content("internal error\n", "text/plain; charset=utf-8");
+  });
 
-  server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+  set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::string duration = "-";
     if (requestStart != SteadyClock::time_point{}) {
       double ms =
@@ -141,25 +202,130 @@ void HttpFrontend::installRoutes() {
   });
 }
 
-Result<int> HttpFrontend::bind(const std::string& host, int port) {
-  if (!server_->is_valid())
-    return makeError(ErrorKind::Tls, "cannot load the TLS certificate or key");
-  if (port == 0) {
-    int bound = server_->bind_to_any_port(host);
-    if (bound <= 0) return makeError(ErrorKind::Io, "cannot listen on " + host);
-    return bound;
+httplib::Server::HandlerResponse HttpFrontend::Router::checkFraming(const httplib::Request& req,
+                                                                    httplib::Response& res) {
+  if (req.headers.size() > limits_.maxHeaderCount) {
+    refuse(res, 431);
+    return HandlerResponse::Handled;
   }
-  if (!server_->bind_to_port(host, port))
-    return makeError(ErrorKind::Io, "cannot listen on " + host + ":" + std::to_string(port));
-  return port;
+  const bool hasLength = req.has_header("Content-Length");
+  const bool hasCoding = req.has_header("Transfer-Encoding");
+  std::uint64_t length = 0;
+  if (hasLength) {
+    auto parsed = contentLength(req);
+    // Both framings at once, or a length that is no number, leave the body's end unknown.
+    if (!parsed || hasCoding || req.get_header_value_count("Content-Length") > 1) {
+      refuse(res, 400);
+      return HandlerResponse::Handled;
+    }
+    length = *parsed;
+  }
+  if (hasCoding && strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0) {
+    refuse(res, 400);
+    return HandlerResponse::Handled;
+  }
+  if (length > limits_.maxPayloadBytes) {
+    refuse(res, 413);
+    return HandlerResponse::Handled;
+  }
+  if ((hasCoding || length > 0) && !methodReadsBody(req.method) && currentExchange) {
+    currentExchange->closeAfter = true;
+  }
+  return HandlerResponse::Unhandled;
+}
+
+bool HttpFrontend::Router::consumeBody(const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& read) {
+  // No Content-Length and no Transfer-Encoding: no body, nothing to wait for.
+  if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) return true;
+  std::size_t received = 0;
+  bool tooLarge = false;
+  // Counts what a content coding inflates to as well, so a small compressed body cannot
+  // unfold into a large one.
+  const bool complete = read([&](const char*, std::size_t size) {
+    received += size;
+    tooLarge = received > limits_.maxPayloadBytes;
+    return !tooLarge;
+  });
+  if (complete) return true;
+  refuse(res, tooLarge ? 413 : (res.status == 415 ? 415 : 400));
+  return false;
+}
+
+void HttpFrontend::Router::dispatch(const httplib::Request& req, httplib::Response& res) {
+  ServiceRequest request;
+  request.method = req.method;
+  request.path = req.path;
+  request.query.insert(req.params.begin(), req.params.end());
+  auto range = req.headers.equal_range("Authorization");
+  for (auto it = range.first; it != range.second; ++it) request.authorization.push_back(it->second);
+
+  ServiceResponse answer = service_.handle(request);
+  res.status = answer.status;
+  for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+  res.set_content(answer.body, answer.contentType);
+}
+
+HttpFrontend::HttpFrontend(WeatherService& service, const std::filesystem::path& certificateFile,
+                           const std::filesystem::path& keyFile, ServerLimits limits)
+    : limits_(limits), router_(std::make_unique<Router>(service, limits_)) {
+  auto tls = TlsContext::fromFiles(certificateFile.string(), keyFile.string());
+  if (tls) {
+    tls_ = std::make_unique<TlsContext>(std::move(tls).value());
+  } else {
+    tlsError_ = tls.error();
+  }
+  sockets_ =
+      std::make_unique<SocketServer>([this](int fd, int stopFd) { serveConnection(fd, stopFd); },
+                                     limits_.workers, limits_.maxWaiting);
+}
+
+HttpFrontend::~HttpFrontend() = default;
+
+void HttpFrontend::serveConnection(int fd, int stopFd) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  TlsConnection connection(fd, *tls_,
+                           {milliseconds(limits_.readTimeoutSeconds * 1000),
+                            milliseconds(limits_.writeTimeoutSeconds * 1000)},
+                           stopFd);
+  const seconds requestTime(limits_.requestTimeoutSeconds);
+  // The handshake and the first request share one request's time.
+  auto deadline = SteadyClock::now() + requestTime;
+  if (!connection.handshake(deadline)) return;
+  ConnectionStream stream(connection);
+  Exchange exchange;
+  for (std::size_t served = 0; served < limits_.keepAliveMaxRequests; ++served) {
+    if (served > 0) {
+      if (!connection.waitForRequest(SteadyClock::now() + seconds(limits_.keepAliveTimeoutSeconds)))
+        break;
+      deadline = SteadyClock::now() + requestTime;
+    } else if (!connection.waitForRequest(deadline)) {
+      break;
+    }
+    connection.beginRequest(deadline, limits_.maxRequestBytes);
+    exchange = {};
+    currentExchange = &exchange;
+    bool closedByPeer = false;
+    const bool last = served + 1 == limits_.keepAliveMaxRequests;
+    const bool carriesOn = router_->serve(stream, last, closedByPeer);
+    currentExchange = nullptr;
+    if (!carriesOn || closedByPeer || exchange.closeAfter) break;
+  }
+  connection.finish(exchange.refusedBody);
+}
+
+Result<int> HttpFrontend::bind(const std::string& host, int port) {
+  if (!tls_) return tlsError_;
+  return sockets_->bind(host, port);
 }
 
 void HttpFrontend::run() {
-  server_->listen_after_bind();
+  sockets_->run();
 }
 
 void HttpFrontend::stop() {
-  server_->stop();
+  sockets_->stop();
 }
 
 }  // namespace corvane::service

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/security/Base64.h"
 #include "service/LocalTime.h"
 #include "service/WeatherDocument.h"
+#include "tests/service/RawTlsClient.h"
 #include "tests/service/ServiceProcess.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -34,6 +36,15 @@ using shared::ServiceSettings;
 constexpr double kTokyoLatitude = 35.689499;
 constexpr double kTokyoLongitude = 139.691711;
 constexpr const char* kPinnedNow = "1705287600";  // 2024-01-15 12:00 JST
+
+// The most memory a process has held so far (VmHWM), in kilobytes; 0 when unknown.
+long peakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
 
 // Real sockets take real time: the main loop runs on the real clock and each test waits for
 // its completions, with a generous bound instead of a fixed sleep.
@@ -294,6 +305,23 @@ TEST_F(ServiceIntegrationTest, malformedRequestsAreRefusedAndTheServiceCarriesOn
   plainHttp.set_read_timeout(5, 0);
   auto notTls = plainHttp.Get("/app/corvane/v2/gettoken.aspx");
   EXPECT_TRUE(!notTls || notTls->status >= 400);
+  EXPECT_FALSE(token().empty());
+}
+
+TEST_F(ServiceIntegrationTest, aChunkedBodyOf256MegabytesIsRefusedWhileMemoryStaysBounded) {
+  auto service = start();
+  const long before = peakKilobytes(service->pid());
+  ASSERT_GT(before, 0);
+  testing::RawTlsClient client(service->port(), 10);
+  ASSERT_TRUE(
+      client.send("POST /app/corvane/v2/gettoken.aspx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                  "Transfer-Encoding: chunked\r\n\r\n"));
+  const std::string piece = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";  // 1 MB chunks
+  std::size_t sent = 0;
+  auto answer = client.streamUntilAnswered([&] { return piece; }, 256u << 20, sent);
+  EXPECT_EQ(answer.status, 413) << answer.head;
+  EXPECT_LT(sent, 16u << 20) << "the service kept reading";
+  EXPECT_LT(peakKilobytes(service->pid()) - before, 16 * 1024);
   EXPECT_FALSE(token().empty());
 }
 

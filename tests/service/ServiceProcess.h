@@ -21,6 +21,7 @@ class ServiceProcess {
 
   // 0 when the program did not say where it listens (it failed to start).
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   // Stops the program and waits for it; returns its exit status (-1 when it was not running).
   int stop();
   // Everything the program logged so far.

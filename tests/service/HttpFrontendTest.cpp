@@ -1,0 +1,215 @@
+// The HTTP front of the service, in this process, against clients that send what they like:
+// bodies without a length, endless or inflating bodies, requests left half-written.
+#include "service/HttpFrontend.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/ServiceCredentials.h"
+#include "tests/service/RawTlsClient.h"
+#include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::service {
+namespace {
+
+using testing::RawTlsClient;
+
+// gzip of `size` zero bytes: a small body that inflates a thousandfold.
+std::string gzipOfZeros(std::size_t size) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string zeros(1 << 20, '\0');
+  std::string out;
+  char buffer[1 << 16];
+  for (std::size_t fed = 0; fed < size; fed += zeros.size()) {
+    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(std::min(zeros.size(), size - fed));
+    const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, flush);
+      out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string chunked(const std::string& body) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+  return size + body + "\r\n";
+}
+
+class HttpFrontendTest : public ::testing::Test {
+ protected:
+  // Silence in the middle of a request is allowed for long, so that only the bounds under
+  // test can end a connection early.
+  void start(ServerLimits limits = patientLimits()) {
+    auto credentials = ServiceCredentials::prepare(env_.deviceDir());
+    ASSERT_TRUE(credentials) << credentials.error().message;
+    secret_ = credentials->apiSecret;
+    ServiceConfig config;
+    config.apiSecret = secret_;
+    service_ = std::make_unique<WeatherService>(
+        config, ResponseCipher::fromKey(credentials->clientKey.get()).value(), clock_);
+    frontend_ = std::make_unique<HttpFrontend>(*service_, credentials->certificateFile,
+                                               credentials->tlsKeyFile, limits);
+    auto port = frontend_->bind("127.0.0.1", 0);
+    ASSERT_TRUE(port) << port.error().message;
+    port_ = *port;
+    server_ = std::thread([this] { frontend_->run(); });
+  }
+
+  static ServerLimits patientLimits() {
+    ServerLimits limits;
+    limits.readTimeoutSeconds = 60;
+    limits.requestTimeoutSeconds = 60;
+    return limits;
+  }
+
+  ~HttpFrontendTest() override {
+    if (server_.joinable()) {
+      frontend_->stop();
+      server_.join();
+    }
+  }
+
+  std::string tokenPath() const {
+    return "/app/corvane/v2/gettoken.aspx?id=6499000001&secret=" + secret_;
+  }
+  std::string post(const std::string& headers) const {
+    return "POST " + tokenPath() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+  }
+
+  corvane::testing::TestEnvironment env_;
+  foundation::VirtualClock clock_{1'000'000.0};
+  std::string secret_;
+  std::unique_ptr<WeatherService> service_;
+  std::unique_ptr<HttpFrontend> frontend_;
+  std::thread server_;
+  int port_ = 0;
+};
+
+TEST_F(HttpFrontendTest, aPostWithoutLengthHasAnEmptyBodyAndIsAnsweredAtOnce) {
+  start();
+  // The client gives up long before the server's 60 seconds of patience would run out.
+  RawTlsClient client(port_, 5);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send(post("")));
+  auto answer = client.readAnswer();
+  EXPECT_EQ(answer.status, 200) << answer.head;
+  EXPECT_NE(answer.body.find("access_token"), std::string::npos);
+  // The connection is still in step: a second request on it is answered too.
+  ASSERT_TRUE(client.send(post("Content-Length: 3\r\n") + "a=b"));
+  EXPECT_EQ(client.readAnswer().status, 200);
+}
+
+TEST_F(HttpFrontendTest, bodiesWithinTheLimitAreReadAndDropped) {
+  start();
+  RawTlsClient client(port_, 5);
+  ASSERT_TRUE(client.send(post("Transfer-Encoding: chunked\r\n") + chunked(std::string(1000, 'x')) +
+                          chunked(std::string(60000, 'y')) + "0\r\n\r\n"));
+  EXPECT_EQ(client.readAnswer().status, 200);
+  std::string small = gzipOfZeros(32 * 1024);
+  ASSERT_TRUE(client.send(post("Content-Encoding: gzip\r\nContent-Length: " +
+                               std::to_string(small.size()) + "\r\n") +
+                          small));
+  EXPECT_EQ(client.readAnswer().status, 200);
+}
+
+TEST_F(HttpFrontendTest, bodiesPastTheLimitAreRefusedBeforeTheyAreRead) {
+  start();
+  const std::string bomb = gzipOfZeros(64u << 20);  // about 62 KB on the wire
+  ASSERT_LT(bomb.size(), 70'000u);
+  struct Case {
+    const char* name;
+    std::string headers;
+    std::string piece;  // sent over and over until the server answers
+  };
+  const std::vector<Case> cases{
+      {"chunked", "Transfer-Encoding: chunked\r\n", chunked(std::string(65536, 'x'))},
+      {"gzip inflating to 64 MB",
+       "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n", bomb},
+      {"chunked gzip", "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunked(bomb)},
+      {"announced 256 MB", "Content-Length: 268435456\r\n", std::string(65536, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawTlsClient client(port_, 10);
+    ASSERT_TRUE(client.send(post(c.headers)));
+    std::size_t sent = 0;
+    bool once = false;
+    auto answer = client.streamUntilAnswered(
+        [&] {
+          // The gzip body is one whole body; send it once, then nothing more to add.
+          if (c.piece == bomb) return once ? std::string() : (once = true, c.piece);
+          return c.piece;
+        },
+        256u << 20, sent);
+    EXPECT_EQ(answer.status, 413) << answer.head;
+    EXPECT_NE(answer.head.find("Connection: close"), std::string::npos);
+    EXPECT_LT(sent, 16u << 20) << "the server kept reading";
+    EXPECT_TRUE(client.closedByServer());
+  }
+  // Still serving.
+  RawTlsClient after(port_, 5);
+  ASSERT_TRUE(after.send(post("")));
+  EXPECT_EQ(after.readAnswer().status, 200);
+}
+
+TEST_F(HttpFrontendTest, framingThatLeavesTheBodysEndUnknownIsRefused) {
+  start();
+  for (const char* headers : {"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n",
+                              "Transfer-Encoding: gzip, chunked\r\n", "Content-Length: 5x\r\n",
+                              "Content-Length: 1\r\nContent-Length: 2\r\n"}) {
+    SCOPED_TRACE(headers);
+    RawTlsClient client(port_, 5);
+    ASSERT_TRUE(client.send(post(headers)));
+    EXPECT_EQ(client.readAnswer().status, 400);
+    EXPECT_TRUE(client.closedByServer());
+  }
+}
+
+TEST_F(HttpFrontendTest, eightSlowClientsLeaveRoomForANinth) {
+  start();
+  std::vector<std::unique_ptr<RawTlsClient>> slow;
+  for (int i = 0; i < 8; ++i) {
+    slow.push_back(std::make_unique<RawTlsClient>(port_, 5));
+    ASSERT_TRUE(slow.back()->connected());
+    ASSERT_TRUE(slow.back()->send("GET /app/corvane/v2/getipaddress.aspx HTTP/1.1\r\nHost: x"));
+  }
+  // Each of the eight may hold its connection for a minute; the ninth gets a second.
+  RawTlsClient ninth(port_, 1);
+  ASSERT_TRUE(ninth.connected());
+  ASSERT_TRUE(ninth.send(post("")));
+  EXPECT_EQ(ninth.readAnswer().status, 200);
+}
+
+TEST_F(HttpFrontendTest, aRequestThatTricklesIsCutAtItsDeadline) {
+  ServerLimits limits = patientLimits();
+  limits.requestTimeoutSeconds = 1;
+  start(limits);
+  RawTlsClient client(port_, 0.2);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send("GET /app/corvane/v2/getipaddress.aspx HTTP/1.1\r\n"));
+  // A header byte every 0.2 s: never silent for long, yet the request ends after a second.
+  int bytes = 0;
+  bool closed = false;
+  while (!closed && bytes < 50) {
+    closed = client.closedByServer() || !client.send("X");
+    ++bytes;
+  }
+  EXPECT_TRUE(closed) << "still open after 10 seconds";
+  EXPECT_GE(bytes, 3);
+}
+
+}  // namespace
+}  // namespace corvane::service
