@@ -146,7 +146,8 @@ ssize_t TlsConnection::read(char* buffer, std::size_t size) {
     }
     if (SSL_get_error(ssl_, got) == SSL_ERROR_ZERO_RETURN) return 0;
     const Step step = stepOf(got);
-    if (step == Step::Failed || !waitFor(step == Step::WantRead ? POLLIN : POLLOUT, timeouts_.idleRead)) {
+    if (step == Step::Failed ||
+        !waitFor(step == Step::WantRead ? POLLIN : POLLOUT, timeouts_.idleRead)) {
       failed_ = true;
       return -1;
     }

@@ -119,9 +119,9 @@ TEST_F(HttpFrontendTest, bodiesWithinTheLimitAreReadAndDropped) {
                           chunked(std::string(60000, 'y')) + "0\r\n\r\n"));
   EXPECT_EQ(client.readAnswer().status, 200);
   std::string small = gzipOfZeros(32 * 1024);
-  ASSERT_TRUE(client.send(post("Content-Encoding: gzip\r\nContent-Length: " +
-                               std::to_string(small.size()) + "\r\n") +
-                          small));
+  ASSERT_TRUE(client.send(
+      post("Content-Encoding: gzip\r\nContent-Length: " + std::to_string(small.size()) + "\r\n") +
+      small));
   EXPECT_EQ(client.readAnswer().status, 200);
 }
 

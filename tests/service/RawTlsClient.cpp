@@ -9,9 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 namespace corvane::service::testing {
@@ -108,9 +108,11 @@ RawTlsClient::Answer RawTlsClient::readAnswer() {
       headEnd = buffered_.find("\r\n\r\n");
       if (headEnd != std::string::npos) {
         answer.head = buffered_.substr(0, headEnd);
-        if (answer.head.rfind("HTTP/1.1 ", 0) == 0) answer.status = std::atoi(answer.head.c_str() + 9);
+        if (answer.head.rfind("HTTP/1.1 ", 0) == 0)
+          answer.status = std::atoi(answer.head.c_str() + 9);
         auto length = answer.head.find("Content-Length: ");
-        if (length != std::string::npos) bodyLength = std::strtoul(answer.head.c_str() + length + 16, nullptr, 10);
+        if (length != std::string::npos)
+          bodyLength = std::strtoul(answer.head.c_str() + length + 16, nullptr, 10);
         headEnd += 4;
       }
     }
@@ -152,8 +154,7 @@ bool RawTlsClient::closedByServer() {
 }
 
 RawTlsClient::Answer RawTlsClient::streamUntilAnswered(
-    const std::function<std::string()>& nextPiece, std::size_t limitBytes,
-    std::size_t& sentBytes) {
+    const std::function<std::string()>& nextPiece, std::size_t limitBytes, std::size_t& sentBytes) {
   sentBytes = 0;
   std::string pending;
   std::size_t offset = 0;
