@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "service/Astronomy.h"
+#include "service/ClimateGrid.h"
 
 namespace corvane::service {
 
@@ -71,6 +72,45 @@ double localSolarHour(double atSeconds, double longitude) {
   return h < 0 ? h + 24.0 : h;
 }
 
+// The monthly mean temperature of a place swings around its annual mean by up to its half
+// range: +halfRange at the height of summer, -halfRange in winter. Fitted to the climate
+// normals of a few dozen cities from the tropics to the subarctic; what it knows of a place
+// comes from the climate grid.
+struct SeasonalClimate {
+  double annualMeanC = 0;
+  double halfRangeC = 0;
+};
+
+SeasonalClimate seasonalClimate(double latitude, double longitude) {
+  const ClimateCell cell = ClimateGrid::shared().at(latitude, longitude);
+  // How continental the air is: land where it comes from, and land between the place and
+  // the western sea. 0 is open ocean.
+  const double continental = std::clamp(0.27 * cell.landAround + 0.38 * cell.landUpwind +
+                                            0.67 * (1.0 - std::exp(-cell.landWestwardKm / 4300.0)),
+                                        0.0, 1.0);
+  const double strongly = std::pow(continental, 1.63);
+  // Past the polar circles the fit has no cities; the cold deepens steadily instead.
+  const double absLatitude = std::fabs(latitude);
+  const double x = std::min(absLatitude, 66.0) / 90.0;
+  const double polar = std::max(absLatitude - 66.0, 0.0);
+  // Deserts of the subtropics run hot, the more so the more land around them.
+  const double desert = cell.landAround * std::exp(-std::pow((absLatitude - 26.9) / 10.0, 2));
+  // The North Atlantic keeps Iceland's and northwest Europe's winters mild.
+  const double drift = (1.0 - continental) * std::exp(-std::pow((latitude - 62.0) / 10.0, 2)) *
+                       std::exp(-std::pow((longitude + 10.0) / 25.0, 2));
+  // Mountain air cools by about 5 degrees per kilometre.
+  constexpr double kLapseCPerMetre = 5.0 / 1000.0;
+
+  SeasonalClimate climate;
+  climate.annualMeanC = 26.8 - 47.6 * x * x - 22.9 * strongly * x * x -
+                        8.9 * continental * x * (1.0 - x) + 7.8 * desert + 7.5 * drift -
+                        1.2 * polar - kLapseCPerMetre * std::max(cell.elevationMetres, 0.0);
+  climate.halfRangeC = std::max(0.5 + 28.0 * x * x + 2.7 * strongly * x + 28.0 * strongly * x * x +
+                                    5.1 * desert - 17.3 * drift,
+                                0.5);
+  return climate;
+}
+
 double cloudAt(const Place& place, double t) {
   double wetSeason =
       0.08 * season(place.latitude(), t) * (std::fabs(place.latitude()) < 35 ? 1 : -1);
@@ -130,11 +170,15 @@ Conditions SyntheticWeather::at(const Place& place, double t) {
   double rainPotential = clamp01((c.cloudCover - 0.6) / 0.4) * (0.1 + 0.9 * wet);
   c.precipChance = static_cast<int>(std::lround(rainPotential * 10.0)) * 10;
 
-  // Temperature: climate of the latitude, the season of the hemisphere, a few days' swings,
+  // Temperature: the place's climate and the season of its hemisphere, a few days' swings,
   // and the daily cycle, which clouds damp.
-  double annualMean = 27.0 - 0.0075 * lat * lat + 4.0 * (lattice(stream(place, kClimate), 0) - 0.5);
-  double amplitude = std::min(0.28 * std::fabs(lat), 20.0);
-  double synoptic = 8.0 * (smoothNoise(stream(place, kSynoptic), t / (2.5 * kDay)) - 0.5);
+  const SeasonalClimate climate = seasonalClimate(lat, lon);
+  double annualMean = climate.annualMeanC + 1.0 * (lattice(stream(place, kClimate), 0) - 0.5);
+  double amplitude = climate.halfRangeC;
+  // Weather systems swing the temperature by a few degrees in the tropics, by up to eight
+  // in the middle latitudes.
+  const double synopticRange = 2.0 + 6.0 * std::min(std::fabs(lat) / 45.0, 1.0);
+  double synoptic = synopticRange * (smoothNoise(stream(place, kSynoptic), t / (2.5 * kDay)) - 0.5);
   double solarHour = localSolarHour(t, lon);
   double daily = std::cos(2 * kPi * (solarHour - 15.0) / 24.0);
   double dailyAmplitude = 2.0 + 4.0 * (1.0 - c.cloudCover);

@@ -47,8 +47,9 @@ struct Pollution {
 };
 
 // Plausible, repeatable weather: a deterministic function of the place and the instant,
-// built from the sun's height, the season of the hemisphere, and smooth value noise seeded
-// by the place. Pure and thread-safe.
+// built from the place's climate (latitude, elevation, and how maritime or continental it is,
+// from the climate grid), the season of the hemisphere, the sun's height, and smooth value
+// noise seeded by the place. Pure and thread-safe.
 class SyntheticWeather {
  public:
   static Conditions at(const Place& place, double atSeconds);

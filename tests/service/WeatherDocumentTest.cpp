@@ -27,11 +27,12 @@ void expectIconResolves(const json& phrase) {
   EXPECT_NE(shared::weatherIconName(phrase.get<std::string>()), "blank") << phrase;
 }
 
-// Imperial numbers are the metric ones converted (each rounded once).
+// Imperial numbers are the metric ones converted (each rounded once: the whole Celsius
+// degree is up to 0.9 degrees Fahrenheit off, the Fahrenheit one up to 0.5).
 void expectConverted(const json& metric, const json& imperial, const char* field) {
   SCOPED_TRACE(field);
   ASSERT_TRUE(metric.contains(field) && imperial.contains(field));
-  EXPECT_NEAR(imperial[field].get<double>(), metric[field].get<double>() * 9 / 5 + 32, 1.0);
+  EXPECT_NEAR(imperial[field].get<double>(), metric[field].get<double>() * 9 / 5 + 32, 1.4);
 }
 
 TEST(WeatherDocumentTest, samePlaceAndTimeGiveTheSameDocument) {
