@@ -1,12 +1,18 @@
 #include "CorvaneShared/ServiceSettings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/json/Value.h"
+#include "platform/security/Base64.h"
+#include "platform/security/RsaPrivateKey.h"
 
 namespace corvane::shared {
 namespace {
@@ -34,7 +40,116 @@ std::string resolveCaFile(const std::string& caFile, const std::filesystem::path
   return path.is_absolute() ? caFile : (configDir / path).string();
 }
 
+bool fromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// "https://host", "https://host:port" or the same with http; no path, query or user.
+bool usableBaseURL(const std::string& url) {
+  std::string_view rest = url;
+  if (rest.starts_with("https://"))
+    rest.remove_prefix(8);
+  else if (rest.starts_with("http://"))
+    rest.remove_prefix(7);
+  else
+    return false;
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  if (rest.empty() || rest.find_first_of("/?#@ ") != std::string_view::npos) return false;
+  const auto colon = rest.rfind(':');
+  if (colon == std::string_view::npos || rest.front() == '[') return colon != 0;
+  const std::string_view port = rest.substr(colon + 1);
+  return colon > 0 && !port.empty() && port.size() <= 5 &&
+         port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool usablePrivateKey(const std::string& base64) {
+  auto der = security::base64DecodeLenient(base64);
+  return der && !der->empty() && security::RsaPrivateKey::fromDer(*der).ok();
+}
+
+// Line and column of a byte offset, for pointing at a syntax error without quoting it.
+std::string positionOf(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
+
+std::string ServiceSettings::problem() {
+  const std::filesystem::path file = foundation::DeviceDirectory::configDir() / "service.json";
+  const std::string name = "config/service.json (" + file.string() + ")";
+  const std::string rewrite =
+      "start corvane-service once (scripts/run does) to write it, or see README.md, \"Local "
+      "weather service\"";
+  auto text = foundation::DeviceDirectory::readFile(file);
+  nlohmann::json root = nlohmann::json::object();
+  if (!text) {
+    if (fromEnvironment("CORVANE_SERVICE_BASE_URL") && fromEnvironment("CORVANE_API_SECRET") &&
+        fromEnvironment("CORVANE_PRIVATE_KEY")) {
+      root = nlohmann::json::object();
+    } else if (text.error().kind == foundation::ErrorKind::NotFound) {
+      return name + " is missing, so there is no weather service to ask; " + rewrite;
+    } else {
+      return name + " cannot be read; give it read permission for this user, or " + rewrite;
+    }
+  } else {
+    try {
+      root = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& error) {
+      // The parser's own message quotes the text near the error, which may be the secret.
+      return name + " is not valid JSON (at " + positionOf(*text, error.byte ? error.byte - 1 : 0) +
+             "); mend it there, or delete it and " + rewrite;
+    }
+    if (!root.is_object()) return name + " holds no JSON object; delete it and " + rewrite;
+  }
+
+  struct Key {
+    const char* name;
+    const char* environment;
+  };
+  std::string missing;
+  std::string notText;
+  for (Key key :
+       {Key{"baseURL", "CORVANE_SERVICE_BASE_URL"}, Key{"apiSecret", "CORVANE_API_SECRET"},
+        Key{"privateKey", "CORVANE_PRIVATE_KEY"}, Key{"caFile", "CORVANE_CA_FILE"}}) {
+    if (fromEnvironment(key.environment)) continue;
+    auto it = root.find(key.name);
+    const bool required = std::string_view(key.name) != "caFile";
+    if (it == root.end() || (it->is_string() && it->get<std::string>().empty() && required)) {
+      if (required) missing += std::string(missing.empty() ? "" : ", ") + "\"" + key.name + "\"";
+    } else if (!it->is_string()) {
+      notText += std::string(notText.empty() ? "" : ", ") + "\"" + key.name + "\"";
+    }
+  }
+  if (!missing.empty())
+    return name + " has no " + missing + "; add them as README.md, \"Local weather service\", " +
+           "shows, or delete the file and start corvane-service once to write it";
+  if (!notText.empty())
+    return name + ": " + notText + " must be text in double quotes; mend them there";
+
+  const ServiceSettings settings = load();
+  if (!usableBaseURL(settings.baseURL))
+    return name + ": \"baseURL\" is not a URL of the form https://HOST or https://HOST:PORT " +
+           "(no path); mend it there";
+  if (!usablePrivateKey(settings.privateKey))
+    return name + ": \"privateKey\" is not the Base64 text of an RSA private key (DER); " +
+           "copy the key the service issued, in one piece";
+  if (!settings.caFile.empty() && !std::filesystem::is_regular_file(settings.caFile))
+    return name + ": \"caFile\" names no file (" + settings.caFile + "); give the path of " +
+           "the service's CA certificate, or \"\" for the system's trusted certificates";
+  return "";
+}
 
 ServiceSettings ServiceSettings::fromJSON(std::string_view text,
                                           const std::filesystem::path& configDir) {
@@ -78,7 +193,11 @@ ServiceSettings ServiceSettings::current() {
   if (!settings) {
     // Two first readers may both load; the first one stored wins and both return it.
     std::shared_ptr<const ServiceSettings> loaded = std::make_shared<ServiceSettings>(load());
-    if (currentSlot().compare_exchange_strong(settings, loaded)) settings = std::move(loaded);
+    if (currentSlot().compare_exchange_strong(settings, loaded)) {
+      settings = std::move(loaded);
+      // Once per load, from whichever reader loaded first; requests then fail as any other.
+      if (std::string line = problem(); !line.empty()) foundation::Console::print(line);
+    }
   }
   return *settings;
 }

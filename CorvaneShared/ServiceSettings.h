@@ -22,8 +22,9 @@ namespace corvane::shared {
 // the working directory).
 //
 // A missing or unreadable file leaves the service values empty, so requests fail cleanly; the
-// app group and the store links keep their defaults. The secret and the key are never
-// printed: this type has no text form and nothing here writes to the console.
+// app group and the store links keep their defaults. current() prints one console line when
+// the settings it loads cannot reach a service (see problem()). The secret and the key are
+// never printed: this type has no text form, and no line names a value of the file.
 struct ServiceSettings {
   static constexpr std::string_view kDefaultAppGroup = "group.com.corvane.weather";
   static constexpr std::string_view kDefaultStoreScheme = "appstore";
@@ -43,6 +44,10 @@ struct ServiceSettings {
   static ServiceSettings fromJSON(std::string_view text, const std::filesystem::path& configDir);
   // Settings from DeviceDirectory::configDir()/service.json with the environment overrides.
   static ServiceSettings load();
+  // What keeps the settings load() gives from reaching a service, as one line that names the
+  // file, what is wrong and how to mend it; empty when nothing is. Looks at the file and the
+  // environment as they are now; never quotes a value.
+  static std::string problem();
 
   // The process's settings: load()ed once, on first use (thread-safe), then kept.
   static ServiceSettings current();

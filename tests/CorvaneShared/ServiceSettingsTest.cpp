@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CorvaneShared/ServiceEndpoints.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/security/RsaKeyPair.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::shared {
@@ -85,6 +89,69 @@ TEST_F(ServiceSettingsTest, currentIsLoadedOnceUntilReplacedOrReset) {
   EXPECT_EQ(ServiceSettings::current().apiSecret, "injected");
   ServiceSettings::resetCurrent();
   EXPECT_EQ(ServiceSettings::current().apiSecret, "second");
+}
+
+TEST_F(ServiceSettingsTest, aFileThatCannotReachAServiceIsNamedWithWhatIsWrongAndNoValue) {
+  auto pair = security::generateRsaKeyPair(1024);
+  ASSERT_TRUE(pair);
+  const std::string key = security::base64Encode(pair->privateKeyDer);
+  auto file = [&](const std::string& baseURL, const std::string& privateKey,
+                  const std::string& extra = "") {
+    return R"({"baseURL": ")" + baseURL + R"(", "apiSecret": ")" + kSecret +
+           R"(", "privateKey": ")" + privateKey + "\"" + extra + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {"no file", "", "is missing"},
+      {"broken JSON", R"({"apiSecret": ")" + kSecret + R"(", "privateKey": ")" + key + "\",\n",
+       "is not valid JSON (at line 2"},
+      {"not an object", "[\"" + kSecret + "\"]", "holds no JSON object"},
+      {"missing keys", R"({"baseURL": "https://127.0.0.1:8443", "apiSecret": ""})",
+       R"(has no "apiSecret", "privateKey")"},
+      {"a number for the URL", R"({"baseURL": 8443, "apiSecret": "x", "privateKey": "y"})",
+       R"("baseURL" must be text)"},
+      {"a full service URL", file("https://127.0.0.1:8443/app/corvane/v2/?secret=" + kSecret, key),
+       R"("baseURL" is not a URL)"},
+      {"no scheme", file("127.0.0.1:8443", key), R"("baseURL" is not a URL)"},
+      {"a damaged key", file("https://127.0.0.1:8443", key.substr(0, 200)),
+       R"("privateKey" is not the Base64 text of an RSA private key)"},
+      {"no CA file", file("https://127.0.0.1:8443", key, R"(, "caFile": "nowhere.pem")"),
+       R"("caFile" names no file)"},
+  };
+  const std::string path = (DeviceDirectory::configDir() / "service.json").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    if (!c.content.empty()) writeServiceFile(c.content);
+    const std::string line = ServiceSettings::problem();
+    EXPECT_NE(line.find("config/service.json (" + path + ")"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    EXPECT_EQ(line.find(key.substr(0, 40)), std::string::npos) << line;
+  }
+
+  writeServiceFile(file("https://127.0.0.1:8443", key));
+  EXPECT_EQ(ServiceSettings::problem(), "");
+  // The environment may supply what the file lacks.
+  std::filesystem::remove(path);
+  ::setenv("CORVANE_SERVICE_BASE_URL", "https://weather.example", 1);
+  ::setenv("CORVANE_API_SECRET", kSecret.c_str(), 1);
+  ::setenv("CORVANE_PRIVATE_KEY", key.c_str(), 1);
+  EXPECT_EQ(ServiceSettings::problem(), "");
+}
+
+TEST_F(ServiceSettingsTest, theProblemIsPrintedOnceWhenTheSettingsAreFirstLoaded) {
+  foundation::ConsoleCapture console;
+  writeServiceFile("{broken");
+  ServiceSettings::current();
+  ServiceSettings::current();
+  ASSERT_EQ(console.lines().size(), 1u);
+  EXPECT_NE(console.lines()[0].find("is not valid JSON"), std::string::npos);
 }
 
 ServiceSettings urlSettings() {
