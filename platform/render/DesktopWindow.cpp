@@ -4,9 +4,11 @@
 #include <cairo.h>
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <typeinfo>
 
 #include "platform/foundation/Console.h"
@@ -25,6 +27,8 @@ constexpr double kDragSlop = 6;
 constexpr double kWheelStep = 40;
 // How much one notch of the wheel zooms a map.
 constexpr double kWheelZoom = 1.25;
+// Room the desktop's title bar and frame take around a window, in pixels.
+constexpr int kWindowFramePixels = 48;
 
 // "corvane::app::MainUIViewController" -> "MainUIViewController".
 std::string screenName(const ui::ViewController& controller) {
@@ -70,6 +74,15 @@ bool DesktopWindow::displayAvailable() {
   return true;
 }
 
+int DesktopWindow::fittingScale(int requested, ui::Size points, int screenWidth, int screenHeight) {
+  int scale = std::max(requested, 1);
+  while (scale > 1 && (points.width * scale > screenWidth ||
+                       points.height * scale + kWindowFramePixels > screenHeight)) {
+    --scale;
+  }
+  return scale;
+}
+
 DesktopWindow::DesktopWindow(const std::shared_ptr<ui::Window>& window, DesktopOptions options)
     : window_(window),
       options_(std::move(options)),
@@ -86,6 +99,22 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
       return foundation::makeError(foundation::ErrorKind::Io,
                                    "cannot make the snapshot directory: " + ec.message());
     }
+  }
+  if (options.showWindow && options.scale > 1 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      const ui::Size points{std::ceil(window->bounds().width()),
+                            std::ceil(window->bounds().height())};
+      const int fitting = fittingScale(options.scale, points, usable.w, usable.h);
+      if (fitting < options.scale) {
+        foundation::Console::print("--scale " + std::to_string(options.scale) +
+                                   " does not fit the screen (" + std::to_string(usable.w) + " × " +
+                                   std::to_string(usable.h) + "); the window uses --scale " +
+                                   std::to_string(fitting));
+        options.scale = fitting;
+      }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   std::shared_ptr<DesktopWindow> desktop(new DesktopWindow(window, std::move(options)));
   if (desktop->options_.showWindow) {
@@ -339,8 +368,18 @@ void DesktopWindow::wheel(ui::Point point, double dx, double dy) {
   // A sideways pager takes the ordinary wheel as sideways movement.
   if (!vertical && dx == 0) std::swap(dx, dy);
   const ui::Point offset = scroll->contentOffset();
-  scroll->simulateScroll(
-      {offset.x + dx * kWheelStep * (vertical ? 1 : -1), offset.y - dy * kWheelStep});
+  ui::Point target{offset.x + dx * kWheelStep * (vertical ? 1 : -1), offset.y - dy * kWheelStep};
+  if (scroll->isPagingEnabled()) {
+    // A step less than half a page would snap back to the same page: one step turns one
+    // page, as a drag past the middle does.
+    const double width = scroll->bounds().width();
+    const double height = scroll->bounds().height();
+    if (target.x != offset.x && width > 0)
+      target.x = (std::round(offset.x / width) + (target.x > offset.x ? 1 : -1)) * width;
+    if (target.y != offset.y && height > 0)
+      target.y = (std::round(offset.y / height) + (target.y > offset.y ? 1 : -1)) * height;
+  }
+  scroll->simulateScroll(target);
 }
 
 }  // namespace corvane::render

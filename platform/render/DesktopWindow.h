@@ -35,10 +35,10 @@ struct DesktopOptions {
   std::vector<ScriptedTap> taps;
 };
 
-// Shows a ui::Window on the desktop: an SDL window of the phone's size (× scale) whose
-// pixels the ViewRenderer draws. Mouse presses become touches on the hit-tested view, drags
-// and the wheel scroll the scroll view under the pointer (a drag pans a map view and the wheel
-// zooms it about the pointer), and closing the window quits the
+// Shows a ui::Window on the desktop: an SDL window of the phone's size (× scale, lowered to
+// what fits the screen) whose pixels the ViewRenderer draws. Mouse presses become touches on
+// the hit-tested view, drags and the wheel scroll the scroll view under the pointer (a drag
+// pans a map view and the wheel zooms it about the pointer), and closing the window quits the
 // main loop. Redraws are coalesced: a frame is drawn only when a view asked for it or
 // something animates; the window looks for input 60 times a second on the main loop.
 //
@@ -52,6 +52,9 @@ class DesktopWindow : public ui::WindowObserver,
  public:
   // Whether SDL can open a window here (a display is present).
   static bool displayAvailable();
+  // The largest scale up to `requested` at which a window of `points` (plus its title bar)
+  // fits a usable screen area of `screenWidth` × `screenHeight` pixels; at least 1.
+  static int fittingScale(int requested, ui::Size points, int screenWidth, int screenHeight);
   // Attaches to `window`. Unavailable when a window is asked for and SDL cannot open one;
   // Io when the snapshot directory cannot be made.
   static foundation::Result<std::shared_ptr<DesktopWindow>> attach(

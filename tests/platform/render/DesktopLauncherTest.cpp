@@ -43,5 +43,23 @@ TEST(DesktopLauncher, refusesBadValues) {
   }
 }
 
+TEST(DesktopWindow, theScaleIsTheLargestThatFitsTheScreen) {
+  struct Case {
+    int requested;
+    int screenWidth;
+    int screenHeight;
+    int scale;
+  };
+  const ui::Size phone{390, 844};
+  for (Case c : {Case{2, 1280, 1024, 1}, Case{2, 1920, 1080, 1}, Case{2, 2560, 1440, 1},
+                 Case{2, 1920, 1736, 2}, Case{2, 1920, 1735, 1}, Case{8, 3840, 2160, 2},
+                 Case{3, 3840, 2160, 2}, Case{1, 800, 600, 1}, Case{4, 800, 600, 1}}) {
+    SCOPED_TRACE(std::to_string(c.requested) + " on " + std::to_string(c.screenWidth) + "x" +
+                 std::to_string(c.screenHeight));
+    EXPECT_EQ(DesktopWindow::fittingScale(c.requested, phone, c.screenWidth, c.screenHeight),
+              c.scale);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::render

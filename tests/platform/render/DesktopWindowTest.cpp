@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Console.h"
 #include "platform/location/MapView.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
@@ -59,6 +60,15 @@ class DesktopWindowTest : public ::testing::Test {
     event.type = SDL_MOUSEBUTTONUP;
     event.button.x = toX;
     event.button.y = toY;
+    SDL_PushEvent(&event);
+  }
+
+  void wheel(int x, int y, int steps) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = steps;  // positive: away from the user
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
     SDL_PushEvent(&event);
   }
 
@@ -130,6 +140,41 @@ TEST_F(DesktopWindowTest, aDragPansAMapAndTheWheelZoomsItAboutThePointer) {
   EXPECT_GT(map->camera().worldWidth, width);
   const auto stillUnder = map->convert(pointer, window.get());
   EXPECT_NEAR(stillUnder.longitude, under.longitude, 1e-3);
+}
+
+TEST_F(DesktopWindowTest, eachWheelStepTurnsOnePageOfAPager) {
+  auto desktop = DesktopWindow::attach(window, DesktopOptions{});
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  struct Step {
+    int steps;
+    double offset;
+  };
+  // Towards the user turns to the next page, away to the previous; the ends hold.
+  for (Step step :
+       {Step{-1, 390}, Step{-1, 780}, Step{-1, 780}, Step{1, 390}, Step{1, 0}, Step{1, 0}}) {
+    wheel(200, 400, step.steps);
+    env.advance(0.1);
+    EXPECT_EQ(pager->contentOffset().x, step.offset);
+  }
+}
+
+TEST_F(DesktopWindowTest, theScaleIsLoweredToWhatFitsTheScreen) {
+  DesktopOptions options;
+  options.scale = 8;  // 3120 × 6752 pixels: no screen here holds that
+  options.snapshotDir = env.deviceDir() / "shots";
+  foundation::ConsoleCapture console;
+  auto desktop = DesktopWindow::attach(window, options);
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  env.advance(0.1);
+  ASSERT_EQ(console.lines().size(), 1u);
+  EXPECT_NE(console.lines()[0].find("--scale 8 does not fit the screen"), std::string::npos);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->bitmap()->width,
+            390 * DesktopWindow::fittingScale(8, {390, 844}, usable.w, usable.h));
+  EXPECT_LE(shot->bitmap()->height, usable.h);
 }
 
 }  // namespace
