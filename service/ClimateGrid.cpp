@@ -91,8 +91,8 @@ const ClimateGrid& ClimateGrid::shared() {
 
 ClimateCell ClimateGrid::at(double latitude, double longitude) const {
   if (cells_.empty()) return {};
-  const int row = std::clamp(static_cast<int>(std::floor((90.0 - latitude) / cellDegrees_)), 0,
-                             rows_ - 1);
+  const int row =
+      std::clamp(static_cast<int>(std::floor((90.0 - latitude) / cellDegrees_)), 0, rows_ - 1);
   int column = static_cast<int>(std::floor((longitude + 180.0) / cellDegrees_)) % columns_;
   if (column < 0) column += columns_;
   const std::uint32_t bits = cells_[static_cast<std::size_t>(row) * columns_ + column];

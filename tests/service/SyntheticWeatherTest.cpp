@@ -11,7 +11,8 @@ namespace {
 double monthlyMean(const Place& place, double fromSeconds, int days) {
   double sum = 0;
   const int hours = days * 24;
-  for (int h = 0; h < hours; ++h) sum += SyntheticWeather::at(place, fromSeconds + h * 3600.0).temperatureC;
+  for (int h = 0; h < hours; ++h)
+    sum += SyntheticWeather::at(place, fromSeconds + h * 3600.0).temperatureC;
   return sum / hours;
 }
 
@@ -30,8 +31,8 @@ TEST(SyntheticWeatherTest, fivePlacesLookLikeThemselvesInJanuaryAndJuly) {
     double julyNormalC;
   };
   const Case cases[] = {
-      {"Reykjavik", 64.1, -21.9, 0, 11},  {"Quito", -0.2, -78.5, 14, 14},
-      {"Singapore", 1.3, 103.9, 27, 28},  {"Yakutsk", 62.0, 129.7, -38, 20},
+      {"Reykjavik", 64.1, -21.9, 0, 11}, {"Quito", -0.2, -78.5, 14, 14},
+      {"Singapore", 1.3, 103.9, 27, 28}, {"Yakutsk", 62.0, 129.7, -38, 20},
       {"Dubai", 25.1, 55.3, 20, 35},
   };
   constexpr double kJanuary2024 = 1704067200;  // 2024-01-01 00:00 UTC
@@ -60,9 +61,9 @@ TEST(SyntheticWeatherTest, elevationAndContinentalityComeFromTheClimateGrid) {
 }
 
 TEST(SyntheticWeatherTest, aDamagedGridIsRefused) {
-  for (const char* text : {"", "# only a comment\n", "cells 2 4 0.5\nAAAA\n",
-                           "cells 1 1 180\nAAAA\n", "cells 1 2 180\nAAAAAAA\n",
-                           "cells 1 2 180\nAAAA-AAA\n"}) {
+  for (const char* text :
+       {"", "# only a comment\n", "cells 2 4 0.5\nAAAA\n", "cells 1 1 180\nAAAA\n",
+        "cells 1 2 180\nAAAAAAA\n", "cells 1 2 180\nAAAA-AAA\n"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ClimateGrid::fromText(text));
   }
