@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
+# 1. `scripts/run --help` prints the script's and the app's options within a second,
+#    building and starting nothing.
+# 2. `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the service in
+#    X and the app on X, and the app refreshes against it; the default device directory is
+#    left alone.
+set -uo pipefail
+source_dir=$1
+build_dir=$2
+work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A home of its own, so that the default device directory can be watched.
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+unset CORVANE_DEVICE_DIR DISPLAY WAYLAND_DISPLAY
+export CORVANE_BUILD_DIR=$build_dir
+
+start=$(date +%s%N)
+help=$("$source_dir/scripts/run" --help 2>&1) || fail "--help exited with $?"
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+printf '%s\n' "$help"
+echo "--help took ${elapsed_ms} ms"
+((elapsed_ms < 1000)) || fail "--help took ${elapsed_ms} ms"
+grep -q "^usage: scripts/run" <<<"$help" || fail "no help of the script"
+grep -q "^usage: corvane " <<<"$help" || fail "no help of the app"
+grep -q -- "--scale N" <<<"$help" || fail "no window options of the app"
+[ ! -e "$XDG_DATA_HOME/corvane" ] || fail "--help made a device directory"
+
+device="$work/device"
+mkdir -p "$device/System"
+printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+  >"$device/System/location.json"
+output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device --headless \
+  --exit-after 10 2>&1)
+status=$?
+printf '%s\n' "$output"
+((status == 0)) || fail "run exited with $status"
+[ -s "$device/config/service.json" ] || fail "the service did not write its settings in the device directory"
+grep -q "listening on" <<<"$output" || fail "the service did not start"
+for line in "InitWeatherState decrypt:true" "InitWeatherState success" "InitAirQuality success"; do
+  grep -q "^$line" <<<"$output" || fail "missing line: $line"
+done
+grep -q "GET /app/corvane/v2/getweather.aspx 200" "$device/service.log" ||
+  fail "the app did not ask the service in the device directory"
+[ ! -e "$XDG_DATA_HOME/corvane" ] || fail "the default device directory was used"
+echo "PASS"
