@@ -68,6 +68,8 @@ class DesktopWindow : public ui::WindowObserver,
   void pump();
   // Draws a frame now and writes the pending snapshot, if any.
   void drawFrame();
+  // Window pixels per point: the scale asked for, or less when that does not fit the screen.
+  int scale() const { return options_.scale; }
   // Snapshots written so far (file names, in order).
   const std::vector<std::filesystem::path>& snapshots() const { return snapshots_; }
   // The application icon the window took up last: its picture ("images/<name>.png") is the

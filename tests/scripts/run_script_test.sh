@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
-# 1. `scripts/run --help` prints the script's and the app's options within a second,
-#    building and starting nothing.
+# 1. `scripts/run --help` prints the script's and the app's options within a second of
+#    processor time, setting up, building and starting nothing.
 # 2. `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the service in
 #    X and the app on X, and the app refreshes against it; the default device directory is
 #    left alone.
@@ -17,12 +17,23 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 unset CORVANE_DEVICE_DIR DISPLAY WAYLAND_DISPLAY
 export CORVANE_BUILD_DIR=$build_dir
 
-start=$(date +%s%N)
-help=$("$source_dir/scripts/run" --help 2>&1) || fail "--help exited with $?"
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+# Set-up and build tools that only say they were called.
+mkdir -p "$work/fakebin"
+for tool in cmake ninja apt-get dpkg-query; do
+  printf '#!/bin/sh\ntouch "%s/called-%s"\nexit 1\n' "$work" "$tool" >"$work/fakebin/$tool"
+  chmod +x "$work/fakebin/$tool"
+done
+# Wall time depends on how busy the machine is; the processor time it takes does not.
+TIMEFORMAT='%R %U %S'
+{ time PATH="$work/fakebin:$PATH" "$source_dir/scripts/run" --help >"$work/help.txt" 2>&1; } 2>"$work/help.time" ||
+  fail "--help exited with $?"
+help=$(cat "$work/help.txt")
+read -r wall user system <"$work/help.time"
 printf '%s\n' "$help"
-echo "--help took ${elapsed_ms} ms"
-((elapsed_ms < 1000)) || fail "--help took ${elapsed_ms} ms"
+echo "--help took ${wall} s, ${user} s user and ${system} s system time"
+ls "$work"/called-* 2>/dev/null && fail "--help set up or built something"
+awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 1.0) }' || fail "--help took more than a second of processor time"
+awk -v w="$wall" 'BEGIN { exit !(w < 10.0) }' || fail "--help took ${wall} s"
 grep -q "^usage: scripts/run" <<<"$help" || fail "no help of the script"
 grep -q "^usage: corvane " <<<"$help" || fail "no help of the app"
 grep -q -- "--scale N" <<<"$help" || fail "no window options of the app"

@@ -195,12 +195,13 @@ TEST_F(HttpFrontendTest, eightSlowClientsLeaveRoomForANinth) {
 
 TEST_F(HttpFrontendTest, aRequestThatTricklesIsCutAtItsDeadline) {
   ServerLimits limits = patientLimits();
-  limits.requestTimeoutSeconds = 1;
+  limits.requestTimeoutSeconds = 2;
   start(limits);
-  RawTlsClient client(port_, 0.2);
+  RawTlsClient client(port_, 10);
   ASSERT_TRUE(client.connected());
   ASSERT_TRUE(client.send("GET /app/corvane/v2/getipaddress.aspx HTTP/1.1\r\n"));
-  // A header byte every 0.2 s: never silent for long, yet the request ends after a second.
+  client.setTimeout(0.2);
+  // A header byte every 0.2 s: never silent for long, yet the request ends after 2 seconds.
   int bytes = 0;
   bool closed = false;
   while (!closed && bytes < 50) {

@@ -20,6 +20,8 @@ class RawTlsClient {
   RawTlsClient(const RawTlsClient&) = delete;
   RawTlsClient& operator=(const RawTlsClient&) = delete;
 
+  // The bound of every later wait.
+  void setTimeout(double seconds) { timeoutMilliseconds_ = static_cast<int>(seconds * 1000); }
   // Whether the TLS handshake completed.
   bool connected() const { return ssl_ != nullptr; }
   bool send(const std::string& bytes);

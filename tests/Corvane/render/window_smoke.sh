@@ -18,7 +18,7 @@ for _ in $(seq 100); do
 done
 grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
 
-xvfb-run -a "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
+xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
   --tap 140,800@4 \
   >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
 
@@ -28,7 +28,8 @@ count=$(grep -c "InitWeatherState success" "$work/app.out" || true)
 [ "$count" -ge 3 ] || { echo "the weather came $count times, expected a third time after the click"; cat "$work/app.out"; exit 1; }
 shot="$work/shots/01-MainUIViewController.png"
 [ -s "$shot" ] || { echo "no snapshot of the main screen"; ls -l "$work/shots" || true; exit 1; }
-# 780 × 1688 pixels: the phone screen at scale 2 (width and height from the PNG header).
+# 780 × 1688 pixels: the phone screen at scale 2, which the virtual screen holds (width and
+# height from the PNG header).
 size=$(od -An -tu1 -j16 -N8 "$shot" | tr -s ' ')
 [ "$size" = " 0 0 3 12 0 0 6 152" ] || { echo "unexpected snapshot size:$size"; exit 1; }
 echo "window smoke test passed"

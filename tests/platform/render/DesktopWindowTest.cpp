@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/foundation/Console.h"
@@ -90,18 +91,20 @@ TEST_F(DesktopWindowTest, clicksTapDragsPageAndSnapshotsAreWritten) {
   ASSERT_EQ((*desktop)->snapshots().size(), 1u);
   EXPECT_EQ((*desktop)->snapshots()[0].filename(), "01-ViewController.png");
 
-  click(80 * 2, 120 * 2, 80 * 2, 120 * 2);  // window pixels are points × scale
+  // Window pixels are points × scale; a virtual screen may be too small for twice the size.
+  const int k = (*desktop)->scale();
+  click(80 * k, 120 * k, 80 * k, 120 * k);
   env.advance(0.1);
   EXPECT_EQ(taps, 1);
 
-  click(300 * 2, 400 * 2, 100 * 2, 400 * 2);  // a swipe to the left: the next page
+  click(300 * k, 400 * k, 100 * k, 400 * k);  // a swipe to the left: the next page
   env.advance(0.1);
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(pager->contentOffset().x, 390);
 
   auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
   ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->bitmap()->width, 390 * 2);
+  EXPECT_EQ(shot->bitmap()->width, 390 * k);
 }
 
 TEST_F(DesktopWindowTest, theWindowIconFollowsTheApplicationIcon) {
@@ -167,14 +170,22 @@ TEST_F(DesktopWindowTest, theScaleIsLoweredToWhatFitsTheScreen) {
   ASSERT_TRUE(desktop.ok()) << desktop.error().message;
   env.advance(0.1);
   ASSERT_EQ(console.lines().size(), 1u);
-  EXPECT_NE(console.lines()[0].find("--scale 8 does not fit the screen"), std::string::npos);
-  SDL_Rect usable{};
-  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  // "--scale 8 does not fit the screen (W × H); the window uses --scale N". The screen is
+  // read from the line: a virtual display may report another size to a later query.
+  int width = 0;
+  int height = 0;
+  int scale = 0;
+  ASSERT_EQ(std::sscanf(console.lines()[0].c_str(),
+                        "--scale 8 does not fit the screen (%d × %d); the window uses --scale %d",
+                        &width, &height, &scale),
+            3)
+      << console.lines()[0];
+  EXPECT_EQ(scale, DesktopWindow::fittingScale(8, {390, 844}, width, height));
+  EXPECT_EQ((*desktop)->scale(), scale);
   auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
   ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->bitmap()->width,
-            390 * DesktopWindow::fittingScale(8, {390, 844}, usable.w, usable.h));
-  EXPECT_LE(shot->bitmap()->height, usable.h);
+  EXPECT_EQ(shot->bitmap()->width, 390 * scale);
+  EXPECT_LE(shot->bitmap()->height, height);
 }
 
 }  // namespace
