@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
-# 1. `scripts/run --help` prints the script's and the app's options within a second of
-#    processor time, setting up, building and starting nothing.
+# run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR [HELP_SECONDS]
+# 1. `scripts/run --help` prints the script's and the app's options within HELP_SECONDS (1)
+#    of processor time, setting up, building and starting nothing.
 # 2. `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the service in
 #    X and the app on X, and the app refreshes against it; the default device directory is
 #    left alone.
@@ -9,6 +9,7 @@ set -uo pipefail
 source_dir=$1
 build_dir=$2
 work=$3
+help_budget=${4:-1}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -32,7 +33,8 @@ read -r wall user system <"$work/help.time"
 printf '%s\n' "$help"
 echo "--help took ${wall} s, ${user} s user and ${system} s system time"
 ls "$work"/called-* 2>/dev/null && fail "--help set up or built something"
-awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 1.0) }' || fail "--help took more than a second of processor time"
+awk -v u="$user" -v s="$system" -v b="$help_budget" 'BEGIN { exit !(u + s < b) }' ||
+  fail "--help took more than $help_budget s of processor time"
 awk -v w="$wall" 'BEGIN { exit !(w < 10.0) }' || fail "--help took ${wall} s"
 grep -q "^usage: scripts/run" <<<"$help" || fail "no help of the script"
 grep -q "^usage: corvane " <<<"$help" || fail "no help of the app"

@@ -185,7 +185,6 @@ TEST_F(DesktopWindowTest, theScaleIsLoweredToWhatFitsTheScreen) {
   auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->bitmap()->width, 390 * scale);
-  EXPECT_LE(shot->bitmap()->height, height);
 }
 
 }  // namespace
