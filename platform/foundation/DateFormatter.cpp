@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -8,11 +9,13 @@
 #include <unicode/unistr.h>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <string_view>
 #include <tuple>
 
+#include "platform/foundation/IcuSupport.h"
 #include "platform/foundation/TimeZoneInfo.h"
 
 namespace corvane::foundation {
@@ -28,20 +31,8 @@ std::optional<std::string>& overrideLocale() {
   return locale;
 }
 
-icu::UnicodeString unicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-// Accepts both POSIX names ("zh_CN") and language tags ("zh-Hans-US").
-icu::Locale makeLocale(const std::string& id) {
-  if (id.find('-') != std::string::npos && id.find('_') == std::string::npos) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale tagged = icu::Locale::forLanguageTag(id, status);
-    if (U_SUCCESS(status) && !tagged.isBogus()) return tagged;
-  }
-  return icu::Locale::createFromName(id.c_str());
-}
+using icusupport::makeLocale;
+using icusupport::unicode;
 
 enum class Use { Format, Parse };
 
@@ -133,7 +124,43 @@ DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::str
       locale_(std::move(localeId)),
       timeZone_(std::move(timeZoneId)) {}
 
+DateFormatter DateFormatter::withTemplate(std::string_view skeleton) {
+  return withTemplate(skeleton, currentLocaleIdentifier(), TimeZoneInfo::currentIdentifier());
+}
+
+DateFormatter DateFormatter::withTemplate(std::string_view skeleton, std::string localeId,
+                                          std::string timeZoneId) {
+  std::string pattern = bestPattern(skeleton, localeId);
+  return DateFormatter(std::move(pattern), std::move(localeId), std::move(timeZoneId));
+}
+
+std::string DateFormatter::bestPattern(std::string_view skeleton, std::string_view localeId) {
+  // Pattern generators are costly to build: one per locale and thread, like the formatters.
+  // The hour keeps the width the skeleton asks for ("jj": two digits), which the locale's
+  // own patterns would not.
+  thread_local std::map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>, std::less<>>
+      generators;
+  auto found = generators.find(localeId);
+  if (found == generators.end()) {
+    if (generators.size() >= 16) generators.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> made(
+        icu::DateTimePatternGenerator::createInstance(makeLocale(std::string(localeId)), status));
+    if (U_FAILURE(status)) made.reset();
+    found = generators.emplace(std::string(localeId), std::move(made)).first;
+  }
+  if (!found->second) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString pattern =
+      found->second->getBestPattern(unicode(skeleton), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
+  if (U_FAILURE(status)) return {};
+  std::string text;
+  pattern.toUTF8String(text);
+  return text;
+}
+
 std::string DateFormatter::string(double secondsSinceEpoch) const {
+  if (!std::isfinite(secondsSinceEpoch)) return {};
   auto* formatter = cachedFormatter({pattern_, locale_, timeZone_, calendar_, Use::Format});
   if (!formatter) return {};
   icu::UnicodeString out;

@@ -29,6 +29,18 @@ class DateFormatter {
   DateFormatter(std::string pattern, std::string localeId);
   DateFormatter(std::string pattern, std::string localeId, std::string timeZoneId);
 
+  // A formatter with the locale's own pattern for the ICU skeleton `skeleton`: the fields
+  // asked for, in the order, punctuation and hour cycle the locale writes them, the hour as
+  // wide as asked. "EEEjj" is the abbreviated weekday with the two-digit hour of the locale's
+  // 12- or 24-hour clock ("Thu, 02 PM", "Thu, 14"), "dd" the two-digit day of the month,
+  // "MMMdj" and "yMMMd" a short date with or without the hour. In the current locale and
+  // zone unless given.
+  static DateFormatter withTemplate(std::string_view skeleton);
+  static DateFormatter withTemplate(std::string_view skeleton, std::string localeId,
+                                    std::string timeZoneId);
+  // The pattern behind withTemplate; "" when ICU has none for the skeleton.
+  static std::string bestPattern(std::string_view skeleton, std::string_view localeId);
+
   const std::string& pattern() const { return pattern_; }
   const std::string& localeIdentifier() const { return locale_; }
   const std::string& timeZoneIdentifier() const { return timeZone_; }
@@ -42,7 +54,8 @@ class DateFormatter {
   // A CLDR calendar id ("gregorian", "buddhist", "japanese", ...); "" for the locale's own.
   void setCalendarIdentifier(std::string calendarId) { calendar_ = std::move(calendarId); }
 
-  // The text of the instant; "" when the pattern or locale cannot be used.
+  // The text of the instant; "" when the pattern or locale cannot be used, or the instant is
+  // not a finite number.
   std::string string(double secondsSinceEpoch) const;
   // The instant the text names, or nullopt when it does not match the pattern.
   std::optional<double> date(std::string_view text) const;

@@ -10,6 +10,9 @@
 
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Image.h"
+#include "platform/widgets/Chart.h"
+#include "platform/widgets/ChartLayout.h"
+#include "platform/widgets/ChartSpline.h"
 #include "platform/widgets/LayoutMetrics.h"
 #include "platform/widgets/SymbolCatalog.h"
 
@@ -152,7 +155,11 @@ void WidgetPainter::paint(const ResolvedNode& node, Pass pass) {
       return;
     case NodeKind::color:
     case NodeKind::accessoryWidgetBackground:
+    case NodeKind::roundedRectangle:
       if (paintsLeaf(node, pass)) paintShape(node);
+      return;
+    case NodeKind::chart:
+      paintChart(node, pass);
       return;
     case NodeKind::gauge:
       if (paintsLeaf(node, pass)) paintGauge(node);
@@ -178,6 +185,12 @@ void WidgetPainter::paintShape(const ResolvedNode& node) {
     cairo_fill(cr_);
     return;
   }
+  if (node.kind() == NodeKind::roundedRectangle) {
+    setColor(cr_, node.data.color, node.opacity);
+    addRoundedRect(cr_, frame, node.data.length.value_or(0));
+    cairo_fill(cr_);
+    return;
+  }
   setColor(cr_, kAccessoryBackdrop, node.opacity);
   const double side = std::min(frame.width(), frame.height());
   if (node.family == widgets::WidgetFamily::accessoryCircular) {
@@ -186,6 +199,123 @@ void WidgetPainter::paintShape(const ResolvedNode& node) {
     addRoundedRect(cr_, frame, side / 4);
   }
   cairo_fill(cr_);
+}
+
+void WidgetPainter::paintChart(const ResolvedNode& node, Pass pass) {
+  if (!node.chart) return;
+  const widgets::ResolvedChart& chart = *node.chart;
+  auto paintChild = [&](std::optional<std::size_t> index) {
+    if (index && *index < node.children.size()) paint(*node.children[*index], pass);
+  };
+  paintChild(chart.backgroundChild);
+  cairo_save(cr_);
+  // Rules and marks are pixel art whatever the surface around them draws with.
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  if (paintsLeaf(node, pass)) {
+    paintAxisLines(node, true);
+    paintMarks(node);
+    paintAxisLines(node, false);
+  }
+  cairo_restore(cr_);
+  for (std::size_t i = 0; i < chart.labelCount && i < node.children.size(); ++i) {
+    paint(*node.children[i], pass);
+  }
+  paintChild(chart.overlayChild);
+}
+
+void WidgetPainter::paintAxisLines(const ResolvedNode& node, bool grid) {
+  const widgets::ResolvedChart& chart = *node.chart;
+  const ui::Rect plot = chart.plotFrame;
+  const double opacity =
+      node.opacity * (grid ? widgets::kChartGridLineOpacity : widgets::kChartTickOpacity);
+  setColor(cr_, node.foregroundColor, opacity);
+  const double w = widgets::kChartRuleWidth;
+  const double tick = widgets::kChartTickLength;
+  for (const widgets::ResolvedAxisMark& mark : chart.xMarks) {
+    if (!(grid ? mark.gridLine : mark.tick) || !std::isfinite(mark.position)) continue;
+    const ui::Rect r = grid ? ui::Rect::make(mark.position - w / 2, plot.minY(), w, plot.height())
+                            : ui::Rect::make(mark.position - w / 2, plot.maxY(), w, tick);
+    const ui::Rect s = snapped(r);
+    cairo_rectangle(cr_, s.x(), s.y(), std::max(s.width(), w), s.height());
+  }
+  for (const widgets::ResolvedAxisMark& mark : chart.yMarks) {
+    if (!(grid ? mark.gridLine : mark.tick) || !std::isfinite(mark.position)) continue;
+    const ui::Rect r = grid ? ui::Rect::make(plot.minX(), mark.position - w / 2, plot.width(), w)
+                            : ui::Rect::make(plot.maxX(), mark.position - w / 2, tick, w);
+    const ui::Rect s = snapped(r);
+    cairo_rectangle(cr_, s.x(), s.y(), s.width(), std::max(s.height(), w));
+  }
+  cairo_fill(cr_);
+}
+
+void WidgetPainter::paintMarks(const ResolvedNode& node) {
+  const widgets::ResolvedChart& chart = *node.chart;
+  if (!chart.spec || !chart.xDomain || !chart.yDomain) return;
+  const ui::Rect plot = chart.plotFrame;
+  if (plot.isEmpty()) return;
+  const widgets::LinearScale x{*chart.xDomain, plot.minX(), plot.maxX()};
+  const widgets::LinearScale y{*chart.yDomain, plot.maxY(), plot.minY()};
+
+  // One line through every line mark and one area over every area mark, each in the order
+  // the marks were written and in the style of its first mark.
+  struct Series {
+    const widgets::ChartMark* style = nullptr;
+    std::vector<ui::Point> upper;
+    std::vector<ui::Point> lower;
+  };
+  Series line, area;
+  std::vector<widgets::MarkKind> order;
+  for (const auto& point : chart.spec->points) {
+    for (const widgets::ChartMark& mark : point.marks) {
+      Series& series = mark.kind() == widgets::MarkKind::line ? line : area;
+      const double px = x.position(mark.x().number);
+      const double top = y.position(mark.yEnd().number);
+      const double bottom = y.position(mark.yStart().number);
+      if (!std::isfinite(px) || !std::isfinite(top) || !std::isfinite(bottom)) continue;
+      if (!series.style) {
+        series.style = &mark;
+        order.push_back(mark.kind());
+      }
+      series.upper.push_back({px, top});
+      series.lower.push_back({px, bottom});
+    }
+  }
+
+  cairo_save(cr_);
+  cairo_rectangle(cr_, plot.x(), plot.y(), plot.width(), plot.height());
+  cairo_clip(cr_);
+  auto addCurve = [&](const std::vector<ui::Point>& points, widgets::InterpolationMethod method,
+                      bool moveFirst) {
+    if (moveFirst) {
+      cairo_move_to(cr_, points.front().x, points.front().y);
+    } else {
+      cairo_line_to(cr_, points.front().x, points.front().y);
+    }
+    for (const widgets::BezierSegment& s : widgets::splineSegments(points, method)) {
+      cairo_curve_to(cr_, s.control1.x, s.control1.y, s.control2.x, s.control2.y, s.end.x, s.end.y);
+    }
+  };
+  for (widgets::MarkKind kind : order) {
+    const Series& series = kind == widgets::MarkKind::line ? line : area;
+    const widgets::ChartMark& style = *series.style;
+    setColor(cr_, style.color().value_or(node.foregroundColor), node.opacity * style.opacity());
+    if (kind == widgets::MarkKind::line) {
+      if (series.upper.size() < 2) continue;
+      addCurve(series.upper, style.interpolation(), true);
+      cairo_set_line_width(cr_, widgets::kChartLineWidth);
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+      cairo_stroke(cr_);
+    } else {
+      if (series.upper.size() < 2) continue;
+      addCurve(series.upper, style.interpolation(), true);
+      std::vector<ui::Point> back(series.lower.rbegin(), series.lower.rend());
+      addCurve(back, style.interpolation(), false);
+      cairo_close_path(cr_);
+      cairo_fill(cr_);
+    }
+  }
+  cairo_restore(cr_);
 }
 
 void WidgetPainter::paintPicture(const ResolvedNode& node) {

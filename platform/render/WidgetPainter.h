@@ -11,8 +11,10 @@ typedef struct _cairo cairo_t;
 namespace corvane::render {
 
 // Paints the nodes of a laid-out widget tree at their frames: texts through TextPainter,
-// bundle pictures and symbols scaled without smoothing onto whole pixels, colours, the
-// accessory backdrop and gauges. Painting never changes the tree. Main thread.
+// bundle pictures and symbols scaled without smoothing onto whole pixels, colours and rounded
+// rectangles, the accessory backdrop, gauges and charts (background, grid lines, marks inside
+// the plot, ticks, labels, overlay; every edge hard, as pixel art has it). Painting never changes
+// the tree. Main thread.
 class WidgetPainter {
  public:
   // Which leaves a pass paints: all of them, or only those (not) marked widget-accentable.
@@ -26,6 +28,9 @@ class WidgetPainter {
   void paintPicture(const widgets::ResolvedNode& node);
   void paintGauge(const widgets::ResolvedNode& node);
   void paintShape(const widgets::ResolvedNode& node);
+  void paintChart(const widgets::ResolvedNode& node, Pass pass);
+  void paintMarks(const widgets::ResolvedNode& node);
+  void paintAxisLines(const widgets::ResolvedNode& node, bool grid);
   ui::Rect snapped(ui::Rect rect) const;
 
   cairo_t* cr_;

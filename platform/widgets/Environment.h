@@ -12,6 +12,7 @@
 namespace corvane::widgets {
 
 enum class GaugeStyle { automatic, accessoryCircular };
+enum class LayoutDirection { leftToRight, rightToLeft };
 
 // The values a view tree is built and drawn under. The host sets the first group for each
 // widget it draws; views read them through an EnvironmentReader or a CustomView. The second
@@ -27,6 +28,9 @@ struct Environment {
   // A localisation identifier ("en", "zh-Hans"...); "" takes the bundle's preferred one.
   std::string locale;
   OSVersion osVersion = OSVersion::current();
+  // The reading direction of the host's language. This layer always lays out from the left;
+  // views that place things by hand read it to mirror them.
+  LayoutDirection layoutDirection = LayoutDirection::leftToRight;
 
   // Inherited by descendants.
   std::optional<ui::Color> foregroundColor;  // nullopt: the primary colour

@@ -51,6 +51,12 @@ std::string_view nodeKindName(NodeKind kind) {
       return "EnvironmentModifier";
     case NodeKind::environmentReader:
       return "EnvironmentReader";
+    case NodeKind::chart:
+      return "Chart";
+    case NodeKind::roundedRectangle:
+      return "RoundedRectangle";
+    case NodeKind::gesture:
+      return "Gesture";
   }
   return "View";
 }
@@ -58,6 +64,11 @@ std::string_view nodeKindName(NodeKind kind) {
 std::string InspectedNode::typeName() const {
   if (kind() == NodeKind::custom) return node_->data.string;
   return std::string(nodeKindName(kind()));
+}
+
+std::optional<InspectedNode> InspectedNode::axisLabel(const ResolvedAxisMark& mark) const {
+  if (!mark.label || *mark.label >= node_->children.size()) return std::nullopt;
+  return InspectedNode(node_->children[*mark.label].get());
 }
 
 std::string InspectedNode::localizationKey() const {

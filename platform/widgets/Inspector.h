@@ -9,6 +9,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/widgets/ChartLayout.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/ViewTree.h"
 
@@ -43,7 +44,14 @@ class InspectedNode {
   InspectedNode gaugeCurrentValueLabel() const { return child(1); }
   InspectedNode gaugeMinimumValueLabel() const { return child(2); }
   InspectedNode gaugeMaximumValueLabel() const { return child(3); }
-  // Colour views and container backgrounds: their colour.
+  // Charts: the spec as written; what resolving and layout made of it (domains, the axis
+  // values that draw something, the plot in the tree's coordinates); the proxy its overlay
+  // and background were made from; the label of an axis value.
+  const ChartSpec* chartSpec() const { return node_->data.chart.get(); }
+  const ResolvedChart* chart() const { return node_->chart.get(); }
+  ChartProxy chartProxy() const { return widgets::chartProxy(*node_); }
+  std::optional<InspectedNode> axisLabel(const ResolvedAxisMark& mark) const;
+  // Colour views, rounded rectangles and container backgrounds: their colour.
   ui::Color color() const { return node_->data.color; }
   std::optional<double> spacerMinLength() const;
   std::optional<double> spacing() const { return node_->data.length; }

@@ -5,6 +5,8 @@
 #include <numeric>
 
 #include "platform/ui/Image.h"
+#include "platform/widgets/Chart.h"
+#include "platform/widgets/ChartLayout.h"
 #include "platform/widgets/LayoutMetrics.h"
 #include "platform/widgets/SymbolCatalog.h"
 
@@ -102,7 +104,11 @@ ui::Size LayoutEngine::computeSize(ResolvedNode& node, Proposal proposal) {
     }
     case NodeKind::color:
     case NodeKind::accessoryWidgetBackground:
+    case NodeKind::roundedRectangle:
       return {proposal.width.value_or(kShapeIdealSide), proposal.height.value_or(kShapeIdealSide)};
+    case NodeKind::chart:
+      return {proposal.width.value_or(kChartIdealWidth),
+              proposal.height.value_or(kChartIdealHeight)};
     case NodeKind::spacer: {
       const double minimum = std::max(0.0, node.data.length.value_or(kDefaultSpacerMinLength));
       return {std::max(proposal.width.value_or(minimum), minimum),
@@ -150,6 +156,7 @@ ui::Size LayoutEngine::computeSize(ResolvedNode& node, Proposal proposal) {
     }
     case NodeKind::background:
     case NodeKind::containerBackground:
+    case NodeKind::gesture:
       return sizeThatFits(*node.children.front(), proposal);
     default:
       return {};
@@ -470,7 +477,11 @@ void LayoutEngine::place(ResolvedNode& node, ui::Rect frame) {
       placeAligned(*node.children[1], {frame.width(), frame.height()}, node.data.alignment, frame);
       break;
     case NodeKind::containerBackground:
+    case NodeKind::gesture:
       place(*node.children.front(), frame);
+      break;
+    case NodeKind::chart:
+      placeChart(*this, node, frame);
       break;
     default:
       break;

@@ -23,6 +23,8 @@ namespace corvane::widgets {
 // - Padding offers less by its insets and adds them; a negative inset moves the child out
 //   past the padded view's edge and makes that view smaller by as much.
 // - Stacks: see Layouts.h. Depth stacks offer every child their own size.
+// - Charts take what they are offered and place their plot, axis labels, background and
+//   overlay inside it (Chart.h, ChartLayout.h).
 //
 // One engine per layout pass: it keeps sizes per node for the pass. Main thread.
 class LayoutEngine {

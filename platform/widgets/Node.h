@@ -18,6 +18,8 @@ namespace corvane::widgets {
 
 class View;
 struct Environment;
+struct ChartSpec;
+struct GestureSpec;
 
 // What a node of a view tree is. The last two kinds exist only before a tree is resolved
 // under an environment (see ViewTree); a resolved tree holds the others.
@@ -44,6 +46,10 @@ enum class NodeKind {
   containerBackground,
   environmentModifier,
   environmentReader,
+  // Added later than the kinds above; the order of the kinds means nothing.
+  chart,
+  roundedRectangle,
+  gesture,
 };
 
 std::string_view nodeKindName(NodeKind kind);
@@ -84,12 +90,15 @@ struct NodeData {
   bool templateImage = false;              // image, symbol: drawn in the foreground colour
   bool platformImage = false;              // image: `image` given, not a name
   std::shared_ptr<const ui::Image> image;  // image given as a picture (may be null)
-  ui::Color color;                         // color, containerBackground
-  std::optional<double> length;            // spacer: minimum length; stacks: spacing
-  Alignment alignment;                     // stacks (their cross axis), zStack, background
-  FrameSpec frame;                         // frame, flexibleFrame
-  ui::EdgeInsets insets;                   // padding (negative allowed)
-  GaugeSpec gauge;                         // gauge
+  ui::Color color;                         // color, containerBackground, roundedRectangle
+  // spacer: minimum length; stacks: spacing; roundedRectangle: corner radius
+  std::optional<double> length;
+  Alignment alignment;                         // stacks (their cross axis), zStack, background
+  FrameSpec frame;                             // frame, flexibleFrame
+  ui::EdgeInsets insets;                       // padding (negative allowed)
+  GaugeSpec gauge;                             // gauge
+  std::shared_ptr<const ChartSpec> chart;      // chart
+  std::shared_ptr<const GestureSpec> gesture;  // gesture
 };
 
 // An unresolved node: data, children, and the closures of the environment kinds.

@@ -14,6 +14,8 @@
 
 namespace corvane::widgets {
 
+struct ResolvedChart;
+
 // What a parent offers a child: a size per axis, or nullopt for "your ideal size". Either may
 // be infinite.
 struct Proposal {
@@ -40,7 +42,8 @@ struct ResolvedNode {
   bool accentable = false;
   WidgetFamily family = WidgetFamily::systemSmall;
   GaugeStyle gaugeStyle = GaugeStyle::automatic;
-  GaugeValue gaugeValue;  // gauge
+  GaugeValue gaugeValue;                 // gauge
+  std::shared_ptr<ResolvedChart> chart;  // chart: its domains, axis values and plot
 
   // Layout results, in the tree's coordinates (points).
   bool laidOut = false;

@@ -66,6 +66,13 @@ class View {
   // Any other change of the environment below this view (e.g. the widget family).
   View transformEnvironment(std::function<void(Environment&)> change) const;
 
+  // Gestures on the whole of this view's frame (see Gesture.h), with locations in the view's
+  // own coordinates. A tap is tried first; a drag starts once the touch has moved
+  // `minimumDistance` points, and then the tap fails.
+  View onTapGesture(std::function<void(ui::Point)> ended) const;
+  View onDragGesture(double minimumDistance, std::function<void(ui::Point)> changed,
+                     std::function<void(ui::Point)> ended = {}) const;
+
   const Node& node() const { return *node_; }
   NodeKind kind() const { return node_->data.kind; }
 

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/widgets/ChartLayout.h"
 #include "platform/widgets/LayoutEngine.h"
 #include "platform/widgets/Text.h"
 
@@ -83,6 +84,9 @@ std::unique_ptr<ResolvedNode> resolveNode(const View& view, const Environment& e
       resolved->children.push_back(
           resolveNode(node.body ? node.body(environment) : View(), environment, resolved.get()));
       break;
+    case NodeKind::chart:
+      resolveChart(*resolved, environment);
+      break;
     case NodeKind::gauge: {
       const GaugeSpec& g = node.data.gauge;
       resolved->gaugeValue = GaugeValue::make(g.value, g.lower, g.upper);
@@ -110,6 +114,11 @@ const ResolvedNode* findContainerBackground(const ResolvedNode& root) {
 }
 
 }  // namespace
+
+std::unique_ptr<ResolvedNode> resolveSubtree(const View& view, const Environment& environment,
+                                             ResolvedNode* parent) {
+  return resolveNode(view, environment, parent);
+}
 
 ViewTree ViewTree::resolve(const View& view, const Environment& environment) {
   Environment start = environment;

@@ -45,4 +45,9 @@ class ViewTree {
   ui::Rect bounds_;
 };
 
+// Resolves `view` under `environment` as a subtree below `parent`: for views that make part of
+// their content while they are laid out (a chart's overlay and background).
+std::unique_ptr<ResolvedNode> resolveSubtree(const View& view, const Environment& environment,
+                                             ResolvedNode* parent);
+
 }  // namespace corvane::widgets

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -57,6 +58,48 @@ TEST_F(DateFormatterTest, defaultsToTheCurrentZoneAndLocale) {
   DateFormatter::setCurrentLocaleForTesting("zh_CN");
   TimeZoneInfo::setCurrentForTesting("Europe/London");
   EXPECT_EQ(DateFormatter("hh:mm a").string(k20220901T1500Z), "04:00 下午");
+}
+
+// ICU 72 writes a narrow no-break space (U+202F) before AM/PM in en_US; other versions a
+// plain space.
+std::string plainSpaces(std::string text) {
+  const std::string narrow = "\u202f";
+  for (auto at = text.find(narrow); at != std::string::npos; at = text.find(narrow, at)) {
+    text.replace(at, narrow.size(), " ");
+  }
+  return text;
+}
+
+TEST_F(DateFormatterTest, templatesFollowTheLocalesFieldsAndClock) {
+  struct Case {
+    const char* skeleton;
+    const char* locale;
+    const char* zone;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"EEEjj", "en_US", "Asia/Shanghai", "Thu, 11 PM"},
+      {"EEEjj", "en_US", "UTC", "Thu, 03 PM"},
+      {"EEEjj", "en_GB", "Asia/Shanghai", "Thu, 23"},
+      {"EEEjj", "de_DE", "UTC", "Do, 15 Uhr"},
+      {"dd", "en_US", "Asia/Shanghai", "01"},
+      {"dd", "en_US", "America/New_York", "01"},
+      {"MMMdj", "en_US", "Asia/Shanghai", "Sep 1, 11 PM"},
+      {"MMMdj", "en_US", "UTC", "Sep 1, 3 PM"},
+      {"yMMMd", "en_US", "Asia/Shanghai", "Sep 1, 2022"},
+      {"yMMMd", "zh_CN", "Asia/Shanghai", "2022年9月1日"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.skeleton << " " << c.locale << " " << c.zone);
+    EXPECT_EQ(
+        plainSpaces(
+            DateFormatter::withTemplate(c.skeleton, c.locale, c.zone).string(k20220901T1500Z)),
+        c.expected);
+  }
+  // In the current locale and zone by default; an instant that is not finite writes nothing.
+  EXPECT_EQ(plainSpaces(DateFormatter::withTemplate("EEEjj").string(k20220901T1500Z)),
+            "Thu, 11 PM");
+  EXPECT_EQ(DateFormatter::withTemplate("dd").string(std::nan("")), "");
 }
 
 TEST_F(DateFormatterTest, formatsInTheLocaleCalendarButParsesGregorian) {

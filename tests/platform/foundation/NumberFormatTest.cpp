@@ -1,5 +1,9 @@
 #include "platform/foundation/NumberFormat.h"
 
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocalizedNumber.h"
+#include "platform/foundation/UUID.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -123,6 +127,37 @@ TEST(NumberFormat, ignoresTheProcessLocale) {
   EXPECT_EQ(formatFixed(35.689499, 1), "35.7");
   EXPECT_EQ(shortestDecimal(35.5), "35.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(LocalizedNumber, writesTheLocalesDecimalStyle) {
+  struct Case {
+    double value;
+    const char* locale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {27.5, "en_US", "27.5"}, {24.0, "en_US", "24"},      {-2.25, "en_US", "-2.25"},
+      {27.5, "de_DE", "27,5"}, {1234.0, "en_US", "1,234"}, {0.12345, "en_US", "0.123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(localizedDecimal(c.value, c.locale), c.expected);
+  }
+  DateFormatter::setCurrentLocaleForTesting("de_DE");
+  EXPECT_EQ(localizedDecimal(0.5), "0,5");
+  DateFormatter::setCurrentLocaleForTesting(std::nullopt);
+}
+
+TEST(UUID, randomIdentifiersAreVersion4AndDistinct) {
+  const UUID a = UUID::random();
+  const UUID b = UUID::random();
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, UUID());
+  const std::string text = a.uuidString();
+  ASSERT_EQ(text.size(), 36u);
+  EXPECT_EQ(text[14], '4');
+  EXPECT_NE(std::string("89AB").find(text[19]), std::string::npos);
+  EXPECT_EQ(UUID().uuidString(), "00000000-0000-0000-0000-000000000000");
 }
 
 }  // namespace
