@@ -69,8 +69,7 @@ std::optional<std::string> hourlyAxisLabel(double date, std::string_view locale 
                                            std::string_view zone = {});
 // Every day, or only days whose UTC day of the month is even: the two-digit day ("02").
 std::optional<std::string> dailyAxisLabel(double date, bool evenDaysOnly,
-                                          std::string_view locale = {},
-                                          std::string_view zone = {});
+                                          std::string_view locale = {}, std::string_view zone = {});
 // The value truncated toward zero and `unit` after it: 17.5 -> "17°", -2.5 -> "-2°", -0.5 ->
 // "0°". Values that are not finite or lie beyond the 64-bit range are written as their
 // nearest integer limit (NaN as 0), never by an undefined conversion.

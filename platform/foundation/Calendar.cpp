@@ -22,8 +22,7 @@ UCalendarDateFields field(CalendarUnit unit) {
 // One ICU calendar per (locale, zone) and thread; nullptr when ICU cannot make one. The
 // calendar is set to an instant before each use, so its state carries nothing over.
 icu::Calendar* calendarFor(const std::string& locale, const std::string& zone) {
-  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::Calendar>>
-      cache;
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::Calendar>> cache;
   auto key = std::make_pair(locale, zone);
   auto found = cache.find(key);
   if (found != cache.end()) return found->second.get();

@@ -20,9 +20,9 @@ const icu::number::LocalizedNumberFormatter* formatterFor(const std::string& loc
   if (found == cache.end()) {
     if (cache.size() >= 16) cache.clear();
     found = cache
-                .emplace(locale, icu::number::NumberFormatter::withLocale(
-                                     icusupport::makeLocale(locale))
-                                     .precision(icu::number::Precision::maxFraction(3)))
+                .emplace(locale,
+                         icu::number::NumberFormatter::withLocale(icusupport::makeLocale(locale))
+                             .precision(icu::number::Precision::maxFraction(3)))
                 .first;
   }
   return found->second ? &*found->second : nullptr;

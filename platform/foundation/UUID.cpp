@@ -14,7 +14,8 @@ UUID UUID::random() {
   UUID id;
   for (std::size_t i = 0; i < id.bytes_.size(); i += 8) {
     std::uint64_t word = generator();
-    for (std::size_t j = 0; j < 8; ++j) id.bytes_[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    for (std::size_t j = 0; j < 8; ++j)
+      id.bytes_[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
   }
   id.bytes_[6] = static_cast<std::uint8_t>((id.bytes_[6] & 0x0f) | 0x40);  // version 4
   id.bytes_[8] = static_cast<std::uint8_t>((id.bytes_[8] & 0x3f) | 0x80);  // RFC 4122 variant

@@ -43,8 +43,7 @@ AxisMarkValues automaticDateStride(double span) {
     }
   }
   const double days = std::ceil(span / kDay / kMostAutomaticDates);
-  return AxisMarkValues::stride(CalendarUnit::day,
-                                days < 1e6 ? static_cast<int>(days) : 1'000'000);
+  return AxisMarkValues::stride(CalendarUnit::day, days < 1e6 ? static_cast<int>(days) : 1'000'000);
 }
 
 // The data's extent pushed out to the nearest round values.
@@ -61,16 +60,17 @@ AxisMarkContent standardContent(const AxisValue& value, const AxisMarkValues& va
                                 const Environment& environment) {
   std::string text;
   if (value.isDate) {
-    const bool hours = values.kind == AxisMarkValues::Kind::stride &&
-                       values.unit == CalendarUnit::hour;
+    const bool hours =
+        values.kind == AxisMarkValues::Kind::stride && values.unit == CalendarUnit::hour;
     text = foundation::DateFormatter::withTemplate(hours ? "j" : "MMMd").string(value.value);
   } else {
     text = foundation::localizedDecimal(value.value);
   }
   const ui::Color ink = environment.foregroundColor.value_or(primaryColor());
-  return AxisMarkContent::standard(Text(std::move(text))
-                                       .font(Font::system(kDefaultLabelSize))
-                                       .foregroundColor(hierarchical(ink, HierarchicalLevel::secondary)));
+  return AxisMarkContent::standard(
+      Text(std::move(text))
+          .font(Font::system(kDefaultLabelSize))
+          .foregroundColor(hierarchical(ink, HierarchicalLevel::secondary)));
 }
 
 std::vector<ResolvedAxisMark> resolveAxis(ResolvedNode& node, const std::vector<double>& values,
@@ -160,8 +160,8 @@ void resolveChart(ResolvedNode& node, const Environment& environment) {
     xUsed = automaticDateStride(axes.xDomain->width());
   }
   chart->xMarks = resolveAxis(node, axes.xValues, axes.xIsDate, spec.xAxis, xUsed, labels);
-  chart->yMarks = resolveAxis(node, axes.yValues, false, spec.yAxis,
-                              AxisMarkValues::automatic(), labels);
+  chart->yMarks =
+      resolveAxis(node, axes.yValues, false, spec.yAxis, AxisMarkValues::automatic(), labels);
   chart->labelCount = node.children.size();
   node.chart = std::move(chart);
 }
@@ -250,20 +250,21 @@ void placeChart(LayoutEngine& engine, ResolvedNode& node, ui::Rect frame) {
     node.children.push_back(resolveSubtree(make(proxy), chart.environment, &node));
     ResolvedNode& layer = *node.children.back();
     const ui::Size s = engine.sizeThatFits(layer, {frame.width(), frame.height()});
-    engine.place(layer, ui::Rect::make(frame.x() + (frame.width() - s.width) / 2,
-                                       frame.y() + (frame.height() - s.height) / 2, s.width,
-                                       s.height));
+    engine.place(layer,
+                 ui::Rect::make(frame.x() + (frame.width() - s.width) / 2,
+                                frame.y() + (frame.height() - s.height) / 2, s.width, s.height));
     return index;
   };
-  if (chart.spec && chart.spec->background) chart.backgroundChild = addLayer(chart.spec->background);
+  if (chart.spec && chart.spec->background)
+    chart.backgroundChild = addLayer(chart.spec->background);
   if (chart.spec && chart.spec->overlay) chart.overlayChild = addLayer(chart.spec->overlay);
 }
 
 ChartProxy chartProxy(const ResolvedNode& node) {
   if (!node.chart) return {};
   const ResolvedChart& chart = *node.chart;
-  return ChartProxy(chart.plotFrame.offsetBy(-node.frame.x(), -node.frame.y()), chart.xDomain,
-                    chart.xIsDate, chart.yDomain);
+  return ChartProxy(node.frame.size, chart.plotFrame.offsetBy(-node.frame.x(), -node.frame.y()),
+                    chart.xDomain, chart.xIsDate, chart.yDomain);
 }
 
 }  // namespace corvane::widgets

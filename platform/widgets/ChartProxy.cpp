@@ -4,9 +4,13 @@
 
 namespace corvane::widgets {
 
-ChartProxy::ChartProxy(ui::Rect plotFrame, std::optional<ChartDomain> xDomain, bool xIsDate,
-                       std::optional<ChartDomain> yDomain)
-    : plotFrame_(plotFrame), xDomain_(xDomain), xIsDate_(xIsDate), yDomain_(yDomain) {}
+ChartProxy::ChartProxy(ui::Size chartSize, ui::Rect plotFrame, std::optional<ChartDomain> xDomain,
+                       bool xIsDate, std::optional<ChartDomain> yDomain)
+    : chartSize_(chartSize),
+      plotFrame_(plotFrame),
+      xDomain_(xDomain),
+      xIsDate_(xIsDate),
+      yDomain_(yDomain) {}
 
 namespace {
 

@@ -18,9 +18,11 @@ namespace corvane::widgets {
 class ChartProxy {
  public:
   ChartProxy() = default;
-  ChartProxy(ui::Rect plotFrame, std::optional<ChartDomain> xDomain, bool xIsDate,
-             std::optional<ChartDomain> yDomain);
+  ChartProxy(ui::Size chartSize, ui::Rect plotFrame, std::optional<ChartDomain> xDomain,
+             bool xIsDate, std::optional<ChartDomain> yDomain);
 
+  // The size of the whole chart (what the overlay and background cover).
+  ui::Size chartSize() const { return chartSize_; }
   ui::Rect plotFrame() const { return plotFrame_; }
   bool xIsDate() const { return xIsDate_; }
   std::optional<ChartDomain> xDomain() const { return xDomain_; }
@@ -36,6 +38,7 @@ class ChartProxy {
   std::optional<double> yPosition(double forY) const;
 
  private:
+  ui::Size chartSize_;
   ui::Rect plotFrame_;
   std::optional<ChartDomain> xDomain_;
   bool xIsDate_ = false;

@@ -35,10 +35,13 @@ namespace {
 struct NiceStep {
   double nice = 1;
   int exponent = 0;
-  double value() const { return exponent >= 0 ? nice * std::pow(10.0, exponent) : nice / std::pow(10.0, -exponent); }
+  double value() const {
+    return exponent >= 0 ? nice * std::pow(10.0, exponent) : nice / std::pow(10.0, -exponent);
+  }
   // k steps, computed so that decimal steps give the decimal value (3 × 0.1 is 0.3).
   double times(double k) const {
-    return exponent >= 0 ? k * nice * std::pow(10.0, exponent) : k * nice / std::pow(10.0, -exponent);
+    return exponent >= 0 ? k * nice * std::pow(10.0, exponent)
+                         : k * nice / std::pow(10.0, -exponent);
   }
 };
 

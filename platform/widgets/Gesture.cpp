@@ -29,8 +29,7 @@ std::vector<const ResolvedNode*> topmostFirst(const ResolvedNode& node) {
 
 // Collects, innermost first, the gesture views on the way down to the topmost gesture view
 // under `point`. True once one is found.
-bool collect(const ResolvedNode& node, ui::Point point,
-             std::vector<const ResolvedNode*>& chain) {
+bool collect(const ResolvedNode& node, ui::Point point, std::vector<const ResolvedNode*>& chain) {
   if (!node.laidOut) return false;
   for (const ResolvedNode* child : topmostFirst(node)) {
     if (collect(*child, point, chain)) {

@@ -58,8 +58,16 @@ TEST(ForecastChartModel, theNearestPointWinsAndTiesGoToTheEarlierOne) {
     std::optional<std::size_t> expected;
   };
   const Case cases[] = {
-      {0, 0},   {149, 0}, {150, 0}, {151, 1},     {226, 3}, {225, 1},
-      {275, 2}, {1e9, 2}, {std::nullopt, std::nullopt}, {std::nan(""), std::nullopt},
+      {0, 0},
+      {149, 0},
+      {150, 0},
+      {151, 1},
+      {226, 3},
+      {225, 1},
+      {275, 2},
+      {1e9, 2},
+      {std::nullopt, std::nullopt},
+      {std::nan(""), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date ? *c.date : -1);
@@ -105,9 +113,12 @@ TEST(ForecastChartModel, hourlyMarksFallOnUtcHoursAndShowLocalOnes) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {t0000Z, "en_US", "Fri, 08 AM"},         {t0000Z + 5 * kHour, "en_US", std::nullopt},
-      {t0000Z + 6 * kHour, "en_US", "Fri, 02 PM"}, {t0000Z + 6 * kHour, "en_GB", "Fri, 14"},
-      {t0000Z + 12 * kHour, "en_US", "Fri, 08 PM"}, {t0000Z + 18 * kHour, "en_US", "Sat, 02 AM"},
+      {t0000Z, "en_US", "Fri, 08 AM"},
+      {t0000Z + 5 * kHour, "en_US", std::nullopt},
+      {t0000Z + 6 * kHour, "en_US", "Fri, 02 PM"},
+      {t0000Z + 6 * kHour, "en_GB", "Fri, 14"},
+      {t0000Z + 12 * kHour, "en_US", "Fri, 08 PM"},
+      {t0000Z + 18 * kHour, "en_US", "Sat, 02 AM"},
       {t0000Z + 19 * kHour, "en_US", std::nullopt},
   };
   for (const auto& c : cases) {

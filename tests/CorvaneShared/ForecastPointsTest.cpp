@@ -23,8 +23,8 @@ json::Value sampleDocument() {
 }
 
 std::pair<double, double> tempRange(const std::vector<Forecast>& points) {
-  auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                         [](const auto& a, const auto& b) { return a.temp < b.temp; });
+  auto [low, high] = std::minmax_element(
+      points.begin(), points.end(), [](const auto& a, const auto& b) { return a.temp < b.temp; });
   return {low->temp, high->temp};
 }
 
@@ -110,9 +110,11 @@ TEST_F(ForecastPointsTest, itemsReadByTheDocumentRules) {
   // where it is not the order of time.
   ASSERT_EQ(hourly.size(), 5u);
   const double t0700Z = 1717570800.0;
-  const std::vector<std::pair<double, double>> expected = {
-      {t0700Z, 21}, {t0700Z, 12.5}, {t0700Z, 0}, {t0700Z - 12 * kHour, 0},
-      {t0700Z - 13 * kHour, 0}};
+  const std::vector<std::pair<double, double>> expected = {{t0700Z, 21},
+                                                           {t0700Z, 12.5},
+                                                           {t0700Z, 0},
+                                                           {t0700Z - 12 * kHour, 0},
+                                                           {t0700Z - 13 * kHour, 0}};
   for (std::size_t i = 0; i < hourly.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(hourly[i].date, expected[i].first);
@@ -134,11 +136,13 @@ TEST_F(ForecastPointsTest, itemsReadByTheDocumentRules) {
 TEST_F(ForecastPointsTest, boundsOverBothListsAndTheirDefaults) {
   const json::Value none;
   EXPECT_TRUE(hourlyForecasts(none, "metric").empty());
-  EXPECT_TRUE(dailyForecasts(json::parse(R"({"fcstdaily10short": {"forecasts": 3}})"), "metric")
-                  .empty());
+  EXPECT_TRUE(
+      dailyForecasts(json::parse(R"({"fcstdaily10short": {"forecasts": 3}})"), "metric").empty());
   EXPECT_EQ(temperatureBounds({}, {}), (TemperatureBounds{0, 100}));
   auto hour = [](double t) { return Forecast{{}, t, 0, t, {}, 0}; };
-  auto day = [](double low, double high) { return Forecast{{}, (low + high) / 2, low, high, {}, 0}; };
+  auto day = [](double low, double high) {
+    return Forecast{{}, (low + high) / 2, low, high, {}, 0};
+  };
   EXPECT_EQ(temperatureBounds({hour(12), hour(-3), hour(8)}, {}), (TemperatureBounds{-3, 12}));
   EXPECT_EQ(temperatureBounds({hour(10), hour(20)}, {day(5, 18), day(12, 25)}),
             (TemperatureBounds{5, 25}));

@@ -24,9 +24,8 @@ TEST(ChartScale, closedDomainsAreOrderedFiniteAndWide) {
     ChartDomain expected;
   };
   const Case cases[] = {
-      {10, 33, {10, 33}},  {33, 10, {10, 33}}, {5, 5, {4, 6}},
-      {kNaN, 3, {2, 4}},   {3, kInf, {2, 4}},  {kInf, -kInf, {-1, 1}},
-      {-2, 102, {-2, 102}},
+      {10, 33, {10, 33}}, {33, 10, {10, 33}},     {5, 5, {4, 6}},       {kNaN, 3, {2, 4}},
+      {3, kInf, {2, 4}},  {kInf, -kInf, {-1, 1}}, {-2, 102, {-2, 102}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " " << c.b);
@@ -44,12 +43,9 @@ TEST(ChartScale, niceValuesAreRoundAndInsideTheDomain) {
     std::vector<double> expected;
   };
   const Case cases[] = {
-      {{10, 33}, {10, 15, 20, 25, 30}},
-      {{17, 33}, {20, 25, 30}},
-      {{66, 89}, {70, 75, 80, 85}},
-      {{-5, 105}, {0, 20, 40, 60, 80, 100}},
-      {{-2.5, 2.5}, {-2, -1, 0, 1, 2}},
-      {{0, 0.3}, {0, 0.1, 0.2, 0.3}},
+      {{10, 33}, {10, 15, 20, 25, 30}}, {{17, 33}, {20, 25, 30}},
+      {{66, 89}, {70, 75, 80, 85}},     {{-5, 105}, {0, 20, 40, 60, 80, 100}},
+      {{-2.5, 2.5}, {-2, -1, 0, 1, 2}}, {{0, 0.3}, {0, 0.1, 0.2, 0.3}},
       {{-7, -3}, {-7, -6, -5, -4, -3}},
   };
   for (const auto& c : cases) {
@@ -137,7 +133,7 @@ TEST(ChartSpline, curvesPassThroughEveryPointAndFollowTheirSpline) {
 }
 
 TEST(ChartProxy, mapsValuesAndPlotPositionsBothWays) {
-  const ChartProxy proxy(ui::Rect::make(20, 10, 200, 100), ChartDomain{0, 100}, true,
+  const ChartProxy proxy({240, 130}, ui::Rect::make(20, 10, 200, 100), ChartDomain{0, 100}, true,
                          ChartDomain{10, 30});
   EXPECT_EQ(proxy.value(50), 25);
   EXPECT_EQ(proxy.position(25), 50);
@@ -146,7 +142,8 @@ TEST(ChartProxy, mapsValuesAndPlotPositionsBothWays) {
   EXPECT_EQ(proxy.yValue(0), 30);
   EXPECT_EQ(proxy.yPosition(10), 100);
   EXPECT_FALSE(proxy.value(kNaN).has_value());
-  const ChartProxy empty(ui::Rect::make(0, 0, 100, 100), std::nullopt, true, std::nullopt);
+  const ChartProxy empty({100, 100}, ui::Rect::make(0, 0, 100, 100), std::nullopt, true,
+                         std::nullopt);
   EXPECT_FALSE(empty.value(10).has_value());
   EXPECT_FALSE(empty.position(10).has_value());
 }

@@ -135,10 +135,12 @@ TEST_F(ChartTest, axesTakeTheirValuesAndContentFromTheChart) {
 
 TEST_F(ChartTest, labelsThatWouldOverlapAreLeftOut) {
   // A label at every hour cannot fit 24 times into 160 points.
-  const Chart chart = hourChart(hours(), 19, 33).chartXAxis(
-      {AxisMarkValues::stride(CalendarUnit::hour), [](const AxisValue& value) {
-         return AxisMarkContent::standard(Text("hour " + std::to_string(value.index)));
-       }});
+  const Chart chart =
+      hourChart(hours(), 19, 33)
+          .chartXAxis({AxisMarkValues::stride(CalendarUnit::hour), [](const AxisValue& value) {
+                         return AxisMarkContent::standard(
+                             Text("hour " + std::to_string(value.index)));
+                       }});
   const Inspector inspector = testsupport::layOut(chart, {160, 120});
   const InspectedNode node = *inspector.find(NodeKind::chart);
   const auto& marks = node.chart()->xMarks;
@@ -182,6 +184,7 @@ TEST_F(ChartTest, aChartTakesWhatItsStackLeavesAndItsLayersCoverIt) {
   EXPECT_EQ(seen->plotFrame(),
             node.chart()->plotFrame.offsetBy(-node.frame().x(), -node.frame().y()));
   EXPECT_EQ(seen->value(0), k20220901T1500Z);
+  EXPECT_EQ(seen->chartSize(), node.frame().size);
   EXPECT_EQ(node.chartProxy().plotFrame(), seen->plotFrame());
 }
 
@@ -301,14 +304,13 @@ TEST(GestureSession, aTapIsTriedFirstAndADragTakesOverOnceTheTouchHasMovedFarEno
 
 TEST(GestureSession, theTopmostGestureViewTakesTheTouchAndOutsideNothingDoes) {
   std::vector<std::string> taps;
-  const View view = ZStack(Alignment::topLeading,
-                           {View(ui::Color::red()).onTapGesture([&](ui::Point) {
-                              taps.push_back("back");
-                            }),
-                            View(ui::Color::blue()).frame(40, 40).onTapGesture([&](ui::Point) {
-                              taps.push_back("front");
-                            })})
-                        .frame(100, 100);
+  const View view =
+      ZStack(Alignment::topLeading,
+             {View(ui::Color::red()).onTapGesture([&](ui::Point) { taps.push_back("back"); }),
+              View(ui::Color::blue()).frame(40, 40).onTapGesture([&](ui::Point) {
+                taps.push_back("front");
+              })})
+          .frame(100, 100);
   const Inspector inspector = testsupport::layOut(view, {100, 100});
   GestureSession session;
   ASSERT_TRUE(session.begin(inspector.tree().root(), {10, 10}));
@@ -321,8 +323,8 @@ TEST(GestureSession, theTopmostGestureViewTakesTheTouchAndOutsideNothingDoes) {
   session.end({90, 70});
   EXPECT_EQ(taps, (std::vector<std::string>{"front", "back"}));
   EXPECT_FALSE(session.begin(inspector.tree().root(), {150, 10}));
-  EXPECT_FALSE(session.begin(testsupport::layOut(Text("no gestures"), {100, 20}).tree().root(),
-                             {5, 5}));
+  EXPECT_FALSE(
+      session.begin(testsupport::layOut(Text("no gestures"), {100, 20}).tree().root(), {5, 5}));
 }
 
 TEST(GestureSession, aHandlerMayRebuildTheTreeUnderTheTouch) {
