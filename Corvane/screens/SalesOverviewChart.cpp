@@ -40,10 +40,10 @@ constexpr double kBoxCornerRadius = 8;
 const ui::Color kBackdrop = ui::Color::rgba8(0x0e, 0x12, 0x30);
 
 Font scriptFont(const std::string& text, double size) {
-  return Font::custom(std::string(PublicFunction::containsChinese(text)
-                                      ? GlobalConfig::cjkPixelFontName
-                                      : GlobalConfig::pixelFontName),
-                      size);
+  return Font::custom(
+      std::string(PublicFunction::containsChinese(text) ? GlobalConfig::cjkPixelFontName
+                                                        : GlobalConfig::pixelFontName),
+      size);
 }
 
 Font pixelFont(double size) {
@@ -51,7 +51,9 @@ Font pixelFont(double size) {
 }
 
 View axisLabel(std::string text) {
-  return Text(std::move(text)).font(pixelFont(kStyle.axisLabelSize)).foregroundColor(ui::Color::white());
+  return Text(std::move(text))
+      .font(pixelFont(kStyle.axisLabelSize))
+      .foregroundColor(ui::Color::white());
 }
 
 AxisMarks hourAxis() {
@@ -80,7 +82,9 @@ std::shared_ptr<SalesOverviewChart> SalesOverviewChart::make(json::Value data, s
 
 SalesOverviewChart::SalesOverviewChart(json::Value data, std::string city,
                                        std::string temperatureUnit)
-    : data_(std::move(data)), city_(std::move(city)), temperatureUnit_(std::move(temperatureUnit)) {}
+    : data_(std::move(data)),
+      city_(std::move(city)),
+      temperatureUnit_(std::move(temperatureUnit)) {}
 
 std::vector<shared::Forecast> SalesOverviewChart::hourlyForecasts() const {
   return shared::hourlyForecasts(data_, temperatureUnit_);
@@ -102,11 +106,11 @@ View SalesOverviewChart::body() {
     self->layoutDirection_ = e.layoutDirection;
     const std::string caption = Localization::forecastsTemperature() + " " + self->city_;
     const auto domain = shared::temperatureDomain(self->temperatureExtremes(), kStyle.domainMargin);
-    return View(widgets::VStack(
-        {self->hourlyChart(Localization::forecastsHours(), caption, self->hourlyForecasts(),
-                           domain.lower, domain.upper),
-         self->dailyChart(Localization::forecastsDays(), caption, self->dailyForecasts(),
-                          domain.lower, domain.upper)}));
+    return View(
+        widgets::VStack({self->hourlyChart(Localization::forecastsHours(), caption,
+                                           self->hourlyForecasts(), domain.lower, domain.upper),
+                         self->dailyChart(Localization::forecastsDays(), caption,
+                                          self->dailyForecasts(), domain.lower, domain.upper)}));
   });
 }
 
@@ -184,10 +188,10 @@ View SalesOverviewChart::annotation(const Forecast& selected, const ChartProxy& 
   const foundation::Calendar::Interval interval = foundation::Calendar::current().interval(
       daily ? CalendarUnit::day : CalendarUnit::hour, selected.date);
   const ui::Size size = proxy.chartSize();
-  const shared::AnnotationGeometry g = shared::annotationGeometry(
-      proxy.position(interval.start), proxy.position(interval.end), proxy.plotFrame().minX(),
-      proxy.plotFrame().maxY(), size.width,
-      layoutDirection_ == widgets::LayoutDirection::rightToLeft);
+  const shared::AnnotationGeometry g =
+      shared::annotationGeometry(proxy.position(interval.start), proxy.position(interval.end),
+                                 proxy.plotFrame().minX(), proxy.plotFrame().maxY(), size.width,
+                                 layoutDirection_ == widgets::LayoutDirection::rightToLeft);
   const ui::Color purple = widgets::systemPurple();
   const ui::Color quaternary =
       widgets::hierarchical(ui::Color::white(), HierarchicalLevel::quaternary);
@@ -205,10 +209,11 @@ View SalesOverviewChart::annotation(const Forecast& selected, const ChartProxy& 
                            .font(pixelFont(kAnnotationValueSize))
                            .foregroundColor(purple)})
           .frame(shared::kAnnotationBoxWidth, std::nullopt, widgets::Alignment::leading)
-          .background(widgets::ZStack({widgets::RoundedRectangle(kBoxCornerRadius, kBackdrop),
-                                       widgets::RoundedRectangle(
-                                           kBoxCornerRadius, quaternary.withAlpha(quaternary.a * 0.7))})
-                          .padding(ui::EdgeInsets{-4, -8, -4, -8}))
+          .background(
+              widgets::ZStack({widgets::RoundedRectangle(kBoxCornerRadius, kBackdrop),
+                               widgets::RoundedRectangle(kBoxCornerRadius,
+                                                         quaternary.withAlpha(quaternary.a * 0.7))})
+                  .padding(ui::EdgeInsets{-4, -8, -4, -8}))
           .padding(widgets::Edges::leading, g.boxOffset);
   return widgets::ZStack(widgets::Alignment::topLeading, {rule, box})
       .frame(size.width, size.height, widgets::Alignment::topLeading);

@@ -71,8 +71,7 @@ class SalesOverviewChart : public std::enable_shared_from_this<SalesOverviewChar
   SalesOverviewChart(json::Value data, std::string city, std::string temperatureUnit);
   widgets::View section(const std::string& title, const std::string& caption,
                         widgets::View chart) const;
-  widgets::View chart(const std::vector<Forecast>& points, double lower, double upper,
-                      bool daily);
+  widgets::View chart(const std::vector<Forecast>& points, double lower, double upper, bool daily);
   widgets::View annotation(const Forecast& selected, const widgets::ChartProxy& proxy,
                            bool daily) const;
   void select(std::optional<Forecast> element, bool daily);

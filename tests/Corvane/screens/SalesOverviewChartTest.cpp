@@ -142,8 +142,8 @@ TEST_F(SalesOverviewChartTest, twoSectionsOnOneScaleWithTheirTitlesAndAxes) {
   EXPECT_EQ(captions[0].foregroundColor(), ui::Color::white());
   // The hourly chart is above the daily one, each inside the view.
   EXPECT_LT(both[0].frame().maxY(), both[1].frame().minY());
-  EXPECT_TRUE(widgets::testsupport::within(both[1].frame(),
-                                           ui::Rect::make(0, 0, kViewSize.width, kViewSize.height)));
+  EXPECT_TRUE(widgets::testsupport::within(
+      both[1].frame(), ui::Rect::make(0, 0, kViewSize.width, kViewSize.height)));
 
   // Marks: purple lines through temp; the hourly area from the scale's bottom, the daily one
   // from the day's minimum, both at 30 %.
@@ -163,7 +163,8 @@ TEST_F(SalesOverviewChartTest, twoSectionsOnOneScaleWithTheirTitlesAndAxes) {
   // Axes: degrees on the y axis; the hourly x axis only at 00, 06, 12 and 18 UTC (the data
   // holds 16:00Z as its one whole six-hour mark... here none but 16:00, 17:00, 15:00Z).
   std::vector<std::string> yLabels;
-  for (const auto& mark : both[0].chart()->yMarks) yLabels.push_back(both[0].axisLabel(mark)->text());
+  for (const auto& mark : both[0].chart()->yMarks)
+    yLabels.push_back(both[0].axisLabel(mark)->text());
   EXPECT_EQ(yLabels, (std::vector<std::string>{"10°", "15°", "20°", "25°", "30°"}));
   EXPECT_EQ(both[0].axisLabel(both[0].chart()->yMarks[0])->font(),
             widgets::Font::custom("Minecraft", 10));
@@ -284,7 +285,8 @@ TEST_F(SalesOverviewChartTest, theAnnotationMarksTheSelectedHourAndKeepsItsBoxIn
 
 TEST_F(SalesOverviewChartTest, titlesInChineseTakeTheChineseFont) {
   const auto chart = make(sample(), "上海");
-  const widgets::View section = chart->hourlyChart("逐小时预报", "温度 上海", chart->hourlyForecasts(), 0, 40);
+  const widgets::View section =
+      chart->hourlyChart("逐小时预报", "温度 上海", chart->hourlyForecasts(), 0, 40);
   const Inspector view = widgets::testsupport::layOut(section, {358, 300});
   const InspectedNode title = *view.findText("逐小时预报");
   EXPECT_EQ(title.font(), widgets::Font::custom("Zpix", 12));
@@ -299,9 +301,8 @@ TEST_F(SalesOverviewChartTest, picture) {
   tap(at(0, k20220901T1500Z + 9 * kHour));
   tap(at(1, chart->dailyForecasts()[4].date));
   render::WidgetRenderer renderer(2);
-  const render::Surface surface =
-      renderer.renderView(chart->body().background(ui::Color::rgba8(0x0e, 0x12, 0x30)),
-                          environment, kViewSize);
+  const render::Surface surface = renderer.renderView(
+      chart->body().background(ui::Color::rgba8(0x0e, 0x12, 0x30)), environment, kViewSize);
   const std::filesystem::path dir = CORVANE_TEST_OUTPUT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(surface.writePng(dir / "chart-view.png").ok());
