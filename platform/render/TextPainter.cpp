@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/render/FontMap.h"
+#include "platform/ui/Label.h"
 
 namespace corvane::render {
 namespace {
@@ -189,13 +190,11 @@ double TextPainter::measureWidth(std::string_view text, const ui::Font& font) {
   return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
-void TextPainter::drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, double pointSize) {
-  const auto& text = label.text();
-  if (!text || text->empty() || rect.width() <= 0) return;
-  const ui::Font font = label.font().withSize(pointSize);
-  const int lines = label.numberOfLines();
-  PangoLayout* l =
-      layout(*text, font, rect.width(), lines, label.lineBreakMode(), label.textAlignment());
+void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
+                           const ui::TextStyle& style) {
+  if (text.empty() || rect.width() <= 0) return;
+  PangoLayout* l = layout(text, style.font, rect.width(), style.numberOfLines, style.lineBreakMode,
+                          style.alignment);
 
   PangoRectangle logical{};
   pango_layout_get_extents(l, nullptr, &logical);
@@ -203,7 +202,7 @@ void TextPainter::drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, 
   const double textHeight = static_cast<double>(logical.height) / PANGO_SCALE;
   double x = rect.x();
   if (pango_layout_get_width(l) < 0) {
-    x += (rect.width() - textWidth) * alignmentFactor(label.textAlignment());
+    x += (rect.width() - textWidth) * alignmentFactor(style.alignment);
   }
   const double y = rect.y() + (rect.height() - textHeight) / 2;
 
@@ -213,7 +212,7 @@ void TextPainter::drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, 
                     rect.height() + 2 * textHeight);
     cairo_clip(cr);
   }
-  showOnPixelGrid(cr, l, x, y, label.textColor());
+  showOnPixelGrid(cr, l, x, y, style.color);
   cairo_restore(cr);
 }
 

@@ -6,7 +6,8 @@
 #include <unordered_map>
 
 #include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TextStyle.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoContext PangoContext;
@@ -27,9 +28,8 @@ class TextPainter {
 
   // Width in points of one line of `text` in `font`.
   double measureWidth(std::string_view text, const ui::Font& font);
-  // Draws `label`'s text in `rect` (the label's coordinates, as its drawText placed it) at
-  // `pointSize`, honouring its colour, alignment, line count and line-break mode.
-  void drawLabel(cairo_t* cr, const ui::Label& label, ui::Rect rect, double pointSize);
+  // Draws `text` in `rect` by `style` (see ui::Painter::drawText).
+  void drawText(cairo_t* cr, std::string_view text, ui::Rect rect, const ui::TextStyle& style);
 
   // A block of text wrapped at word boundaries to `width` points (negative: not wrapped, one
   // line per paragraph), with at most `maxLines` lines (0: all; a cut block ends its last

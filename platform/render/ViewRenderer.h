@@ -3,16 +3,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "platform/foundation/Result.h"
+#include "platform/render/ImageCache.h"
 #include "platform/render/Surface.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 typedef struct _cairo cairo_t;
 
 namespace corvane::render {
+
+class CairoPainter;
 
 struct RenderOptions {
   // Pixels per point; whole numbers keep pixel art crisp.
@@ -21,10 +22,11 @@ struct RenderOptions {
   std::optional<double> time;
 };
 
-// Draws a view tree with cairo: background fills with rounded corners, borders, clipping,
-// alpha, gradient sublayers, images scaled by nearest neighbour, label text (through
-// TextPainter), scroll offsets, page-control dots, the activity spinner and the keyed layer
-// animations (rotation, scale, opacity) at the given time.
+// Draws a view tree with cairo. The renderer composes: background fills with rounded corners,
+// borders, clipping, alpha, transforms, scroll offsets, sublayers and the keyed layer
+// animations (rotation, scale, opacity) at the given time. What a view or a layer shows of its
+// own (text, images, dots, a chart...) it draws itself through a ui::Painter (View::draw,
+// Layer::drawContent), so a new kind of view needs nothing here.
 //
 // Drawing reads the tree; it only lays out views that asked for layout and clears their
 // needs-display flags, so the next change schedules a new redraw. Keeps the pixels of the
@@ -52,14 +54,10 @@ class ViewRenderer {
   static bool isAnimating(const ui::View& view, double now);
 
  private:
-  struct CachedImage;
-  void drawView(cairo_t* cr, ui::View& view, double now);
-  void drawContent(cairo_t* cr, ui::View& view, double now);
-  void drawImage(cairo_t* cr, const std::shared_ptr<const ui::Image>& image, ui::Rect rect,
-                 ui::ContentMode mode);
+  void drawView(cairo_t* cr, CairoPainter& painter, ui::View& view);
 
   RenderOptions options_;
-  std::unordered_map<const ui::Image*, std::unique_ptr<CachedImage>> images_;
+  ImageCache images_;
 };
 
 // Draws `view` and writes it as a PNG file at `scale` pixels per point.

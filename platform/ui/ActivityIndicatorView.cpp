@@ -1,5 +1,11 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/ui/Painter.h"
+
 namespace corvane::ui {
 
 std::shared_ptr<ActivityIndicatorView> ActivityIndicatorView::make(Rect frame,
@@ -36,6 +42,23 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
 void ActivityIndicatorView::setColor(std::optional<Color> color) {
   color_ = color;
   setNeedsDisplay();
+}
+
+void ActivityIndicatorView::draw(Painter& painter) {
+  const Rect r = bounds();
+  const Color color = color_.value_or(Color::gray());
+  const double radius = std::min(r.width(), r.height()) / 2;
+  const double dot = std::max(std::round(radius * 0.32), 1.0);
+  const int lead =
+      animating_ ? static_cast<int>(std::fmod(std::floor(painter.time() * 12), 8.0)) : 0;
+  for (int i = 0; i < 8; ++i) {
+    const double angle = i * std::numbers::pi / 4;
+    const double x = r.midX() + std::cos(angle) * (radius - dot / 2) - dot / 2;
+    const double y = r.midY() + std::sin(angle) * (radius - dot / 2) - dot / 2;
+    const int age = ((lead - i) % 8 + 8) % 8;
+    painter.fillRect(Rect::make(std::round(x), std::round(y), dot, dot),
+                     color.withAlpha(color.a * (1.0 - age / 9.0)));
+  }
 }
 
 }  // namespace corvane::ui

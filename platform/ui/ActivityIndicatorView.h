@@ -24,6 +24,11 @@ class ActivityIndicatorView : public View {
   std::optional<Color> color() const { return color_; }
   void setColor(std::optional<Color> color);
 
+  // Eight pixel squares round a circle; while animating, the bright one moves on twelve times
+  // a second.
+  void draw(Painter& painter) override;
+  bool animatesContent() const override { return animating_; }
+
  protected:
   ActivityIndicatorView(Rect frame, ActivityIndicatorStyle style);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/Painter.h"
+
 namespace corvane::ui {
 
 std::shared_ptr<Button> Button::make(Rect frame, ButtonType type) {
@@ -89,6 +91,10 @@ void Button::layoutSubviews() {
   const Rect content = bounds().inset(contentEdgeInsets);
   if (imageView_) imageView_->setFrame(content.inset(imageEdgeInsets));
   if (titleLabel_) titleLabel_->setFrame(content.inset(titleEdgeInsets));
+}
+
+void Button::draw(Painter& painter) {
+  painter.drawImage(backgroundImage(state()), bounds(), ContentMode::scaleToFill);
 }
 
 }  // namespace corvane::ui

@@ -44,6 +44,9 @@ class Button : public Control {
   EdgeInsets titleEdgeInsets;
 
   void layoutSubviews() override;
+  // The current state's background image, stretched over the bounds (title and image are
+  // subviews).
+  void draw(Painter& painter) override;
 
  protected:
   Button(Rect frame, ButtonType type);

@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/ui/Painter.h"
+
 namespace corvane::ui {
 
 std::shared_ptr<ImageView> ImageView::make(Rect frame) {
@@ -34,6 +36,10 @@ void ImageView::setHighlightedImage(std::shared_ptr<const Image> image) {
 
 Size ImageView::sizeThatFits(Size) const {
   return image_ ? image_->size() : Size{};
+}
+
+void ImageView::draw(Painter& painter) {
+  painter.drawImage(image_, bounds(), contentMode());
 }
 
 }  // namespace corvane::ui

@@ -24,6 +24,8 @@ class ImageView : public View {
 
   // The image's size (zero without one).
   Size sizeThatFits(Size size) const override;
+  // The image by the content mode, in the bounds.
+  void draw(Painter& painter) override;
 
  protected:
   explicit ImageView(Rect frame);

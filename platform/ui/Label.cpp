@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Painter.h"
+
 namespace corvane::ui {
 namespace {
 
@@ -129,6 +131,15 @@ void Label::drawText(Rect rect) {
   const Rect text = textRect(rect, numberOfLines_);
   drawnTextRect_ = Rect::make(rect.x(), rect.y() + (rect.height() - text.height()) / 2,
                               rect.width(), text.height());
+}
+
+void Label::draw(Painter& painter) {
+  const double size = effectivePointSize();
+  drawText(bounds());
+  if (!text_ || text_->empty()) return;
+  painter.drawText(
+      *text_, drawnTextRect_,
+      TextStyle{font_.withSize(size), textColor_, alignment_, numberOfLines_, lineBreakMode_});
 }
 
 Rect Label::layoutText() {

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "platform/ui/Font.h"
+#include "platform/ui/TextStyle.h"
 #include "platform/ui/View.h"
 
 namespace corvane::ui {
-
-enum class TextAlignment { left, center, right, justified, natural };
-enum class LineBreakMode { wordWrap, charWrap, clip, truncateHead, truncateTail, truncateMiddle };
 
 // A read-only text. Text is UTF-8; "\n", "\r" and "\r\n" each break a line. The default font
 // is the system font at 17 points, black, left-aligned, one line.
@@ -58,6 +56,8 @@ class Label : public View {
   Rect drawnTextRect() const { return drawnTextRect_; }
 
   Size sizeThatFits(Size size) const override;
+  // Lays the text out (drawText) and draws it at the effective point size.
+  void draw(Painter& painter) override;
 
   // Text width in points for a font; the default estimate gives CJK characters a full em and
   // others 0.6 em.

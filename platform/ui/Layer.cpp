@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/Painter.h"
 
 namespace corvane::ui {
 
@@ -12,6 +13,18 @@ std::shared_ptr<Layer> Layer::make() {
 
 std::shared_ptr<GradientLayer> GradientLayer::make() {
   return std::make_shared<GradientLayer>();
+}
+
+void Layer::drawContent(Painter& painter) const {
+  if (backgroundColor) painter.fillRect(frame, *backgroundColor, cornerRadius);
+}
+
+void GradientLayer::drawContent(Painter& painter) const {
+  if (colors.empty()) {
+    Layer::drawContent(painter);
+    return;
+  }
+  painter.fillLinearGradient(frame, colors, locations, startPoint, endPoint, cornerRadius);
 }
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {

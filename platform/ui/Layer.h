@@ -12,6 +12,8 @@
 
 namespace corvane::ui {
 
+class Painter;
+
 // The drawn side of a view: fill, corners, border, a transform, sublayers and keyed
 // animations. A view owns its layer; a layer owns its sublayers; the superlayer is weak.
 // Main thread only.
@@ -29,6 +31,11 @@ class Layer : public std::enable_shared_from_this<Layer> {
   double opacity = 1;
   AffineTransform transform;
   bool hidden = false;
+
+  // Draws the layer's own content in its frame (the superlayer's coordinates) with its corners
+  // rounded: the background colour by default. The renderer adds clipping, sublayers, border
+  // and opacity.
+  virtual void drawContent(Painter& painter) const;
 
   const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
   void addSublayer(std::shared_ptr<Layer> layer);
@@ -58,6 +65,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
 class GradientLayer : public Layer {
  public:
   static std::shared_ptr<GradientLayer> make();
+
+  // The gradient; the background colour when there are no colours.
+  void drawContent(Painter& painter) const override;
 
   std::vector<Color> colors;
   std::vector<double> locations;

@@ -1,6 +1,9 @@
 #include "platform/ui/PageControl.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Painter.h"
 
 namespace corvane::ui {
 
@@ -36,6 +39,21 @@ void PageControl::touchEnded(Point point, bool inside) {
   if (moves) setCurrentPage(point.x >= bounds().midX() ? current_ + 1 : current_ - 1);
   if (moves && current_ != before) sendActions(ControlEvent::valueChanged);
   Control::touchEnded(point, inside);
+}
+
+void PageControl::draw(Painter& painter) {
+  if (pages_ <= 0) return;
+  const Rect r = bounds();
+  const double dot = 6;
+  const double gap = 8;
+  const double total = pages_ * dot + (pages_ - 1) * gap;
+  double x = std::round(r.midX() - total / 2);
+  const double y = std::round(r.midY() - dot / 2);
+  for (int i = 0; i < pages_; ++i, x += dot + gap) {
+    painter.fillRect(Rect::make(x, y, dot, dot),
+                     i == current_ ? currentPageIndicatorTintColor.value_or(Color::white())
+                                   : pageIndicatorTintColor.value_or(Color::white(1, 0.35)));
+  }
 }
 
 }  // namespace corvane::ui

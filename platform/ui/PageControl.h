@@ -23,6 +23,8 @@ class PageControl : public Control {
   // A tap on the right half moves a page forward, on the left half back, and sends
   // valueChanged when the page changed.
   void touchEnded(Point point, bool inside) override;
+  // A square dot per page, centred; the current page's in its own colour.
+  void draw(Painter& painter) override;
 
  protected:
   explicit PageControl(Rect frame) : Control(frame) {}

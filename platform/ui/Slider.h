@@ -25,6 +25,9 @@ class Slider : public Control {
 
   void simulateUserValue(double value);
 
+  // A 3-point track, filled up to the value, and a square thumb.
+  void draw(Painter& painter) override;
+
  protected:
   explicit Slider(Rect frame) : Control(frame) {}
 

@@ -17,6 +17,8 @@ class Switch : public Control {
   std::optional<Color> onTintColor;
 
   void touchEnded(Point point, bool inside) override;
+  // A rounded track in the on colour or a dim one, and a square knob at its end.
+  void draw(Painter& painter) override;
 
  protected:
   explicit Switch(Rect frame) : Control(frame) {}

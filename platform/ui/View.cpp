@@ -186,6 +186,8 @@ void View::setNeedsDisplay() {
   if (auto w = window()) w->scheduleDisplay();
 }
 
+void View::draw(Painter&) {}
+
 void View::setTapAction(std::function<void()> action) {
   tapAction_ = std::move(action);
 }

@@ -12,6 +12,7 @@
 
 namespace corvane::ui {
 
+class Painter;
 class Window;
 
 enum class ContentMode {
@@ -39,8 +40,11 @@ enum AnimationOption : unsigned {
 using AnimationOptions = unsigned;
 
 // A rectangle of the interface. Views are made by factories and live in shared_ptr; a parent
-// owns its subviews, the superview link is weak. Everything is state the renderer and tests
-// read; nothing draws here. Main thread only.
+// owns its subviews, the superview link is weak. Main thread only.
+//
+// Drawing: the renderer fills the background, draws the layer's sublayers, asks the view to
+// draw its own content (draw), then draws the subviews and the border, all inside the view's
+// clip and at its alpha. A kind of view with a picture of its own overrides draw.
 //
 // Geometry: `frame` is in the superview's coordinates, `bounds` in the view's own (its origin
 // is the scroll offset of a scroll view). The transform applies about the centre and is not
@@ -116,6 +120,14 @@ class View : public std::enable_shared_from_this<View> {
   // Total number of redraw requests made (tests).
   std::uint64_t displayRequestCount() const { return displayRequests_; }
   void clearNeedsDisplay() { needsDisplay_ = false; }
+
+  // Draws the view's own content in its bounds (see Painter for the coordinates); the
+  // default draws nothing. What it draws comes from the view's state: a kind that draws calls
+  // setNeedsDisplay whenever that state changes, and drawing changes nothing that is drawn.
+  virtual void draw(Painter& painter);
+  // Whether the drawing changes by itself as time passes (a turning spinner), so a window
+  // keeps drawing frames while the view is visible.
+  virtual bool animatesContent() const { return false; }
 
   // Tap action (a tap gesture). Attaching again replaces the previous action.
   void setTapAction(std::function<void()> action);

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,6 +49,55 @@ int inkInside(const Surface& surface, Rect area, std::uint32_t background) {
       count += surface.pixelRgba8(x, y) != background;
   return count;
 }
+
+// A kind of view the platform knows nothing of: a temperature trace on a scale of 0 to 10, the
+// area under it filled, with a caption. It draws only through the painter.
+class TraceView : public ui::View {
+ public:
+  static std::shared_ptr<TraceView> make(Rect frame) {
+    return std::shared_ptr<TraceView>(new TraceView(frame));
+  }
+  void setValues(std::vector<double> values) {
+    values_ = std::move(values);
+    setNeedsDisplay();
+  }
+  void draw(ui::Painter& painter) override {
+    const Rect b = bounds();
+    std::vector<ui::Point> line;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      line.push_back(
+          {b.x() + i * b.width() / (values_.size() - 1), b.maxY() - values_[i] / 10 * b.height()});
+    }
+    auto area = line;
+    area.push_back({b.maxX(), b.maxY()});
+    area.push_back({b.x(), b.maxY()});
+    painter.fillPolygon(area, Color::green());
+    painter.strokePolyline(line, Color::white(), 2);
+    painter.drawText("27", Rect::make(b.x(), b.y(), 30, 12),
+                     ui::TextStyle{*ui::Font::named("Minecraft", 10), Color::red()});
+  }
+
+ private:
+  explicit TraceView(Rect frame) : View(frame) {}
+  std::vector<double> values_{5, 5};
+};
+
+// A light that blinks by itself: on in even seconds of the clock, off in odd ones.
+class BeaconView : public ui::View {
+ public:
+  static std::shared_ptr<BeaconView> make(Rect frame) {
+    return std::shared_ptr<BeaconView>(new BeaconView(frame));
+  }
+  void draw(ui::Painter& painter) override {
+    if (static_cast<long long>(std::floor(painter.time())) % 2 == 0) {
+      painter.fillRect(bounds(), Color::white());
+    }
+  }
+  bool animatesContent() const override { return true; }
+
+ private:
+  explicit BeaconView(Rect frame) : View(frame) {}
+};
 
 class ViewRendererTest : public ::testing::Test {
  protected:
@@ -240,6 +290,46 @@ TEST_F(ViewRendererTest, redrawIsNeededOnlyAfterAChange) {
   EXPECT_FALSE(ViewRenderer::needsDisplay(*root));
   label->setText("12:30");
   EXPECT_TRUE(ViewRenderer::needsDisplay(*root));
+}
+
+// The trace sits in a clipping panel at (10, 10), 60 points wide; the trace is 80 wide.
+TEST_F(ViewRendererTest, drawsAViewKindOfItsOwnInItsPlaceClippedAndAgainAfterAChange) {
+  auto panel = ui::View::make(Rect::make(10, 10, 60, 40));
+  panel->setClipsToBounds(true);
+  auto trace = TraceView::make(Rect::make(0, 0, 80, 40));
+  panel->addSubview(trace);
+  root->addSubview(panel);
+
+  Surface s = renderer.render(*root);
+  EXPECT_EQ(s.pixelRgba8(30, 40), 0x00FF00FF);  // under the level line at half the scale
+  EXPECT_EQ(s.pixelRgba8(30, 30), kWhite);      // the line itself
+  EXPECT_EQ(s.pixelRgba8(30, 25), kBlack);      // above it
+  EXPECT_EQ(s.pixelRgba8(75, 40), kBlack);      // past the panel's edge
+  int caption = 0;
+  for (int y = 10; y < 22; ++y)
+    for (int x = 10; x < 40; ++x) caption += s.pixelRgba8(x, y) == 0xFF0000FF;
+  EXPECT_GT(caption, 5);
+  EXPECT_FALSE(ViewRenderer::needsDisplay(*root));
+
+  // Rising from 0 to 10: a quarter of the way along, the line is at a quarter of the scale.
+  trace->setValues({0, 10});
+  EXPECT_TRUE(ViewRenderer::needsDisplay(*root));
+  s = renderer.render(*root);
+  EXPECT_EQ(s.pixelRgba8(30, 45), 0x00FF00FF);
+  EXPECT_EQ(s.pixelRgba8(30, 37), kBlack);
+}
+
+TEST_F(ViewRendererTest, aViewKindThatMovesByItselfKeepsFramesComingWhileShown) {
+  auto beacon = BeaconView::make(Rect::make(0, 0, 10, 10));
+  root->addSubview(beacon);
+  auto now = [] { return foundation::MainLoop::main().now(); };
+  EXPECT_TRUE(ViewRenderer::isAnimating(*root, now()));
+  const bool evenSecond = static_cast<long long>(std::floor(now())) % 2 == 0;
+  EXPECT_EQ(renderer.render(*root).pixelRgba8(5, 5), evenSecond ? kWhite : kBlack);
+  env.advance(1);
+  EXPECT_EQ(renderer.render(*root).pixelRgba8(5, 5), evenSecond ? kBlack : kWhite);
+  beacon->setHidden(true);
+  EXPECT_FALSE(ViewRenderer::isAnimating(*root, now()));
 }
 
 TEST_F(ViewRendererTest, writesPngFiles) {
