@@ -76,10 +76,10 @@ void CairoPainter::strokeRect(ui::Rect rect, ui::Color color, double width, doub
   if (width <= 0 || color.a <= 0) return;
   // The line's middle runs half its width inside the edge, so the whole line lies inside.
   const double half = width / 2;
-  addRoundedRect(cr_,
-                 ui::Rect::make(rect.x() + half, rect.y() + half, rect.width() - width,
-                                rect.height() - width),
-                 std::max(cornerRadius - half, 0.0));
+  addRoundedRect(
+      cr_,
+      ui::Rect::make(rect.x() + half, rect.y() + half, rect.width() - width, rect.height() - width),
+      std::max(cornerRadius - half, 0.0));
   setColor(cr_, color);
   cairo_set_line_width(cr_, width);
   cairo_stroke(cr_);
@@ -89,9 +89,9 @@ void CairoPainter::fillLinearGradient(ui::Rect f, const std::vector<ui::Color>& 
                                       const std::vector<double>& locations, ui::Point start,
                                       ui::Point end, double cornerRadius) {
   if (colors.empty()) return;
-  cairo_pattern_t* pattern = cairo_pattern_create_linear(
-      f.x() + start.x * f.width(), f.y() + start.y * f.height(), f.x() + end.x * f.width(),
-      f.y() + end.y * f.height());
+  cairo_pattern_t* pattern =
+      cairo_pattern_create_linear(f.x() + start.x * f.width(), f.y() + start.y * f.height(),
+                                  f.x() + end.x * f.width(), f.y() + end.y * f.height());
   const std::size_t n = colors.size();
   for (std::size_t i = 0; i < n; ++i) {
     const double offset = i < locations.size() ? locations[i]

@@ -22,8 +22,7 @@ class CairoPainter final : public ui::Painter {
                           const std::vector<double>& locations, ui::Point start, ui::Point end,
                           double cornerRadius) override;
   void fillPolygon(const std::vector<ui::Point>& points, ui::Color color) override;
-  void strokePolyline(const std::vector<ui::Point>& points, ui::Color color,
-                      double width) override;
+  void strokePolyline(const std::vector<ui::Point>& points, ui::Color color, double width) override;
   void drawImage(const std::shared_ptr<const ui::Image>& image, ui::Rect rect,
                  ui::ContentMode mode) override;
   void drawText(std::string_view text, ui::Rect rect, const ui::TextStyle& style) override;
