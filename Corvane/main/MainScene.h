@@ -7,11 +7,13 @@
 
 namespace corvane::app {
 
-// The main storyboard's scene of the main screen: the view tree of a phone-sized screen with
-// every outlet of MainOutlets.inc connected, the storyboard texts of the scale ticks, the
-// pager tags and page counts, and the buttons and taps wired to the screen's actions.
+// The main storyboard's scene of the main screen. Its layout is the scene file
+// resources/scenes/MainUIViewController.json (views, frames, fonts, colours, texts, images);
+// building it connects every outlet of MainOutlets.inc and wires the keys and tiles to the
+// screen's actions.
 
-// A new main screen with its scene built. The views are owned by the screen's root view.
+// A new main screen with its scene built for this device. The views are owned by the screen's
+// root view.
 std::shared_ptr<MainUIViewController> makeMainScene(
     MainUIViewController::Dependencies dependencies);
 
