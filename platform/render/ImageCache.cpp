@@ -46,14 +46,19 @@ ImageCache::~ImageCache() = default;
 
 cairo_surface_t* ImageCache::surfaceFor(const std::shared_ptr<const ui::Image>& image) {
   if (!image || !image->bitmap()) return nullptr;
-  auto& entry = entries_[image.get()];
-  // A new image may live at the address of one that went away.
-  if (!entry || entry->owner.lock() != image) {
-    entry = std::make_unique<Entry>();
-    entry->owner = image;
-    entry->surface = surfaceFromBitmap(*image->bitmap());
+  if (auto found = entries_.find(image.get());
+      found != entries_.end() && found->second->owner.lock() == image) {
+    return found->second->surface;
   }
-  return entry->surface;
+  // A miss: first drop the pixels of images that went away (one of them may have had this
+  // image's address).
+  prune();
+  auto entry = std::make_unique<Entry>();
+  entry->owner = image;
+  entry->surface = surfaceFromBitmap(*image->bitmap());
+  cairo_surface_t* surface = entry->surface;
+  entries_[image.get()] = std::move(entry);
+  return surface;
 }
 
 void ImageCache::prune() {

@@ -11,7 +11,7 @@ namespace corvane::render {
 
 // The cairo surfaces made from the pixels of images that were drawn, so that an image is
 // converted once and not on every frame. Holds images weakly: the pixels of an image that went
-// away are dropped at the next prune(). Main thread only.
+// away are dropped at the next prune() or the next image converted. Main thread only.
 class ImageCache {
  public:
   ImageCache();

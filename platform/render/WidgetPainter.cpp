@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <unordered_map>
 
+#include "platform/render/ImageCache.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Image.h"
 #include "platform/widgets/Chart.h"
@@ -46,54 +46,10 @@ void setColor(cairo_t* cr, ui::Color c, double opacity) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * opacity);
 }
 
-// Pictures converted for cairo, kept while their image lives.
-struct CachedPicture {
-  std::weak_ptr<const ui::Image> owner;
-  cairo_surface_t* surface = nullptr;
-  ~CachedPicture() {
-    if (surface) cairo_surface_destroy(surface);
-  }
-};
-
-cairo_surface_t* convert(const ui::Bitmap& bitmap) {
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
-  unsigned char* out = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < bitmap.height; ++y) {
-    const std::uint8_t* row = bitmap.data.data() + static_cast<std::size_t>(y) * bitmap.bytesPerRow;
-    auto* target = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < bitmap.width; ++x) {
-      const std::uint32_t a = row[x * 4 + 3];
-      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      target[x] =
-          (a << 24) | (pre(row[x * 4]) << 16) | (pre(row[x * 4 + 1]) << 8) | pre(row[x * 4 + 2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
-
 // The picture's pixels as a cairo surface (owned by the cache); nullptr when it has none.
 cairo_surface_t* pictureSurface(const std::shared_ptr<const ui::Image>& picture) {
-  static std::unordered_map<const ui::Image*, std::unique_ptr<CachedPicture>> cache;
-  const ui::Bitmap* bitmap = picture->bitmap();
-  if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->bytesPerPixel != 4 ||
-      bitmap->data.size() < static_cast<std::size_t>(bitmap->bytesPerRow) * bitmap->height) {
-    return nullptr;
-  }
-  auto& cached = cache[picture.get()];
-  if (!cached || cached->owner.lock() != picture) {
-    std::erase_if(cache,
-                  [](const auto& entry) { return entry.second && entry.second->owner.expired(); });
-    auto made = std::make_unique<CachedPicture>();
-    made->owner = picture;
-    made->surface = convert(*bitmap);
-    auto& slot = cache[picture.get()];
-    slot = std::move(made);
-    return slot->surface;
-  }
-  return cached->surface;
+  static ImageCache cache;
+  return cache.surfaceFor(picture);
 }
 
 bool paintsLeaf(const ResolvedNode& node, WidgetPainter::Pass pass) {
