@@ -66,6 +66,35 @@ class MainScreenRenderTest : public test::MainScreenFixture {
     return true;
   }
 
+  // The screen as drawn now against reference/`name`.
+  void expectReferencePicture(const std::string& name) {
+    const render::Surface shot = renderer.render(*screen->view());
+    const std::filesystem::path reference = std::filesystem::path(CORVANE_REFERENCE_DIR) / name;
+    if (const char* update = std::getenv("CORVANE_UPDATE_REFERENCE");
+        update && std::string(update) == "1") {
+      std::filesystem::create_directories(reference.parent_path());
+      ASSERT_TRUE(shot.writePng(reference).ok());
+      GTEST_SKIP() << "wrote " << reference;
+    }
+    auto expected = ui::Image::fromFile(reference);
+    ASSERT_NE(expected, nullptr) << "no reference; run with CORVANE_UPDATE_REFERENCE=1";
+    ASSERT_EQ(expected->bitmap()->width, shot.width());
+    ASSERT_EQ(expected->bitmap()->height, shot.height());
+    // Small differences (font rasteriser versions) pass; a moved or missing element does not.
+    int different = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const ui::Color a = shot.pixel(x, y);
+        const ui::Color b = *expected->pixelColor(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) >
+            0.1) {
+          ++different;
+        }
+      }
+    }
+    EXPECT_LT(different, shot.width() * shot.height() / 200) << different << " pixels differ";
+  }
+
   render::ViewRenderer renderer;
 };
 
@@ -120,32 +149,14 @@ TEST_F(MainScreenRenderTest, drawsAChineseCaptionWithTheChineseFont) {
 
 TEST_F(MainScreenRenderTest, matchesTheReferencePicture) {
   refresh();
-  const render::Surface shot = renderer.render(*screen->view());
-  const std::filesystem::path reference =
-      std::filesystem::path(CORVANE_REFERENCE_DIR) / "main-screen.png";
-  if (const char* update = std::getenv("CORVANE_UPDATE_REFERENCE");
-      update && std::string(update) == "1") {
-    std::filesystem::create_directories(reference.parent_path());
-    ASSERT_TRUE(shot.writePng(reference).ok());
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  auto expected = ui::Image::fromFile(reference);
-  ASSERT_NE(expected, nullptr) << "no reference; run with CORVANE_UPDATE_REFERENCE=1";
-  ASSERT_EQ(expected->bitmap()->width, shot.width());
-  ASSERT_EQ(expected->bitmap()->height, shot.height());
-  // Small differences (font rasteriser versions) pass; a moved or missing element does not.
-  int different = 0;
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      const ui::Color a = shot.pixel(x, y);
-      const ui::Color b = *expected->pixelColor(x, y);
-      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) >
-          0.1) {
-        ++different;
-      }
-    }
-  }
-  EXPECT_LT(different, shot.width() * shot.height() / 200) << different << " pixels differ";
+  expectReferencePicture("main-screen.png");
+}
+
+// The pad's layout is the phone's scene stretched by the pad rule, with its own few changes.
+TEST_F(MainScreenRenderTest, matchesThePadsReferencePicture) {
+  system::DeviceModel::setCurrentForTesting(system::Model::iPad10);
+  refresh();
+  expectReferencePicture("main-screen-pad.png");
 }
 
 }  // namespace
