@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/Painter.h"
 
 namespace corvane::location {
 
@@ -376,6 +377,18 @@ std::shared_ptr<const ui::Image> MapView::mapPicture() {
     pictureSize_ = size;
   }
   return picture_;
+}
+
+void MapView::draw(ui::Painter& painter) {
+  const auto picture = mapPicture();
+  if (!picture) {
+    painter.fillRect(bounds(), MapPalette::night().sky);
+    return;
+  }
+  // Whole map pixels: the picture may reach a little past the bounds.
+  painter.clipToRect(bounds());
+  painter.drawImage(picture, ui::Rect{bounds().origin, picture->size()},
+                    ui::ContentMode::scaleToFill);
 }
 
 // ---- User location --------------------------------------------------------------------------

@@ -155,6 +155,9 @@ class MapView : public ui::View {
   // size in points the view's. Made again only when the camera or the size changed; nullptr
   // when the shapes cannot be loaded (the view then shows the sky colour).
   std::shared_ptr<const ui::Image> mapPicture();
+  // Draws that picture (or the sky), enlarged without smoothing and cut to the bounds; the
+  // annotation views and the callout are subviews on top.
+  void draw(ui::Painter& painter) override;
 
   // ---- The view
   // Places the annotation views and the callout; a region set while the view had no size is

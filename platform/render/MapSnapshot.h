@@ -5,10 +5,9 @@
 
 namespace corvane::render {
 
-// A picture of a map view with everything on it: the map (MapView::mapPicture, enlarged
-// without smoothing), then the annotation views and the callout
-// through the view renderer, at `scale` pixels per point. The sky colour alone when the
-// shapes cannot be loaded.
+// A picture of a map view with everything on it, at `scale` pixels per point: the map (the
+// view draws its own picture, enlarged without smoothing; the sky colour alone when the
+// shapes cannot be loaded), then the annotation views and the callout.
 Surface renderMapView(location::MapView& map, double scale = 1.0);
 
 }  // namespace corvane::render

@@ -8,6 +8,7 @@
 #include "platform/location/MapRaster.h"
 #include "platform/location/MapView.h"
 #include "platform/render/FontMap.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "tests/support/TestEnvironment.h"
@@ -61,6 +62,29 @@ TEST_F(MapSnapshotTest, theWholeWorldHangsInTheNightSky) {
   keep(china, "map-china.png");
   EXPECT_EQ(colourAt(china, {20.0, 118.0}), rgba8(palette.sea));  // the South China Sea
   EXPECT_EQ(colourAt(china, {36.0, 92.0}), rgba8(palette.land));  // Qinghai
+}
+
+// A map is one view among others: the screen's renderer draws it in its place, and again
+// once its region changed.
+TEST_F(MapSnapshotTest, aMapInAScreenIsDrawnWithTheScreen) {
+  auto screen = ui::View::make(ui::Rect::make(0, 0, 390, 844));
+  screen->setBackgroundColor(ui::Color::black());
+  map->setFrame(ui::Rect::make(0, 100, 390, 700));
+  screen->addSubview(map);
+  ViewRenderer renderer;
+  auto onScreen = [&](const Surface& picture, LocationCoordinate2D where) {
+    const ui::Point p = map->convert(where);
+    return picture.pixelRgba8(static_cast<int>(p.x), static_cast<int>(p.y) + 100);
+  };
+  Surface picture = renderer.render(*screen);
+  EXPECT_EQ(picture.pixelRgba8(10, 50), 0x000000FFu);                 // above the map
+  EXPECT_EQ(onScreen(picture, {-25.0, 130.0}), rgba8(palette.land));  // Australia
+  EXPECT_FALSE(ViewRenderer::needsDisplay(*screen));
+
+  map->setRegion({{20.0, 118.0}, {10, 10}}, false);
+  EXPECT_TRUE(ViewRenderer::needsDisplay(*screen));
+  picture = renderer.render(*screen);
+  EXPECT_EQ(onScreen(picture, {20.0, 118.0}), rgba8(palette.sea));  // the South China Sea
 }
 
 TEST_F(MapSnapshotTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
