@@ -1,37 +1,16 @@
 #include "Corvane/shell/AppDelegate.h"
 
-#include <chrono>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <utility>
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/ui/Application.h"
 
 namespace corvane::app {
 
 namespace {
-
-std::mutex gSleepMutex;
-AppDelegate::Sleep& sleepOverride() {
-  static AppDelegate::Sleep sleep;
-  return sleep;
-}
-
-void holdMainThread(double seconds) {
-  AppDelegate::Sleep sleep;
-  {
-    std::lock_guard lock(gSleepMutex);
-    sleep = sleepOverride();
-  }
-  if (sleep) {
-    sleep(seconds);
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 std::string userInfoText(const ui::UserInfo& userInfo) {
   return nlohmann::json(userInfo).dump();
@@ -44,15 +23,10 @@ void AppDelegate::registerClass() {
                                          [] { return std::make_shared<AppDelegate>(); });
 }
 
-void AppDelegate::setSleep(Sleep sleep) {
-  std::lock_guard lock(gSleepMutex);
-  sleepOverride() = std::move(sleep);
-}
-
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
                                                 const ui::LaunchOptions&) {
   // The launch screen stays up while the main thread is held; nothing else runs meanwhile.
-  holdMainThread(kLaunchHoldSeconds);
+  foundation::MainLoop::main().hold(kLaunchHoldSeconds);
   auto& center = system::NotificationCenter::current();
   center.setDelegate(weak_from_this());
   // The launch does not wait for the answer; it arrives on the centre's own thread.

@@ -45,7 +45,6 @@ AuthorizationStatus NotificationCenter::authorizationStatus() const {
 
 bool NotificationCenter::answer(NotificationOptions options,
                                 std::optional<foundation::Error>& error) {
-  std::lock_guard decisionLock(decisionMutex_);
   auto stored = statusFrom(readSystemFile(kDecisionFile));
   if (stored != AuthorizationStatus::NotDetermined)
     return stored == AuthorizationStatus::Authorized;
@@ -65,26 +64,18 @@ bool NotificationCenter::answer(NotificationOptions options,
 
 void NotificationCenter::requestAuthorization(NotificationOptions options,
                                               AuthorizationCompletion completion) {
-  std::lock_guard lock(mutex_);
-  workers_.emplace_back([this, options, completion = std::move(completion)] {
+  auto inFlight =
+      std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+  queue_.post([this, options, completion = std::move(completion), inFlight] {
     std::optional<foundation::Error> error;
     bool granted = answer(options, error);
     if (completion) completion(granted, std::move(error));
+    inFlight->end();
   });
 }
 
 void NotificationCenter::waitUntilIdle() {
-  for (;;) {
-    std::vector<std::thread> pending;
-    {
-      std::lock_guard lock(mutex_);
-      pending.swap(workers_);
-    }
-    if (pending.empty()) return;
-    for (auto& worker : pending) {
-      if (worker.joinable()) worker.join();
-    }
-  }
+  queue_.waitUntilIdle();
 }
 
 void NotificationCenter::deliver(Notification notification,

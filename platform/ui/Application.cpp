@@ -229,13 +229,10 @@ int applicationMain(int, char**, const ApplicationDelegate::Factory& delegateFac
   if (!options.headless && options.windowReady) options.windowReady(*window);
 
   auto& loop = foundation::MainLoop::main();
-  if (!options.exitAfterSeconds) {
-    loop.run();
-  } else if (loop.clock().isVirtual()) {
-    loop.runUntilIdle();
-    loop.advance(*options.exitAfterSeconds);
-  } else {
+  if (options.exitAfterSeconds) {
     loop.runFor(*options.exitAfterSeconds);
+  } else {
+    loop.run();
   }
   delegate->applicationWillTerminate(app);
   return 0;

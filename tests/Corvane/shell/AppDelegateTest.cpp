@@ -29,7 +29,7 @@ class AppDelegateTest : public ::testing::Test {
     audio::AudioSession::sharedInstance().resetForTesting();
   }
   void TearDown() override {
-    AppDelegate::setSleep({});
+    MainLoop::main().setHoldObserver({});
     center().resetForTesting();
     application().resetForTesting();
     audio::AudioSession::sharedInstance().resetForTesting();
@@ -50,16 +50,22 @@ TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterThe
     application().setApplicationIconBadgeNumber(5);
 
     std::vector<double> holds;
-    AppDelegate::setSleep([&](double seconds) {
+    MainLoop::main().setHoldObserver([&](double seconds) {
       holds.push_back(seconds);
-      // Nothing of the launch has happened while the launch screen is held.
+      // Nothing of the launch has happened when the launch screen is held.
       EXPECT_EQ(center().delegate(), nullptr);
       EXPECT_EQ(application().applicationIconBadgeNumber(), 5);
       EXPECT_FALSE(audio::AudioSession::sharedInstance().isActive());
     });
+    // Nothing runs on the main queue while it is held, not even what falls due meanwhile.
+    bool ranDuringTheHold = false;
+    MainLoop::main().asyncAfter(0.5, [&] { ranDuringTheHold = true; });
+    const double launched = MainLoop::main().now();
 
     EXPECT_TRUE(delegate_->didFinishLaunchingWithOptions(application(), {}));
     EXPECT_EQ(holds, std::vector<double>{1.0});
+    EXPECT_EQ(MainLoop::main().now(), launched + 1.0);
+    EXPECT_FALSE(ranDuringTheHold);
     EXPECT_EQ(center().delegate().get(),
               static_cast<system::NotificationCenterDelegate*>(delegate_.get()));
     EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
@@ -72,6 +78,7 @@ TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterThe
     EXPECT_EQ(application().remoteRegistrationRequests(), 0);
     env_.runUntilIdle();
     EXPECT_EQ(application().remoteRegistrationRequests(), allow ? 1 : 0);
+    EXPECT_TRUE(ranDuringTheHold);
   }
 }
 
