@@ -1,19 +1,26 @@
 #include "Corvane/shell/AppDelegate.h"
 
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/json/Value.h"
 #include "platform/ui/Application.h"
 
 namespace corvane::app {
 
 namespace {
 
+// One line of JSON, keys in name order; text that is not UTF-8 is printed with U+FFFD.
+std::string dictionaryText(const json::Value& dictionary) {
+  return dictionary.render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("{}");
+}
+
 std::string userInfoText(const ui::UserInfo& userInfo) {
-  return nlohmann::json(userInfo).dump();
+  json::Value dictionary = json::Value::object();
+  for (const auto& [key, value] : userInfo) dictionary.set(key, value);
+  return dictionaryText(dictionary);
 }
 
 }  // namespace
@@ -72,14 +79,14 @@ void AppDelegate::performFetchWithCompletionHandler(
 
 void AppDelegate::willPresent(system::NotificationCenter&, const system::Notification& notification,
                               std::function<void(system::NotificationOptions)> completion) {
-  foundation::Console::print("User Info = " + notification.userInfo.dump());
+  foundation::Console::print("User Info = " + dictionaryText(notification.userInfo));
   completion(system::NotificationOptions::all());
 }
 
 void AppDelegate::didReceive(system::NotificationCenter&,
                              const system::NotificationResponse& response,
                              std::function<void()> completion) {
-  foundation::Console::print("User Info = " + response.notification.userInfo.dump());
+  foundation::Console::print("User Info = " + dictionaryText(response.notification.userInfo));
   completion();
 }
 

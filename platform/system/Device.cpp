@@ -50,9 +50,8 @@ Device& Device::current() {
 }
 
 std::string Device::name() const {
-  if (auto file = readSystemFile("device.json")) {
-    auto found = file->find("name");
-    if (found != file->end() && found->is_string()) return found->get<std::string>();
+  if (auto file = readSystemFile("device.json"); file && (*file)["name"].isString()) {
+    return (*file)["name"].asText();
   }
   std::array<char, 256> host{};
   if (::gethostname(host.data(), host.size() - 1) == 0 && host[0] != '\0') return host.data();

@@ -110,18 +110,12 @@ Identity identityFromName(std::string_view text, bool simulator) {
 Identity configuredIdentity() {
   auto file = readSystemFile("device.json");
   bool simulator = false;
-  if (file) {
-    auto flag = file->find("simulator");
-    simulator = flag != file->end() && flag->is_boolean() && flag->get<bool>();
-  }
+  if (file) simulator = (*file)["simulator"].asBool();
   if (const char* env = std::getenv("CORVANE_DEVICE_MODEL"); env && *env) {
     return identityFromName(env, simulator);
   }
-  if (file) {
-    auto model = file->find("model");
-    if (model != file->end() && model->is_string()) {
-      return identityFromName(model->get<std::string>(), simulator);
-    }
+  if (file && (*file)["model"].isString()) {
+    return identityFromName((*file)["model"].asText(), simulator);
   }
   return {DeviceModel::kDefault, simulator};
 }

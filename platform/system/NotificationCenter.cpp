@@ -10,12 +10,11 @@ namespace corvane::system {
 namespace {
 constexpr std::string_view kDecisionFile = "notifications.json";
 
-AuthorizationStatus statusFrom(const std::optional<nlohmann::json>& file) {
-  if (!file) return AuthorizationStatus::NotDetermined;
-  auto found = file->find("authorization");
-  if (found == file->end() || !found->is_string()) return AuthorizationStatus::NotDetermined;
-  if (*found == "granted") return AuthorizationStatus::Authorized;
-  if (*found == "denied") return AuthorizationStatus::Denied;
+AuthorizationStatus statusFrom(const std::optional<json::Value>& file) {
+  if (!file || !(*file)["authorization"].isString()) return AuthorizationStatus::NotDetermined;
+  const std::string answer = (*file)["authorization"].asText();
+  if (answer == "granted") return AuthorizationStatus::Authorized;
+  if (answer == "denied") return AuthorizationStatus::Denied;
   return AuthorizationStatus::NotDetermined;
 }
 }  // namespace
@@ -54,9 +53,11 @@ bool NotificationCenter::answer(NotificationOptions options,
     allow = promptAnswer_;
     ++promptCount_;
   }
-  nlohmann::json decision = {
-      {"authorization", allow ? "granted" : "denied"},
-      {"options", {{"badge", options.badge}, {"sound", options.sound}, {"alert", options.alert}}}};
+  const auto decision =
+      json::Value::object({{"authorization", allow ? "granted" : "denied"},
+                           {"options", json::Value::object({{"badge", options.badge},
+                                                            {"sound", options.sound},
+                                                            {"alert", options.alert}})}});
   auto written = writeSystemFile(kDecisionFile, decision);
   if (!written) error = written.error();
   return allow;

@@ -4,12 +4,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/SerialQueue.h"
+#include "platform/json/Value.h"
 
 namespace corvane::system {
 
@@ -28,7 +28,7 @@ enum class AuthorizationStatus { NotDetermined, Denied, Authorized };
 // A delivered notification; `userInfo` is its content's dictionary (a JSON object).
 struct Notification {
   std::string identifier;
-  nlohmann::json userInfo = nlohmann::json::object();
+  json::Value userInfo = json::Value::object();
 };
 
 // The user's answer to a notification (a tap opens the app with the default action).

@@ -18,10 +18,9 @@ std::optional<Override>& testOverride() {
   return value;
 }
 
-std::optional<std::string> stringField(const nlohmann::json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+std::optional<std::string> stringField(const json::Value& object, const char* key) {
+  if (!object[key].isString()) return std::nullopt;
+  return object[key].asText();
 }
 }  // namespace
 

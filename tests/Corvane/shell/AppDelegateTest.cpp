@@ -115,9 +115,9 @@ TEST_F(AppDelegateTest, foregroundNotificationsArePresentedWithBadgeSoundAndAler
   ConsoleCapture console;
   std::optional<system::NotificationOptions> presented;
   bool responded = false;
-  center().deliver({"n1", {{"city", "Shanghai"}}},
+  center().deliver({"n1", json::Value::object({{"city", "Shanghai"}})},
                    [&](system::NotificationOptions options) { presented = options; });
-  center().respond({{"n2", {{"k", 1}}}, "default"}, [&] { responded = true; });
+  center().respond({{"n2", json::Value::object({{"k", 1}})}, "default"}, [&] { responded = true; });
   env_.runUntilIdle();
 
   EXPECT_EQ(presented, system::NotificationOptions::all());
