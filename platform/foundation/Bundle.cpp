@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/json/Value.h"
 
 #ifndef CORVANE_SOURCE_RESOURCES_DIR
@@ -242,5 +243,14 @@ void Bundle::setResourceDirectoryForTesting(const fs::path& dir) {
   std::lock_guard lock(main().mutex_);
   main().contents_.reset();
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add("Bundle", [] {
+  Bundle::setMainIdentifier(std::string(Bundle::kDefaultIdentifier));
+  Bundle::setPreferredLocalizationForTesting(std::nullopt);
+  Bundle::setResourceDirectoryForTesting({});
+});
+}  // namespace
 
 }  // namespace corvane::foundation

@@ -220,6 +220,7 @@ void MainLoop::useRealClock() {
 
 void MainLoop::reset() {
   std::multimap<std::pair<double, std::uint64_t>, Work> dropped;
+  holdObserver_ = nullptr;
   {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);

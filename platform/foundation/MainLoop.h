@@ -97,7 +97,7 @@ class MainLoop {
   VirtualClock& useVirtualClock(double startSeconds = 1'700'000'000.0);
   // Installs the real clock and drops all pending work.
   void useRealClock();
-  // Drops all pending work and timers (between tests).
+  // Drops all pending work and timers and the hold observer (between tests).
   void reset();
 
   bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }

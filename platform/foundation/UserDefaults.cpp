@@ -11,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::foundation {
 
@@ -272,5 +273,14 @@ std::uint64_t UserDefaults::synchronizeCount() const {
   std::lock_guard lock(mutex_);
   return synchronizeCount_;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("UserDefaults", [] {
+      UserDefaults::setSuitesUnavailableForTesting(false);
+      UserDefaults::resetSharedInstancesForTesting();
+    });
+}  // namespace
 
 }  // namespace corvane::foundation

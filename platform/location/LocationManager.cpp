@@ -8,6 +8,7 @@
 
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/json/Value.h"
 
 namespace corvane::location {
@@ -253,5 +254,11 @@ void FakeLocationManager::stopUpdatingLocation() {
 void FakeLocationManager::setAuthorizationStatus(LocationAuthorizationStatus status) {
   changeAuthorizationStatus(status);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("LocationManager", [] { LocationManager::setFactory({}); });
+}  // namespace
 
 }  // namespace corvane::location

@@ -1,12 +1,12 @@
 #include "platform/location/WorldCityTable.h"
 
 #include <cmath>
-#include <mutex>
 #include <set>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/NumberFormat.h"
+#include "platform/foundation/ResettableLazy.h"
 #include "platform/json/Value.h"
 
 namespace corvane::location {
@@ -28,16 +28,6 @@ foundation::Error badRecord(std::size_t index, std::string_view why) {
                    "world city " + std::to_string(index) + ": " + std::string(why));
 }
 
-struct Bundled {
-  std::mutex mutex;
-  std::optional<Loaded> table;
-};
-
-Bundled& bundledState() {
-  static Bundled state;
-  return state;
-}
-
 }  // namespace
 
 std::optional<double> WorldCityRecord::latitude() const {
@@ -49,14 +39,12 @@ std::optional<double> WorldCityRecord::longitude() const {
 }
 
 Loaded WorldCityTable::bundled() {
-  auto& state = bundledState();
-  std::lock_guard lock(state.mutex);
-  if (!state.table) {
+  static foundation::ResettableLazy<Loaded> table("WorldCityTable");
+  return table.get([] {
     auto path = foundation::Bundle::main().pathForResource("world-cities", "json");
-    state.table = path ? fromFile(*path)
-                       : Loaded(makeError(ErrorKind::NotFound, "the world-city table is missing"));
-  }
-  return *state.table;
+    if (!path) return Loaded(makeError(ErrorKind::NotFound, "the world-city table is missing"));
+    return fromFile(*path);
+  });
 }
 
 Loaded WorldCityTable::fromFile(const std::filesystem::path& file) {
@@ -67,7 +55,8 @@ Loaded WorldCityTable::fromFile(const std::filesystem::path& file) {
 
 Loaded WorldCityTable::fromText(std::string text) {
   const auto rows = json::parse(text);
-  if (!rows.isArray()) return makeError(ErrorKind::Parse, "the world-city table is not a JSON array");
+  if (!rows.isArray())
+    return makeError(ErrorKind::Parse, "the world-city table is not a JSON array");
   auto table = std::shared_ptr<WorldCityTable>(new WorldCityTable());
   table->records_.reserve(rows.size());
   for (const auto& row : rows.asArray()) {

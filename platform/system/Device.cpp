@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/system/SystemFiles.h"
 
@@ -143,5 +144,11 @@ void Device::resetForTesting() {
   batteryOverride_.reset();
   powerSupplyDir_ = "/sys/class/power_supply";
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("Device", [] { Device::current().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
@@ -195,5 +196,11 @@ void DeviceModel::setCurrentForTesting(std::optional<Model> model, bool simulato
     testIdentity().reset();
   }
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "DeviceModel", [] { DeviceModel::setCurrentForTesting(std::nullopt); });
+}  // namespace
 
 }  // namespace corvane::system

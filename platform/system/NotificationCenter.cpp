@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
@@ -119,5 +120,11 @@ void NotificationCenter::resetForTesting() {
   promptAnswer_ = true;
   promptCount_ = 0;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "NotificationCenter", [] { NotificationCenter::current().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

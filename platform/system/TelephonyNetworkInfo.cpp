@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
@@ -50,5 +51,11 @@ void TelephonyNetworkInfo::resetForTesting() {
   std::lock_guard lock(gMutex);
   testOverride().reset();
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "TelephonyNetworkInfo", [] { TelephonyNetworkInfo::resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/foundation/SingletonRegistry.h"
+
 namespace corvane::system {
 
 using foundation::ErrorKind;
@@ -231,5 +233,11 @@ void FakeWatchSession::deliverUserInfo(const json::Value& userInfo) {
   std::lock_guard lock(recordMutex_);
   userInfos_.push_back(userInfo);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "WatchSession", [] { WatchSession::setDefaultSession(nullptr); });
+}  // namespace
 
 }  // namespace corvane::system

@@ -8,6 +8,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/ui/Storyboard.h"
 
 namespace corvane::ui {
@@ -249,5 +250,15 @@ int applicationMain(int argc, char** argv, const std::string& delegateClassName,
   return applicationMain(
       argc, argv, [&delegate] { return delegate; }, options);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("Application", [] {
+      Application::shared().resetForTesting();
+      // The storyboards' scenes are the application's too.
+      Storyboard::resetForTesting();
+    });
+}  // namespace
 
 }  // namespace corvane::ui

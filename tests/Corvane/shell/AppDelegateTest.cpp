@@ -11,6 +11,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestEnvironment.h"
@@ -23,17 +24,6 @@ using foundation::MainLoop;
 
 class AppDelegateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    application().resetForTesting();
-    center().resetForTesting();
-    audio::AudioSession::sharedInstance().resetForTesting();
-  }
-  void TearDown() override {
-    MainLoop::main().setHoldObserver({});
-    center().resetForTesting();
-    application().resetForTesting();
-    audio::AudioSession::sharedInstance().resetForTesting();
-  }
   static ui::Application& application() { return ui::Application::shared(); }
   static system::NotificationCenter& center() { return system::NotificationCenter::current(); }
 
@@ -44,8 +34,9 @@ class AppDelegateTest : public ::testing::Test {
 TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterTheMainQueueRuns) {
   for (bool allow : {true, false}) {
     SCOPED_TRACE(allow ? "permission granted" : "permission denied");
+    // Each launch as in a fresh process that has never been asked.
     std::filesystem::remove(foundation::DeviceDirectory::systemDir() / "notifications.json");
-    SetUp();
+    foundation::SingletonRegistry::resetAll();
     center().setPromptAnswer(allow);
     application().setApplicationIconBadgeNumber(5);
 

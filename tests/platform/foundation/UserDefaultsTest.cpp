@@ -23,10 +23,6 @@ using Value = UserDefaults::Value;
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UserDefaults::setSuitesUnavailableForTesting(false);
-    UserDefaults::resetSharedInstancesForTesting();
-  }
   fs::path fileIn(const char* name) { return env.deviceDir() / name / "defaults.json"; }
 
   testing::TestEnvironment env;

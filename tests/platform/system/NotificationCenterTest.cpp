@@ -19,7 +19,6 @@ using foundation::MainLoop;
 
 class NotificationCenterTest : public ::testing::Test {
  protected:
-  void TearDown() override { center().resetForTesting(); }
   static NotificationCenter& center() { return NotificationCenter::current(); }
 
   struct Answer {
