@@ -142,6 +142,10 @@ std::optional<std::string> Bundle::infoString(std::string_view key) const {
   return found.asText();
 }
 
+json::Value Bundle::infoValue(std::string_view key) const {
+  return contents()->info[key];
+}
+
 std::vector<std::string> Bundle::urlSchemes() const {
   auto loaded = contents();
   std::vector<std::string> schemes;
