@@ -1,5 +1,7 @@
 #include "platform/ui/Pasteboard.h"
 
+#include "platform/foundation/SingletonRegistry.h"
+
 namespace corvane::ui {
 
 Pasteboard& Pasteboard::general() {
@@ -18,5 +20,11 @@ void Pasteboard::resetForTesting() {
   changes_ = 0;
   writer_ = nullptr;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "Pasteboard", [] { Pasteboard::general().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::ui

@@ -92,8 +92,8 @@ TEST_F(ExtraScreenTest, theShareSheetCarriesTheStoreLinkOfTheLanguage) {
     auto about = open<S>(S::kStoryboardIdentifier);
     about->actionRightNavbar();
     env.runUntilIdle();
-    auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(
-        about->presentedViewController());
+    auto sheet =
+        std::dynamic_pointer_cast<ui::ActivityViewController>(about->presentedViewController());
     ASSERT_TRUE(sheet) << "on a phone the sheet itself is presented";
     ASSERT_EQ(sheet->activityItems().size(), 1u);
     EXPECT_EQ(sheet->activityItems()[0].kind, ui::ActivityItem::Kind::url);

@@ -48,8 +48,7 @@ TEST_F(ExtraScreenTest, ambientSoundsPlayAtTheirSliderVolumesAndTheSecondTapStop
   screen->actionPlay();
   EXPECT_TRUE(playing().empty());
   EXPECT_FALSE(audio::SoundPlayer::shared().isEnabled());
-  EXPECT_EQ(foundation::UserDefaults::standard()->boolean(audio::SoundPlayer::kEnabledKey),
-            false)
+  EXPECT_EQ(foundation::UserDefaults::standard()->boolean(audio::SoundPlayer::kEnabledKey), false)
       << "the switch is persisted off";
   env.runUntilIdle();
   EXPECT_EQ(screen->imagePlay.lock()->image()->name(), S::kStoppedImage);

@@ -41,7 +41,7 @@ TEST_F(ExtraScreenTest, chineseCaptionsTakeTheChinesePixelFontAtThePhoneSize) {
   auto theme = open<ThemeUIViewController>(ThemeUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(family(theme->labelTheme1), "Minecraft");
   for (auto* screen : std::initializer_list<ui::ViewController*>{hub.get(), icons.get(),
-                                                                index.get(), theme.get()}) {
+                                                                 index.get(), theme.get()}) {
     disappear(*screen);
   }
 }

@@ -69,18 +69,18 @@ TEST_F(ExtraScreenTest, sunriseSetsTakeTomorrowTodayAndTheDayAfterInTheirOrder) 
     foundation::TimeZoneInfo::setCurrentForTesting(zone);
     auto screen = ui::Storyboard::main().instantiate<S>(S::kStoryboardIdentifier);
     ASSERT_TRUE(screen);
-    screen->setForecasts10days(json::Value::array(
-        {day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800"),
-         day("2022-09-02T07:00:00+0800", "2022-09-02T05:30:40+0800")}));
+    screen->setForecasts10days(
+        json::Value::array({day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800"),
+                            day("2022-09-02T07:00:00+0800", "2022-09-02T05:30:40+0800")}));
     appear(*screen);
     EXPECT_EQ(text(screen->labelDate1), "September 2, 2022");
     EXPECT_EQ(text(screen->labelSunrise1), "05:30 AM");
     EXPECT_EQ(text(screen->labelDate2), "September 1, 2022");
     EXPECT_EQ(text(screen->labelSunrise2), "05:29 AM");
     EXPECT_EQ(text(screen->labelMoonPhase2), "Waxing Crescent");
-    for (const auto& label : {screen->labelDate3, screen->labelSunrise3, screen->labelSunset3,
-                              screen->labelMoonrise3, screen->labelMoonset3,
-                              screen->labelMoonPhase3}) {
+    for (const auto& label :
+         {screen->labelDate3, screen->labelSunrise3, screen->labelSunset3, screen->labelMoonrise3,
+          screen->labelMoonset3, screen->labelMoonPhase3}) {
       EXPECT_EQ(text(label), "-");
     }
     EXPECT_EQ(family(screen->labelDate1), "Minecraft");

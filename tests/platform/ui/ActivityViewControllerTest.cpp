@@ -28,13 +28,9 @@ class ActivityViewControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application::shared().resetForTesting();
-    Pasteboard::general().resetForTesting();
     Application::shared().setURLHandler([](const std::string&) { return true; });
   }
-  void TearDown() override {
-    Application::shared().resetForTesting();
-    Pasteboard::general().resetForTesting();
-  }
+  void TearDown() override { Application::shared().resetForTesting(); }
 
   // A window of `idiom` showing a plain screen.
   void showWindow(DeviceIdiom idiom = DeviceIdiom::phone) {
