@@ -27,8 +27,7 @@ std::vector<std::size_t> boundaries(std::string_view utf8) {
     return offsets;
   }
   characters->setText(text.get(), status);
-  for (int32_t at = characters->next(); at != icu::BreakIterator::DONE;
-       at = characters->next()) {
+  for (int32_t at = characters->next(); at != icu::BreakIterator::DONE; at = characters->next()) {
     offsets.push_back(static_cast<std::size_t>(at));
   }
   return offsets;

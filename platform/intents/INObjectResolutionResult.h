@@ -12,11 +12,18 @@ namespace corvane::intents {
 // without one. A value type.
 class INObjectResolutionResult {
  public:
-  enum class Kind { success, disambiguation, confirmationRequired, needsValue, notRequired,
-                    unsupported };
+  enum class Kind {
+    success,
+    disambiguation,
+    confirmationRequired,
+    needsValue,
+    notRequired,
+    unsupported
+  };
 
   static INObjectResolutionResult success(std::shared_ptr<const INObject> object);
-  static INObjectResolutionResult disambiguation(std::vector<std::shared_ptr<const INObject>> objects);
+  static INObjectResolutionResult disambiguation(
+      std::vector<std::shared_ptr<const INObject>> objects);
   // `object` may be null.
   static INObjectResolutionResult confirmationRequired(std::shared_ptr<const INObject> object);
   static INObjectResolutionResult needsValue();

@@ -96,7 +96,8 @@ class KeyedUnarchiver {
     auto object = decodeAnyObject(key, allowedClasses);
     if (!object.ok()) return object.error();
     auto typed = std::dynamic_pointer_cast<const T>(*object);
-    if (!typed) return foundation::Error{foundation::ErrorKind::Parse, "archived object of another type"};
+    if (!typed)
+      return foundation::Error{foundation::ErrorKind::Parse, "archived object of another type"};
     return typed;
   }
 
@@ -107,9 +108,9 @@ class KeyedUnarchiver {
     auto coder = open(archive);
     if (!coder.ok()) return coder.error();
     if (coder->className() != T::kClassName) {
-      return foundation::Error{foundation::ErrorKind::Parse,
-                               "archive holds a " + coder->className() + ", not a " +
-                                   std::string(T::kClassName)};
+      return foundation::Error{
+          foundation::ErrorKind::Parse,
+          "archive holds a " + coder->className() + ", not a " + std::string(T::kClassName)};
     }
     return T(*coder);
   }
