@@ -13,7 +13,8 @@ TEST(GraphemesTest, countsAndKeepsUserPerceivedCharacters) {
     std::size_t count;
     std::string lastTwo;
   };
-  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  const std::string family =
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
   const std::string eAcute = "e\xCC\x81";  // e + combining acute accent
   const Case cases[] = {
       {"", 0, ""},
@@ -24,7 +25,11 @@ TEST(GraphemesTest, countsAndKeepsUserPerceivedCharacters) {
       {"caf" + eAcute, 4, "f" + eAcute},
       {"x" + family + "y", 3, family + "y"},
       {"ab\r\n", 3, "b\r\n"},  // CR LF is one character
-      {"a\xFF" "b", 3, "\xFF" "b"},
+      {"a\xFF"
+       "b",
+       3,
+       "\xFF"
+       "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
