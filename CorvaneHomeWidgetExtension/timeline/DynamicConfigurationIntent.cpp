@@ -41,7 +41,8 @@ DynamicConfigurationIntent DynamicConfigurationIntent::unarchive(std::string_vie
 // ---- Response -----------------------------------------------------------------------------
 
 std::optional<DynamicConfigurationIntentResponseCode> responseCodeFromRawValue(int raw) {
-  if (raw < 0 || raw > rawValue(DynamicConfigurationIntentResponseCode::failureRequiringAppLaunch)) {
+  if (raw < 0 ||
+      raw > rawValue(DynamicConfigurationIntentResponseCode::failureRequiringAppLaunch)) {
     return std::nullopt;
   }
   return static_cast<DynamicConfigurationIntentResponseCode>(raw);

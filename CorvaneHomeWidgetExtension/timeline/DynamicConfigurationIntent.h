@@ -92,7 +92,8 @@ class DynamicConfigurationIntentResponse : public intents::INIntentResponse {
   std::string_view className() const override { return kClassName; }
 
  private:
-  DynamicConfigurationIntentResponseCode code_ = DynamicConfigurationIntentResponseCode::unspecified;
+  DynamicConfigurationIntentResponseCode code_ =
+      DynamicConfigurationIntentResponseCode::unspecified;
 };
 
 // How the system resolves a place. Only places are accepted: the general forms that take any

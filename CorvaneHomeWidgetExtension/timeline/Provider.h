@@ -24,7 +24,8 @@ namespace corvane::widget {
 // never a URL, the secret or the token.
 //
 // Main thread. A refresh holds what it needs; the provider may go away while one runs.
-class Provider final : public widgets::IntentTimelineProvider<SimpleEntry, DynamicConfigurationIntent> {
+class Provider final
+    : public widgets::IntentTimelineProvider<SimpleEntry, DynamicConfigurationIntent> {
  public:
   static constexpr double kDataTimeoutSeconds = 5;
   static constexpr double kTimelineIntervalSeconds = 120 * 60;

@@ -177,8 +177,8 @@ double PublicFunction::decimalNumberOrZero(std::string_view text) {
 
 std::optional<double> PublicFunction::coordinate(std::string_view text) {
   for (char c : text) {
-    const bool plain = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' ||
-                       c == 'E';
+    const bool plain =
+        (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
     if (!plain) return std::nullopt;  // blanks, "nan", "inf", "0x..."
   }
   auto value = decimalNumber(text);

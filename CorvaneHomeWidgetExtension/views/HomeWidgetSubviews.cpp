@@ -101,8 +101,8 @@ View seasonalImage(std::string_view unit, double t) {
 // ---- The seven views ----------------------------------------------------------------------
 
 View HomeWidgetTemperatureView::body() const {
-  return HStack({HStack(iconAndTemperature(data)),
-                 HStack({unitImage(data, 12)}).padding(Edges::top, -25)});
+  return HStack(
+      {HStack(iconAndTemperature(data)), HStack({unitImage(data, 12)}).padding(Edges::top, -25)});
 }
 
 View HomeWidgetSimpleTemperatureView::body() const {
@@ -142,11 +142,10 @@ View HomeWidgetMediumView::body(widgets::WidgetFamily family) const {
     return widgets::EmptyView();
   }
   return widgets::Group(
-      {Spacer(40),
-       VStack(HorizontalAlignment::center,
-              {Spacer(), detailRow("031-humidity", data.humidity), Spacer(),
-               detailRow("031-umbrella", data.rain), Spacer(), detailRow("031-wind", data.wind),
-               Spacer()})});
+      {Spacer(40), VStack(HorizontalAlignment::center,
+                          {Spacer(), detailRow("031-humidity", data.humidity), Spacer(),
+                           detailRow("031-umbrella", data.rain), Spacer(),
+                           detailRow("031-wind", data.wind), Spacer()})});
 }
 
 HomeWidgetTemperatureView::operator View() const {

@@ -61,7 +61,8 @@ struct HomeWidgetWatchFeellikeView {
 struct HomeWidgetMediumView {
   CorvaneWidgetData data;
   widgets::View body(widgets::WidgetFamily family) const;
-  operator widgets::View() const;  // NOLINT(google-explicit-constructor): family from the environment
+  operator widgets::View()
+      const;  // NOLINT(google-explicit-constructor): family from the environment
 };
 
 // "Zpix" for a text with a Chinese character, "Minecraft" for any other.

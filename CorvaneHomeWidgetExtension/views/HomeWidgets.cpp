@@ -30,7 +30,8 @@ HomeWidgetConfiguration homeWidgetConfiguration(const std::string& kind) {
 View homeWidgetFrame(const View& mainColumn, const CorvaneWidgetData& data) {
   return widgets::EnvironmentReader([mainColumn, data](const Environment& environment) -> View {
     const ui::Color blue = widgets::NamedColor::named(kBackgroundColor);
-    const View layer = drawsContainerBackground(environment) ? View(ui::Color::clear()) : View(blue);
+    const View layer =
+        drawsContainerBackground(environment) ? View(ui::Color::clear()) : View(blue);
     const View row =
         widgets::LazyHStack(VerticalAlignment::center, {mainColumn, HomeWidgetMediumView{data}})
             .padding();

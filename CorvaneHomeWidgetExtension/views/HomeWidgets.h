@@ -54,10 +54,11 @@ EntryView makeHomeEntryView(const SimpleEntry& entry) {
 // description. The caller adds the families.
 template <class EntryView>
 HomeWidgetConfiguration homeEntryConfiguration(const std::string& kind) {
-  return HomeWidgetConfiguration(
-             kind, std::string(DynamicConfigurationIntent::kClassName),
-             std::make_shared<Provider>(),
-             [](const SimpleEntry& entry) -> widgets::View { return makeHomeEntryView<EntryView>(entry); })
+  return HomeWidgetConfiguration(kind, std::string(DynamicConfigurationIntent::kClassName),
+                                 std::make_shared<Provider>(),
+                                 [](const SimpleEntry& entry) -> widgets::View {
+                                   return makeHomeEntryView<EntryView>(entry);
+                                 })
       .configurationDisplayName(GlobalConfig::widgetDisplayName())
       .description(GlobalConfig::widgetDescription());
 }

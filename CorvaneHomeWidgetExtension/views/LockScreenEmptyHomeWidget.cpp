@@ -16,8 +16,8 @@ CorvaneLockScreenEmptyHomeWidgetEntryView::operator View() const {
 }
 
 HomeWidgetConfiguration CorvaneLockScreenEmptyHomeWidget::body() const {
-  return homeEntryConfiguration<CorvaneLockScreenEmptyHomeWidgetEntryView>(kind)
-      .supportedFamilies({});
+  return homeEntryConfiguration<CorvaneLockScreenEmptyHomeWidgetEntryView>(kind).supportedFamilies(
+      {});
 }
 
 }  // namespace corvane::widget

@@ -19,8 +19,9 @@ using intents::KeyedUnarchiver;
 TEST(ConfigurationIntentTest, aPlaceRoundTripsThroughTheArchiveAndANewIntentHasNone) {
   const DynamicConfigurationIntent fresh;
   EXPECT_EQ(fresh.place(), nullptr);
-  EXPECT_EQ(DynamicConfigurationIntent::unarchive(DynamicConfigurationIntent::archive(fresh)).place(),
-            nullptr);
+  EXPECT_EQ(
+      DynamicConfigurationIntent::unarchive(DynamicConfigurationIntent::archive(fresh)).place(),
+      nullptr);
 
   for (const Place& place : {Place("Osaka", "Osaka"), Place("大阪", "大阪", "oosaka"),
                              Place(std::nullopt, "Somewhere")}) {
@@ -87,8 +88,8 @@ TEST(ConfigurationIntentTest, placesResolveOnlyAsPlaces) {
   const auto success = PlaceResolutionResult::success(osaka);
   EXPECT_EQ(success.kind(), intents::INObjectResolutionResult::Kind::success);
   EXPECT_EQ(*success.objects().at(0), osaka);
-  EXPECT_EQ(PlaceResolutionResult::disambiguation({osaka, Place("Kyoto", "Kyoto")}).objects().size(),
-            2u);
+  EXPECT_EQ(
+      PlaceResolutionResult::disambiguation({osaka, Place("Kyoto", "Kyoto")}).objects().size(), 2u);
   EXPECT_TRUE(PlaceResolutionResult::confirmationRequired(std::nullopt).objects().empty());
 }
 
@@ -104,9 +105,8 @@ class OptionsOnly : public DynamicConfigurationIntentHandling {
 TEST(ConfigurationIntentTest, aHandlerNeedsOnlyThePlaceOptions) {
   OptionsOnly handler;
   std::optional<std::size_t> offered;
-  handler.providePlaceOptionsCollection({}, [&](auto places, auto) {
-    offered = places ? places->allItems().size() : 0;
-  });
+  handler.providePlaceOptionsCollection(
+      {}, [&](auto places, auto) { offered = places ? places->allItems().size() : 0; });
   EXPECT_EQ(offered, 1u);
   EXPECT_EQ(handler.defaultPlace({}), std::nullopt);
   std::optional<int> handled;

@@ -37,10 +37,10 @@ using widgets::View;
 using widgets::WidgetFamily;
 
 CorvaneWidgetData shanghai() {
-  return CorvaneWidgetData{"31.2",     "121.5",      "metric",  "Shanghai", "24",  "73 %",
-                           "2 % + 0.0", "24~31",     "NNE 21",  "42",       "Shanghai",
-                           "031-rainbow", "sun.min", "25",      "31.0",     "24.0",
-                           "Fair",     "3",          "2"};
+  return CorvaneWidgetData{"31.2",     "121.5",       "metric",  "Shanghai", "24",
+                           "73 %",     "2 % + 0.0",   "24~31",   "NNE 21",   "42",
+                           "Shanghai", "031-rainbow", "sun.min", "25",       "31.0",
+                           "24.0",     "Fair",        "3",       "2"};
 }
 
 CorvaneWidgetData shanghaiInChinese() {
@@ -104,9 +104,9 @@ TEST_F(HomeWidgetsTest, eachWidgetIsSmallAndMediumUnderItsOwnKindWithTheSharedNa
     EXPECT_EQ(info.displayName, "Corvane");
     EXPECT_EQ(info.description, "Weather forecast, temperature, humidity, rain, and wind.");
     EXPECT_EQ(info.intentType, "DynamicConfigurationIntent");
-    EXPECT_EQ(info.appliedModifiers, (std::vector<std::string>{"configurationDisplayName",
-                                                               "description",
-                                                               "supportedFamilies"}));
+    EXPECT_EQ(
+        info.appliedModifiers,
+        (std::vector<std::string>{"configurationDisplayName", "description", "supportedFamilies"}));
     // The content is the entry view named after the widget.
     const Inspector face(configuration.content(entryOf(shanghai())),
                          environment(WidgetFamily::systemSmall));
@@ -188,12 +188,25 @@ TEST_F(HomeWidgetsTest, theBlueIsTheLayerBelow17AndTheContainerBackgroundFrom17)
 
 TEST_F(HomeWidgetsTest, theFaceShowsTheEntrysRecordAndNeverTheSample) {
   CorvaneWidgetData marked;
-  std::vector<std::string*> fields = {
-      &marked.latitude, &marked.longitude,     &marked.temperatureUint, &marked.location,
-      &marked.temperature, &marked.humidity,   &marked.rain,            &marked.temperatureRange,
-      &marked.wind,     &marked.aqi,           &marked.city,            &marked.icon,
-      &marked.iconSFSymbols, &marked.feellike, &marked.tempMax,         &marked.tempMin,
-      &marked.weatherPhrase, &marked.uv,       &marked.rainPop};
+  std::vector<std::string*> fields = {&marked.latitude,
+                                      &marked.longitude,
+                                      &marked.temperatureUint,
+                                      &marked.location,
+                                      &marked.temperature,
+                                      &marked.humidity,
+                                      &marked.rain,
+                                      &marked.temperatureRange,
+                                      &marked.wind,
+                                      &marked.aqi,
+                                      &marked.city,
+                                      &marked.icon,
+                                      &marked.iconSFSymbols,
+                                      &marked.feellike,
+                                      &marked.tempMax,
+                                      &marked.tempMin,
+                                      &marked.weatherPhrase,
+                                      &marked.uv,
+                                      &marked.rainPop};
   for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = "X" + std::to_string(i + 1);
   const CorvaneWidgetData& sample = sampleWidgetData();
   for (const HomeWidget& widget : homeWidgets()) {
@@ -212,8 +225,10 @@ TEST_F(HomeWidgetsTest, theFaceShowsTheEntrysRecordAndNeverTheSample) {
     render::WidgetRenderer renderer(1);
     for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium}) {
       const auto e = environment(family);
-      const render::Surface a = renderer.renderWidget(configuration.content(entryOf(shanghai(), "Osaka")), e);
-      const render::Surface b = renderer.renderWidget(configuration.content(entryOf(shanghai())), e);
+      const render::Surface a =
+          renderer.renderWidget(configuration.content(entryOf(shanghai(), "Osaka")), e);
+      const render::Surface b =
+          renderer.renderWidget(configuration.content(entryOf(shanghai())), e);
       bool same = a.width() == b.width() && a.height() == b.height();
       for (int y = 0; same && y < a.height(); ++y) {
         for (int x = 0; same && x < a.width(); ++x) same = a.pixelRgba8(x, y) == b.pixelRgba8(x, y);
@@ -230,12 +245,23 @@ TEST_F(HomeWidgetsTest, theSeasonalPictureFollowsTheFeelsLikeText) {
     const char* image;
   };
   const Case cases[] = {
-      {"metric", 30, "duck"},     {"metric", 25, "xmas10"},   {"metric", 25.5, "duck"},
-      {"metric", 35, "tree"},     {"metric", 34.9, "duck"},   {"metric", 0, "xmas1"},
-      {"metric", -3, "xmas1"},    {"metric", 20, "xmas10"},   {"metric", 0.1, "xmas10"},
-      {"imperial", 80, "duck"},   {"imperial", 77, "xmas10"}, {"imperial", 95, "tree"},
-      {"imperial", 32, "xmas1"},  {"imperial", 50, "xmas10"}, {"", 30, "xmas10"},
-      {"Metric", 30, "xmas10"},   {"metric", std::numeric_limits<double>::quiet_NaN(), "xmas10"},
+      {"metric", 30, "duck"},
+      {"metric", 25, "xmas10"},
+      {"metric", 25.5, "duck"},
+      {"metric", 35, "tree"},
+      {"metric", 34.9, "duck"},
+      {"metric", 0, "xmas1"},
+      {"metric", -3, "xmas1"},
+      {"metric", 20, "xmas10"},
+      {"metric", 0.1, "xmas10"},
+      {"imperial", 80, "duck"},
+      {"imperial", 77, "xmas10"},
+      {"imperial", 95, "tree"},
+      {"imperial", 32, "xmas1"},
+      {"imperial", 50, "xmas10"},
+      {"", 30, "xmas10"},
+      {"Metric", 30, "xmas10"},
+      {"metric", std::numeric_limits<double>::quiet_NaN(), "xmas10"},
       {"metric", std::numeric_limits<double>::infinity(), "tree"},
   };
   for (const Case& c : cases) {
@@ -250,9 +276,9 @@ TEST_F(HomeWidgetsTest, theSeasonalPictureFollowsTheFeelsLikeText) {
     const char* imperial;
   };
   const Shown shown[] = {
-      {"30", "duck", "xmas1"},   {"", "xmas1", "xmas1"},     {" 30", "xmas1", "xmas1"},
-      {"30 ", "xmas1", "xmas1"}, {"30°", "xmas1", "xmas1"},  {"+30", "duck", "xmas1"},
-      {"3e1", "duck", "xmas1"},  {"30.0", "duck", "xmas1"},  {"-0", "xmas1", "xmas1"},
+      {"30", "duck", "xmas1"},     {"", "xmas1", "xmas1"},    {" 30", "xmas1", "xmas1"},
+      {"30 ", "xmas1", "xmas1"},   {"30°", "xmas1", "xmas1"}, {"+30", "duck", "xmas1"},
+      {"3e1", "duck", "xmas1"},    {"30.0", "duck", "xmas1"}, {"-0", "xmas1", "xmas1"},
       {"nan", "xmas10", "xmas10"}, {"85", "tree", "duck"},
   };
   for (const Shown& s : shown) {
@@ -261,7 +287,8 @@ TEST_F(HomeWidgetsTest, theSeasonalPictureFollowsTheFeelsLikeText) {
       CorvaneWidgetData data = shanghai();
       data.feellike = s.feellike;
       data.temperatureUint = unit;
-      const Inspector view(HomeWidgetWatchFeellikeView{data}, environment(WidgetFamily::systemSmall));
+      const Inspector view(HomeWidgetWatchFeellikeView{data},
+                           environment(WidgetFamily::systemSmall));
       const auto images = view.findAll(NodeKind::image);
       ASSERT_EQ(images.size(), 2u);
       const std::string expected = unit == std::string("metric") ? s.metric : s.imperial;
@@ -280,8 +307,8 @@ TEST_F(HomeWidgetsTest, aMissingSeasonalPictureLeavesItsPlace) {
   ui::Image::clearCache();
   CorvaneWidgetData data = shanghai();
   const auto e = environment(WidgetFamily::systemSmall);
-  const Inspector view = render::WidgetRenderer::inspect(
-      View(HomeWidgetWatchFeellikeView{data}).frame(120, 30), e);
+  const Inspector view =
+      render::WidgetRenderer::inspect(View(HomeWidgetWatchFeellikeView{data}).frame(120, 30), e);
   foundation::Bundle::setResourceDirectoryForTesting({});
   ui::Image::clearCache();
   fs::remove_all(empty);
@@ -317,7 +344,8 @@ TEST_F(HomeWidgetsTest, onlyLocationsTakeTheChineseFont) {
   CorvaneWidgetData data = shanghai();
   data.location = "上海市";
   data.temperatureRange = "低24~高31";
-  for (const View& view : {View(HomeWidgetLocationView{data}), View(HomeWidgetWatchLocationView{data})}) {
+  for (const View& view :
+       {View(HomeWidgetLocationView{data}), View(HomeWidgetWatchLocationView{data})}) {
     const Inspector inspector(view, e);
     EXPECT_EQ(inspector.findText("上海市")->font().family(), "Zpix");
   }
@@ -361,8 +389,9 @@ TEST_F(HomeWidgetsTest, theWidgetsAsDrawnShowEveryTextWholeAndInPlace) {
     }
   }
   // The home widget's location sits 10 points higher than its stack would put it.
-  const Inspector home = render::WidgetRenderer::inspect(
-      CorvaneHomeWidget().body().content(entryOf(shanghai())), environment(WidgetFamily::systemSmall));
+  const Inspector home =
+      render::WidgetRenderer::inspect(CorvaneHomeWidget().body().content(entryOf(shanghai())),
+                                      environment(WidgetFamily::systemSmall));
   const InspectedNode location = *home.findCustom("HomeWidgetLocationView");
   const InspectedNode padded = *location.parent();
   EXPECT_EQ(padded.kind(), NodeKind::padding);
@@ -374,8 +403,8 @@ TEST_F(HomeWidgetsTest, picturesOfTheHomeWidgets) {
   render::WidgetRenderer renderer(3);
   for (const HomeWidget& widget : homeWidgets()) {
     for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium}) {
-      const std::string name = std::string(widget.typeName) + "-" +
-                               std::string(widgets::familyName(family));
+      const std::string name =
+          std::string(widget.typeName) + "-" + std::string(widgets::familyName(family));
       write(renderer.renderWidget(widget.body().content(entryOf(shanghai())), environment(family)),
             name);
       write(renderer.renderWidget(widget.body().content(entryOf(shanghaiInChinese())),

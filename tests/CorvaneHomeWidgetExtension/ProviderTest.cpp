@@ -44,19 +44,19 @@ Value weather(double temp = 24, const char* phrase = "Fair") {
                                      {"wdir_cardinal", "NNE"},
                                      {"uv_index", 3},
                                      {"metric", metric}});
-  return Value::object({{"conditionsshort", Value::object({{"observation", observation}})},
-                        {"fcsthourly24short",
-                         Value::object({{"forecasts", Value::array({Value::object(
-                                                          {{"pop", 2}})})}})}});
+  return Value::object(
+      {{"conditionsshort", Value::object({{"observation", observation}})},
+       {"fcsthourly24short",
+        Value::object({{"forecasts", Value::array({Value::object({{"pop", 2}})})}})}});
 }
 
 Value firstAirQuality(long long index, const char* source = "service") {
   return Value::object(
       {{"globalairquality",
-        Value::array({Value::object({{"air_quality_idx", index},
-                                     {"source", source},
-                                     {"pollutants", Value::array({Value::object(
-                                                        {{"pollutant_amount", 12}})})}})})}});
+        Value::array({Value::object(
+            {{"air_quality_idx", index},
+             {"source", source},
+             {"pollutants", Value::array({Value::object({{"pollutant_amount", 12}})})}})})}});
 }
 
 Value secondAirQuality(long long aqi) {
@@ -162,7 +162,12 @@ TEST_F(ProviderTest, everyFailureEndsInExactlyOneTimelineForTwoHoursLater) {
     bool document;
   };
   const Case cases[] = {
-      {"weather fails", [](ProviderTest& t) { t.answerToken(); t.fail(); }, 2, "", false},
+      {"weather fails",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.fail();
+       },
+       2, "", false},
       {"weather is not for our key",
        [](ProviderTest& t) {
          t.answerToken();
@@ -253,11 +258,14 @@ TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFa
   };
   const Case cases[] = {
       {"first answers", Answer::document, firstAirQuality(42), Answer::notAsked, {}, "42"},
-      {"first fails, second answers", Answer::fails, {}, Answer::document, secondAirQuality(57),
+      {"first fails, second answers",
+       Answer::fails,
+       {},
+       Answer::document,
+       secondAirQuality(57),
        "57"},
       {"both fail", Answer::fails, {}, Answer::fails, {}, "0"},
-      {"first fails, second does not decrypt", Answer::fails, {}, Answer::emptyDecryption, {},
-       "0"},
+      {"first fails, second does not decrypt", Answer::fails, {}, Answer::emptyDecryption, {}, "0"},
       {"index 0", Answer::document, firstAirQuality(0), Answer::notAsked, {}, "0"},
       {"first does not decrypt", Answer::emptyDecryption, {}, Answer::notAsked, {}, "0"},
       {"first is mock", Answer::document, firstAirQuality(57, "mock"), Answer::notAsked, {}, ""},
@@ -354,8 +362,8 @@ TEST_F(ProviderTest, coordinatesAreReadOverTheWholeTextAndAnythingElseIsZero) {
     double value;
   };
   const Case cases[] = {{"31.2", 31.2}, {"-33.86", -33.86}, {"1e1", 10},  {"+5", 5},
-                        {"", 0},        {" 31.2", 0},      {"31.2 ", 0}, {"nan", 0},
-                        {"inf", 0},     {"0x1p4", 0},      {"31,2", 0},  {"1e999", 0}};
+                        {"", 0},        {" 31.2", 0},       {"31.2 ", 0}, {"nan", 0},
+                        {"inf", 0},     {"0x1p4", 0},       {"31,2", 0},  {"1e999", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     setAppGroup("latitude", c.text);

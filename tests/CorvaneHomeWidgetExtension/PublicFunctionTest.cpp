@@ -28,14 +28,14 @@ TEST_F(PublicFunctionTest, symbolNamesComeFromExactRowsThenKeywordsThenBlank) {
     const char* symbol;
   };
   const Case cases[] = {
-      {"Mostly Cloudy", "smoke"},            // a row
-      {"Mostly Cloudy/Wind", "cloud"},       // no row: keyword "cloud"
-      {"Clear", "cloud"},                    // as the table has it
-      {"Clear/Wind", "wind"},                // a row
-      {"Clear and windy", "wind.circle"},    // "wind" is tried before "clear"
-      {"Light Rain Shower", "cloud.rain"},   // keyword "shower"
-      {"Heavy Thunderstorms", "cloud.bolt"}, // keyword "thunder"
-      {"partly cloudy", "cloud"},            // rows are exact: keyword
+      {"Mostly Cloudy", "smoke"},             // a row
+      {"Mostly Cloudy/Wind", "cloud"},        // no row: keyword "cloud"
+      {"Clear", "cloud"},                     // as the table has it
+      {"Clear/Wind", "wind"},                 // a row
+      {"Clear and windy", "wind.circle"},     // "wind" is tried before "clear"
+      {"Light Rain Shower", "cloud.rain"},    // keyword "shower"
+      {"Heavy Thunderstorms", "cloud.bolt"},  // keyword "thunder"
+      {"partly cloudy", "cloud"},             // rows are exact: keyword
       {"Chance Rain", "rain"},
       {"Chancerain", "rain"},
       {"Fog", "fog"},
@@ -89,12 +89,12 @@ TEST_F(PublicFunctionTest, onlyChineseTextIsShortenedAndOnlyUnderChineseCodes) {
   const Case cases[] = {
       {"zh-Hans", "局部多云", "多云"},
       {"zh-Hant", "上午多雲下午晴", "午晴"},
-      {"zh-Hans", "晴好", "晴好"},           // two characters stay
+      {"zh-Hans", "晴好", "晴好"},  // two characters stay
       {"zh-Hans", "雾", "雾"},
-      {"zh-Hans", "Fair", "Fair"},           // untranslated English is never cut
+      {"zh-Hans", "Fair", "Fair"},  // untranslated English is never cut
       {"zh-Hans", "Blowing Dust", "Blowing Dust"},
       {"zh-Hans", "小雨 e" + eAcute, "e" + eAcute},  // a mark stays with its letter
-      {"zh-TW", "局部多雲", "局部多雲"},      // "cn" is no shortening code
+      {"zh-TW", "局部多雲", "局部多雲"},             // "cn" is no shortening code
       {"en-US", "局部多云", "局部多云"},
       {"zh-Hans", "", ""},
   };
@@ -111,10 +111,10 @@ TEST_F(PublicFunctionTest, languageCodesFollowTheExactRows) {
     const char* code;
   };
   const Case cases[] = {
-      {"en-US", "en"},      {"en-CN", "en"},      {"zh-Hans", "zhcn"},   {"zh-Hans-CN", "zhcn"},
-      {"zh-Hans-US", "zhcn"}, {"zh-Hant", "zhtw"}, {"zh-Hant-CN", "cn"},  {"zh-TW", "cn"},
-      {"zh-HK", "cn"},      {"zh-Hant-TW", "en"}, {"zh-Hant-HK", "en"},  {"tr", "en"},
-      {"tur", "en"},        {"zh-hans", "en"},    {"fr", "en"},
+      {"en-US", "en"},        {"en-CN", "en"},      {"zh-Hans", "zhcn"},  {"zh-Hans-CN", "zhcn"},
+      {"zh-Hans-US", "zhcn"}, {"zh-Hant", "zhtw"},  {"zh-Hant-CN", "cn"}, {"zh-TW", "cn"},
+      {"zh-HK", "cn"},        {"zh-Hant-TW", "en"}, {"zh-Hant-HK", "en"}, {"tr", "en"},
+      {"tur", "en"},          {"zh-hans", "en"},    {"fr", "en"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.localization);
@@ -184,12 +184,15 @@ TEST_F(PublicFunctionTest, numbersAreReadFromTheWholeText) {
     std::optional<double> coordinate;  // a stored coordinate
   };
   const Case cases[] = {
-      {"31.2", 31.2, 31.2},     {"-33.86", -33.86, -33.86}, {"+30", 30, 30},
-      {"3e1", 30, 30},          {"30.0", 30, 30},           {".5", 0.5, 0.5},
-      {"-0", -0.0, -0.0},       {"", {}, {}},               {" 30", {}, {}},
-      {"30 ", {}, {}},          {"30°", {}, {}},            {"\t1", {}, {}},
-      {"1,5", {}, {}},          {"nan", nan, {}},           {"inf", inf, {}},
-      {"-Infinity", -inf, {}},  {"0x1p4", 16, {}},          {"1e999", inf, {}},
+      {"31.2", 31.2, 31.2}, {"-33.86", -33.86, -33.86},
+      {"+30", 30, 30},      {"3e1", 30, 30},
+      {"30.0", 30, 30},     {".5", 0.5, 0.5},
+      {"-0", -0.0, -0.0},   {"", {}, {}},
+      {" 30", {}, {}},      {"30 ", {}, {}},
+      {"30°", {}, {}},      {"\t1", {}, {}},
+      {"1,5", {}, {}},      {"nan", nan, {}},
+      {"inf", inf, {}},     {"-Infinity", -inf, {}},
+      {"0x1p4", 16, {}},    {"1e999", inf, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

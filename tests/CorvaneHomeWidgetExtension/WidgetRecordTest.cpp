@@ -53,9 +53,10 @@ Value metric(double minTemp = 24, double maxTemp = 31) {
 TEST_F(WidgetRecordTest, recordTextsAreFormattedOnceAsTheViewsShowThem) {
   const RefreshPlace shanghai{31.2, 121.5, "Shanghai", "metric"};
   const CorvaneWidgetData data = readWeatherDocument(document(metric()), shanghai);
-  const CorvaneWidgetData expected{
-      "31.2", "121.5", "metric", "Shanghai", "24",      "73 %",    "2 % + 0.0", "24~31", "NNE 21",
-      "0",    "Shanghai", "031-rainbow", "sun.min", "-0", "31.0", "24.0", "Fair", "3",  "2"};
+  const CorvaneWidgetData expected{"31.2",     "121.5",       "metric",  "Shanghai", "24",
+                                   "73 %",     "2 % + 0.0",   "24~31",   "NNE 21",   "0",
+                                   "Shanghai", "031-rainbow", "sun.min", "-0",       "31.0",
+                                   "24.0",     "Fair",        "3",       "2"};
   EXPECT_EQ(data, expected);
 
   const CorvaneWidgetData imperial =
@@ -83,20 +84,32 @@ TEST_F(WidgetRecordTest, missingPartsReadAsZeroOrEmptyAndTheRecordStaysWhole) {
   rh.set("rh", 72.5);
   halves.set("conditionsshort", Value::object({{"observation", rh}}));
   const Case cases[] = {
-      {"no hours", document(metric(), Value::array()),
-       {{&CorvaneWidgetData::rain, ""}, {&CorvaneWidgetData::rainPop, ""},
-        {&CorvaneWidgetData::temperature, "24"}, {&CorvaneWidgetData::humidity, "73 %"}}},
-      {"no conditions", Value::object(),
-       {{&CorvaneWidgetData::temperature, "0"}, {&CorvaneWidgetData::humidity, "0 %"},
-        {&CorvaneWidgetData::wind, " 0"}, {&CorvaneWidgetData::icon, "blank"},
-        {&CorvaneWidgetData::rain, ""}, {&CorvaneWidgetData::location, "Here"}}},
-      {"not a document", Value(),
+      {"no hours",
+       document(metric(), Value::array()),
+       {{&CorvaneWidgetData::rain, ""},
+        {&CorvaneWidgetData::rainPop, ""},
+        {&CorvaneWidgetData::temperature, "24"},
+        {&CorvaneWidgetData::humidity, "73 %"}}},
+      {"no conditions",
+       Value::object(),
+       {{&CorvaneWidgetData::temperature, "0"},
+        {&CorvaneWidgetData::humidity, "0 %"},
+        {&CorvaneWidgetData::wind, " 0"},
+        {&CorvaneWidgetData::icon, "blank"},
+        {&CorvaneWidgetData::rain, ""},
+        {&CorvaneWidgetData::location, "Here"}}},
+      {"not a document",
+       Value(),
        {{&CorvaneWidgetData::tempMax, "0.0"}, {&CorvaneWidgetData::aqi, "0"}}},
-      {"no unit object", noUnit,
-       {{&CorvaneWidgetData::temperature, "0"}, {&CorvaneWidgetData::tempMax, "0.0"},
+      {"no unit object",
+       noUnit,
+       {{&CorvaneWidgetData::temperature, "0"},
+        {&CorvaneWidgetData::tempMax, "0.0"},
         {&CorvaneWidgetData::rain, "2 % + 0.0"}}},
-      {"halves and negative zero", halves,
-       {{&CorvaneWidgetData::humidity, "73 %"}, {&CorvaneWidgetData::temperatureRange, "-0~31"},
+      {"halves and negative zero",
+       halves,
+       {{&CorvaneWidgetData::humidity, "73 %"},
+        {&CorvaneWidgetData::temperatureRange, "-0~31"},
         {&CorvaneWidgetData::tempMin, "-0.4"}}},
       {"a chance of rain past any integer",
        document(metric(), Value::array({Value::object({{"pop", 1e300}})})),
@@ -223,32 +236,70 @@ TEST_F(WidgetRecordTest, theExtensionReadsItsOwnBundleNotTheApps) {
 // Every key the extension names is in each of its tables, translated where the language
 // differs.
 TEST_F(WidgetRecordTest, theExtensionsTablesHoldEveryKeyInEveryLanguage) {
-  std::vector<std::string> keys = {"Corvane",
-                                   "Weather forecast, temperature, humidity, rain, and wind.",
-                                   "Sunny"};
+  std::vector<std::string> keys = {
+      "Corvane", "Weather forecast, temperature, humidity, rain, and wind.", "Sunny"};
   for (int n = 1; n <= 10; ++n) {
     keys.push_back("Widget_LockScreen_DisplayName_" + std::to_string(n));
     keys.push_back("Widget_LockScreen_DisplayDescription_" + std::to_string(n));
   }
-  for (const char* suffix : {"DisplayName_1", "DisplayName_2", "DisplayDescription_1",
-                             "DisplayDescription_2"}) {
+  for (const char* suffix :
+       {"DisplayName_1", "DisplayName_2", "DisplayDescription_1", "DisplayDescription_2"}) {
     keys.push_back(std::string("Widget_LockScreen_SwiftCharts_") + suffix);
   }
-  for (const char* suffix : {"Hours", "Days", "Temperature", "Hours_Lite", "Days_Lite",
-                             "Hours_Days", "Days_Hours"}) {
+  for (const char* suffix :
+       {"Hours", "Days", "Temperature", "Hours_Lite", "Days_Lite", "Hours_Days", "Days_Hours"}) {
     keys.push_back(std::string("SwiftCharts_Forecasts_") + suffix);
   }
-  for (const char* phrase :
-       {"Chance Flurries", "Chance Rain", "Chance Sleat", "Chance Snow", "Chance Thunderstorms",
-        "Clear", "Mostly Clear", "Cloudy", "Flurries", "Hazy", "Mostly Cloudy", "Mostly Sunny",
-        "Partly Cloudy", "Partly Cloudy/Wind", "Partly Sunny", "Rain", "Sleat", "Snow",
-        "Thunderstorms", "Showers", "AM Showers", "PM Showers", "AM Rain", "PM Rain",
-        "Showers Late", "PM Showers/Wind", "Showers Early", "Scattered Thunderstorms",
-        "Isolated Thunderstorms", "AM Thunderstorms", "PM Thunderstorms", "Thunderstorms Late",
-        "Rain/Thunder", "Fair", "Sunny/Wind", "Clear/Wind", "AM Clouds/PM Sun",
-        "Light Rain Shower", "Heavy Thunderstorms", "Light Rain Shower/Wind", "Rain Shower/Wind",
-        "Mostly Cloudy/Wind", "Light Rain with Thunder", "Squalls", "Rain Shower",
-        "Heavy Rain/Wind", "Rain/Wind", "Light Drizzle", "Fair/Wind", "Thunder"}) {
+  for (const char* phrase : {"Chance Flurries",
+                             "Chance Rain",
+                             "Chance Sleat",
+                             "Chance Snow",
+                             "Chance Thunderstorms",
+                             "Clear",
+                             "Mostly Clear",
+                             "Cloudy",
+                             "Flurries",
+                             "Hazy",
+                             "Mostly Cloudy",
+                             "Mostly Sunny",
+                             "Partly Cloudy",
+                             "Partly Cloudy/Wind",
+                             "Partly Sunny",
+                             "Rain",
+                             "Sleat",
+                             "Snow",
+                             "Thunderstorms",
+                             "Showers",
+                             "AM Showers",
+                             "PM Showers",
+                             "AM Rain",
+                             "PM Rain",
+                             "Showers Late",
+                             "PM Showers/Wind",
+                             "Showers Early",
+                             "Scattered Thunderstorms",
+                             "Isolated Thunderstorms",
+                             "AM Thunderstorms",
+                             "PM Thunderstorms",
+                             "Thunderstorms Late",
+                             "Rain/Thunder",
+                             "Fair",
+                             "Sunny/Wind",
+                             "Clear/Wind",
+                             "AM Clouds/PM Sun",
+                             "Light Rain Shower",
+                             "Heavy Thunderstorms",
+                             "Light Rain Shower/Wind",
+                             "Rain Shower/Wind",
+                             "Mostly Cloudy/Wind",
+                             "Light Rain with Thunder",
+                             "Squalls",
+                             "Rain Shower",
+                             "Heavy Rain/Wind",
+                             "Rain/Wind",
+                             "Light Drizzle",
+                             "Fair/Wind",
+                             "Thunder"}) {
     keys.emplace_back(phrase);
   }
   auto& bundle = foundation::Bundle::main();

@@ -94,7 +94,8 @@ TEST_F(KeyedCodingTest, equalityIsTheThreeValuesWhateverTheClass) {
 TEST_F(KeyedCodingTest, intentParametersDecodeOnlyIntoAllowedSecureClasses) {
   TripIntent intent;
   intent.setParameterValue("to", std::make_shared<City>("Osaka", "Osaka"));
-  auto decoded = KeyedUnarchiver::unarchivedObject<TripIntent>(*KeyedArchiver::archivedText(intent));
+  auto decoded =
+      KeyedUnarchiver::unarchivedObject<TripIntent>(*KeyedArchiver::archivedText(intent));
   ASSERT_TRUE(decoded.ok());
   auto to = std::dynamic_pointer_cast<const City>(decoded->parameterValue("to"));
   ASSERT_TRUE(to);
