@@ -115,7 +115,9 @@ SimpleEntry sampleEntry(DynamicConfigurationIntent configuration) {
 
 }  // namespace
 
-Provider::Provider() : Provider(sharedHttpClient()) {}
+// The shared client is taken when a refresh starts, so listing the widgets starts no transfer
+// thread.
+Provider::Provider() = default;
 
 Provider::Provider(std::shared_ptr<net::HttpClient> http) : http_(std::move(http)) {}
 
@@ -179,7 +181,7 @@ void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
                            const widgets::TimelineProviderContext&,
                            Completion<Timeline<SimpleEntry>> completion) {
   auto refresh = std::make_shared<Refresh>();
-  refresh->http = http_;
+  refresh->http = http_ ? http_ : sharedHttpClient();
   refresh->completion = std::move(completion);
   refresh->startTime = foundation::MainLoop::main().now();
   refresh->nextUpdateTime = refresh->startTime + kTimelineIntervalSeconds;

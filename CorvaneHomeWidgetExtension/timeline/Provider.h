@@ -35,7 +35,8 @@ class Provider final
   // extension gets a short time to run, so no request may wait the client's usual minute.
   static constexpr double kClientTimeoutSeconds = 15;
 
-  // A provider over the process's shared client (see sharedHttpClient).
+  // A provider over the process's shared client (see sharedHttpClient), taken when a refresh
+  // starts.
   Provider();
   explicit Provider(std::shared_ptr<net::HttpClient> http);
 
