@@ -11,8 +11,8 @@ namespace corvane::app {
 namespace {
 
 constexpr std::array<std::string_view, AppIconUIViewController::kRowCount> kCaptionKeys = {
-    "Classic",       "Favorite",  "Xmas",           "XmasCartoon", "Solo", "ClassicWhite",
-    "FavoriteWhite", "SoloWhite", "ClassicDarkMode", "Summer"};
+    "Classic",      "Favorite",      "Xmas",      "XmasCartoon",     "Solo",
+    "ClassicWhite", "FavoriteWhite", "SoloWhite", "ClassicDarkMode", "Summer"};
 
 }  // namespace
 
@@ -82,12 +82,13 @@ void AppIconUIViewController::changeAppIcon(std::optional<std::string> iconName)
   if (application.alternateIconName() == iconName) return;
   const std::weak_ptr<AppIconUIViewController> weak =
       std::static_pointer_cast<AppIconUIViewController>(shared_from_this());
-  application.setAlternateIconName(
-      std::move(iconName), [weak](std::optional<foundation::Error> error) {
-        foundation::Console::print(error ? error->message : "Done");
-        // The marks follow the icon actually set, not the one that was asked for.
-        if (auto self = weak.lock()) self->updateSelectImages();
-      });
+  application.setAlternateIconName(std::move(iconName),
+                                   [weak](std::optional<foundation::Error> error) {
+                                     foundation::Console::print(error ? error->message : "Done");
+                                     // The marks follow the icon actually set, not the one that was
+                                     // asked for.
+                                     if (auto self = weak.lock()) self->updateSelectImages();
+                                   });
 }
 
 std::size_t AppIconUIViewController::markedRow(const std::optional<std::string>& iconName) {

@@ -24,9 +24,9 @@ class AppIconUIViewController : public DetailUIViewController {
   static constexpr std::size_t kRowCount = 10;
   // The icon each row asks for; row 1 also stands for the primary icon.
   static constexpr std::array<std::string_view, kRowCount> kIconNames = {
-      "AppIconClassic",      "AppIconFavorite",      "AppIconXmas",
-      "AppIconXmasCartoon",  "AppIconSolo",          "AppIconClassicWhite",
-      "AppIconFavoriteWhite", "AppIconSoloWhite",    "AppIconClassicDarkMode",
+      "AppIconClassic",       "AppIconFavorite",  "AppIconXmas",
+      "AppIconXmasCartoon",   "AppIconSolo",      "AppIconClassicWhite",
+      "AppIconFavoriteWhite", "AppIconSoloWhite", "AppIconClassicDarkMode",
       "AppIconSummer"};
 
   std::weak_ptr<ui::Label> labelAppIcon;
@@ -34,8 +34,8 @@ class AppIconUIViewController : public DetailUIViewController {
       labelAppIcon5, labelAppIcon6, labelAppIcon7, labelAppIcon8, labelAppIcon9, labelAppIcon10;
   std::weak_ptr<ui::ImageView> imageAppIcon1, imageAppIcon2, imageAppIcon3, imageAppIcon4,
       imageAppIcon5, imageAppIcon6, imageAppIcon7, imageAppIcon8, imageAppIcon9, imageAppIcon10;
-  std::weak_ptr<ui::ImageView> imageSelect1, imageSelect2, imageSelect3, imageSelect4,
-      imageSelect5, imageSelect6, imageSelect7, imageSelect8, imageSelect9, imageSelect10;
+  std::weak_ptr<ui::ImageView> imageSelect1, imageSelect2, imageSelect3, imageSelect4, imageSelect5,
+      imageSelect6, imageSelect7, imageSelect8, imageSelect9, imageSelect10;
 
   void viewDidLoad() override;
 

@@ -59,7 +59,8 @@ void DetailUIViewController::applyCaptionFonts(Labels labels, double padPointSiz
 void DetailUIViewController::fitButtonImages(
     std::initializer_list<std::weak_ptr<ui::Button>> buttons) {
   for (const auto& weak : buttons) {
-    if (auto button = weak.lock()) button->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
+    if (auto button = weak.lock())
+      button->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
   }
 }
 

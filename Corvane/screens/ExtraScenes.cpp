@@ -238,14 +238,13 @@ ui::SceneConnections<AboutUIViewController> aboutConnections() {
 // Registers `Screen` under its identifier: a new controller with its scene loaded.
 template <class Screen>
 void registerScene(ui::SceneConnections<Screen> (*connections)()) {
-  ui::Storyboard::registerScene(
-      std::string(ui::Storyboard::kMainName), std::string(Screen::kStoryboardIdentifier),
-      [connections] {
-        static const auto table = connections();
-        auto screen = std::make_shared<Screen>();
-        loadAppScene(*screen, Screen::kStoryboardIdentifier, table);
-        return screen;
-      });
+  ui::Storyboard::registerScene(std::string(ui::Storyboard::kMainName),
+                                std::string(Screen::kStoryboardIdentifier), [connections] {
+                                  static const auto table = connections();
+                                  auto screen = std::make_shared<Screen>();
+                                  loadAppScene(*screen, Screen::kStoryboardIdentifier, table);
+                                  return screen;
+                                });
 }
 
 }  // namespace

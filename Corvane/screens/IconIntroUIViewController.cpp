@@ -1,7 +1,5 @@
 #include "Corvane/screens/IconIntroUIViewController.h"
 
-
-
 namespace corvane::app {
 
 void IconIntroUIViewController::viewDidLoad() {

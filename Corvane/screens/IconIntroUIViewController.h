@@ -15,8 +15,8 @@ class IconIntroUIViewController : public DetailUIViewController {
   static constexpr std::string_view kStoryboardIdentifier = "IconIntroUIViewController";
 
   std::weak_ptr<ui::Label> labelIconIntro;
-  std::weak_ptr<ui::Label> labelInfo1, labelInfo2, labelInfo3, labelInfo4, labelInfo5,
-      labelInfo6, labelInfo7, labelInfo8, labelInfo9;
+  std::weak_ptr<ui::Label> labelInfo1, labelInfo2, labelInfo3, labelInfo4, labelInfo5, labelInfo6,
+      labelInfo7, labelInfo8, labelInfo9;
 
   void viewDidLoad() override;
   void setupTexts();

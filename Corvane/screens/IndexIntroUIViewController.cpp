@@ -1,7 +1,5 @@
 #include "Corvane/screens/IndexIntroUIViewController.h"
 
-
-
 namespace corvane::app {
 
 void IndexIntroUIViewController::viewDidLoad() {
@@ -22,9 +20,9 @@ void IndexIntroUIViewController::setupTexts() {
 }
 
 void IndexIntroUIViewController::setupFonts() {
-  setCaptionFonts({labelIndexIntro, labelInfo10, labelInfo20, labelInfo30, labelInfo40,
-                   labelInfo50, labelInfo60, labelInfo11, labelInfo21, labelInfo31, labelInfo41,
-                   labelInfo51, labelInfo61});
+  setCaptionFonts({labelIndexIntro, labelInfo10, labelInfo20, labelInfo30, labelInfo40, labelInfo50,
+                   labelInfo60, labelInfo11, labelInfo21, labelInfo31, labelInfo41, labelInfo51,
+                   labelInfo61});
 }
 
 }  // namespace corvane::app

@@ -22,8 +22,7 @@ namespace corvane::app {
 class NoiseUIViewController : public DetailUIViewController {
  public:
   static constexpr std::string_view kStoryboardIdentifier = "NoiseUIViewController";
-  static constexpr std::array<std::string_view, 3> kSoundNames = {"nature0", "nature1",
-                                                                  "nature2"};
+  static constexpr std::array<std::string_view, 3> kSoundNames = {"nature0", "nature1", "nature2"};
   static constexpr std::string_view kPlayingImage = "033-mute";
   static constexpr std::string_view kStoppedImage = "035-speaker-2";
 

@@ -1,6 +1,5 @@
 #include "Corvane/screens/SettingUIViewController.h"
 
-
 #include "Corvane/screens/AppIconUIViewController.h"
 #include "Corvane/screens/IconIntroUIViewController.h"
 #include "Corvane/screens/IndexIntroUIViewController.h"

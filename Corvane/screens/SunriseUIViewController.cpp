@@ -9,8 +9,8 @@ namespace corvane::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kDateTimeKeys = {"fcst_valid_local", "sunrise",
-                                                          "sunset", "moonrise", "moonset"};
+constexpr std::array<std::string_view, 5> kDateTimeKeys = {"fcst_valid_local", "sunrise", "sunset",
+                                                           "moonrise", "moonset"};
 constexpr std::string_view kMoonPhaseKey = "moon_phase";
 
 bool isDigits(std::string_view text) {
@@ -40,8 +40,7 @@ WrittenOffset writtenOffset(std::string_view text) {
       std::string_view minutes =
           offset.size() == 6 && offset[3] == ':' ? offset.substr(4) : offset.substr(3);
       if (isDigits(hours) && hours.size() == 2 && isDigits(minutes) && minutes.size() == 2) {
-        return {"GMT" + std::string(1, offset[0]) + std::string(hours) + ":" +
-                    std::string(minutes),
+        return {"GMT" + std::string(1, offset[0]) + std::string(hours) + ":" + std::string(minutes),
                 std::string(text)};
       }
     }
@@ -86,12 +85,10 @@ void SunriseUIViewController::viewDidLoad() {
 }
 
 std::array<SunriseUIViewController::LabelSet, 3> SunriseUIViewController::labelSets() const {
-  return {{{labelDate1, labelSunrise1, labelSunset1, labelMoonrise1, labelMoonset1,
-            labelMoonPhase1},
-           {labelDate2, labelSunrise2, labelSunset2, labelMoonrise2, labelMoonset2,
-            labelMoonPhase2},
-           {labelDate3, labelSunrise3, labelSunset3, labelMoonrise3, labelMoonset3,
-            labelMoonPhase3}}};
+  return {
+      {{labelDate1, labelSunrise1, labelSunset1, labelMoonrise1, labelMoonset1, labelMoonPhase1},
+       {labelDate2, labelSunrise2, labelSunset2, labelMoonrise2, labelMoonset2, labelMoonPhase2},
+       {labelDate3, labelSunrise3, labelSunset3, labelMoonrise3, labelMoonset3, labelMoonPhase3}}};
 }
 
 void SunriseUIViewController::setupUI() {

@@ -35,14 +35,14 @@ class SunriseUIViewController : public DetailUIViewController, public SunriseDat
   // a date-time.
   static std::string formatLocalDateTime(std::string_view text, std::string_view pattern);
 
-  std::weak_ptr<ui::Label> labelDate1, labelSunrise1, labelSunset1, labelMoonrise1,
-      labelMoonset1, labelMoonPhase1;
+  std::weak_ptr<ui::Label> labelDate1, labelSunrise1, labelSunset1, labelMoonrise1, labelMoonset1,
+      labelMoonPhase1;
   std::weak_ptr<ui::View> viewCorner1;
-  std::weak_ptr<ui::Label> labelDate2, labelSunrise2, labelSunset2, labelMoonrise2,
-      labelMoonset2, labelMoonPhase2;
+  std::weak_ptr<ui::Label> labelDate2, labelSunrise2, labelSunset2, labelMoonrise2, labelMoonset2,
+      labelMoonPhase2;
   std::weak_ptr<ui::View> viewCorner2;
-  std::weak_ptr<ui::Label> labelDate3, labelSunrise3, labelSunset3, labelMoonrise3,
-      labelMoonset3, labelMoonPhase3;
+  std::weak_ptr<ui::Label> labelDate3, labelSunrise3, labelSunset3, labelMoonrise3, labelMoonset3,
+      labelMoonPhase3;
   std::weak_ptr<ui::View> viewCorner3;
 
   void setForecasts10days(std::optional<json::Value> forecasts) override {

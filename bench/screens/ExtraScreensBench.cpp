@@ -23,8 +23,8 @@ namespace {
 using namespace corvane;
 
 constexpr const char* kScreens[] = {
-    "SunriseUIViewController",   "NoiseUIViewController",     "AboutUIViewController",
-    "InfoTwoUIViewController",   "SettingUIViewController",   "ThemeUIViewController",
+    "SunriseUIViewController",   "NoiseUIViewController",      "AboutUIViewController",
+    "InfoTwoUIViewController",   "SettingUIViewController",    "ThemeUIViewController",
     "IconIntroUIViewController", "IndexIntroUIViewController", "AppIconUIViewController"};
 
 json::Value forecasts() {
