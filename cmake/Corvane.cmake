@@ -59,3 +59,68 @@ function(corvane_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# The platform libraries an extension's process holds. The runner links each of them whole and
+# exports their symbols; a plug-in links none of them and resolves its platform calls against
+# the runner's, so the process has one copy of every singleton (main loop, bundle, defaults,
+# fonts, the widget centre...).
+set(CORVANE_EXTENSION_PLATFORM
+  platform_extensions platform_intents platform_render platform_widgets platform_ui
+  platform_system platform_net platform_security platform_json platform_foundation)
+
+# corvane_extension_host(TARGET): links the executable TARGET as the runner of extensions is
+# linked (the platform libraries above whole, their symbols exported), so it can load plug-ins.
+function(corvane_extension_host target)
+  set(archives)
+  set(libraries)
+  foreach(lib IN LISTS CORVANE_EXTENSION_PLATFORM)
+    if(TARGET ${lib})  # a layer that has not landed yet is skipped
+      string(APPEND archives " $<TARGET_FILE:${lib}>")
+      list(APPEND libraries ${lib})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  # Link options come before the program's own objects and libraries, so the whole archives
+  # are taken first and the same archives named later (for their dependencies, cairo, curl...)
+  # add nothing twice.
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive${archives} -Wl,--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${libraries})
+endfunction()
+
+# corvane_extension(NAME LIBRARIES lib... SOURCES entry.cpp... [RESOURCES DIR]): the plug-in
+# NAME, a shared object built from its entry sources and the objects of its own static
+# libraries (the deliverable's logic and the shared deliverable code, never the platform).
+# It lands in bin/Extensions/NAME/, its bundle directory, with the files of RESOURCES
+# (Info.json, localization/...; default: the folder "Resources" beside the CMakeLists).
+function(corvane_extension name)
+  cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_RESOURCES)
+    set(ARG_RESOURCES "${CMAKE_CURRENT_SOURCE_DIR}/Resources")
+  endif()
+  set(bundle_dir "${PROJECT_BINARY_DIR}/bin/Extensions/${name}")
+  add_library(${name} MODULE ${ARG_SOURCES})
+  foreach(lib IN LISTS ARG_LIBRARIES)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    target_include_directories(${name} PRIVATE
+      $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE
+      $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
+    add_dependencies(${name} ${lib})
+  endforeach()
+  target_include_directories(${name} PRIVATE
+    $<TARGET_PROPERTY:platform_extensions,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} PRIVATE
+    $<TARGET_PROPERTY:platform_extensions,INTERFACE_COMPILE_DEFINITIONS>)
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY "${bundle_dir}")
+  # The bundle's files, copied again whenever one of them changes.
+  file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${ARG_RESOURCES}/*")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}-resources.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${ARG_RESOURCES}" "${bundle_dir}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${resource_files}
+    COMMENT "Copying the bundle of ${name}")
+  add_custom_target(${name}_bundle DEPENDS "${stamp}")
+  add_dependencies(${name} ${name}_bundle)
+endfunction()
