@@ -87,17 +87,21 @@ function(corvane_extension_host target)
   target_link_libraries(${target} PRIVATE ${libraries})
 endfunction()
 
-# corvane_extension(NAME LIBRARIES lib... SOURCES entry.cpp... [RESOURCES DIR]): the plug-in
-# NAME, a shared object built from its entry sources and the objects of its own static
-# libraries (the deliverable's logic and the shared deliverable code, never the platform).
-# It lands in bin/Extensions/NAME/, its bundle directory, with the files of RESOURCES
-# (Info.json, localization/...; default: the folder "Resources" beside the CMakeLists).
+# corvane_extension(NAME LIBRARIES lib... SOURCES entry.cpp... [RESOURCES DIR] [BUNDLE DIR]):
+# the plug-in NAME, a shared object built from its entry sources and the objects of its own
+# static libraries (the deliverable's logic and the shared deliverable code, never the
+# platform). It lands in its bundle directory (default bin/Extensions/NAME/, where the host
+# finds it) with the files of RESOURCES (Info.json, localization/...; default: the folder
+# "Resources" beside the CMakeLists).
 function(corvane_extension name)
-  cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCES;BUNDLE" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_RESOURCES)
     set(ARG_RESOURCES "${CMAKE_CURRENT_SOURCE_DIR}/Resources")
   endif()
   set(bundle_dir "${PROJECT_BINARY_DIR}/bin/Extensions/${name}")
+  if(ARG_BUNDLE)
+    set(bundle_dir "${ARG_BUNDLE}")
+  endif()
   add_library(${name} MODULE ${ARG_SOURCES})
   foreach(lib IN LISTS ARG_LIBRARIES)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)

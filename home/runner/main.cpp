@@ -41,8 +41,9 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
   Options options;
   foundation::OptionParser parser("corvane-extension-runner");
-  parser.option("--fd", foundation::OptionValue::integer(options.fd, 3, 1 << 20, "FD"),
-                "the socket to the host (the host passes it)")
+  parser
+      .option("--fd", foundation::OptionValue::integer(options.fd, 3, 1 << 20, "FD"),
+              "the socket to the host (the host passes it)")
       .option("--extension", foundation::OptionValue::path(options.extension),
               "the extension's bundle directory (Info.json and its plug-in)")
       .option("--device-dir", foundation::OptionValue::path(options.deviceDir),

@@ -18,8 +18,8 @@ foundation::Result<ExtensionBundleInfo> ExtensionBundleInfo::read(const fs::path
   if (!bytes) return makeError(ErrorKind::NotFound, "no Info.json in " + directory.string());
   auto info = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
   if (!info.is_object()) {
-    return makeError(ErrorKind::InvalidInput, "Info.json of " + directory.string() +
-                                                  " is not a JSON object");
+    return makeError(ErrorKind::InvalidInput,
+                     "Info.json of " + directory.string() + " is not a JSON object");
   }
   ExtensionBundleInfo bundle;
   bundle.directory = directory;

@@ -16,8 +16,8 @@ class ExtensionChannel {
  public:
   using Done = std::function<void(ReplyResult)>;
   virtual ~ExtensionChannel() = default;
-  virtual void request(std::string_view service, std::string_view method,
-                       nlohmann::json arguments, Done done) = 0;
+  virtual void request(std::string_view service, std::string_view method, nlohmann::json arguments,
+                       Done done) = 0;
 };
 
 }  // namespace corvane::extensions

@@ -36,14 +36,14 @@ inline constexpr const char* kExtensionEntrySymbol = "corvane_extension_entry";
 
 }  // namespace corvane::extensions
 
-#define CORVANE_EXTENSION(registerFunction)                                                   \
-  extern "C" __attribute__((visibility("default"))) const ::corvane::extensions::             \
-      ExtensionEntryPoint corvane_extension_entry {                                           \
-    ::corvane::extensions::kExtensionInterfaceVersion, (registerFunction)                     \
+#define CORVANE_EXTENSION(registerFunction)                                  \
+  extern "C" __attribute__((visibility("default")))                          \
+  const ::corvane::extensions::ExtensionEntryPoint corvane_extension_entry { \
+    ::corvane::extensions::kExtensionInterfaceVersion, (registerFunction)    \
   }
 
-#define CORVANE_WIDGET_EXTENSION(makeBundle)                                              \
-  CORVANE_EXTENSION([](::corvane::extensions::ExtensionRegistry& registry) {             \
-    registry.offerWidgetBundle(std::shared_ptr<const ::corvane::widgets::WidgetBundle>(   \
-        makeBundle));                                                                     \
+#define CORVANE_WIDGET_EXTENSION(makeBundle)                                  \
+  CORVANE_EXTENSION([](::corvane::extensions::ExtensionRegistry& registry) {  \
+    registry.offerWidgetBundle(                                               \
+        std::shared_ptr<const ::corvane::widgets::WidgetBundle>(makeBundle)); \
   })

@@ -23,12 +23,18 @@ std::size_t readLength(const std::uint8_t* in) {
 }
 
 constexpr std::pair<ErrorKind, std::string_view> kKindNames[] = {
-    {ErrorKind::NotFound, "NotFound"},   {ErrorKind::InvalidInput, "InvalidInput"},
-    {ErrorKind::Io, "Io"},               {ErrorKind::Network, "Network"},
-    {ErrorKind::Timeout, "Timeout"},     {ErrorKind::Refused, "Refused"},
-    {ErrorKind::Tls, "Tls"},             {ErrorKind::HttpStatus, "HttpStatus"},
-    {ErrorKind::Parse, "Parse"},         {ErrorKind::Crypto, "Crypto"},
-    {ErrorKind::Storage, "Storage"},     {ErrorKind::Unavailable, "Unavailable"},
+    {ErrorKind::NotFound, "NotFound"},
+    {ErrorKind::InvalidInput, "InvalidInput"},
+    {ErrorKind::Io, "Io"},
+    {ErrorKind::Network, "Network"},
+    {ErrorKind::Timeout, "Timeout"},
+    {ErrorKind::Refused, "Refused"},
+    {ErrorKind::Tls, "Tls"},
+    {ErrorKind::HttpStatus, "HttpStatus"},
+    {ErrorKind::Parse, "Parse"},
+    {ErrorKind::Crypto, "Crypto"},
+    {ErrorKind::Storage, "Storage"},
+    {ErrorKind::Unavailable, "Unavailable"},
     {ErrorKind::Cancelled, "Cancelled"},
 };
 

@@ -53,8 +53,8 @@ ExtensionProcess::~ExtensionProcess() {
 foundation::Status ExtensionProcess::start() {
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-    return makeError(ErrorKind::Io, std::string("no socket for the extension: ") +
-                                        std::strerror(errno));
+    return makeError(ErrorKind::Io,
+                     std::string("no socket for the extension: ") + std::strerror(errno));
   }
   std::vector<std::string> arguments = {launch_.runner.string(),
                                         "--fd",
@@ -102,10 +102,8 @@ void ExtensionProcess::request(std::string_view service, std::string_view method
   }
   const std::uint64_t id = nextId_++;
   Message message;
-  message.header = {{"id", id},
-                    {"service", service},
-                    {"method", method},
-                    {"arguments", std::move(arguments)}};
+  message.header = {
+      {"id", id}, {"service", service}, {"method", method}, {"arguments", std::move(arguments)}};
   if (auto sent = socket_->send(message); !sent) {
     deliverLater(std::move(done), sent.error());
     return;
@@ -141,9 +139,9 @@ void ExtensionProcess::receive(Message reply) {
 void ExtensionProcess::ended(std::optional<foundation::Error> failure) {
   socket_.reset();
   reap(0);
-  failPending(makeError(ErrorKind::Unavailable,
-                        "the extension's process ended" +
-                            (failure ? " (" + failure->message + ")" : std::string())));
+  failPending(makeError(
+      ErrorKind::Unavailable,
+      "the extension's process ended" + (failure ? " (" + failure->message + ")" : std::string())));
 }
 
 void ExtensionProcess::failPending(const foundation::Error& error) {
@@ -155,7 +153,8 @@ void ExtensionProcess::failPending(const foundation::Error& error) {
 void ExtensionProcess::reap(double graceSeconds) {
   if (pid_ <= 0) return;
   // The runner leaves as soon as its socket closes; give it a moment, then make it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(graceSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(graceSeconds);
   int status = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);

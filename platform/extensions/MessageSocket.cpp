@@ -71,9 +71,9 @@ foundation::Status MessageSocket::send(const Message& message) {
     const ssize_t wrote = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      return foundation::makeError(foundation::ErrorKind::Io,
-                                   std::string("the other process is gone: ") +
-                                       std::strerror(errno));
+      return foundation::makeError(
+          foundation::ErrorKind::Io,
+          std::string("the other process is gone: ") + std::strerror(errno));
     }
     sent += static_cast<std::size_t>(wrote);
   }

@@ -66,12 +66,8 @@ Reply pictureReply(const render::Surface& surface, const std::vector<widgets::Vi
     }
   }
   Reply reply;
-  reply.result = {{"date", date},
-                  {"width", surface.width()},
-                  {"height", surface.height()},
-                  {"scale", scale},
-                  {"texts", std::move(texts)},
-                  {"images", std::move(images)}};
+  reply.result = {{"date", date},   {"width", surface.width()},  {"height", surface.height()},
+                  {"scale", scale}, {"texts", std::move(texts)}, {"images", std::move(images)}};
   reply.payload = straightRgba(surface);
   return reply;
 }
@@ -113,7 +109,8 @@ void WidgetBundleService::describe(const nlohmann::json& arguments, ReplyCallbac
   widgets::OSVersion::setCurrent(running);
   Reply answer;
   answer.result["widgets"] = nlohmann::json::array();
-  for (const auto& widget : body.widgets) answer.result["widgets"].push_back(toJson(widget->info()));
+  for (const auto& widget : body.widgets)
+    answer.result["widgets"].push_back(toJson(widget->info()));
   answer.result["activities"] = nlohmann::json::array();
   for (const auto& activity : body.activities) {
     answer.result["activities"].push_back(activity->attributesType());
@@ -121,8 +118,8 @@ void WidgetBundleService::describe(const nlohmann::json& arguments, ReplyCallbac
   reply(std::move(answer));
 }
 
-std::shared_ptr<const widgets::AnyWidget> WidgetBundleService::widgetFor(const std::string& kind,
-                                                                          WidgetFamily family) const {
+std::shared_ptr<const widgets::AnyWidget> WidgetBundleService::widgetFor(
+    const std::string& kind, WidgetFamily family) const {
   std::shared_ptr<const widgets::AnyWidget> sameKind;
   for (const auto& widget : bundle_->body().widgets) {
     if (widget->info().kind != kind) continue;
@@ -211,12 +208,14 @@ void WidgetBundleService::activity(const nlohmann::json& arguments, ReplyCallbac
   render::WidgetRenderer renderer(appearance->scale);
   if (*presentation == widgets::ActivityPresentation::lockScreen) {
     auto view = widget->lockScreenView(state);
-    if (!view) return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
+    if (!view)
+      return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
     const render::Surface surface = renderer.renderActivityCard(*view, environment);
     return reply(pictureReply(surface, {*view}, environment, now, appearance->scale));
   }
   auto island = widget->dynamicIsland(state);
-  if (!island) return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
+  if (!island)
+    return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
   const render::Surface surface = renderer.renderDynamicIsland(*island, *presentation, environment);
   std::vector<widgets::View> shown;
   switch (*presentation) {

@@ -53,7 +53,7 @@ class WidgetBundleService final : public ExtensionService,
 };
 
 // What a widget drawn for the host carries: the picture and the texts and images of `view`.
-Reply drawnReply(const widgets::View& view, const widgets::Environment& environment,
-                 double date, double scale);
+Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,
+                 double scale);
 
 }  // namespace corvane::extensions

@@ -28,9 +28,8 @@ class WidgetExtensionClient {
   void placeholder(const std::string& kind, const WidgetAppearance& appearance,
                    Done<DrawnWidget> done);
   // A new timeline for the placed widget `widgetId`; the extension keeps its entries.
-  void timeline(const std::string& widgetId, const std::string& kind,
-                widgets::WidgetFamily family, const std::string& configuration,
-                Done<RemoteTimeline> done);
+  void timeline(const std::string& widgetId, const std::string& kind, widgets::WidgetFamily family,
+                const std::string& configuration, Done<RemoteTimeline> done);
   // Entry `entry` of timeline `handle` of `widgetId`. NotFound once a newer timeline of the
   // widget has replaced it.
   void draw(const std::string& widgetId, std::uint64_t handle, std::size_t entry,

@@ -119,7 +119,7 @@ TEST_F(MessageSocketTest, deliversMessagesOnTheMainLoopThenTheEndOnce) {
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1].payload, sample(2, 600'000).payload);
 
-  writer.reset();  // the peer goes away
+  writer.reset();                               // the peer goes away
   ASSERT_TRUE(reader->waitForArrivals(3, 30));  // the end counts as arrived
   environment.runUntilIdle();
   EXPECT_EQ(closedCalls, 1);
@@ -130,11 +130,12 @@ TEST_F(MessageSocketTest, deliversMessagesOnTheMainLoopThenTheEndOnce) {
 TEST_F(MessageSocketTest, aDamagedStreamEndsTheConnectionWithAnError) {
   std::optional<foundation::Error> closedWith;
   bool closed = false;
-  auto reader = MessageSocket::adopt(fds[0], [](Message) {},
-                                     [&](std::optional<foundation::Error> failure) {
-                                       closed = true;
-                                       closedWith = failure;
-                                     });
+  auto reader = MessageSocket::adopt(
+      fds[0], [](Message) {},
+      [&](std::optional<foundation::Error> failure) {
+        closed = true;
+        closedWith = failure;
+      });
   const char garbage[] = "GET / HTTP/1.1\r\n\r\n";
   ASSERT_GT(::write(fds[1], garbage, sizeof garbage), 0);
   ASSERT_TRUE(reader->waitForArrivals(1, 30));

@@ -101,14 +101,16 @@ TEST_F(ExtensionProcessTest, drawsTimelineEntriesWithTheExtensionsOwnBundle) {
   appearance.family = WidgetFamily::systemMedium;
   appearance.scale = 2;
   std::optional<foundation::Result<DrawnWidget>> drawn;
-  client->draw("w1", received.handle, 2, appearance, [&](auto result) { drawn = std::move(result); });
+  client->draw("w1", received.handle, 2, appearance,
+               [&](auto result) { drawn = std::move(result); });
   const DrawnWidget picture = await(drawn);
   EXPECT_EQ(picture.pixels.width, 2 * 338);
   EXPECT_EQ(picture.pixels.height, 2 * 158);
   EXPECT_EQ(picture.date, received.entryDates[2]);
   // The container background, as opaque straight RGBA, halfway down the left edge.
   const auto image = ui::Image::fromBitmap(picture.pixels, picture.scale);
-  EXPECT_EQ(image->pixelColor(6, picture.pixels.height / 2), testextension::TestWidgetBundle::kBackground);
+  EXPECT_EQ(image->pixelColor(6, picture.pixels.height / 2),
+            testextension::TestWidgetBundle::kBackground);
   // The extension's own table, id and intent; this process's bundle reads its own table.
   EXPECT_TRUE(contains(picture.texts, "Sunny (test extension)"));
   EXPECT_TRUE(contains(picture.texts, "com.corvane.tests.TestExtension"));
@@ -144,8 +146,7 @@ TEST_F(ExtensionProcessTest, refusesWhatItCannotAnswer) {
       {"another widget's timeline",
        [&](auto done) { client->draw("w2", current.handle, 0, appearance, done); },
        foundation::ErrorKind::NotFound},
-      {"an unknown kind",
-       [&](auto done) { client->placeholder("NoSuchWidget", appearance, done); },
+      {"an unknown kind", [&](auto done) { client->placeholder("NoSuchWidget", appearance, done); },
        foundation::ErrorKind::NotFound},
       {"a live activity whose state does not decode",
        [&](auto done) {
@@ -164,7 +165,8 @@ TEST_F(ExtensionProcessTest, refusesWhatItCannotAnswer) {
     EXPECT_EQ(answer->error().kind, c.kind);
   }
   std::optional<ReplyResult> unknown;
-  process->request("today", "view", nlohmann::json::object(), [&](ReplyResult result) { unknown = std::move(result); });
+  process->request("today", "view", nlohmann::json::object(),
+                   [&](ReplyResult result) { unknown = std::move(result); });
   settle();
   ASSERT_TRUE(unknown);
   ASSERT_FALSE(*unknown);

@@ -5,10 +5,10 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/Color.h"
 #include "platform/widgets/Layouts.h"
 #include "platform/widgets/OSVersion.h"
 #include "platform/widgets/Text.h"
-#include "platform/ui/Color.h"
 
 namespace corvane::testextension {
 
@@ -24,11 +24,11 @@ struct TestEntry {
 
 View entryView(const TestEntry& entry) {
   const auto& bundle = foundation::Bundle::main();
-  return View(VStack({View(Text(bundle.localizedString("Sunny"))),
-                      View(Text(bundle.bundleIdentifier())),
-                      View(Text(entry.place.empty() ? "here" : entry.place)),
-                      View(Text("entry " + std::to_string(entry.number)))})
-                  .containerBackground(TestWidgetBundle::kBackground));
+  return View(
+      VStack({View(Text(bundle.localizedString("Sunny"))), View(Text(bundle.bundleIdentifier())),
+              View(Text(entry.place.empty() ? "here" : entry.place)),
+              View(Text("entry " + std::to_string(entry.number)))})
+          .containerBackground(TestWidgetBundle::kBackground));
 }
 
 // `entries` entries a spacing apart from now; a new timeline after kReloadAfterSeconds, or at
@@ -46,11 +46,12 @@ class ClockProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIn
     const double now = foundation::MainLoop::main().now();
     Timeline<TestEntry> timeline;
     for (int i = 0; i < entries_; ++i) {
-      timeline.entries.push_back({now + i * TestWidgetBundle::kEntrySpacingSeconds, i, intent.place});
+      timeline.entries.push_back(
+          {now + i * TestWidgetBundle::kEntrySpacingSeconds, i, intent.place});
     }
-    timeline.policy = reloadAtEnd_
-                          ? TimelineReloadPolicy::atEnd()
-                          : TimelineReloadPolicy::after(now + TestWidgetBundle::kReloadAfterSeconds);
+    timeline.policy =
+        reloadAtEnd_ ? TimelineReloadPolicy::atEnd()
+                     : TimelineReloadPolicy::after(now + TestWidgetBundle::kReloadAfterSeconds);
     completion(std::move(timeline));
   }
 
@@ -72,11 +73,11 @@ class CrashProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIn
   }
 };
 
-std::shared_ptr<const AnyWidget> widget(std::string kind, std::vector<WidgetFamily> families,
-                                        std::shared_ptr<IntentTimelineProvider<TestEntry, TestPlaceIntent>> provider) {
-  return eraseWidget(IntentConfiguration<TestEntry, TestPlaceIntent>(std::move(kind),
-                                                                     "TestPlaceIntent",
-                                                                     std::move(provider), entryView)
+std::shared_ptr<const AnyWidget> widget(
+    std::string kind, std::vector<WidgetFamily> families,
+    std::shared_ptr<IntentTimelineProvider<TestEntry, TestPlaceIntent>> provider) {
+  return eraseWidget(IntentConfiguration<TestEntry, TestPlaceIntent>(
+                         std::move(kind), "TestPlaceIntent", std::move(provider), entryView)
                          .configurationDisplayName("Test")
                          .supportedFamilies(std::move(families)));
 }
@@ -118,7 +119,8 @@ WidgetBundleBody TestWidgetBundle::body() const {
                                   std::make_shared<ClockProvider>(3, false)));
     body.activities.push_back(std::make_shared<TestActivityWidget>());
   } else {
-    body.widgets.push_back(widget("TestEmptyWidget", {}, std::make_shared<ClockProvider>(3, false)));
+    body.widgets.push_back(
+        widget("TestEmptyWidget", {}, std::make_shared<ClockProvider>(3, false)));
   }
   body.widgets.push_back(widget("TestOnceWidget", {WidgetFamily::systemSmall},
                                 std::make_shared<ClockProvider>(1, true)));
