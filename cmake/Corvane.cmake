@@ -60,30 +60,31 @@ function(corvane_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# The platform libraries an extension's process holds. The runner links each of them whole and
-# exports their symbols; a plug-in links none of them and resolves its platform calls against
-# the runner's, so the process has one copy of every singleton (main loop, bundle, defaults,
+# The platform libraries an extension's process holds. The runner links all of their code and
+# exports its symbols; a plug-in links none of it and resolves its platform calls against the
+# runner's, so the process has one copy of every singleton (main loop, bundle, defaults,
 # fonts, the widget centre...).
 set(CORVANE_EXTENSION_PLATFORM
   platform_extensions platform_intents platform_render platform_widgets platform_ui
   platform_system platform_net platform_security platform_json platform_foundation)
 
 # corvane_extension_host(TARGET): links the executable TARGET as the runner of extensions is
-# linked (the platform libraries above whole, their symbols exported), so it can load plug-ins.
+# linked, so that it can load plug-ins: every object of the platform libraries above (not only
+# those the program itself calls) with their symbols exported. The desktop window is left out:
+# an extension's process never opens one, and without it the process does not load the
+# window system's and the sound system's libraries (--as-needed drops what nothing calls).
 function(corvane_extension_host target)
-  set(archives)
   set(libraries)
   foreach(lib IN LISTS CORVANE_EXTENSION_PLATFORM)
     if(TARGET ${lib})  # a layer that has not landed yet is skipped
-      string(APPEND archives " $<TARGET_FILE:${lib}>")
+      target_sources(${target} PRIVATE
+        "$<FILTER:$<TARGET_OBJECTS:${lib}>,EXCLUDE,/Desktop[A-Za-z]*\\.cpp\\.o$>")
       list(APPEND libraries ${lib})
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  # Link options come before the program's own objects and libraries, so the whole archives
-  # are taken first and the same archives named later (for their dependencies, cairo, curl...)
-  # add nothing twice.
-  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive${archives} -Wl,--no-whole-archive")
+  target_link_options(${target} PRIVATE "LINKER:--as-needed")
+  # The libraries again, for what their objects call (cairo, curl, ICU...).
   target_link_libraries(${target} PRIVATE ${libraries})
 endfunction()
 

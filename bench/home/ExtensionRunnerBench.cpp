@@ -1,7 +1,7 @@
 // The widget extension in its own process, as corvane-home runs it, against a local weather
-// service: each round asks every home widget (each kind in small and medium) for a timeline
-// and draws its first entry. Prints the time per round and the runner's peak resident memory
-// (VmHWM), which a phone holds a widget extension to (30 MB).
+// service: after the placeholders, each round asks every home widget (each kind in small and
+// medium) for a timeline and draws its first entry. Prints the time per round and the runner's peak
+// resident memory (VmHWM), which a phone holds a widget extension to (30 MB).
 //
 // The extension is looked for where corvane-home looks ($CORVANE_EXTENSIONS_DIR, else
 // Extensions/ next to this program).
@@ -101,6 +101,18 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
   });
   if (!settle(*process, [&] { return described; }) || placed.empty()) {
     state.SkipWithError("the extension offers no home widget");
+    return;
+  }
+
+  // As the host starts: the placeholder of each widget first.
+  std::size_t placeholders = 0;
+  for (const auto& [kind, family] : placed) {
+    extensions::WidgetAppearance appearance;
+    appearance.family = family;
+    client.placeholder(kind, appearance, [&](auto) { ++placeholders; });
+  }
+  if (!settle(*process, [&] { return placeholders == placed.size(); })) {
+    state.SkipWithError("the runner drew no placeholders");
     return;
   }
 

@@ -40,18 +40,23 @@ constexpr std::pair<ErrorKind, std::string_view> kKindNames[] = {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeFrame(const Message& message) {
+std::vector<std::uint8_t> encodeFrameHead(const Message& message) {
   // Invalid UTF-8 in a text becomes U+FFFD rather than an exception.
   const std::string header =
       message.header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   CORVANE_CHECK(header.size() <= kMaxHeaderBytes, "message header too large");
   CORVANE_CHECK(message.payload.size() <= kMaxPayloadBytes, "message payload too large");
-  std::vector<std::uint8_t> out(kFramePrefixBytes + header.size() + message.payload.size());
+  std::vector<std::uint8_t> out(kFramePrefixBytes + header.size());
   std::copy(kMagic.begin(), kMagic.end(), out.begin());
   putLength(out.data() + 4, header.size());
   putLength(out.data() + 8, message.payload.size());
-  auto body = std::copy(header.begin(), header.end(), out.begin() + kFramePrefixBytes);
-  std::copy(message.payload.begin(), message.payload.end(), body);
+  std::copy(header.begin(), header.end(), out.begin() + kFramePrefixBytes);
+  return out;
+}
+
+std::vector<std::uint8_t> encodeFrame(const Message& message) {
+  std::vector<std::uint8_t> out = encodeFrameHead(message);
+  out.insert(out.end(), message.payload.begin(), message.payload.end());
   return out;
 }
 

@@ -63,19 +63,24 @@ MessageSocket::~MessageSocket() {
 }
 
 foundation::Status MessageSocket::send(const Message& message) {
-  const std::vector<std::uint8_t> frame = encodeFrame(message);
+  const std::vector<std::uint8_t> head = encodeFrameHead(message);
+  // The head, then the payload where it lies: a picture is not copied into the frame.
+  const std::pair<const std::uint8_t*, std::size_t> parts[] = {
+      {head.data(), head.size()}, {message.payload.data(), message.payload.size()}};
   std::lock_guard lock(sendMutex_);
-  std::size_t sent = 0;
-  while (sent < frame.size()) {
-    // MSG_NOSIGNAL: a peer that went away is an error here, not a SIGPIPE.
-    const ssize_t wrote = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      return foundation::makeError(
-          foundation::ErrorKind::Io,
-          std::string("the other process is gone: ") + std::strerror(errno));
+  for (const auto& [data, size] : parts) {
+    std::size_t sent = 0;
+    while (sent < size) {
+      // MSG_NOSIGNAL: a peer that went away is an error here, not a SIGPIPE.
+      const ssize_t wrote = ::send(fd_, data + sent, size - sent, MSG_NOSIGNAL);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        return foundation::makeError(
+            foundation::ErrorKind::Io,
+            std::string("the other process is gone: ") + std::strerror(errno));
+      }
+      sent += static_cast<std::size_t>(wrote);
     }
-    sent += static_cast<std::size_t>(wrote);
   }
   return foundation::ok();
 }

@@ -62,14 +62,20 @@ last_pictures() {
     done
   done
 }
-# shows_all UNIT_IMAGE TEMPERATURE: every one of the six widgets shows both.
+# shows_all UNIT_SIGN OTHER_SIGN TEMPERATURE: each of the six widgets shows the temperature and
+# not the other unit's sign; the Watch and Home widgets show the unit's sign (the Simple one
+# shows none).
 shows_all() {
   [ "$(last_pictures | grep -c .)" -eq 6 ] || return 1
   last_pictures | while IFS= read -r line; do
     texts=$(printf '%s\n' "$line" | sed 's/.*; texts: \(.*\); images: .*/\1/; s/ | /\n/g')
     images=$(printf '%s\n' "$line" | sed 's/.*; images: //')
-    printf '%s\n' "$images" | grep -q "$1" || exit 1
-    printf '%s\n' "$texts" | grep -Eq "^$2([^0-9.]|\$)" || exit 1
+    printf '%s\n' "$texts" | grep -Eq "^$3([^0-9.]|\$)" || exit 1
+    case $images in *"$2"*) exit 1 ;; esac
+    case $line in
+      *"(CorvaneSimpleHomeWidget,"*) ;;
+      *) case $images in *"$1"*) ;; *) exit 1 ;; esac ;;
+    esac
   done
 }
 # png_size FILE: "WIDTH HEIGHT" of a PNG file.
@@ -87,7 +93,7 @@ echo "the app: $temperature ($unit)"
 "$home" --headless --device-dir "$device" --snapshot "$shots" --exit-after 120 \
   > "$device/home.log" 2>&1 &
 home_pid=$!
-wait_for 60 shows_all 031-fahrenheit "$temperature" ||
+wait_for 60 shows_all 031-fahrenheit 031-celsius "$temperature" ||
   fail "the widgets did not show $temperature in Fahrenheit"
 echo "corvane-home shows $temperature °F on all six widgets"
 for kind in $kinds; do
@@ -110,7 +116,7 @@ unit=$(app_group temperatureUint)
 temperature=$(app_group temperatureNumber)
 [ "$unit" = metric ] || fail "the app's second refresh stored unit \"$unit\""
 echo "the app: $temperature ($unit)"
-wait_for 60 shows_all 031-celsius "$temperature" ||
+wait_for 60 shows_all 031-celsius 031-fahrenheit "$temperature" ||
   fail "the running host did not follow the app to $temperature in Celsius"
 echo "corvane-home follows: $temperature °C on all six widgets"
 

@@ -5,8 +5,9 @@
 # allowed. Prints the platform symbols the plug-in defines, and fails when there is one.
 plugin=$1
 [ -f "$plugin" ] || { echo "no plug-in at $plugin"; exit 1; }
-found=$(nm -D -C --defined-only "$plugin" | awk '$2 ~ /^[TDBR]$/' |
-  grep -E ' corvane::(foundation|json|security|net|system|ui|widgets|render|extensions|intents)::')
+found=$(nm -D -C --defined-only "$plugin" |
+  awk '$2 ~ /^[TDBR]$/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' |
+  grep -E '^corvane::(foundation|json|security|net|system|ui|widgets|render|extensions|intents)::')
 if [ -n "$found" ]; then
   echo "$plugin defines platform code of its own:"
   echo "$found"
