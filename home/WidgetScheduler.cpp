@@ -41,6 +41,7 @@ std::shared_ptr<WidgetScheduler> WidgetScheduler::make(
 WidgetScheduler::~WidgetScheduler() {
   for (auto& [id, slot] : slots_) {
     if (slot.timer) slot.timer->invalidate();
+    if (slot.answerTimer) slot.answerTimer->invalidate();
   }
 }
 
@@ -72,6 +73,7 @@ void WidgetScheduler::setWidgets(const std::vector<PlacedWidget>& widgets) {
   }
   for (auto& [id, gone] : slots_) {
     if (gone.timer) gone.timer->invalidate();
+    if (gone.answerTimer) gone.answerTimer->invalidate();
     client_->release(id);
   }
   slots_ = std::move(kept);
@@ -124,19 +126,37 @@ void WidgetScheduler::requestTimeline(const std::string& id) {
   }
   slot.requesting = true;
   ++slot.timelineRequests;
+  const std::uint64_t serial = ++slot.requestSerial;
   std::weak_ptr<WidgetScheduler> weak = weak_from_this();
+  // An extension that never answers must not hold the widget still for good.
+  if (slot.answerTimer) slot.answerTimer->invalidate();
+  slot.answerTimer = foundation::Timer::scheduled(
+      kAnswerSeconds, /*repeats=*/false, [weak, id, serial](foundation::Timer&) {
+        if (auto self = weak.lock()) {
+          self->timelineArrived(id, serial,
+                                foundation::makeError(foundation::ErrorKind::Timeout,
+                                                      "no answer from the extension"));
+        }
+      });
   client_->timeline(id, slot.widget.kind, slot.widget.family, slot.widget.configuration,
-                    [weak, id](foundation::Result<extensions::RemoteTimeline> answer) {
-                      if (auto self = weak.lock()) self->timelineArrived(id, std::move(answer));
+                    [weak, id, serial](foundation::Result<extensions::RemoteTimeline> answer) {
+                      if (auto self = weak.lock())
+                        self->timelineArrived(id, serial, std::move(answer));
                     });
 }
 
-void WidgetScheduler::timelineArrived(const std::string& id,
+void WidgetScheduler::timelineArrived(const std::string& id, std::uint64_t serial,
                                       foundation::Result<extensions::RemoteTimeline> answer) {
   auto found = slots_.find(id);
   if (found == slots_.end()) return;
   Slot& slot = found->second;
+  // Only the answer to the request still open counts (a late one after its time-out does not).
+  if (!slot.requesting || serial != slot.requestSerial) return;
   slot.requesting = false;
+  if (slot.answerTimer) {
+    slot.answerTimer->invalidate();
+    slot.answerTimer.reset();
+  }
   if (!answer) {
     foundation::Console::print(describe(slot.widget) + ": no timeline: " + answer.error().message);
     if (slot.askAgain) {

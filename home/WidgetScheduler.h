@@ -21,8 +21,9 @@ namespace corvane::home {
 // A widget is never asked for a new timeline more often than once in kMinimumReloadSeconds by
 // its policy (an "after" date in the past would otherwise be asked for at once, forever); the
 // app's reload requests are followed at once. A reload asked for while a timeline is on its
-// way asks again when it arrives, so the newest data always wins. A failed request keeps the
-// picture shown and tries again after kRetrySeconds.
+// way asks again when it arrives, so the newest data always wins. A failed request, or one
+// unanswered after kAnswerSeconds (its late answer is dropped), keeps the picture shown and
+// tries again after kRetrySeconds.
 //
 // Pictures go to `drawn` with the widget they belong to. Times are the main loop's clock.
 // Main thread.
@@ -30,6 +31,7 @@ class WidgetScheduler : public std::enable_shared_from_this<WidgetScheduler> {
  public:
   static constexpr double kMinimumReloadSeconds = 300;
   static constexpr double kRetrySeconds = 60;
+  static constexpr double kAnswerSeconds = 60;
 
   enum class PictureKind { placeholder, entry };
   using Drawn =
@@ -74,6 +76,8 @@ class WidgetScheduler : public std::enable_shared_from_this<WidgetScheduler> {
     std::optional<double> nextEventAt;
     std::optional<double> reloadAt;
     bool requesting = false;
+    std::uint64_t requestSerial = 0;  // the timeline request whose answer counts
+    std::shared_ptr<foundation::Timer> answerTimer;
     bool askAgain = false;
     bool hasEntryPicture = false;
     std::uint64_t drawSerial = 0;
@@ -88,7 +92,7 @@ class WidgetScheduler : public std::enable_shared_from_this<WidgetScheduler> {
   extensions::WidgetAppearance appearanceFor(const PlacedWidget& widget) const;
   void start(Slot& slot);
   void requestTimeline(const std::string& id);
-  void timelineArrived(const std::string& id,
+  void timelineArrived(const std::string& id, std::uint64_t serial,
                        foundation::Result<extensions::RemoteTimeline> answer);
   void showCurrentEntry(Slot& slot, bool newTimeline);
   void scheduleNext(Slot& slot);

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/extensions/ExtensionServer.h"
 #include "platform/extensions/Plugin.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/OptionParser.h"
@@ -61,6 +63,11 @@ int main(int argc, char** argv) {
   }
   auto bundle = extensions::ExtensionBundleInfo::read(*options.extension);
   if (!bundle) return fail(bundle.error().message);
+
+  // The extension's lines carry its name: they go to the host's console.
+  foundation::Console::setSink([name = bundle->library.stem().string()](std::string_view line) {
+    std::fprintf(stderr, "%s: %.*s\n", name.c_str(), static_cast<int>(line.size()), line.data());
+  });
 
   // The extension's own bundle, before anything reads a value, a table or its defaults.
   foundation::Bundle::setMainIdentifier(bundle->identifier);

@@ -149,5 +149,17 @@ TEST_F(WidgetSchedulerTest, aFailedRequestKeepsWhatIsShownAndTriesAgainLater) {
   EXPECT_EQ(requests("1"), 2);
 }
 
+TEST_F(WidgetSchedulerTest, anExtensionThatNeverAnswersHoldsTheWidgetOnlyUntilTheTimeOut) {
+  foundation::ConsoleCapture console;
+  scheduler->setWidgets({widget("1", "TestSilentWidget")});
+  environment.runUntilIdle();
+  scheduler->reloadAll();  // while the first request is open: asked again once it ends
+  environment.advance(WidgetScheduler::kAnswerSeconds - 1);
+  EXPECT_EQ(requests("1"), 1);
+  environment.advance(1);
+  EXPECT_TRUE(console.contains("widget 1 (TestSilentWidget, systemSmall): no timeline"));
+  EXPECT_EQ(requests("1"), 2) << "the reload that waited";
+}
+
 }  // namespace
 }  // namespace corvane::home

@@ -65,9 +65,13 @@ TEST_F(ExtensionProcessTest, listsTheBundlesWidgetsByVersionThroughThePluginsEnt
     std::vector<std::string> activities;
   };
   const Case cases[] = {
-      {{14, 0, 0}, {"TestClockWidget", "TestEmptyWidget", "TestOnceWidget", "TestCrashWidget"}, {}},
+      {{14, 0, 0},
+       {"TestClockWidget", "TestEmptyWidget", "TestOnceWidget", "TestSilentWidget",
+        "TestCrashWidget"},
+       {}},
       {{17, 0, 0},
-       {"TestClockWidget", "TestAccessoryWidget", "TestOnceWidget", "TestCrashWidget"},
+       {"TestClockWidget", "TestAccessoryWidget", "TestOnceWidget", "TestSilentWidget",
+        "TestCrashWidget"},
        {"TestActivityAttributes"}},
   };
   for (const Case& c : cases) {

@@ -16,12 +16,6 @@ namespace {
 
 using namespace widgets;
 
-struct TestEntry {
-  double date = 0;
-  int number = 0;
-  std::string place;
-};
-
 View entryView(const TestEntry& entry) {
   const auto& bundle = foundation::Bundle::main();
   return View(
@@ -58,6 +52,21 @@ class ClockProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIn
  private:
   int entries_;
   bool reloadAtEnd_;
+};
+
+// Keeps every completion and never calls one: an extension that does not answer.
+class SilentProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIntent> {
+ public:
+  TestEntry placeholder(const TimelineProviderContext&) override { return {0, -1, "placeholder"}; }
+  void getSnapshot(const TestPlaceIntent&, const TimelineProviderContext&,
+                   Completion<TestEntry>) override {}
+  void getTimeline(const TestPlaceIntent&, const TimelineProviderContext&,
+                   Completion<Timeline<TestEntry>> completion) override {
+    kept_.push_back(std::move(completion));
+  }
+
+ private:
+  std::vector<Completion<Timeline<TestEntry>>> kept_;
 };
 
 class CrashProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIntent> {
@@ -109,6 +118,8 @@ class TestActivityWidget final : public AnyActivityWidget {
 
 }  // namespace
 
+TestWidgetBundle::TestWidgetBundle() : silent_(std::make_shared<SilentProvider>()) {}
+
 WidgetBundleBody TestWidgetBundle::body() const {
   WidgetBundleBody body;
   body.widgets.push_back(widget("TestClockWidget",
@@ -124,7 +135,8 @@ WidgetBundleBody TestWidgetBundle::body() const {
   }
   body.widgets.push_back(widget("TestOnceWidget", {WidgetFamily::systemSmall},
                                 std::make_shared<ClockProvider>(1, true)));
-  // Never offered, so never placed: only a host that asks for it by kind meets the crash.
+  // Never offered, so never placed: only a host that asks for them by kind meets them.
+  body.widgets.push_back(widget("TestSilentWidget", {}, silent_));
   body.widgets.push_back(widget("TestCrashWidget", {}, std::make_shared<CrashProvider>()));
   return body;
 }
