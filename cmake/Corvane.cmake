@@ -76,11 +76,15 @@ set(CORVANE_EXTENSION_PLATFORM
 function(corvane_extension_host target)
   set(libraries)
   foreach(lib IN LISTS CORVANE_EXTENSION_PLATFORM)
-    if(TARGET ${lib})  # a layer that has not landed yet is skipped
+    if(NOT TARGET ${lib})  # a layer that has not landed yet is skipped
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")  # a header-only layer has no objects
       target_sources(${target} PRIVATE
         "$<FILTER:$<TARGET_OBJECTS:${lib}>,EXCLUDE,/Desktop[A-Za-z]*\\.cpp\\.o$>")
-      list(APPEND libraries ${lib})
     endif()
+    list(APPEND libraries ${lib})
   endforeach()
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   target_link_options(${target} PRIVATE "LINKER:--as-needed")
