@@ -1,0 +1,144 @@
+#include "platform/extensions/ExtensionMessage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane::extensions {
+
+namespace {
+
+using foundation::ErrorKind;
+
+constexpr std::array<std::uint8_t, 4> kMagic = {'C', 'V', 'X', '1'};
+
+void putLength(std::uint8_t* out, std::size_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xff);
+}
+
+std::size_t readLength(const std::uint8_t* in) {
+  return std::size_t{in[0]} | std::size_t{in[1]} << 8 | std::size_t{in[2]} << 16 |
+         std::size_t{in[3]} << 24;
+}
+
+constexpr std::pair<ErrorKind, std::string_view> kKindNames[] = {
+    {ErrorKind::NotFound, "NotFound"},
+    {ErrorKind::InvalidInput, "InvalidInput"},
+    {ErrorKind::Io, "Io"},
+    {ErrorKind::Network, "Network"},
+    {ErrorKind::Timeout, "Timeout"},
+    {ErrorKind::Refused, "Refused"},
+    {ErrorKind::Tls, "Tls"},
+    {ErrorKind::HttpStatus, "HttpStatus"},
+    {ErrorKind::Parse, "Parse"},
+    {ErrorKind::Crypto, "Crypto"},
+    {ErrorKind::Storage, "Storage"},
+    {ErrorKind::Unavailable, "Unavailable"},
+    {ErrorKind::Cancelled, "Cancelled"},
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeFrameHead(const Message& message) {
+  // Invalid UTF-8 in a text becomes U+FFFD rather than an exception.
+  const std::string header =
+      message.header.render({.indent = -1, .sortedKeys = false, .lenient = true}).value();
+  CORVANE_CHECK(header.size() <= kMaxHeaderBytes, "message header too large");
+  CORVANE_CHECK(message.payload.size() <= kMaxPayloadBytes, "message payload too large");
+  std::vector<std::uint8_t> out(kFramePrefixBytes + header.size());
+  std::copy(kMagic.begin(), kMagic.end(), out.begin());
+  putLength(out.data() + 4, header.size());
+  putLength(out.data() + 8, message.payload.size());
+  std::copy(header.begin(), header.end(), out.begin() + kFramePrefixBytes);
+  return out;
+}
+
+std::vector<std::uint8_t> encodeFrame(const Message& message) {
+  std::vector<std::uint8_t> out = encodeFrameHead(message);
+  out.insert(out.end(), message.payload.begin(), message.payload.end());
+  return out;
+}
+
+foundation::Status FrameDecoder::feed(std::span<const std::uint8_t> bytes) {
+  if (failed_) return *failed_;
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  auto decoded = decodeBuffered();
+  if (!decoded) failed_ = decoded.error();
+  return decoded;
+}
+
+foundation::Status FrameDecoder::decodeBuffered() {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t available = buffer_.size() - start;
+    if (available < kFramePrefixBytes) break;
+    const std::uint8_t* frame = buffer_.data() + start;
+    if (!std::equal(kMagic.begin(), kMagic.end(), frame)) {
+      return foundation::makeError(ErrorKind::Parse, "not an extension message");
+    }
+    const std::size_t headerBytes = readLength(frame + 4);
+    const std::size_t payloadBytes = readLength(frame + 8);
+    if (headerBytes > kMaxHeaderBytes || payloadBytes > kMaxPayloadBytes) {
+      return foundation::makeError(ErrorKind::Parse, "extension message over the size limit");
+    }
+    if (available < kFramePrefixBytes + headerBytes + payloadBytes) break;
+    const auto* headerStart = frame + kFramePrefixBytes;
+    Message message;
+    message.header =
+        json::parse(std::string_view(reinterpret_cast<const char*>(headerStart), headerBytes));
+    if (!message.header.isObject()) {
+      return foundation::makeError(ErrorKind::Parse, "extension message header is not an object");
+    }
+    message.payload.assign(headerStart + headerBytes, headerStart + headerBytes + payloadBytes);
+    ready_.push_back(std::move(message));
+    start += kFramePrefixBytes + headerBytes + payloadBytes;
+  }
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start));
+  return foundation::ok();
+}
+
+std::optional<Message> FrameDecoder::next() {
+  if (ready_.empty()) return std::nullopt;
+  Message message = std::move(ready_.front());
+  ready_.pop_front();
+  return message;
+}
+
+std::string textAt(const json::Value& object, std::string_view key) {
+  const json::Value found = object[key];
+  return found.isString() ? found.asText() : std::string();
+}
+
+json::Value errorJson(const foundation::Error& error) {
+  std::string_view kind = "InvalidInput";
+  for (const auto& [value, name] : kKindNames) {
+    if (value == error.kind) kind = name;
+  }
+  json::Value value = json::Value::object({{"kind", kind}, {"message", error.message}});
+  if (error.code != 0) value.set("code", error.code);
+  return value;
+}
+
+std::optional<foundation::Error> replyError(const json::Value& header) {
+  if (!header.contains("error")) return std::nullopt;
+  const json::Value found = header["error"];
+  foundation::Error error{ErrorKind::Unavailable, "the extension failed", 0};
+  if (!found.isObject()) return error;
+  if (const json::Value kind = found["kind"]; kind.isString()) {
+    for (const auto& [value, name] : kKindNames) {
+      if (name == kind.asText()) error.kind = value;
+    }
+  }
+  if (const json::Value message = found["message"]; message.isString()) {
+    error.message = message.asText();
+  }
+  if (const json::Value code = found["code"]; code.isInteger()) {
+    const std::int64_t number = code.asInt64();
+    if (number >= INT32_MIN && number <= INT32_MAX) error.code = static_cast<int>(number);
+  }
+  return error;
+}
+
+}  // namespace corvane::extensions
