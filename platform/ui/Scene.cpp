@@ -23,35 +23,48 @@ using foundation::ErrorKind;
 using foundation::makeError;
 
 // Properties in the order they are applied: insets before the picture they place, the text
-// after its font, hiding last.
-constexpr std::array<std::string_view, 29> kProperties = {"background",
-                                                          "cornerRadius",
-                                                          "border",
-                                                          "clips",
-                                                          "alpha",
-                                                          "tag",
-                                                          "interaction",
-                                                          "contentMode",
-                                                          "font",
-                                                          "textColor",
-                                                          "alignment",
-                                                          "lines",
-                                                          "fitWidth",
-                                                          "text",
-                                                          "textKey",
-                                                          "title",
-                                                          "titleKey",
-                                                          "imageScale",
-                                                          "imageInset",
-                                                          "image",
-                                                          "imageContentMode",
-                                                          "range",
-                                                          "value",
-                                                          "pages",
-                                                          "dotColor",
-                                                          "currentDotColor",
-                                                          "enabled",
-                                                          "hidden"};
+// after its font, a slider's range before its value, hiding last.
+constexpr std::array<std::string_view, 32> kProperties = {
+    // any view
+    "background",
+    "cornerRadius",
+    "border",
+    "clips",
+    "alpha",
+    "tag",
+    "interaction",
+    "contentMode",
+    // labels
+    "font",
+    "textColor",
+    "alignment",
+    "lines",
+    "fitWidth",
+    "text",
+    "textKey",
+    // buttons' pictures
+    "imageScale",
+    "imageInset",
+    "image",
+    "imageContentMode",
+    // buttons' titles
+    "titleFont",
+    "titleColor",
+    "disabledTitleColor",
+    "title",
+    "titleKey",
+    // sliders
+    "range",
+    "value",
+    "trackColors",
+    // page controls
+    "pages",
+    "dotColor",
+    "currentDotColor",
+    // controls, then any view
+    "enabled",
+    "hidden",
+};
 
 constexpr std::array<std::string_view, 10> kStructure = {
     "kind", "outlet", "frame", "iconFrame", "pad", "style", "bands", "actions", "views", "every"};
@@ -347,6 +360,8 @@ class Builder {
       view.setUserInteractionEnabled(flag(value, key));
     } else if (key == "contentMode") {
       view.setContentMode(contentMode(value));
+    } else if (key == "enabled") {
+      as<Control>(view, key, "controls").setEnabled(flag(value, key));
     } else if (key == "hidden") {
       view.setHidden(flag(value, key));
     } else if (key == "font") {
@@ -398,13 +413,24 @@ class Builder {
       }
     } else if (key == "imageContentMode") {
       as<Button>(view, key, "buttons").imageView()->setContentMode(contentMode(value));
+    } else if (key == "titleFont") {
+      as<Button>(view, key, "buttons").titleLabel()->setFont(font(value));
+    } else if (key == "titleColor") {
+      as<Button>(view, key, "buttons").setTitleColor(color(value), ControlState::normal);
+    } else if (key == "disabledTitleColor") {
+      as<Button>(view, key, "buttons").setTitleColor(color(value), ControlState::disabled);
     } else if (key == "range") {
-      const auto range = numbers(value, 2, key);
+      const auto range = numbers(value, 2, "range");
       as<Slider>(view, key, "sliders").setRange(range[0], range[1]);
     } else if (key == "value") {
       as<Slider>(view, key, "sliders").setValue(number(value, key));
-    } else if (key == "enabled") {
-      as<Control>(view, key, "controls").setEnabled(flag(value, key));
+    } else if (key == "trackColors") {
+      if (!value.isArray() || value.size() != 2) {
+        throw BuildError{"trackColors is not [filled colour, empty colour]"};
+      }
+      auto& slider = as<Slider>(view, key, "sliders");
+      slider.minimumTrackTintColor = color(value[0]);
+      slider.maximumTrackTintColor = color(value[1]);
     } else if (key == "pages") {
       as<PageControl>(view, key, "page controls")
           .setNumberOfPages(static_cast<int>(number(value, key)));

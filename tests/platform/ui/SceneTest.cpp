@@ -161,6 +161,35 @@ TEST_F(SceneTest, setsButtonTitlesAndSliderValues) {
   EXPECT_FALSE(volume->isEnabled());
 }
 
+// Keys that say what they do in words, and sliders with their range: the range comes before
+// the value it clamps, whatever the order in the file.
+TEST_F(SceneTest, givesButtonsTitlesAndSlidersTheirRange) {
+  const SceneInstance scene = build(R"({"size": [100, 200], "views": [
+    {"kind": "Button", "outlet": "key", "frame": [0, 0, 60, 20], "title": "Go",
+     "titleFont": ["system", 12], "titleColor": "ink", "disabledTitleColor": "paper",
+     "enabled": false},
+    {"kind": "Slider", "outlet": "cycles", "frame": [0, 40, 100, 20], "value": 20,
+     "range": [12, 1], "trackColors": ["edge", "paper"]}
+  ]})",
+                                    pad);
+  auto key = std::dynamic_pointer_cast<Button>(outlet(scene, "key"));
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->title(ControlState::normal), "Go");
+  EXPECT_EQ(key->titleLabel()->font(), Font::system(18));  // grown with the pad's height
+  EXPECT_FALSE(key->isEnabled());
+  EXPECT_EQ(key->titleLabel()->textColor(), Color::rgba8(255, 255, 255, 128));
+  key->setEnabled(true);
+  EXPECT_EQ(key->titleLabel()->textColor(), Color::rgba8(0x10, 0x20, 0x30));
+
+  auto cycles = std::dynamic_pointer_cast<Slider>(outlet(scene, "cycles"));
+  ASSERT_TRUE(cycles);
+  EXPECT_EQ(cycles->minimumValue(), 1);
+  EXPECT_EQ(cycles->maximumValue(), 12);
+  EXPECT_EQ(cycles->value(), 12);
+  EXPECT_EQ(cycles->minimumTrackTintColor, Color::rgba8(255, 0, 0));
+  EXPECT_EQ(cycles->maximumTrackTintColor, Color::rgba8(255, 255, 255, 128));
+}
+
 TEST_F(SceneTest, textKeysReadTheLocalisationInUse) {
   foundation::Bundle::setPreferredLocalizationForTesting("zh-Hans");
   auto title = std::dynamic_pointer_cast<Label>(outlet(build(kScene, phone), "title"));
@@ -233,6 +262,7 @@ TEST_F(SceneTest, namesTheFirstViewItCannotBuild) {
        "range is not a list of 2 numbers"},
       {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "enabled": false}])",
        "\"enabled\" is for controls"},
+      {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "title": "Go"}])", "\"title\" is for buttons"},
       {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "font": ["Comic", 12]}])",
        "no font family \"Comic\""},
       {R"([{"kind": "ImageView", "frame": [0, 0, 1, 1], "image": "no-such-picture"}])",
