@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "CorvaneHomeWidgetExtension/liveactivity/CorvaneLiveActivityWidget.h"
+#include "CorvaneHomeWidgetExtension/lock/LockScreenWidgets.h"
 #include "CorvaneHomeWidgetExtension/views/HomeWidgets.h"
 #include "CorvaneHomeWidgetExtension/views/LockScreenEmptyHomeWidget.h"
 
@@ -51,15 +53,23 @@ constexpr GatedSlot kLockScreenChartSlots[] = {
 };
 
 constexpr GatedSlot kLockScreenSlots[] = {
-    {"CorvaneLockScreen1HomeWidget", nullptr}, {"CorvaneLockScreen2HomeWidget", nullptr},
-    {"CorvaneLockScreen3HomeWidget", nullptr}, {"CorvaneLockScreen4HomeWidget", nullptr},
-    {"CorvaneLockScreen5HomeWidget", nullptr}, {"CorvaneLockScreen6HomeWidget", nullptr},
-    {"CorvaneLockScreen7HomeWidget", nullptr}, {"CorvaneLockScreen8HomeWidget", nullptr},
-    {"CorvaneLockScreen9HomeWidget", nullptr}, {"CorvaneLockScreen10HomeWidget", nullptr},
+    {"CorvaneLockScreen1HomeWidget", &make<CorvaneLockScreen1HomeWidget>},
+    {"CorvaneLockScreen2HomeWidget", &make<CorvaneLockScreen2HomeWidget>},
+    {"CorvaneLockScreen3HomeWidget", &make<CorvaneLockScreen3HomeWidget>},
+    {"CorvaneLockScreen4HomeWidget", &make<CorvaneLockScreen4HomeWidget>},
+    {"CorvaneLockScreen5HomeWidget", &make<CorvaneLockScreen5HomeWidget>},
+    {"CorvaneLockScreen6HomeWidget", &make<CorvaneLockScreen6HomeWidget>},
+    {"CorvaneLockScreen7HomeWidget", &make<CorvaneLockScreen7HomeWidget>},
+    {"CorvaneLockScreen8HomeWidget", &make<CorvaneLockScreen8HomeWidget>},
+    {"CorvaneLockScreen9HomeWidget", &make<CorvaneLockScreen9HomeWidget>},
+    {"CorvaneLockScreen10HomeWidget", &make<CorvaneLockScreen10HomeWidget>},
 };
 
-// The live activity's widget, once the extension draws it.
-constexpr ActivityMaker kLiveActivityWidget = nullptr;
+std::shared_ptr<const AnyActivityWidget> makeLiveActivityWidget() {
+  return widgets::eraseActivityWidget(CorvaneLiveActivityWidget().body());
+}
+
+constexpr ActivityMaker kLiveActivityWidget = &makeLiveActivityWidget;
 
 // Fills each slot by the version rule, tested anew for every body.
 void addGated(std::span<const GatedSlot> slots, std::vector<std::shared_ptr<const AnyWidget>>& to) {
@@ -81,7 +91,7 @@ widgets::WidgetBundleBody CorvaneHomeWidgetBundle::body() const {
   addGated(kChartSlots, body.widgets);
   addGated(kLockScreenChartSlots, body.widgets);
   addGated(kLockScreenSlots, body.widgets);
-  if (kLiveActivityWidget && widgets::isAvailable(kLiveActivityVersion)) {
+  if (widgets::isAvailable(kLiveActivityVersion)) {
     body.activities.push_back(kLiveActivityWidget());
   }
   return body;

@@ -124,12 +124,51 @@ class ErasedIntentWidget final : public AnyWidget {
   IntentConfiguration<Entry, Intent> configuration_;
 };
 
+// A live-activity widget whose attributes' content state decodes from the app's JSON text
+// (`Attributes::ContentState::decodeText`, a Result) and whose attributes hold nothing the
+// views read (default-made).
+template <class Attributes>
+class ErasedActivityWidget final : public AnyActivityWidget {
+ public:
+  explicit ErasedActivityWidget(ActivityConfiguration<Attributes> configuration)
+      : configuration_(std::move(configuration)) {}
+
+  const std::string& attributesType() const override { return configuration_.attributesType(); }
+
+  std::optional<View> lockScreenView(std::string_view contentStateJSON) const override {
+    auto context = contextOf(contentStateJSON);
+    if (!context) return std::nullopt;
+    return configuration_.lockScreenView(*context);
+  }
+  std::optional<DynamicIsland> dynamicIsland(std::string_view contentStateJSON) const override {
+    auto context = contextOf(contentStateJSON);
+    if (!context) return std::nullopt;
+    return configuration_.dynamicIsland(*context);
+  }
+
+ private:
+  using Context = typename ActivityConfiguration<Attributes>::Context;
+  static std::optional<Context> contextOf(std::string_view json) {
+    auto state = Attributes::ContentState::decodeText(json);
+    if (!state.ok()) return std::nullopt;
+    return Context{std::move(state).value(), Attributes{}};
+  }
+  ActivityConfiguration<Attributes> configuration_;
+};
+
 }  // namespace detail
 
 // The host's handle on an intent-configured widget.
 template <TimelineEntry Entry, class Intent>
 std::shared_ptr<const AnyWidget> eraseWidget(IntentConfiguration<Entry, Intent> configuration) {
   return std::make_shared<detail::ErasedIntentWidget<Entry, Intent>>(std::move(configuration));
+}
+
+// The host's handle on a live-activity widget.
+template <class Attributes>
+std::shared_ptr<const AnyActivityWidget> eraseActivityWidget(
+    ActivityConfiguration<Attributes> configuration) {
+  return std::make_shared<detail::ErasedActivityWidget<Attributes>>(std::move(configuration));
 }
 
 }  // namespace corvane::widgets
