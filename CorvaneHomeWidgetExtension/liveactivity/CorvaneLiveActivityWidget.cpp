@@ -58,11 +58,25 @@ View compactTrailing(const CorvaneWidgetData& d) {
 }  // namespace
 
 CorvaneWidgetData widgetData(const ActivityAttributes::ContentState& s) {
-  return CorvaneWidgetData{s.latitude,     s.longitude, s.temperatureUint,  s.location,
-                           s.temperature,  s.humidity,  s.rain,             s.temperatureRange,
-                           s.wind,         s.aqi,       s.city,             s.icon,
-                           s.iconSFSymbols, s.feellike, s.tempMax,          s.tempMin,
-                           s.weatherPhrase, s.uv,       s.rainPop};
+  return CorvaneWidgetData{s.latitude,
+                           s.longitude,
+                           s.temperatureUint,
+                           s.location,
+                           s.temperature,
+                           s.humidity,
+                           s.rain,
+                           s.temperatureRange,
+                           s.wind,
+                           s.aqi,
+                           s.city,
+                           s.icon,
+                           s.iconSFSymbols,
+                           s.feellike,
+                           s.tempMax,
+                           s.tempMin,
+                           s.weatherPhrase,
+                           s.uv,
+                           s.rainPop};
 }
 
 View LockScreenLiveActivityView::body() const {
@@ -71,12 +85,12 @@ View LockScreenLiveActivityView::body() const {
     const ui::Color layer =
         widgetBackgroundShown(environment) ? widgets::NamedColor::named(kBlue) : ui::Color::clear();
     const View row =
-        widgets::LazyHStack(VerticalAlignment::center,
-                            {widgets::VStack(HorizontalAlignment::center,
-                                             {HomeWidgetWatchLocationView{d},
-                                              HomeWidgetWatchTemperatureView{d},
-                                              HomeWidgetWatchFeellikeView{d}}),
-                             HomeWidgetMediumView{d}})
+        widgets::LazyHStack(
+            VerticalAlignment::center,
+            {widgets::VStack(HorizontalAlignment::center,
+                             {HomeWidgetWatchLocationView{d}, HomeWidgetWatchTemperatureView{d},
+                              HomeWidgetWatchFeellikeView{d}}),
+             HomeWidgetMediumView{d}})
             .padding();
     return widgets::Group({widgets::ZStack(Alignment::center, {View(layer), row})})
         .foregroundColor(ui::Color::white());

@@ -65,8 +65,8 @@ View icon(const CorvaneWidgetData& d, double side) {
 }
 
 View fullWidth(const View& stack) {
-  return stack.frame(widgets::FlexibleFrame{.maxWidth = widgets::infinity,
-                                            .alignment = Alignment::leading});
+  return stack.frame(
+      widgets::FlexibleFrame{.maxWidth = widgets::infinity, .alignment = Alignment::leading});
 }
 
 // ---- Rectangular faces in the pixel fonts (widgets 1 to 6) ----------------------------------
@@ -89,19 +89,17 @@ View pixelRectangular(const PixelRectangular& face, const CorvaneWidgetData& d) 
   if (face.icon) first.push_back(icon(d, 15));
   first.push_back(Text(d.temperature + "°").font(numberFont(25)));
   const std::string& accent = d.*face.accent;
-  first.push_back(Text(accent).font(scriptFont(accent, face.accentSize))
-                      .widgetAccentable(true));
+  first.push_back(Text(accent).font(scriptFont(accent, face.accentSize)).widgetAccentable(true));
 
   const Font small = scriptFont(d.*face.secondRowFont, 13);
   View second = Text(compose(d, face.secondRow)).font(small);
   if (face.symbolAfterFirst.any()) {
-    second = HStack(VerticalAlignment::center,
-                    {second, face.symbolAfterFirst.view(d),
-                     Text(compose(d, face.afterSymbol)).font(small)});
+    second = HStack(VerticalAlignment::center, {second, face.symbolAfterFirst.view(d),
+                                                Text(compose(d, face.afterSymbol)).font(small)});
   }
-  return fullWidth(VStack(HorizontalAlignment::leading,
-                          {HStack(VerticalAlignment::center, std::move(first)),
-                           second.padding(Edges::top, -15)}));
+  return fullWidth(VStack(
+      HorizontalAlignment::leading,
+      {HStack(VerticalAlignment::center, std::move(first)), second.padding(Edges::top, -15)}));
 }
 
 // ---- Rectangular faces in the system fonts (widgets 7 to 10) --------------------------------
@@ -124,9 +122,8 @@ View symbolAndTemperature(const CorvaneWidgetData& d) {
 }
 
 View rectangular7(const CorvaneWidgetData& d) {
-  const std::string highLow = Localization::localizedString("H:") + wholeDegrees(d.tempMax) +
-                              "° " + Localization::localizedString("L:") +
-                              wholeDegrees(d.tempMin) + "°";
+  const std::string highLow = Localization::localizedString("H:") + wholeDegrees(d.tempMax) + "° " +
+                              Localization::localizedString("L:") + wholeDegrees(d.tempMin) + "°";
   return systemRectangular({symbolAndTemperature(d), accentedPhrase(d), faded(highLow)});
 }
 
@@ -138,7 +135,8 @@ View rectangular9(const CorvaneWidgetData& d) {
   const std::string range = wholeDegrees(d.temperature) + "°" + "  " + "(" +
                             wholeDegrees(d.tempMin) + "°" + "~" + wholeDegrees(d.tempMax) + "°)";
   return systemRectangular(
-      {accentedPhrase(d), HStack(VerticalAlignment::center, {kConditionSymbol.view(d), Text(range)}),
+      {accentedPhrase(d),
+       HStack(VerticalAlignment::center, {kConditionSymbol.view(d), Text(range)}),
        faded(d.location)});
 }
 
@@ -197,8 +195,8 @@ View gaugeFace(const GaugeFace& face, const CorvaneWidgetData& d) {
       labels.label = Text::localized(std::string(face.captionKey)).font(numberFont(8));
       break;
   }
-  View centre = face.centre == GaugeFace::Centre::integer ? integerLabel(value)
-                                                          : View(Text(d.*face.value));
+  View centre =
+      face.centre == GaugeFace::Centre::integer ? integerLabel(value) : View(Text(d.*face.value));
   centre = sized(centre, face.centreSize);
   if (face.centreLift != 0) centre = centre.padding(Edges::top, -face.centreLift);
   labels.currentValueLabel = centre;
@@ -248,7 +246,7 @@ View inlineFace(const InlineFace& face, const CorvaneWidgetData& d) {
 struct LockScreenFaces {
   std::optional<PixelRectangular> pixelRectangular;  // else systemRectangular
   View (*systemRectangular)(const CorvaneWidgetData&) = nullptr;
-  std::optional<GaugeFace> gauge;                    // else badge
+  std::optional<GaugeFace> gauge;  // else badge
   View (*badge)(const CorvaneWidgetData&) = nullptr;
   InlineFace inlineFace;
 };
@@ -307,8 +305,10 @@ const std::array<LockScreenFaces, 10>& lockScreenFaces() {
     f[1].badge = &circular2;
     f[1].inlineFace = {{}, {{kLocation}, {nullptr, " "}, {kTemperature}, {nullptr, "°"}}};
     // 3: temperature gauge with range labels.
-    f[2].pixelRectangular = PixelRectangular{
-        .accent = kPhrase, .accentSize = 23, .secondRowFont = kLocation, .secondRow = {{kLocation}}};
+    f[2].pixelRectangular = PixelRectangular{.accent = kPhrase,
+                                             .accentSize = 23,
+                                             .secondRowFont = kLocation,
+                                             .secondRow = {{kLocation}}};
     f[2].gauge = temperatureGauge();
     f[2].gauge->centre = GaugeFace::Centre::integer;
     f[2].gauge->centreSize = 30;
@@ -350,13 +350,9 @@ const std::array<LockScreenFaces, 10>& lockScreenFaces() {
     // 9: temperature and range on a round badge.
     f[8].systemRectangular = &rectangular9;
     f[8].badge = &circular9;
-    f[8].inlineFace = {kConditionSymbol,
-                       {{kPhrase},
-                        {nullptr, " "},
-                        {kLocation},
-                        {nullptr, " "},
-                        {kTemperature},
-                        {nullptr, "°"}}};
+    f[8].inlineFace = {
+        kConditionSymbol,
+        {{kPhrase}, {nullptr, " "}, {kLocation}, {nullptr, " "}, {kTemperature}, {nullptr, "°"}}};
     // 10: air quality on a gauge.
     f[9].systemRectangular = &rectangular10;
     f[9].gauge = GaugeFace{.value = &D::aqi,

@@ -146,7 +146,11 @@ const std::vector<Widget>& widgetTable() {
        {{"23.6°", "Oslo", "Fair"}, {"PixelPlay 25", "Minecraft 23", "Minecraft 13"}, {"031-sun"}},
        {{"Oslo 23.6°"}, {"system"}}},
       {3,
-       {{"23", "18", "27"}, {"PixelPlay 30", "PixelPlay 8", "PixelPlay 8"}, {}, {}, kTemperatureGauge},
+       {{"23", "18", "27"},
+        {"PixelPlay 30", "PixelPlay 8", "PixelPlay 8"},
+        {},
+        {},
+        kTemperatureGauge},
        {{"23.6°", "Fair", "Oslo"}, {"PixelPlay 25", "Minecraft 23", "Minecraft 13"}},
        {{"23.6° Fair"}, {"system"}}},
       {4,
@@ -204,7 +208,8 @@ TEST_F(LockScreenWidgetsTest, eachOfTheTenShowsItsFieldsOnItsThreeFaces) {
     const HomeWidgetConfiguration configuration = lockScreenConfiguration(widget.number);
     const auto& info = configuration.info();
     EXPECT_EQ(info.kind, kind);
-    EXPECT_EQ(info.supportedFamilies, (std::vector<WidgetFamily>{kCircular, kRectangular, kInline}));
+    EXPECT_EQ(info.supportedFamilies,
+              (std::vector<WidgetFamily>{kCircular, kRectangular, kInline}));
     const std::string n = std::to_string(widget.number);
     EXPECT_EQ(info.displayName,
               Localization::localizedString("Widget_LockScreen_DisplayName_" + n));
@@ -214,9 +219,9 @@ TEST_F(LockScreenWidgetsTest, eachOfTheTenShowsItsFieldsOnItsThreeFaces) {
     EXPECT_EQ(info.intentType, "DynamicConfigurationIntent");
 
     const View face = faceOf(widget.number, record);
-    for (auto [family, expected] : {std::pair{kCircular, &widget.circular},
-                                    std::pair{kRectangular, &widget.rectangular},
-                                    std::pair{kInline, &widget.inlineFace}}) {
+    for (auto [family, expected] :
+         {std::pair{kCircular, &widget.circular}, std::pair{kRectangular, &widget.rectangular},
+          std::pair{kInline, &widget.inlineFace}}) {
       SCOPED_TRACE(widgets::familyName(family));
       const Inspector inspector(face, environment(family));
       EXPECT_TRUE(inspector.findCustom(kind + "EntryView"));
@@ -339,9 +344,9 @@ TEST_F(LockScreenWidgetsTest, aNumberIsTheWholeTextAndAnythingElseReadsZero) {
     double number;
   };
   const Case cases[] = {
-      {"12.5", 12.5}, {"-3", -3},  {"+4", 4},    {"1e2", 100}, {"0x10", 16},   {"inf", inf},
-      {"-inf", -inf}, {"", 0},     {" 12", 0},   {"12 ", 0},   {"\t1", 0},     {"\n1", 0},
-      {"12°", 0},     {"1,5", 0},  {"abc", 0},   {".5", 0.5},  {"1e300", 1e300},
+      {"12.5", 12.5}, {"-3", -3}, {"+4", 4},  {"1e2", 100}, {"0x10", 16},     {"inf", inf},
+      {"-inf", -inf}, {"", 0},    {" 12", 0}, {"12 ", 0},   {"\t1", 0},       {"\n1", 0},
+      {"12°", 0},     {"1,5", 0}, {"abc", 0}, {".5", 0.5},  {"1e300", 1e300},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lockScreenNumber(c.text), c.number) << '"' << c.text << '"';
@@ -354,9 +359,19 @@ TEST_F(LockScreenWidgetsTest, aNumberIsTheWholeTextAndAnythingElseReadsZero) {
     const char* shown;
   };
   const Whole wholes[] = {
-      {"23.6", "23"},   {"12.7", "12"},  {"-0.6", "0"},     {"-3.9", "-3"},    {"-5.5", "-5"},
-      {"", "0"},        {"x", "0"},      {"inf", "inf"},    {"-inf", "-inf"},  {"nan", "nan"},
-      {"1e300", "1e300"}, {"9.3e18", "9.3e18"}, {"-9.2e18", "-9200000000000000000"},
+      {"23.6", "23"},
+      {"12.7", "12"},
+      {"-0.6", "0"},
+      {"-3.9", "-3"},
+      {"-5.5", "-5"},
+      {"", "0"},
+      {"x", "0"},
+      {"inf", "inf"},
+      {"-inf", "-inf"},
+      {"nan", "nan"},
+      {"1e300", "1e300"},
+      {"9.3e18", "9.3e18"},
+      {"-9.2e18", "-9200000000000000000"},
   };
   for (const Whole& w : wholes) EXPECT_EQ(wholeDegrees(w.text), w.shown) << w.text;
 
@@ -396,13 +411,29 @@ TEST_F(LockScreenWidgetsTest, oddNumbersInTheRecordStillDrawEveryFace) {
   };
   const std::string max = std::to_string(std::numeric_limits<std::int64_t>::max());
   const Case cases[] = {
-      {"max missing", "3", "5.0", "", {3, 0, 5, 0.6}, {"3", "0", "5"}, {"Fair", "3°  (5°~0°)", "Oslo"}},
-      {"inverted", "7", "5.0", "0.0", {5, 0, 5, 1}, {"7", "0", "5"}, {"Fair", "7°  (5°~0°)", "Oslo"}},
+      {"max missing",
+       "3",
+       "5.0",
+       "",
+       {3, 0, 5, 0.6},
+       {"3", "0", "5"},
+       {"Fair", "3°  (5°~0°)", "Oslo"}},
+      {"inverted",
+       "7",
+       "5.0",
+       "0.0",
+       {5, 0, 5, 1},
+       {"7", "0", "5"},
+       {"Fair", "7°  (5°~0°)", "Oslo"}},
       {"no forecast", "", "", "", {0, 0, 0, 0}, {"0", "0", "0"}, {"Fair", "0°  (0°~0°)", "Oslo"}},
       {"zero width", "4", "4", "4", {4, 4, 4, 0}, {"4", "4", "4"}, {"Fair", "4°  (4°~4°)", "Oslo"}},
       {"nan", "nan", "1", "9", {1, 1, 9, 0}, {"0", "1", "9"}, {"Fair", "nan°  (1°~9°)", "Oslo"}},
       {"inf", "inf", "1", "9", {9, 1, 9, 1}, {max, "1", "9"}, {"Fair", "inf°  (1°~9°)", "Oslo"}},
-      {"1e300", "1e300", "-1e300", "1e300", GaugeValue::make(1e300, -1e300, 1e300),
+      {"1e300",
+       "1e300",
+       "-1e300",
+       "1e300",
+       GaugeValue::make(1e300, -1e300, 1e300),
        {max, std::to_string(std::numeric_limits<std::int64_t>::min()), max},
        {"Fair", "1e300°  (-1e300°~1e300°)", "Oslo"}},
   };
@@ -493,8 +524,8 @@ TEST_F(LockScreenWidgetsTest, theFacesAsDrawnKeepEveryTextInside) {
         EXPECT_GE(text.frame().width() + 0.5, whole.size.width);
         EXPECT_TRUE(widgets::testsupport::within(text.frame(), bounds, 1)) << text.frame().minY();
       }
-      write(renderer.renderWidget(face, e), "lock-" + std::to_string(number) + "-" +
-                                                std::string(widgets::familyName(family)));
+      write(renderer.renderWidget(face, e),
+            "lock-" + std::to_string(number) + "-" + std::string(widgets::familyName(family)));
     }
   }
 }
