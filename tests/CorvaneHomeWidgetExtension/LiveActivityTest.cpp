@@ -176,8 +176,9 @@ TEST_F(LiveActivityTest, chineseTextsTakeZpixAndTheIslandsTemperatureStaysMinecr
   state.temperature = "二十";  // odd, but the temperature's font never changes
   const DynamicIsland island = corvaneDynamicIsland(contextOf(state));
   const Environment e = environment(ActivityPresentation::expanded);
-  EXPECT_EQ(Inspector(region(island, DynamicIslandRegionPosition::leading), e).findText("晴")->font(),
-            widgets::Font::custom("Zpix", 24));
+  EXPECT_EQ(
+      Inspector(region(island, DynamicIslandRegionPosition::leading), e).findText("晴")->font(),
+      widgets::Font::custom("Zpix", 24));
   EXPECT_EQ(Inspector(island.compactLeading(), e).findText("晴")->font(),
             widgets::Font::custom("Zpix", 14));
   EXPECT_EQ(
@@ -191,15 +192,17 @@ TEST_F(LiveActivityTest, chineseTextsTakeZpixAndTheIslandsTemperatureStaysMinecr
 }
 
 TEST_F(LiveActivityTest, theUnitSignIsFahrenheitOnlyForImperialWhereverTheActivityShows) {
-  for (auto [unit, image] : {std::pair{"imperial", "031-fahrenheit"}, std::pair{"", "031-celsius"},
-                             std::pair{"metric", "031-celsius"}, std::pair{"Imperial", "031-celsius"}}) {
+  for (auto [unit, image] :
+       {std::pair{"imperial", "031-fahrenheit"}, std::pair{"", "031-celsius"},
+        std::pair{"metric", "031-celsius"}, std::pair{"Imperial", "031-celsius"}}) {
     SCOPED_TRACE(unit);
     State state = oslo();
     state.temperatureUint = unit;
     const ActivityContext context = contextOf(state);
     const DynamicIsland island = corvaneDynamicIsland(context);
     const Environment e = environment(ActivityPresentation::expanded);
-    EXPECT_TRUE(Inspector(region(island, DynamicIslandRegionPosition::trailing), e).findImage(image));
+    EXPECT_TRUE(
+        Inspector(region(island, DynamicIslandRegionPosition::trailing), e).findImage(image));
     EXPECT_TRUE(Inspector(island.compactTrailing(), e).findImage(image));
     EXPECT_TRUE(Inspector(island.minimal(), e).findImage(image));
     EXPECT_TRUE(Inspector(LockScreenLiveActivityView{context},
