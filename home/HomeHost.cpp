@@ -18,6 +18,7 @@ using foundation::Console;
 using widgets::WidgetFamily;
 
 constexpr const char* kHomePage = "home";
+constexpr const char* kLockPage = "lock";
 
 // The families placed on the home screen on first start.
 const std::vector<WidgetFamily> kHomeFamilies = {
@@ -65,12 +66,18 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
 }  // namespace
 
 std::vector<std::string> hostPageNames() {
-  return {kHomePage};
+  return {kHomePage, kLockPage};
 }
 
 std::shared_ptr<HomeHost> HomeHost::make(Options options) {
   std::shared_ptr<HomeHost> host(new HomeHost(std::move(options)));
   std::weak_ptr<HomeHost> weak = host;
+  if (host->options_.page == kLockPage) {
+    host->lockScreen_ = LockScreenViewController::make({[weak](const PlacedWidget* widget) {
+      if (auto self = weak.lock()) self->openApp(widget);
+    }});
+    return host;
+  }
   host->homeScreen_ =
       HomeScreenViewController::make({[weak](const PlacedWidget* widget) {
                                         if (auto self = weak.lock()) self->openApp(widget);
@@ -86,6 +93,11 @@ std::shared_ptr<HomeHost> HomeHost::make(Options options) {
 
 HomeHost::~HomeHost() {
   stop();
+}
+
+std::shared_ptr<ui::ViewController> HomeHost::pageController() const {
+  if (lockScreen_) return lockScreen_;
+  return homeScreen_;
 }
 
 void HomeHost::start() {
@@ -108,6 +120,8 @@ void HomeHost::start() {
   std::weak_ptr<HomeHost> weak = weak_from_this();
   WidgetScheduler::Options schedulerOptions;
   schedulerOptions.scale = options_.scale;
+  // The lock screen draws its widgets in its monochrome rendering.
+  if (onLockScreen()) schedulerOptions.renderingMode = widgets::WidgetRenderingMode::vibrant;
   scheduler_ = WidgetScheduler::make(
       client_, schedulerOptions,
       [weak](const PlacedWidget& widget, const extensions::DrawnWidget& picture,
@@ -132,8 +146,13 @@ void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescri
                    bundle.error().message);
     return;
   }
-  if (!store_.hasPage(kHomePage)) {
-    store_.placeFirstWidgets(kHomePage, extension_->identifier, *bundle, kHomeFamilies);
+  const char* page = onLockScreen() ? kLockPage : kHomePage;
+  if (!store_.hasPage(page)) {
+    if (onLockScreen()) {
+      store_.placeWidgets(page, extension_->identifier, lockScreenFirstWidgets(*bundle));
+    } else {
+      store_.placeFirstWidgets(page, extension_->identifier, *bundle, kHomeFamilies);
+    }
     if (auto saved = store_.save(); !saved)
       Console::print("corvane-home: " + saved.error().message);
   }
@@ -146,16 +165,74 @@ void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescri
   }
   // Widgets of extensions that are not installed stay placed but are not run.
   std::vector<PlacedWidget> shown;
-  for (const auto& widget : store_.widgets(kHomePage)) {
+  for (const auto& widget : store_.widgets(page)) {
     if (widget.extension == extension_->identifier) shown.push_back(widget);
   }
-  homeScreen_->setWidgets(shown, std::move(names));
   scheduler_->setWidgets(shown);
+  if (!onLockScreen()) {
+    homeScreen_->setWidgets(shown, std::move(names));
+    return;
+  }
+  lockScreen_->setWidgets(shown);
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  activities_ = std::make_unique<LiveActivityWatcher>(
+      bundle->activities, [weak](const std::optional<system::LiveActivity>& activity) {
+        if (auto self = weak.lock()) self->activityChanged(activity);
+      });
+  activities_->poll();
+}
+
+void HomeHost::activityChanged(const std::optional<system::LiveActivity>& activity) {
+  const std::uint64_t serial = ++activitySerial_;
+  if (!activity) {
+    lockScreen_->clearActivity();
+    return;
+  }
+  const std::string state = activity->contentState.renderCompact().valueOr(std::string("{}"));
+  extensions::WidgetAppearance appearance;
+  appearance.scale = options_.scale;
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  for (auto presentation :
+       {widgets::ActivityPresentation::lockScreen, widgets::ActivityPresentation::compact,
+        widgets::ActivityPresentation::expanded}) {
+    client_->activity(
+        activity->attributesType, state, presentation, appearance,
+        [weak, serial, presentation](foundation::Result<extensions::DrawnWidget> picture) {
+          auto self = weak.lock();
+          // A newer state was asked for meanwhile: its pictures win.
+          if (!self || serial != self->activitySerial_) return;
+          if (!picture) {
+            Console::print("corvane-home: the live activity was not drawn: " +
+                           picture.error().message);
+            return;
+          }
+          self->activityDrawn(presentation, *picture);
+        });
+  }
+}
+
+void HomeHost::activityDrawn(widgets::ActivityPresentation presentation,
+                             const extensions::DrawnWidget& picture) {
+  lockScreen_->showActivity(presentation, picture);
+  const std::string name(extensions::activityPresentationName(presentation));
+  Console::print("corvane-home: the live activity shows its " + name + " presentation; texts: " +
+                 joined(picture.texts, " | ") + "; images: " + joined(picture.images, ", "));
+  if (!options_.snapshotDir) return;
+  std::error_code ec;
+  std::filesystem::create_directories(*options_.snapshotDir, ec);
+  const auto file = *options_.snapshotDir / ("activity-" + fileNamePart(name) + ".png");
+  if (auto written = writePng(picture.pixels, file); !written) {
+    Console::print("corvane-home: " + written.error().message);
+  }
 }
 
 void HomeHost::pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
                             WidgetScheduler::PictureKind kind) {
-  homeScreen_->showPicture(widget.id, picture);
+  if (onLockScreen()) {
+    lockScreen_->showPicture(widget.id, picture);
+  } else {
+    homeScreen_->showPicture(widget.id, picture);
+  }
   const std::string what = kind == WidgetScheduler::PictureKind::placeholder
                                ? "its placeholder"
                                : "its entry of " + timeOfDay(picture.date);
@@ -180,6 +257,7 @@ void HomeHost::openApp(const PlacedWidget*) {
 }
 
 void HomeHost::stop() {
+  activities_.reset();
   reloads_.reset();
   scheduler_.reset();
   if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(channel_)) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "home/HomeScreenViewController.h"
+#include "home/LiveActivityWatcher.h"
+#include "home/LockScreenViewController.h"
 #include "home/PlacedWidgetStore.h"
 #include "home/ReloadWatcher.h"
 #include "home/WidgetScheduler.h"
@@ -19,8 +21,8 @@
 
 namespace corvane::home {
 
-// The pages the host shows, by the name `--page` takes: "home" now; the lock screen and the
-// notification centre come as pages of their own.
+// The pages the host shows, by the name `--page` takes: "home" and "lock"; the notification
+// centre comes as a page of its own.
 std::vector<std::string> hostPageNames();
 
 // The stand-in for the phone's home screen: finds the widget extension, keeps the placed
@@ -28,8 +30,13 @@ std::vector<std::string> hostPageNames();
 // their timelines in the extension's process, follows the app's reload requests, and shows
 // the pictures on its page. Tapping a widget opens the app (system::URLOpener).
 //
+// On the lock page it shows the lock screen's widgets instead (one of each accessory widget on
+// first start, drawn in vibrant mode) and the live activity the app runs, drawn anew for each
+// new content state the app stores and gone once it ends.
+//
 // With a snapshot directory every picture drawn is also written there as
-// "widget-<id>-<kind>-<family>.png", and each is logged with what it shows. Main thread.
+// "widget-<id>-<kind>-<family>.png" (a live activity's as "activity-<presentation>.png"), and
+// each is logged with what it shows. Main thread.
 class HomeHost : public std::enable_shared_from_this<HomeHost> {
  public:
   // How the host reaches an extension: a runner process by default; tests answer in-process.
@@ -49,8 +56,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   ~HomeHost();
 
   // The page's controller, to be the window's root.
-  std::shared_ptr<ui::ViewController> pageController() const { return homeScreen_; }
+  std::shared_ptr<ui::ViewController> pageController() const;
+  // The page's controller by its kind (nullptr on the other page).
   std::shared_ptr<HomeScreenViewController> homeScreen() const { return homeScreen_; }
+  std::shared_ptr<LockScreenViewController> lockScreen() const { return lockScreen_; }
   // Finds the widget extension and starts the widgets; the pictures follow on later turns.
   void start();
   // Ends the extensions' processes.
@@ -69,6 +78,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   void pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
                     WidgetScheduler::PictureKind kind);
   void openApp(const PlacedWidget* widget);
+  void activityChanged(const std::optional<system::LiveActivity>& activity);
+  void activityDrawn(widgets::ActivityPresentation presentation,
+                     const extensions::DrawnWidget& picture);
+  bool onLockScreen() const { return lockScreen_ != nullptr; }
 
   Options options_;
   PlacedWidgetStore store_;
@@ -78,6 +91,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   std::shared_ptr<WidgetScheduler> scheduler_;
   std::unique_ptr<ReloadWatcher> reloads_;
   std::shared_ptr<HomeScreenViewController> homeScreen_;
+  // The lock screen page and the live activity it shows.
+  std::shared_ptr<LockScreenViewController> lockScreen_;
+  std::unique_ptr<LiveActivityWatcher> activities_;
+  std::uint64_t activitySerial_ = 0;  // the activity state whose pictures count
 };
 
 }  // namespace corvane::home

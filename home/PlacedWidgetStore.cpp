@@ -76,17 +76,27 @@ std::string PlacedWidgetStore::nextId() const {
 void PlacedWidgetStore::placeFirstWidgets(std::string_view page, std::string_view extension,
                                           const extensions::WidgetBundleDescription& bundle,
                                           const std::vector<widgets::WidgetFamily>& families) {
-  pages_[std::string(page)].clear();
+  std::vector<std::pair<std::string, widgets::WidgetFamily>> chosen;
   for (const auto& widget : bundle.widgets) {
     for (auto family : widget.supportedFamilies) {
       if (std::find(families.begin(), families.end(), family) == families.end()) continue;
-      PlacedWidget placed;
-      placed.id = nextId();
-      placed.extension = std::string(extension);
-      placed.kind = widget.kind;
-      placed.family = family;
-      pages_[std::string(page)].push_back(std::move(placed));
+      chosen.emplace_back(widget.kind, family);
     }
+  }
+  placeWidgets(page, extension, chosen);
+}
+
+void PlacedWidgetStore::placeWidgets(
+    std::string_view page, std::string_view extension,
+    const std::vector<std::pair<std::string, widgets::WidgetFamily>>& widgets) {
+  pages_[std::string(page)].clear();
+  for (const auto& [kind, family] : widgets) {
+    PlacedWidget placed;
+    placed.id = nextId();
+    placed.extension = std::string(extension);
+    placed.kind = kind;
+    placed.family = family;
+    pages_[std::string(page)].push_back(std::move(placed));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/extensions/WidgetWire.h"
@@ -51,6 +52,9 @@ class PlacedWidgetStore {
   void placeFirstWidgets(std::string_view page, std::string_view extension,
                          const extensions::WidgetBundleDescription& bundle,
                          const std::vector<widgets::WidgetFamily>& families);
+  // Places `widgets` (kind and family each) as the page's widgets, in order, with fresh ids.
+  void placeWidgets(std::string_view page, std::string_view extension,
+                    const std::vector<std::pair<std::string, widgets::WidgetFamily>>& widgets);
   // Replaces a placed widget's configuration (widget editing); false for an unknown id.
   bool setConfiguration(std::string_view id, std::string configuration);
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       .option("--exit-after", foundation::OptionValue::seconds(options.exitAfterSeconds),
               "stop after SECONDS (real time: the widgets wait for other processes)")
       .option("--page", foundation::OptionValue::oneOf(options.page, pages, "NAME"),
-              "the page to show: home")
+              "the page to show: home or lock")
       .option("--os-version", foundation::OptionValue::text(options.osVersion, "VERSION"),
               "the system version the widgets see (default 17.0)");
   desktop.declareOptions(parser);

@@ -24,10 +24,9 @@ using Clock = std::chrono::steady_clock;
 using widgets::WidgetFamily;
 
 widget::CorvaneWidgetData tokyo() {
-  return widget::CorvaneWidgetData{"35.7",  "139.7",   "metric",  "Tokyo",   "24",
-                                   "73 %",  "2 % + 0.0", "24~31", "NNE 21",  "42",
-                                   "Tokyo", "031-sun", "sun.max", "25",      "31.0",
-                                   "24.0",  "Fair",    "3",       "20"};
+  return widget::CorvaneWidgetData{
+      "35.7",  "139.7",   "metric",  "Tokyo", "24",   "73 %", "2 % + 0.0", "24~31", "NNE 21", "42",
+      "Tokyo", "031-sun", "sun.max", "25",    "31.0", "24.0", "Fair",      "3",     "20"};
 }
 
 // Widget 1 inline, 2 to 10 alternately circular and rectangular.

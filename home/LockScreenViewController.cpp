@@ -1,0 +1,223 @@
+#include "home/LockScreenViewController.h"
+
+#include <ctime>
+
+#include "home/HomePalette.h"
+#include "platform/ui/Font.h"
+
+namespace corvane::home {
+
+namespace {
+
+using M = LockScreenMetrics;
+using widgets::ActivityPresentation;
+
+constexpr double kClockUpdateSeconds = 10;
+
+std::tm localNow() {
+  const auto seconds = static_cast<std::time_t>(foundation::MainLoop::main().now());
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
+std::string formatted(const char* format) {
+  const std::tm local = localNow();
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+ui::Size pointSize(const extensions::DrawnWidget& picture) {
+  return {picture.pixels.width / picture.scale, picture.pixels.height / picture.scale};
+}
+
+}  // namespace
+
+std::shared_ptr<LockScreenViewController> LockScreenViewController::make(Actions actions) {
+  return std::shared_ptr<LockScreenViewController>(
+      new LockScreenViewController(std::move(actions)));
+}
+
+void LockScreenViewController::loadView() {
+  auto root = ui::View::make(ui::Rect::make(0, 0, M::kScreenWidth, M::kScreenHeight));
+  root->setBackgroundColor(ui::Color::rgba8(0x0e, 0x12, 0x30));
+  auto wallpaper = ui::ImageView::make(root->bounds());
+  wallpaper->setImageNamed("home-wallpaper");
+  wallpaper->setContentMode(ui::ContentMode::scaleToFill);
+  root->addSubview(wallpaper);
+
+  auto battery = ui::ImageView::make(ui::Rect::make(M::kScreenWidth - 44, 11, 24, 24));
+  battery->setImageNamed("028-battery-3");
+  battery->setContentMode(ui::ContentMode::scaleToFill);
+  root->addSubview(battery);
+
+  date_ = ui::Label::make(ui::Rect::make(0, M::kDateTop, M::kScreenWidth, M::kDateHeight));
+  date_->setFont(ui::Font::namedOrSystem("Minecraft", 18));
+  date_->setTextColor(HomePalette::text());
+  date_->setTextAlignment(ui::TextAlignment::center);
+  root->addSubview(date_);
+  clock_ = ui::Label::make(ui::Rect::make(0, M::kClockTop, M::kScreenWidth, M::kClockHeight));
+  clock_->setFont(ui::Font::namedOrSystem("PixelPlay", 96));
+  clock_->setTextColor(HomePalette::text());
+  clock_->setTextAlignment(ui::TextAlignment::center);
+  root->addSubview(clock_);
+
+  widgetLayer_ = ui::View::make(root->bounds());
+  root->addSubview(widgetLayer_);
+
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  card_ = ui::ImageView::make();
+  card_->setContentMode(ui::ContentMode::scaleToFill);
+  card_->setHidden(true);
+  card_->setUserInteractionEnabled(true);
+  card_->setTapAction([weak] {
+    auto self = std::static_pointer_cast<LockScreenViewController>(weak.lock());
+    if (self && self->actions_.openApp) self->actions_.openApp(nullptr);
+  });
+  root->addSubview(card_);
+
+  // Last, so that the expanded island lies over everything below it.
+  island_ = ui::ImageView::make();
+  island_->setContentMode(ui::ContentMode::scaleToFill);
+  island_->setHidden(true);
+  island_->setUserInteractionEnabled(true);
+  island_->setTapAction([weak] {
+    auto self = std::static_pointer_cast<LockScreenViewController>(weak.lock());
+    if (!self) return;
+    self->expanded_ = !self->expanded_;
+    self->updateIsland();
+  });
+  root->addSubview(island_);
+  setView(root);
+}
+
+void LockScreenViewController::viewDidLoad() {
+  updateClock();
+  clockTimer_ = foundation::Timer::scheduled(
+      kClockUpdateSeconds, /*repeats=*/true,
+      [weak = std::weak_ptr(std::static_pointer_cast<LockScreenViewController>(
+           shared_from_this()))](foundation::Timer& timer) {
+        if (auto controller = weak.lock()) {
+          controller->updateClock();
+        } else {
+          timer.invalidate();
+        }
+      });
+  rebuildWidgets();
+  for (const auto& [presentation, picture] : std::map(activity_)) {
+    showActivity(presentation, picture);
+  }
+}
+
+void LockScreenViewController::setWidgets(std::vector<PlacedWidget> widgets) {
+  widgets_ = std::move(widgets);
+  if (isViewLoaded()) rebuildWidgets();
+}
+
+void LockScreenViewController::rebuildWidgets() {
+  for (auto& [id, view] : widgetViews_) view->removeFromSuperview();
+  widgetViews_.clear();
+  const LockScreenLayout layout = layoutLockScreen(widgets_);
+  cardTop_ = layout.cardTop;
+  std::vector<std::pair<std::string, ui::Rect>> placed = layout.accessories;
+  if (layout.inlineWidget) placed.push_back(*layout.inlineWidget);
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  for (const auto& [id, frame] : placed) {
+    auto view = ui::ImageView::make(frame);
+    view->setContentMode(ui::ContentMode::scaleToFill);
+    view->setUserInteractionEnabled(true);
+    view->setTapAction([weak, id = id] {
+      auto self = std::static_pointer_cast<LockScreenViewController>(weak.lock());
+      if (!self || !self->actions_.openApp) return;
+      for (const auto& widget : self->widgets_) {
+        if (widget.id == id) self->actions_.openApp(&widget);
+      }
+    });
+    if (auto picture = pictures_.find(id); picture != pictures_.end()) {
+      view->setImage(ui::Image::fromBitmap(picture->second.pixels, picture->second.scale));
+    }
+    widgetLayer_->addSubview(view);
+    widgetViews_[id] = view;
+  }
+  if (auto card = activity_.find(ActivityPresentation::lockScreen); card != activity_.end()) {
+    place(*card_, card->second, {(M::kScreenWidth - pointSize(card->second).width) / 2, cardTop_});
+  }
+}
+
+void LockScreenViewController::showPicture(const std::string& id,
+                                           const extensions::DrawnWidget& picture) {
+  pictures_[id] = picture;
+  if (auto view = widgetView(id)) {
+    view->setImage(ui::Image::fromBitmap(picture.pixels, picture.scale));
+  }
+}
+
+void LockScreenViewController::place(ui::ImageView& view, const extensions::DrawnWidget& picture,
+                                     ui::Point at) {
+  const ui::Size size = pointSize(picture);
+  view.setFrame(ui::Rect::make(at.x, at.y, size.width, size.height));
+  view.setImage(ui::Image::fromBitmap(picture.pixels, picture.scale));
+  view.setHidden(false);
+}
+
+void LockScreenViewController::showActivity(ActivityPresentation presentation,
+                                            const extensions::DrawnWidget& picture) {
+  activity_[presentation] = picture;
+  if (!isViewLoaded()) return;
+  if (presentation == ActivityPresentation::lockScreen) {
+    place(*card_, picture, {(M::kScreenWidth - pointSize(picture).width) / 2, cardTop_});
+  } else {
+    updateIsland();
+  }
+}
+
+void LockScreenViewController::clearActivity() {
+  activity_.clear();
+  expanded_ = false;
+  if (!isViewLoaded()) return;
+  card_->setHidden(true);
+  island_->setHidden(true);
+}
+
+void LockScreenViewController::updateIsland() {
+  auto shown = activity_.find(expanded_ ? ActivityPresentation::expanded
+                                        : ActivityPresentation::compact);
+  if (shown == activity_.end()) {
+    island_->setHidden(true);
+    return;
+  }
+  place(*island_, shown->second,
+        {(M::kScreenWidth - pointSize(shown->second).width) / 2, M::kIslandTop});
+}
+
+std::shared_ptr<ui::ImageView> LockScreenViewController::widgetView(const std::string& id) const {
+  auto found = widgetViews_.find(id);
+  return found == widgetViews_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> LockScreenViewController::cardTexts() const {
+  auto card = activity_.find(ActivityPresentation::lockScreen);
+  return card == activity_.end() ? std::vector<std::string>{} : card->second.texts;
+}
+
+std::vector<std::string> LockScreenViewController::islandTexts() const {
+  auto shown = activity_.find(expanded_ ? ActivityPresentation::expanded
+                                        : ActivityPresentation::compact);
+  return shown == activity_.end() ? std::vector<std::string>{} : shown->second.texts;
+}
+
+std::string LockScreenViewController::clockText() const {
+  return formatted("%H:%M");
+}
+
+std::string LockScreenViewController::dateText() const {
+  return formatted("%A %d %B");
+}
+
+void LockScreenViewController::updateClock() {
+  clock_->setText(clockText());
+  date_->setText(dateText());
+}
+
+}  // namespace corvane::home

@@ -1,0 +1,167 @@
+// The lock page of the host with the test extension answering in this process: its first
+// widgets, where they go, and the live activity the app stores drawn, redrawn on a new state,
+// expanded by a tap on the strip and gone when it ends.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "home/HomeHost.h"
+#include "home/LockScreenLayout.h"
+#include "platform/extensions/LocalChannel.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/system/LiveActivityCenter.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::home {
+namespace {
+
+namespace fs = std::filesystem;
+using widgets::WidgetFamily;
+using Strings = std::vector<std::string>;
+
+widgets::WidgetConfigurationDescription described(std::string kind,
+                                                  std::vector<WidgetFamily> families) {
+  widgets::WidgetConfigurationDescription description;
+  description.kind = std::move(kind);
+  description.supportedFamilies = std::move(families);
+  return description;
+}
+
+TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideAndTwoRound) {
+  extensions::WidgetBundleDescription bundle;
+  const std::vector<WidgetFamily> all = {WidgetFamily::accessoryCircular,
+                                         WidgetFamily::accessoryRectangular,
+                                         WidgetFamily::accessoryInline};
+  bundle.widgets.push_back(described("Home", {WidgetFamily::systemSmall}));
+  for (int i = 1; i <= 4; ++i) bundle.widgets.push_back(described("L" + std::to_string(i), all));
+  bundle.widgets.push_back(described("RoundOnly", {WidgetFamily::accessoryCircular}));
+  bundle.widgets.push_back(described("Placeholder", {}));
+  const auto first = lockScreenFirstWidgets(bundle);
+  const std::vector<std::pair<std::string, WidgetFamily>> expected = {
+      {"L1", WidgetFamily::accessoryInline},       {"L2", WidgetFamily::accessoryRectangular},
+      {"L3", WidgetFamily::accessoryCircular},     {"L4", WidgetFamily::accessoryCircular},
+      {"RoundOnly", WidgetFamily::accessoryCircular}};
+  EXPECT_EQ(first, expected);
+
+  // Laid out: the inline one above the clock; rows of wide + round + round, centred, inside
+  // the screen, below the clock; the card under the last row.
+  std::vector<PlacedWidget> placed;
+  for (int i = 0; i < 11; ++i) {
+    PlacedWidget widget;
+    widget.id = std::to_string(i + 1);
+    widget.family = i == 0   ? WidgetFamily::accessoryInline
+                    : i == 10 ? WidgetFamily::systemSmall
+                    : (i - 1) % 3 == 0 ? WidgetFamily::accessoryRectangular
+                                       : WidgetFamily::accessoryCircular;
+    placed.push_back(widget);
+  }
+  const LockScreenLayout layout = layoutLockScreen(placed);
+  ASSERT_TRUE(layout.inlineWidget);
+  EXPECT_EQ(layout.inlineWidget->first, "1");
+  EXPECT_LT(layout.inlineWidget->second.maxY(), LockScreenMetrics::kDateTop);
+  ASSERT_EQ(layout.accessories.size(), 9u) << "the home-screen family has no place";
+  std::vector<double> rowTops;
+  for (const auto& [id, frame] : layout.accessories) {
+    EXPECT_GE(frame.minY(), LockScreenMetrics::kClockTop + LockScreenMetrics::kClockHeight);
+    EXPECT_GE(frame.minX(), LockScreenMetrics::kSideMargin);
+    EXPECT_LE(frame.maxX(), LockScreenMetrics::kScreenWidth - LockScreenMetrics::kSideMargin);
+    if (rowTops.empty() || rowTops.back() != frame.minY()) rowTops.push_back(frame.minY());
+  }
+  EXPECT_EQ(rowTops.size(), 3u);
+  const ui::Rect first2 = layout.accessories.front().second;
+  const ui::Rect last2 = layout.accessories[2].second;
+  EXPECT_NEAR(first2.minX(), LockScreenMetrics::kScreenWidth - last2.maxX(), 0.01);
+  EXPECT_GT(layout.cardTop, layout.accessories.back().second.maxY());
+}
+
+class LockScreenHostTest : public ::testing::Test {
+ protected:
+  LockScreenHostTest() {
+    fs::create_directories(environment.deviceDir() / "Extensions");
+    fs::create_directory_symlink(CORVANE_TEST_EXTENSION_DIR,
+                                 environment.deviceDir() / "Extensions" / "TestExtension");
+  }
+  ~LockScreenHostTest() override {
+    if (host) host->stop();
+  }
+
+  void startHost() {
+    HomeHost::Options options;
+    options.page = "lock";
+    options.extensionsDir = environment.deviceDir() / "Extensions";
+    options.snapshotDir = environment.deviceDir() / "shots";
+    options.channelFactory = [](const extensions::ExtensionBundleInfo&) {
+      auto registry = std::make_shared<extensions::ExtensionRegistry>();
+      registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
+      return std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
+    };
+    host = HomeHost::make(options);
+    window = ui::Window::make(ui::Window::sizeFor(ui::DeviceIdiom::phone));
+    window->setRootViewController(host->pageController());
+    window->makeKeyAndVisible();
+    host->start();
+    environment.runUntilIdle();
+  }
+
+  void poll() { environment.advance(LiveActivityWatcher::kPollSeconds); }
+
+  testing::TestEnvironment environment;
+  std::shared_ptr<HomeHost> host;
+  std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(LockScreenHostTest, theLockPageShowsItsAccessoriesAndFollowsTheAppsLiveActivity) {
+  auto& center = system::LiveActivityCenter::shared();
+  const auto activity = center.request("TestActivityAttributes", json::Value::object(),
+                                       json::Value::object({{"text", "one"}}));
+  ASSERT_TRUE(activity.ok());
+  startHost();
+  ASSERT_TRUE(host->lockScreen());
+  EXPECT_FALSE(host->homeScreen());
+  const auto lock = host->lockScreen();
+
+  // Only the accessory widget, round; kept under the lock page.
+  const auto& placed = host->store().widgets("lock");
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].kind, "TestAccessoryWidget");
+  EXPECT_EQ(placed[0].family, WidgetFamily::accessoryCircular);
+  EXPECT_FALSE(host->store().hasPage("home"));
+  ASSERT_TRUE(lock->widgetView(placed[0].id));
+  EXPECT_TRUE(lock->widgetView(placed[0].id)->image());
+
+  // The app's activity: the card and the compact strip; a tap on the strip expands it.
+  EXPECT_EQ(lock->cardTexts(), Strings{"card one"});
+  EXPECT_FALSE(lock->cardView()->isHidden());
+  EXPECT_EQ(lock->islandTexts(), (Strings{"lead one", "trail"}));
+  EXPECT_FALSE(lock->islandExpanded());
+  const double compactWidth = lock->islandView()->frame().width();
+  window->tap(lock->islandView()->convertToView({5, 5}, nullptr));
+  environment.runUntilIdle();
+  EXPECT_TRUE(lock->islandExpanded());
+  EXPECT_GT(lock->islandView()->frame().width(), compactWidth);
+  EXPECT_TRUE(fs::exists(environment.deviceDir() / "shots" / "activity-lockScreen.png"));
+  fs::create_directories(CORVANE_TEST_OUTPUT_DIR);
+  EXPECT_TRUE(render::renderToPng(*window, fs::path(CORVANE_TEST_OUTPUT_DIR) / "lock-screen.png"));
+
+  // A new state from the app redraws it.
+  center.update(activity->id, json::Value::object({{"text", "two"}}));
+  environment.runUntilIdle();
+  poll();
+  environment.runUntilIdle();
+  EXPECT_EQ(lock->cardTexts(), Strings{"card two"});
+
+  // Ended, it goes.
+  center.end(activity->id, std::nullopt, system::ActivityDismissalPolicy::Default);
+  environment.runUntilIdle();
+  poll();
+  environment.runUntilIdle();
+  EXPECT_TRUE(lock->cardTexts().empty());
+  EXPECT_TRUE(lock->cardView()->isHidden());
+  EXPECT_TRUE(lock->islandView()->isHidden());
+}
+
+}  // namespace
+}  // namespace corvane::home
