@@ -38,9 +38,8 @@ LockScreenLayout layoutLockScreen(const std::vector<PlacedWidget>& widgets) {
     if (widget.family == WidgetFamily::accessoryInline) {
       if (!layout.inlineWidget) {
         layout.inlineWidget.emplace(
-            widget.id,
-            ui::Rect::make((M::kScreenWidth - size.width) / 2, M::kInlineTop, size.width,
-                           size.height));
+            widget.id, ui::Rect::make((M::kScreenWidth - size.width) / 2, M::kInlineTop, size.width,
+                                      size.height));
       }
       continue;
     }

@@ -181,8 +181,8 @@ void LockScreenViewController::clearActivity() {
 }
 
 void LockScreenViewController::updateIsland() {
-  auto shown = activity_.find(expanded_ ? ActivityPresentation::expanded
-                                        : ActivityPresentation::compact);
+  auto shown =
+      activity_.find(expanded_ ? ActivityPresentation::expanded : ActivityPresentation::compact);
   if (shown == activity_.end()) {
     island_->setHidden(true);
     return;
@@ -202,8 +202,8 @@ std::vector<std::string> LockScreenViewController::cardTexts() const {
 }
 
 std::vector<std::string> LockScreenViewController::islandTexts() const {
-  auto shown = activity_.find(expanded_ ? ActivityPresentation::expanded
-                                        : ActivityPresentation::compact);
+  auto shown =
+      activity_.find(expanded_ ? ActivityPresentation::expanded : ActivityPresentation::compact);
   return shown == activity_.end() ? std::vector<std::string>{} : shown->second.texts;
 }
 

@@ -41,8 +41,10 @@ TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideA
   bundle.widgets.push_back(described("Placeholder", {}));
   const auto first = lockScreenFirstWidgets(bundle);
   const std::vector<std::pair<std::string, WidgetFamily>> expected = {
-      {"L1", WidgetFamily::accessoryInline},       {"L2", WidgetFamily::accessoryRectangular},
-      {"L3", WidgetFamily::accessoryCircular},     {"L4", WidgetFamily::accessoryCircular},
+      {"L1", WidgetFamily::accessoryInline},
+      {"L2", WidgetFamily::accessoryRectangular},
+      {"L3", WidgetFamily::accessoryCircular},
+      {"L4", WidgetFamily::accessoryCircular},
       {"RoundOnly", WidgetFamily::accessoryCircular}};
   EXPECT_EQ(first, expected);
 
@@ -52,8 +54,8 @@ TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideA
   for (int i = 0; i < 11; ++i) {
     PlacedWidget widget;
     widget.id = std::to_string(i + 1);
-    widget.family = i == 0   ? WidgetFamily::accessoryInline
-                    : i == 10 ? WidgetFamily::systemSmall
+    widget.family = i == 0             ? WidgetFamily::accessoryInline
+                    : i == 10          ? WidgetFamily::systemSmall
                     : (i - 1) % 3 == 0 ? WidgetFamily::accessoryRectangular
                                        : WidgetFamily::accessoryCircular;
     placed.push_back(widget);

@@ -1,0 +1,109 @@
+#!/bin/sh
+# lock_screen.sh CORVANE CORVANE_HOME SERVICE DEVICE_DIR
+# The lock screen from end to end. The service runs on a free loopback port (its documents
+# pinned to one moment); the app refreshes once, which starts its live activity; then
+# corvane-home, headless on its lock page with snapshots, must draw the ten lock-screen
+# widgets and the live activity's card showing the temperature the app got. The app then
+# refreshes again in Celsius: the running host must redraw the card from the new state.
+corvane=$1
+home=$2
+service=$3
+device=$4
+shots="$device/shots"
+rm -rf "$device" && mkdir -p "$device/System" || exit 1
+printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+  > "$device/System/location.json"
+
+"$service" --device-dir "$device" --port 0 --now 1700000000 > "$device/service.log" 2>&1 &
+service_pid=$!
+home_pid=
+cleanup() {
+  [ -n "$home_pid" ] && kill "$home_pid" 2>/dev/null
+  kill "$service_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+wait_for() {
+  limit=$(($1 * 10))
+  shift
+  tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ $tries -gt $limit ] && return 1
+    sleep 0.1
+  done
+}
+fail() {
+  echo "$*"
+  echo "--- corvane-home:"
+  cat "$device/home.log" 2>/dev/null
+  exit 1
+}
+wait_for 10 grep -q "listening on" "$device/service.log" || fail "corvane-service did not start"
+
+refresh_app() {
+  "$corvane" --headless --exit-after 10 --device-dir "$device" > "$device/app.log" 2>&1 ||
+    { cat "$device/app.log"; fail "the app's refresh failed"; }
+}
+app_group() {
+  sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
+}
+# ten_shown: each of the ten lock-screen widgets has shown an entry.
+ten_shown() {
+  for n in 1 2 3 4 5 6 7 8 9 10; do
+    grep -q "(CorvaneLockScreen${n}HomeWidget, accessory[A-Za-z]*) shows its entry" \
+      "$device/home.log" || return 1
+  done
+}
+# card_shows UNIT_SIGN TEMPERATURE: the card's latest picture shows the temperature and sign.
+card_shows() {
+  line=$(grep "the live activity shows its lockScreen presentation" "$device/home.log" | tail -n 1)
+  [ -n "$line" ] || return 1
+  texts=$(printf '%s\n' "$line" | sed 's/.*; texts: \(.*\); images: .*/\1/; s/ | /\n/g')
+  printf '%s\n' "$texts" | grep -qx "$2" || return 1
+  case $line in *"images: "*"$1"*) ;; *) return 1 ;; esac
+}
+
+refresh_app
+unit=$(app_group temperatureUint)
+temperature=$(app_group temperatureNumber)
+[ "$unit" = imperial ] || fail "the app's first refresh stored unit \"$unit\""
+grep -q '"attributesType": "CorvaneLiveActivityAttributes"' "$device/System/live-activities.json" ||
+  fail "the app started no live activity"
+echo "the app: $temperature ($unit), its live activity started"
+
+"$home" --headless --page lock --device-dir "$device" --snapshot "$shots" --exit-after 120 \
+  > "$device/home.log" 2>&1 &
+home_pid=$!
+wait_for 60 ten_shown || fail "the ten lock-screen widgets were not all drawn"
+wait_for 30 card_shows 031-fahrenheit "$temperature" ||
+  fail "the live activity's card did not show $temperature in Fahrenheit"
+# The widgets show the served weather too: widget 1's inline line begins with it.
+grep "(CorvaneLockScreen1HomeWidget, accessoryInline) shows its entry" "$device/home.log" |
+  tail -n 1 | grep -q "texts: $temperature° " || fail "the inline widget does not show $temperature"
+echo "corvane-home's lock screen shows the ten widgets and the card at $temperature °F"
+for n in 1 2 3 4 5 6 7 8 9 10; do
+  ls "$shots"/widget-*-"CorvaneLockScreen${n}HomeWidget"-accessory*.png > /dev/null 2>&1 ||
+    fail "no picture of lock-screen widget $n"
+done
+[ -f "$shots/activity-lockScreen.png" ] || fail "no picture of the live activity's card"
+
+# The second refresh, in Celsius: the app updates its activity, the host redraws the card.
+sed -i 's/"temperature": *"temperature_f"/"temperature": "temperature_c"/' \
+  "$device/Containers/com.corvane.app/defaults.json"
+refresh_app
+temperature=$(app_group temperatureNumber)
+echo "the app: $temperature ($(app_group temperatureUint))"
+wait_for 30 card_shows 031-celsius "$temperature" ||
+  fail "the running host did not redraw the card at $temperature in Celsius"
+echo "corvane-home follows: the card shows $temperature °C"
+
+kill -TERM "$home_pid"
+wait "$home_pid"
+status=$?
+home_pid=
+[ "$status" -eq 0 ] || fail "corvane-home ended with status $status"
+[ -f "$shots/01-LockScreenViewController.png" ] || fail "no picture of the lock screen"
+exit 0
