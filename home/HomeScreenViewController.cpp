@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "home/HomePalette.h"
+#include "home/NightSky.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Font.h"
 
@@ -22,23 +23,12 @@ std::shared_ptr<HomeScreenViewController> HomeScreenViewController::make(Actions
 }
 
 void HomeScreenViewController::loadView() {
-  auto root = ui::View::make(ui::Rect::make(0, 0, M::kScreenWidth, M::kScreenHeight));
-  root->setBackgroundColor(ui::Color::rgba8(0x0e, 0x12, 0x30));
-
-  auto wallpaper = ui::ImageView::make(root->bounds());
-  wallpaper->setImageNamed("home-wallpaper");
-  wallpaper->setContentMode(ui::ContentMode::scaleToFill);
-  root->addSubview(wallpaper);
-
+  auto root = makeNightSkyScreen();
   clock_ = ui::Label::make(ui::Rect::make(0, 12, M::kScreenWidth, 22));
   clock_->setFont(ui::Font::namedOrSystem("Minecraft", 16));
   clock_->setTextColor(HomePalette::text());
   clock_->setTextAlignment(ui::TextAlignment::center);
   root->addSubview(clock_);
-  auto battery = ui::ImageView::make(ui::Rect::make(M::kScreenWidth - 44, 11, 24, 24));
-  battery->setImageNamed("028-battery-3");
-  battery->setContentMode(ui::ContentMode::scaleToFill);
-  root->addSubview(battery);
 
   pages_ = ui::ScrollView::make(ui::Rect::make(0, 0, M::kScreenWidth, M::kPageDotsTop));
   pages_->setPagingEnabled(true);

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "home/HomePalette.h"
+#include "home/NightSky.h"
 #include "platform/ui/Font.h"
 
 namespace corvane::home {
@@ -32,6 +33,15 @@ ui::Size pointSize(const extensions::DrawnWidget& picture) {
   return {picture.pixels.width / picture.scale, picture.pixels.height / picture.scale};
 }
 
+// A picture the extension drew that answers a tap.
+std::shared_ptr<ui::ImageView> tappablePicture(ui::Rect frame, std::function<void()> tap) {
+  auto view = ui::ImageView::make(frame);
+  view->setContentMode(ui::ContentMode::scaleToFill);
+  view->setUserInteractionEnabled(true);
+  view->setTapAction(std::move(tap));
+  return view;
+}
+
 }  // namespace
 
 std::shared_ptr<LockScreenViewController> LockScreenViewController::make(Actions actions) {
@@ -40,17 +50,7 @@ std::shared_ptr<LockScreenViewController> LockScreenViewController::make(Actions
 }
 
 void LockScreenViewController::loadView() {
-  auto root = ui::View::make(ui::Rect::make(0, 0, M::kScreenWidth, M::kScreenHeight));
-  root->setBackgroundColor(ui::Color::rgba8(0x0e, 0x12, 0x30));
-  auto wallpaper = ui::ImageView::make(root->bounds());
-  wallpaper->setImageNamed("home-wallpaper");
-  wallpaper->setContentMode(ui::ContentMode::scaleToFill);
-  root->addSubview(wallpaper);
-
-  auto battery = ui::ImageView::make(ui::Rect::make(M::kScreenWidth - 44, 11, 24, 24));
-  battery->setImageNamed("028-battery-3");
-  battery->setContentMode(ui::ContentMode::scaleToFill);
-  root->addSubview(battery);
+  auto root = makeNightSkyScreen();
 
   date_ = ui::Label::make(ui::Rect::make(0, M::kDateTop, M::kScreenWidth, M::kDateHeight));
   date_->setFont(ui::Font::namedOrSystem("Minecraft", 18));
@@ -67,27 +67,21 @@ void LockScreenViewController::loadView() {
   root->addSubview(widgetLayer_);
 
   std::weak_ptr<ViewController> weak = weak_from_this();
-  card_ = ui::ImageView::make();
-  card_->setContentMode(ui::ContentMode::scaleToFill);
-  card_->setHidden(true);
-  card_->setUserInteractionEnabled(true);
-  card_->setTapAction([weak] {
+  card_ = tappablePicture({}, [weak] {
     auto self = std::static_pointer_cast<LockScreenViewController>(weak.lock());
     if (self && self->actions_.openApp) self->actions_.openApp(nullptr);
   });
+  card_->setHidden(true);
   root->addSubview(card_);
 
   // Last, so that the expanded island lies over everything below it.
-  island_ = ui::ImageView::make();
-  island_->setContentMode(ui::ContentMode::scaleToFill);
-  island_->setHidden(true);
-  island_->setUserInteractionEnabled(true);
-  island_->setTapAction([weak] {
+  island_ = tappablePicture({}, [weak] {
     auto self = std::static_pointer_cast<LockScreenViewController>(weak.lock());
     if (!self) return;
     self->expanded_ = !self->expanded_;
     self->updateIsland();
   });
+  island_->setHidden(true);
   root->addSubview(island_);
   setView(root);
 }
@@ -124,10 +118,7 @@ void LockScreenViewController::rebuildWidgets() {
   if (layout.inlineWidget) placed.push_back(*layout.inlineWidget);
   std::weak_ptr<ViewController> weak = weak_from_this();
   for (const auto& [id, frame] : placed) {
-    auto view = ui::ImageView::make(frame);
-    view->setContentMode(ui::ContentMode::scaleToFill);
-    view->setUserInteractionEnabled(true);
-    view->setTapAction([weak, id = id] {
+    auto view = tappablePicture(frame, [weak, id = id] {
       auto self = std::static_pointer_cast<LockScreenViewController>(weak.lock());
       if (!self || !self->actions_.openApp) return;
       for (const auto& widget : self->widgets_) {
