@@ -1,6 +1,5 @@
 #include "CorvaneHomeWidgetExtension/lock/LockScreenFrame.h"
 
-#include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
 #include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
 #include "CorvaneShared/NumberText.h"
 #include "platform/widgets/IntegerConversion.h"
@@ -24,10 +23,6 @@ View integerLabel(double value) {
 std::string wholeDegrees(std::string_view text) {
   const auto whole = widgets::checkedTruncation(lockScreenNumber(text));
   return whole ? shared::integerText(*whole) : std::string(text);
-}
-
-widgets::Font numberFont(double size) {
-  return widgets::Font::custom(std::string(GlobalConfig::pixelNumberFontName), size);
 }
 
 View clearWidgetBackground(const View& view) {

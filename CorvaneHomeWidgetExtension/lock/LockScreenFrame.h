@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "CorvaneHomeWidgetExtension/timeline/CorvaneWidgetData.h"
-#include "platform/widgets/Font.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/WidgetFamily.h"
 
@@ -28,9 +27,6 @@ widgets::View integerLabel(double value);
 // The whole degrees of a text written in decimal digits ("23.6" is "23", "-0.6" is "0"); a
 // text whose number has no 64-bit integer ("inf", "nan", "1e300") is shown as it is stored.
 std::string wholeDegrees(std::string_view text);
-
-// The custom pixel font for large numbers ("PixelPlay") at `size`.
-widgets::Font numberFont(double size);
 
 // `view` with a clear widget background: from 17.0 a clear container background, before it
 // a clear background behind the view. The system's lock-screen material shows through.

@@ -33,10 +33,6 @@ Font pixelFont(double size) {
   return Font::custom(std::string(GlobalConfig::pixelFontName), size);
 }
 
-Font numberFont(double size) {
-  return Font::custom(std::string(GlobalConfig::pixelNumberFontName), size);
-}
-
 View text(const std::string& shown, Font font, TextAlignment alignment) {
   return Text(shown).font(std::move(font)).multilineTextAlignment(alignment);
 }
@@ -62,6 +58,10 @@ View detailRow(const char* image, const std::string& shown) {
 }
 
 }  // namespace
+
+Font numberFont(double size) {
+  return Font::custom(std::string(GlobalConfig::pixelNumberFontName), size);
+}
 
 Font scriptFont(std::string_view shown, double size) {
   return PublicFunction::containsChinese(shown)

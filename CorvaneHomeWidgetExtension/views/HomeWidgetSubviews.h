@@ -65,6 +65,8 @@ struct HomeWidgetMediumView {
       const;  // NOLINT(google-explicit-constructor): family from the environment
 };
 
+// "PixelPlay", the pixel font of large numbers, at `size`.
+widgets::Font numberFont(double size);
 // "Zpix" for a text with a Chinese character, "Minecraft" for any other.
 widgets::Font scriptFont(std::string_view text, double size);
 
