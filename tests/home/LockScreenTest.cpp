@@ -6,11 +6,13 @@
 
 #include <filesystem>
 
+#include "home/AppLauncher.h"
 #include "home/HomeHost.h"
 #include "home/LockScreenLayout.h"
 #include "platform/extensions/LocalChannel.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
+#include "platform/system/URLOpener.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
 #include "tests/support/TestEnvironment.h"
@@ -85,9 +87,15 @@ class LockScreenHostTest : public ::testing::Test {
     fs::create_directories(environment.deviceDir() / "Extensions");
     fs::create_directory_symlink(CORVANE_TEST_EXTENSION_DIR,
                                  environment.deviceDir() / "Extensions" / "TestExtension");
+    system::URLOpener::shared().registerHandler(AppLauncher::appScheme(),
+                                                [this](const std::string& url) {
+                                                  opened.push_back(url);
+                                                  return true;
+                                                });
   }
   ~LockScreenHostTest() override {
     if (host) host->stop();
+    system::URLOpener::shared().resetForTesting();
   }
 
   void startHost() {
@@ -111,6 +119,7 @@ class LockScreenHostTest : public ::testing::Test {
   void poll() { environment.advance(LiveActivityWatcher::kPollSeconds); }
 
   testing::TestEnvironment environment;
+  std::vector<std::string> opened;
   std::shared_ptr<HomeHost> host;
   std::shared_ptr<ui::Window> window;
 };
@@ -133,6 +142,9 @@ TEST_F(LockScreenHostTest, theLockPageShowsItsAccessoriesAndFollowsTheAppsLiveAc
   EXPECT_FALSE(host->store().hasPage("home"));
   ASSERT_TRUE(lock->widgetView(placed[0].id));
   EXPECT_TRUE(lock->widgetView(placed[0].id)->image());
+  window->tap(lock->widgetView(placed[0].id)->convertToView({36, 36}, nullptr));
+  environment.runUntilIdle();
+  EXPECT_EQ(opened, Strings{"corvane6499000001://"});
 
   // The app's activity: the card and the compact strip; a tap on the strip expands it.
   EXPECT_EQ(lock->cardTexts(), Strings{"card one"});
