@@ -22,6 +22,10 @@ std::shared_ptr<HomeScreenViewController> HomeScreenViewController::make(Actions
       new HomeScreenViewController(std::move(actions)));
 }
 
+HomeScreenViewController::~HomeScreenViewController() {
+  if (clockTimer_) clockTimer_->invalidate();
+}
+
 void HomeScreenViewController::loadView() {
   auto root = makeNightSkyScreen();
   clock_ = ui::Label::make(ui::Rect::make(0, 12, M::kScreenWidth, 22));

@@ -30,6 +30,8 @@ class HomeScreenViewController : public ui::ViewController, public ui::ScrollVie
   };
 
   static std::shared_ptr<HomeScreenViewController> make(Actions actions);
+  // Stops the clock's timer, which the main loop would otherwise keep.
+  ~HomeScreenViewController() override;
 
   // Lays these widgets out (names by widget kind); pictures shown so far stay with their ids.
   void setWidgets(std::vector<PlacedWidget> widgets, std::map<std::string, std::string> names);

@@ -49,6 +49,10 @@ std::shared_ptr<LockScreenViewController> LockScreenViewController::make(Actions
       new LockScreenViewController(std::move(actions)));
 }
 
+LockScreenViewController::~LockScreenViewController() {
+  if (clockTimer_) clockTimer_->invalidate();
+}
+
 void LockScreenViewController::loadView() {
   auto root = makeNightSkyScreen();
 

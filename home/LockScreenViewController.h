@@ -31,6 +31,8 @@ class LockScreenViewController : public ui::ViewController {
   };
 
   static std::shared_ptr<LockScreenViewController> make(Actions actions);
+  // Stops the clock's timer, which the main loop would otherwise keep.
+  ~LockScreenViewController() override;
 
   void setWidgets(std::vector<PlacedWidget> widgets);
   void showPicture(const std::string& id, const extensions::DrawnWidget& picture);
