@@ -34,6 +34,7 @@
 #include "Corvane/main/MainScene.h"
 #include "Corvane/main/MainScreenEnvironment.h"
 #include "Corvane/main/SavedPlaces.h"
+#include "Corvane/main/WeatherRefresh.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -95,7 +96,7 @@ struct Setup {
   double latitude = 35.7;
   double longitude = 139.7;
 
-  explicit Setup(int savedCities) {
+  Setup(int savedCities, bool decryptInPlace) {
     deviceDir = benchRoot();
     foundation::DeviceDirectory::setRoot(deviceDir);
     foundation::MainLoop::main().useVirtualClock();
@@ -143,6 +144,7 @@ struct Setup {
         std::make_shared<net::HttpClient>(std::make_shared<net::FakeHttpTransport>());
     dependencies.locationManager = location::FakeLocationManager::create(
         location::LocationAuthorizationStatus::AuthorizedWhenInUse);
+    if (decryptInPlace) dependencies.decrypt = app::WeatherRefresh::decryptNow();
     screen = app::makeMainScene(std::move(dependencies));
     screen->loadViewIfNeeded();
     screen->labelCurrentLocation.lock()->setText("Tokyo");
@@ -169,7 +171,7 @@ double milliseconds(Clock::duration d) {
 }
 
 void BM_MainScreenRefresh(benchmark::State& state) {
-  Setup s(static_cast<int>(state.range(0)));
+  Setup s(static_cast<int>(state.range(0)), state.range(1) != 0);
   s.refresh(s.answers.back());  // the first refresh inserts the row; the measured ones update it
   Clock::duration refreshTime{};
   Clock::duration decryptTime{};
@@ -196,10 +198,14 @@ void BM_MainScreenRefresh(benchmark::State& state) {
   state.counters["fsyncs"] = static_cast<double>(syncs) / iterations;
   state.counters["answer_bytes"] = static_cast<double>(s.answers.front().size());
 }
+// Arguments: saved cities; 0 decrypts on the app's worker thread, 1 in place on the main
+// thread (the whole refresh then is main-thread time: the longest the window waits).
 BENCHMARK(BM_MainScreenRefresh)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -52,57 +52,39 @@ Result<json::Value> DefaultsFile::read(std::string_view bytes) {
   return parsed;
 }
 
-std::string DefaultsFile::render(const json::Value& object) {
+std::string DefaultsFile::memberLine(std::string_view name, const json::Value& value) {
   // Lenient rendering cannot fail: nothing it meets is refused.
-  const std::string compact =
-      object.render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("{}");
-  if (compact.size() <= 2) return "{}\n";
-  // Break the top level only: a line per member, so nesting adds no indentation.
+  const json::Value::RenderStyle compact{/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true};
+  std::string line = "  ";
+  line += json::Value(name).render(compact).valueOr("\"\"");
+  line += ": ";
+  line += value.render(compact).valueOr("null");
+  return line;
+}
+
+DefaultsFile::Lines DefaultsFile::memberLines(const json::Value& object) {
+  Lines lines;
+  for (const auto& name : object.keys()) lines.emplace(name, memberLine(name, object[name]));
+  return lines;
+}
+
+std::string DefaultsFile::assemble(const Lines& lines) {
+  if (lines.empty()) return "{}\n";
+  std::size_t size = 4;
+  for (const auto& [name, line] : lines) size += line.size() + 2;
   std::string out;
-  out.reserve(compact.size() + compact.size() / 8 + 8);
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : compact) {
-    if (inString) {
-      out += c;
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        inString = true;
-        out += c;
-        break;
-      case '{':
-      case '[':
-        out += c;
-        if (++depth == 1) out += "\n  ";
-        break;
-      case '}':
-      case ']':
-        if (depth-- == 1) out += '\n';
-        out += c;
-        break;
-      case ',':
-        out += depth == 1 ? ",\n  " : ",";
-        break;
-      case ':':
-        out += depth == 1 ? ": " : ":";
-        break;
-      default:
-        out += c;
-        break;
-    }
+  out.reserve(size);
+  out += "{\n";
+  for (const auto& [name, line] : lines) {
+    if (out.size() > 2) out += ",\n";
+    out += line;
   }
-  out += '\n';
+  out += "\n}\n";
   return out;
+}
+
+std::string DefaultsFile::render(const json::Value& object) {
+  return assemble(memberLines(object));
 }
 
 bool DefaultsFile::fitsAsMember(const json::Value& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ class DefaultsFile {
   // The file's bytes for `object`. Text that is not UTF-8 becomes U+FFFD and a number that
   // is not finite null, rather than failing every later save.
   static std::string render(const json::Value& object);
+
+  // The same in two steps, so that a writer can keep the lines of members it did not change:
+  // one member's line (without its separator), and the file from the lines by member name.
+  using Lines = std::map<std::string, std::string, std::less<>>;
+  static std::string memberLine(std::string_view name, const json::Value& value);
+  static Lines memberLines(const json::Value& object);
+  static std::string assemble(const Lines& lines);
 
   // Whether `value` may be stored as a member: its nesting, counted from the member's value
   // (a scalar is 0), keeps the file within kMaxDepth. Walks without recursion.

@@ -9,13 +9,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::foundation {
@@ -110,6 +113,82 @@ int replaceFile(const fs::path& file, std::string_view bytes) {
   return fd;
 }
 
+// Makes written files durable, and closes replaced ones, on a thread of its own, so that no
+// turn of the main loop waits for the disk or for the file system to free an old file. A file
+// waiting for its flush that is written again waits once, as its newest version. What still
+// waits at exit is done by the exiting thread; a process forked from this one, which has no
+// such thread, does it at once. Lives for the process.
+class Flusher {
+ public:
+  static Flusher& shared() {
+    static Flusher* flusher = [] {
+      auto* made = new Flusher;  // never destroyed: instances flush from their destructors
+      std::atexit([] { shared().runWaiting(); });
+      return made;
+    }();
+    return *flusher;
+  }
+
+  // Takes `fd` (a descriptor of the newest version of `file`) and flushes it soon.
+  void flush(const fs::path& file, int fd) {
+    if (::getpid() != owner_) {
+      ::fsync(fd);
+      ::close(fd);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    auto [entry, added] = flushes_.try_emplace(file, fd);
+    if (!added) {
+      closes_.push_back(entry->second);
+      entry->second = fd;
+    }
+    scheduleLocked();
+  }
+
+  // Takes `fd` and closes it soon.
+  void close(int fd) {
+    if (::getpid() != owner_) {
+      ::close(fd);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    closes_.push_back(fd);
+    scheduleLocked();
+  }
+
+  void runWaiting() {
+    std::map<fs::path, int> flushes;
+    std::vector<int> closes;
+    {
+      std::lock_guard lock(mutex_);
+      flushes.swap(flushes_);
+      closes.swap(closes_);
+      scheduled_ = false;
+    }
+    for (const auto& [file, fd] : flushes) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    for (const int fd : closes) ::close(fd);
+  }
+
+ private:
+  Flusher() = default;
+
+  void scheduleLocked() {
+    if (scheduled_) return;
+    scheduled_ = true;
+    queue_.post([this] { runWaiting(); });
+  }
+
+  const pid_t owner_ = ::getpid();
+  std::mutex mutex_;
+  std::map<fs::path, int> flushes_;
+  std::vector<int> closes_;
+  bool scheduled_ = false;
+  SerialQueue queue_;
+};
+
 }  // namespace
 
 std::shared_ptr<UserDefaults> UserDefaults::shared(const fs::path& file) {
@@ -163,7 +242,8 @@ void UserDefaults::resetSharedInstancesForTesting() {
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
 
 UserDefaults::~UserDefaults() {
-  flushLocked();  // nobody else holds the instance any more
+  // Nobody else holds the instance any more; its last file is made durable before it goes.
+  if (needsFlush_ && heldFd_ >= 0) ::fsync(heldFd_);
   if (heldFd_ >= 0) ::close(heldFd_);
 }
 
@@ -175,8 +255,9 @@ UserDefaults::FileStamp UserDefaults::stampOf(const struct stat& st) {
 
 void UserDefaults::forgetFileLocked() const {
   onDisk_ = Value::object();
+  onDiskLines_.clear();
   stamp_.reset();
-  if (heldFd_ >= 0) ::close(heldFd_);
+  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
   heldFd_ = -1;
   loaded_ = true;
 }
@@ -208,9 +289,10 @@ void UserDefaults::reloadIfChangedLocked(bool folderLocked) const {
     return;
   }
   onDisk_ = std::move(parsed).value();
+  onDiskLines_ = DefaultsFile::memberLines(onDisk_);
   stamp_ = stampOf(opened);
   loaded_ = true;
-  if (heldFd_ >= 0) ::close(heldFd_);
+  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
   heldFd_ = fd;
 }
 
@@ -363,14 +445,31 @@ bool UserDefaults::saveLocked() {
   // survive and none of them can write between this read and the rename.
   reloadIfChangedLocked(/*folderLocked=*/true);
   Value merged = onDisk_;
+  DefaultsFile::Lines lines = onDiskLines_;
+  bool changed = false;
   for (const auto& [key, value] : pending_) {
     if (value) {
       merged.set(key, *value);
+      std::string line = DefaultsFile::memberLine(key, *value);
+      auto found = lines.find(key);
+      if (found == lines.end()) {
+        lines.emplace(key, std::move(line));
+        changed = true;
+      } else if (found->second != line) {
+        found->second = std::move(line);
+        changed = true;
+      }
     } else {
       merged.remove(key);
+      changed = lines.erase(key) > 0 || changed;
     }
   }
-  const int fd = replaceFile(file_, DefaultsFile::render(merged));
+  // The file already holds every value: rewriting it would show others nothing new.
+  if (!changed) {
+    pending_.clear();
+    return true;
+  }
+  const int fd = replaceFile(file_, DefaultsFile::assemble(lines));
   if (fd < 0) return false;
   // The file just written is what onDisk_ now holds: no need to read it back.
   struct stat written {};
@@ -380,8 +479,9 @@ bool UserDefaults::saveLocked() {
     stamp_.reset();  // the next read reloads
   }
   onDisk_ = std::move(merged);
+  onDiskLines_ = std::move(lines);
   loaded_ = true;
-  if (heldFd_ >= 0) ::close(heldFd_);
+  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
   heldFd_ = fd;
   pending_.clear();
   needsFlush_ = true;
@@ -391,7 +491,10 @@ bool UserDefaults::saveLocked() {
 void UserDefaults::flushLocked() {
   if (!needsFlush_) return;
   needsFlush_ = false;
-  if (heldFd_ >= 0) ::fsync(heldFd_);
+  if (heldFd_ < 0) return;
+  // A descriptor of its own: heldFd_ may be closed by the next save while the flush waits.
+  const int fd = ::fcntl(heldFd_, F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) Flusher::shared().flush(file_, fd);
 }
 
 std::uint64_t UserDefaults::synchronizeCount() const {

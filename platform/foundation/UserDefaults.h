@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/DefaultsFile.h"
 #include "platform/json/Value.h"
 
 namespace corvane::foundation {
@@ -34,10 +35,11 @@ namespace corvane::foundation {
 // loop, so a value set without synchronize() still reaches the disk on the next turn of the
 // loop (that save is not counted by synchronizeCount()).
 //
-// A save does not wait for the disk: the newest file is flushed (fsync) once on the main loop's
-// next turn however many saves the turn made, and when the instance goes away (at exit for the
-// shared ones). A power loss may lose the last turn's writes, never the file as a whole. An
-// instance not owned by a shared_ptr flushes only when it goes away.
+// A save does not wait for the disk: the main loop's next turn hands the newest file to a
+// flushing thread, once however many saves the turn made, and an instance that goes away (at
+// exit for the shared ones) flushes its last file itself. A power loss may lose the last
+// writes, never the file as a whole. An instance not owned by a shared_ptr flushes only when
+// it goes away.
 //
 // Reads reload the file whenever it changed on disk (inode, size or modification time), so a
 // second process or a second instance sees every synchronised write; a file this instance has
@@ -110,6 +112,7 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   void moveAsideLocked(int fd, const std::string& reason, bool folderLocked) const;
   void forgetFileLocked() const;
   bool saveLocked();
+  // Hands the newest written file to the flushing thread.
   void flushLocked();
   // Saves the unsaved writes and flushes the newest file on the loop's next turn, once.
   void scheduleTurnWorkLocked();
@@ -118,6 +121,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   mutable Value onDisk_ = Value::object();
+  // onDisk_'s members as the file writes them, so a save renders only what it changes.
+  mutable DefaultsFile::Lines onDiskLines_;
   mutable std::optional<FileStamp> stamp_;  // of the file content in onDisk_; nullopt: none
   mutable bool loaded_ = false;
   // The file last read or written stays open, so its inode cannot be reused by a later
