@@ -12,7 +12,8 @@
 // the whole process (defaults and database) are counted per refresh.
 //
 // Goals: refresh at most 1.3 times its decryption, at most one fsync per refresh for the
-// defaults.
+// defaults, and no main-loop item of a refresh (a frame the window cannot draw) longer than
+// 20 ms: longest_main_ms.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <linux/magic.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -93,6 +95,8 @@ struct Setup {
   std::filesystem::path deviceDir;
   std::shared_ptr<app::MainUIViewController> screen;
   std::vector<std::string> answers;
+  Clock::duration longestMainItem{};
+  Clock::duration mainItemTime{};  // the handler items, summed
   double latitude = 35.7;
   double longitude = 139.7;
 
@@ -144,7 +148,22 @@ struct Setup {
         std::make_shared<net::HttpClient>(std::make_shared<net::FakeHttpTransport>());
     dependencies.locationManager = location::FakeLocationManager::create(
         location::LocationAuthorizationStatus::AuthorizedWhenInUse);
-    if (decryptInPlace) dependencies.decrypt = app::WeatherRefresh::decryptNow();
+    if (decryptInPlace) {
+      dependencies.decrypt = app::WeatherRefresh::decryptNow();
+    } else {
+      // The app's worker, with the main-loop item that hands the text back timed: the
+      // longest stretch the window waits for during a refresh.
+      dependencies.decrypt = [worker = app::WeatherRefresh::decryptOnWorker(), this](
+                                 std::string answer, std::function<void(std::string)> then) {
+        worker(std::move(answer), [then = std::move(then), this](std::string clear) {
+          const auto start = Clock::now();
+          then(std::move(clear));
+          const auto took = Clock::now() - start;
+          longestMainItem = std::max(longestMainItem, took);
+          mainItemTime += took;
+        });
+      };
+    }
     screen = app::makeMainScene(std::move(dependencies));
     screen->loadViewIfNeeded();
     screen->labelCurrentLocation.lock()->setText("Tokyo");
@@ -161,7 +180,9 @@ struct Setup {
   }
 
   void refresh(const std::string& answer) {
+    const auto start = Clock::now();
     screen->InitWeatherState(answer, {screen->weatherId(), latitude, longitude});
+    longestMainItem = std::max(longestMainItem, Clock::now() - start);
     foundation::MainLoop::main().runUntilIdle();  // the worker's answer and the defaults' saves
   }
 };
@@ -173,8 +194,11 @@ double milliseconds(Clock::duration d) {
 void BM_MainScreenRefresh(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)), state.range(1) != 0);
   s.refresh(s.answers.back());  // the first refresh inserts the row; the measured ones update it
+  s.longestMainItem = {};
+  s.mainItemTime = {};
   Clock::duration refreshTime{};
   Clock::duration decryptTime{};
+  Clock::duration longestRefresh{};
   long syncs = 0;
   std::size_t next = 0;
   for (auto _ : state) {
@@ -187,6 +211,7 @@ void BM_MainScreenRefresh(benchmark::State& state) {
     benchmark::DoNotOptimize(app::PublicFunction::decryptResponse(answer));
     const auto decrypted = Clock::now();
     refreshTime += refreshed - start;
+    longestRefresh = std::max(longestRefresh, refreshed - start);
     decryptTime += decrypted - refreshed;
   }
   const auto iterations = static_cast<double>(state.iterations());
@@ -196,6 +221,11 @@ void BM_MainScreenRefresh(benchmark::State& state) {
   state.counters["decrypt_ms"] = decryptMs;
   state.counters["ratio"] = refreshMs / decryptMs;
   state.counters["fsyncs"] = static_cast<double>(syncs) / iterations;
+  // In place, the whole refresh is one main-loop item.
+  state.counters["longest_main_ms"] =
+      state.range(1) != 0 ? milliseconds(longestRefresh) : milliseconds(s.longestMainItem);
+  state.counters["mean_main_ms"] =
+      state.range(1) != 0 ? refreshMs : milliseconds(s.mainItemTime) / iterations;
   state.counters["answer_bytes"] = static_cast<double>(s.answers.front().size());
 }
 // Arguments: saved cities; 0 decrypts on the app's worker thread, 1 in place on the main
