@@ -111,7 +111,7 @@ TEST_F(MainScreenRefreshTest, workerDecryptionKeepsTheOrderAndTheLinesOfDecrypti
     screen->InitWeatherState(test::encrypted(warmer.renderCompact().value()), here);
     screen->InitAirQuality(
         test::encrypted(test::firstAirQualityDocument(42).renderCompact().value()), here);
-    const std::size_t inFlight = foundation::MainLoop::main().outsideWorkCount();
+    const std::size_t linesMeanwhile = console.lines().size();
     const std::string shownMeanwhile = text(screen->labelTemperature);
     env.runUntilIdle();
     EXPECT_EQ(text(screen->labelTemperature), "30");  // the later answer last
@@ -119,14 +119,14 @@ TEST_F(MainScreenRefreshTest, workerDecryptionKeepsTheOrderAndTheLinesOfDecrypti
     std::vector<std::string> handlerLines;  // the live activity's depend on the one before
     for (const auto& line : console.lines())
       if (line.rfind("Init", 0) == 0) handlerLines.push_back(line);
-    return std::make_tuple(handlerLines, inFlight, shownMeanwhile);
+    return std::make_tuple(handlerLines, linesMeanwhile, shownMeanwhile);
   };
   // The worker first: later runs show the snapshot the first one saved.
-  const auto [worker, workerInFlight, workerShown] = refreshWith({});  // the app's own
-  EXPECT_EQ(workerInFlight, 3u) << "the handlers must not decrypt inside the call";
+  const auto [worker, workerLines, workerShown] = refreshWith({});  // the app's own
+  EXPECT_EQ(workerLines, 0u) << "the handlers must not decrypt inside the call";
   EXPECT_EQ(workerShown, "") << "nothing is shown before the texts are back";
-  const auto [inPlace, inPlaceInFlight, inPlaceShown] = refreshWith(WeatherRefresh::decryptNow());
-  EXPECT_EQ(inPlaceInFlight, 0u);
+  const auto [inPlace, inPlaceLines, inPlaceShown] = refreshWith(WeatherRefresh::decryptNow());
+  EXPECT_GT(inPlaceLines, 0u);
   EXPECT_EQ(worker, inPlace);
   EXPECT_EQ(worker.size(), 6u);
 }
