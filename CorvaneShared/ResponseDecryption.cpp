@@ -1,16 +1,14 @@
 #include "CorvaneShared/ResponseDecryption.h"
 
 #include "platform/security/Base64.h"
-#include "platform/security/RsaPrivateKey.h"
+#include "platform/security/RsaPrivateKeyCache.h"
 #include "platform/security/Utf8.h"
 
 namespace corvane::shared {
 
 std::string decryptResponse(std::string_view answer, std::string_view privateKeyBase64) {
   if (answer.empty()) return {};
-  const auto der = security::base64DecodeLenient(privateKeyBase64);
-  if (!der) return {};
-  auto key = security::RsaPrivateKey::fromDer(*der);
+  security::RsaPrivateKey* key = security::RsaPrivateKeyCache::forText(privateKeyBase64);
   if (!key) return {};
   const auto ciphertext = security::base64DecodeStrict(answer);
   if (!ciphertext) return {};

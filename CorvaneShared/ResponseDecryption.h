@@ -17,8 +17,8 @@ namespace corvane::shared {
 // trimming and no JSON check.
 //
 // `privateKeyBase64` is Base64 of the DER private key (PKCS #8 or PKCS #1); characters
-// outside the Base64 alphabet, such as line breaks, are ignored. The key is imported on every
-// call. Stateless; any thread.
+// outside the Base64 alphabet, such as line breaks, are ignored. The key is imported once per
+// key text and thread and then kept (security::RsaPrivateKeyCache). Any thread.
 std::string decryptResponse(std::string_view answer, std::string_view privateKeyBase64);
 
 // The same, asking `privateKeyBase64` for the key only when there is something to decrypt.

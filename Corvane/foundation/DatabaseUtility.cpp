@@ -1,9 +1,12 @@
 #include "Corvane/foundation/DatabaseUtility.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::app {
 
@@ -261,30 +265,84 @@ std::int64_t readFirstInteger(sqlite3_stmt* statement) {
   return static_cast<std::int64_t>(sqlite3_column_int64(statement, 0));
 }
 
-class Runner {
+// The process's open database files: one connection per file, opened on first use and kept,
+// in WAL mode with normal synchronization (this process is the only one that writes the
+// file), each statement prepared once. A file that was replaced or removed behind the
+// connection's back, a connection inherited through fork(), and one whose statement failed are
+// let go and opened again on the next use. Main thread.
+class OpenFiles {
  public:
-  explicit Runner(const DatabaseUtility::ContainerLookup& container) : container_(container) {}
+  struct File {
+    Connection db;
+    std::map<const std::string*, Statement> statements;  // by the static SQL text they run
+    dev_t device = 0;
+    ino_t inode = 0;
+    pid_t owner = 0;
+  };
 
-  // Opens the file, runs `sql` with `params`, hands each row to `onRow` and closes the file.
-  // On failure prints one console line naming `operation`.
-  foundation::Status run(std::string_view operation, const std::string& sql,
-                         const std::vector<Param>& params = {}, const RowReader& onRow = {},
-                         std::int64_t* insertedId = nullptr) const {
-    foundation::Status status = runQuietly(sql, params, onRow, insertedId);
-    if (!status.ok())
-      foundation::Console::print("Database " + std::string(operation) +
-                                 " failed: " + status.error().message);
-    return status;
+  static OpenFiles& shared() {
+    static OpenFiles files;
+    return files;
+  }
+
+  foundation::Result<File*> open(const std::filesystem::path& path) {
+    const std::string key = path.string();
+    struct stat st {};
+    const bool exists = ::stat(key.c_str(), &st) == 0;
+    if (auto found = files_.find(key); found != files_.end()) {
+      File& file = found->second;
+      if (file.owner == ::getpid() && exists && file.device == st.st_dev && file.inode == st.st_ino)
+        return &file;
+      forget(found);
+    }
+    auto opened = openConnection(key);
+    if (!opened.ok()) return opened.error();
+    File file;
+    file.db = std::move(opened).value();
+    file.owner = ::getpid();
+    if (::stat(key.c_str(), &st) == 0) {
+      file.device = st.st_dev;
+      file.inode = st.st_ino;
+    }
+    return &files_.insert_or_assign(key, std::move(file)).first->second;
+  }
+
+  // The statement for `sql` on `file`, prepared on first use; reset and unbound.
+  foundation::Result<sqlite3_stmt*> statement(File& file, const std::string& sql) {
+    if (auto found = file.statements.find(&sql); found != file.statements.end())
+      return found->second.get();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(file.db.get(), sql.c_str(), static_cast<int>(sql.size() + 1),
+                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK)
+      return makeError(ErrorKind::Storage, sqlite3_errmsg(file.db.get()));
+    return file.statements.emplace(&sql, Statement(raw)).first->second.get();
+  }
+
+  void forget(const std::filesystem::path& path) {
+    if (auto found = files_.find(path.string()); found != files_.end()) forget(found);
+  }
+
+  void closeAll() {
+    while (!files_.empty()) forget(files_.begin());
   }
 
  private:
-  foundation::Result<Connection> open() const {
-    const std::optional<std::filesystem::path> dir = container_ ? container_() : std::nullopt;
-    if (!dir) return makeError(ErrorKind::Unavailable, "no app-group container");
+  using Files = std::map<std::string, File>;
+
+  void forget(Files::iterator found) {
+    File& file = found->second;
+    if (file.owner != ::getpid()) {
+      // A copy of the parent's connection: closing it here could undo the parent's locks.
+      for (auto& [sql, statement] : file.statements) (void)statement.release();
+      (void)file.db.release();
+    }
+    files_.erase(found);  // statements are finalized before their connection closes
+  }
+
+  static foundation::Result<Connection> openConnection(const std::string& path) {
     sqlite3* raw = nullptr;
-    const std::string file = (*dir / DatabaseUtility::kFileName).string();
     const int rc = sqlite3_open_v2(
-        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
         nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
@@ -296,33 +354,81 @@ class Runner {
     // literal, and a query against a table of another layout would quietly match nothing.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // A commit appends to the write-ahead log without waiting for the disk; a checkpoint
+    // syncs. A crash of the process loses nothing; a power loss at most the last commits.
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+      return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
     return db;
   }
 
+  Files files_;
+};
+
+class Runner {
+ public:
+  explicit Runner(const DatabaseUtility::ContainerLookup& container) : container_(container) {}
+
+  // Runs `sql` with `params` on the file's connection and hands each row to `onRow`. On
+  // failure prints one console line naming `operation`.
+  foundation::Status run(std::string_view operation, const std::string& sql,
+                         const std::vector<Param>& params = {}, const RowReader& onRow = {},
+                         std::int64_t* insertedId = nullptr) const {
+    foundation::Status status = runQuietly(sql, params, onRow, insertedId);
+    if (!status.ok())
+      foundation::Console::print("Database " + std::string(operation) +
+                                 " failed: " + status.error().message);
+    return status;
+  }
+
+ private:
   foundation::Status runQuietly(const std::string& sql, const std::vector<Param>& params,
                                 const RowReader& onRow, std::int64_t* insertedId) const {
-    auto db = open();
-    if (!db.ok()) return db.error();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db->get(), sql.c_str(), static_cast<int>(sql.size() + 1), &raw,
-                           nullptr) != SQLITE_OK)
-      return failure(sqlite3_errmsg(db->get()));
-    Statement statement(raw);
-    if (auto bound = bind(statement.get(), params); !bound.ok()) return bound;
+    const std::optional<std::filesystem::path> dir = container_ ? container_() : std::nullopt;
+    if (!dir) return makeError(ErrorKind::Unavailable, "no app-group container");
+    const std::filesystem::path path = *dir / DatabaseUtility::kFileName;
+    OpenFiles& files = OpenFiles::shared();
+    auto file = files.open(path);
+    if (!file.ok()) return file.error();
+    auto status = step(files, **file, sql, params, onRow, insertedId);
+    // The next use opens the file again rather than trusting a connection that failed.
+    if (!status.ok()) files.forget(path);
+    return status;
+  }
+
+  static foundation::Status step(OpenFiles& files, OpenFiles::File& file, const std::string& sql,
+                                 const std::vector<Param>& params, const RowReader& onRow,
+                                 std::int64_t* insertedId) {
+    auto prepared = files.statement(file, sql);
+    if (!prepared.ok()) return prepared.error();
+    sqlite3_stmt* statement = *prepared;
+    // Leaves the statement ready for its next use, whatever happens here.
+    struct Reset {
+      sqlite3_stmt* statement;
+      ~Reset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+      }
+    } reset{statement};
+    if (auto bound = bind(statement, params); !bound.ok()) return bound;
     for (;;) {
-      const int rc = sqlite3_step(statement.get());
+      const int rc = sqlite3_step(statement);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) return failure(sqlite3_errmsg(db->get()));
+      if (rc != SQLITE_ROW) return failure(sqlite3_errmsg(file.db.get()));
       if (onRow) {
-        if (auto read = onRow(statement.get()); !read.ok()) return read;
+        if (auto read = onRow(statement); !read.ok()) return read;
       }
     }
-    if (insertedId) *insertedId = sqlite3_last_insert_rowid(db->get());
+    if (insertedId) *insertedId = sqlite3_last_insert_rowid(file.db.get());
     return foundation::ok();
   }
 
   const DatabaseUtility::ContainerLookup& container_;
 };
+
+// Tests begin from the state of a fresh process, with no file left open.
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("DatabaseUtility", [] { OpenFiles::shared().closeAll(); });
 
 bool isUsableGroupId(std::string_view id) {
   return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
@@ -373,8 +479,8 @@ bool DatabaseUtility::updateCityWeather(std::int64_t id, const std::string& icon
 }
 
 bool DatabaseUtility::setCurrentCity(std::int64_t id) {
-  // Two statements on two connections, as every other operation: a crash between them leaves
-  // no row current, which readers take as "show the device's location".
+  // Two statements, each its own commit: a crash between them leaves no row current, which
+  // readers take as "show the device's location".
   const Runner runner(container_);
   if (!runner.run("current city", kClearCurrent, {{"is_show_current", std::int64_t{0}}}).ok())
     return false;
@@ -448,6 +554,10 @@ foundation::Result<std::optional<std::int64_t>> DatabaseUtility::deviceLocationR
                                });
   if (!status.ok()) return status.error();
   return id;
+}
+
+void DatabaseUtility::closeOpenFiles() {
+  OpenFiles::shared().closeAll();
 }
 
 bool DatabaseUtility::isDeviceLocationRow(const json::Value& row) {

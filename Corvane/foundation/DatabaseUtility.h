@@ -60,13 +60,15 @@ using WeatherEntiy = CityValues;
 // columns as strings and the six flags (is_current_location ... is_show_current) as bools.
 // That is also the form the saved-places text is rendered from.
 //
-// Every operation opens its own connection (serialized mode, with a busy timeout) and closes
-// it before returning; nothing runs inside a transaction. Identifiers are double-quoted and
+// The process keeps one connection per file for all instances (serialized mode, a busy
+// timeout, WAL journal with normal synchronization: the app alone opens the file), and every
+// statement is prepared once on it; nothing runs inside an explicit transaction. A file
+// replaced or removed behind its back is opened anew. Identifiers are double-quoted and
 // every value is bound as a parameter. A failure (no container, a file that cannot be opened,
 // a statement or row read that fails, a number that is not finite) prints one console line
 // and gives the operation's neutral result: no id, 0, an empty object, an empty list,
 // nothing changed. Callers that must tell a failure from an empty table use the
-// Result-returning reads. Main thread; holds no connection between calls.
+// Result-returning reads. Main thread.
 //
 // Row ids follow sqlite's INTEGER PRIMARY KEY rule without AUTOINCREMENT: one more than the
 // highest id present, 1 in an empty table, so ids at the top are given out again. The row
@@ -95,8 +97,8 @@ class DatabaseUtility {
   bool updateCity(std::int64_t id, const CityValues& values);
   bool updateCityWeather(std::int64_t id, const std::string& icon, const std::string& unit,
                          double current, double min, double max);
-  // Clears is_show_current on every row, then sets it on row `id` (two statements, two
-  // connections). An unknown id leaves no row current.
+  // Clears is_show_current on every row, then sets it on row `id` (two statements, each its
+  // own commit). An unknown id leaves no row current.
   bool setCurrentCity(std::int64_t id);
   // The highest id among the current rows; 0 when none is current.
   std::int64_t currentCityId();
@@ -116,6 +118,9 @@ class DatabaseUtility {
   foundation::Result<std::optional<std::int64_t>> deviceLocationRowId();
   // True when a row read back stands for the device's own location.
   static bool isDeviceLocationRow(const json::Value& row);
+
+  // Closes the connections the process keeps (a later operation opens the file again).
+  static void closeOpenFiles();
 
  private:
   ContainerLookup container_;

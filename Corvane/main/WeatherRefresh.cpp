@@ -9,6 +9,7 @@
 #include "Corvane/main/MainScreenEnvironment.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/widgets/WidgetCenter.h"
 
 namespace corvane::app {
@@ -30,6 +31,22 @@ WeatherRefresh::Decrypt WeatherRefresh::decryptNow() {
   };
 }
 
+WeatherRefresh::Decrypt WeatherRefresh::decryptOnWorker() {
+  auto worker = std::make_shared<foundation::SerialQueue>();
+  return [worker](std::string answer, std::function<void(std::string)> then) {
+    // Shared: the queue's work must be copyable, the token is not.
+    auto inFlight =
+        std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+    worker->post([answer = std::move(answer), then = std::move(then), inFlight]() mutable {
+      std::string clear = PublicFunction::decryptResponse(answer);
+      // Queued before the work is let go, so a waiting loop finds the text when it wakes.
+      foundation::MainLoop::main().async(
+          [then = std::move(then), clear = std::move(clear)] { then(clear); });
+      inFlight->end();
+    });
+  };
+}
+
 std::shared_ptr<WeatherRefresh> WeatherRefresh::make(Dependencies dependencies) {
   return std::shared_ptr<WeatherRefresh>(new WeatherRefresh(std::move(dependencies)));
 }
@@ -42,7 +59,7 @@ WeatherRefresh::WeatherRefresh(Dependencies dependencies)
       watch_(std::move(dependencies.watch)),
       liveActivity_(std::move(dependencies.liveActivity)),
       airQualityDraw_(std::move(dependencies.airQualityDraw)),
-      decrypt_(dependencies.decrypt ? std::move(dependencies.decrypt) : decryptNow()) {
+      decrypt_(dependencies.decrypt ? std::move(dependencies.decrypt) : decryptOnWorker()) {
   if (!airQualityDraw_) {
     airQualityDraw_ = [engine = std::mt19937(std::random_device{}())]() mutable {
       return std::uniform_int_distribution<int>(1, 5)(engine);

@@ -39,13 +39,19 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
   };
 
   // Turns a service answer into its clear text ("" when it cannot be decrypted) and hands it
-  // to `then` on the main thread. The default decrypts at once, inside the call. One that
-  // decrypts on a worker thread must hand the texts back through the main queue in the order
-  // it was given them (one serial queue does); the handlers look again, when `then` runs,
-  // whether the place they were asked for is still the one shown.
+  // to `then` on the main thread. One that decrypts on a worker thread must hand the texts
+  // back through the main queue in the order it was given them (one serial queue does); the
+  // handlers look again, when `then` runs, whether the place they were asked for is still the
+  // one shown.
   using Decrypt =
       std::function<void(std::string answer, std::function<void(std::string clear)> then)>;
+  // Decrypts at once, inside the call.
   static Decrypt decryptNow();
+  // Decrypts on a worker thread of its own, so the window keeps drawing meanwhile, and hands
+  // each text to `then` on a later turn of the main loop, in the order of the calls. The main
+  // loop counts each decryption as outside work until its text is queued, so a loop on a
+  // virtual clock waits for it. The default.
+  static Decrypt decryptOnWorker();
 
   struct Dependencies {
     std::shared_ptr<WeatherServiceClient> service;
@@ -56,7 +62,7 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
     std::shared_ptr<LiveActivityControl> liveActivity;
     // Draws of 1 to 5 for the second air-quality source; empty: a uniform generator.
     std::function<int()> airQualityDraw;
-    Decrypt decrypt;  // empty: decryptNow()
+    Decrypt decrypt;  // empty: decryptOnWorker()
   };
   static std::shared_ptr<WeatherRefresh> make(Dependencies dependencies);
 

@@ -1,16 +1,24 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::foundation {
@@ -49,6 +57,137 @@ bool readAll(int fd, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(n));
   }
 }
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// An exclusive advisory lock on a folder, held for the object's life. Every process that
+// saves defaults in the folder takes it around its reload, merge and rename. A folder rather
+// than the file: the file is replaced by each save, and a lock on a replaced inode guards
+// nothing.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Writes `bytes` to a new file beside `file` and renames it over `file`. Returns the new
+// file's descriptor (open for a later flush), or -1 with nothing left behind.
+int replaceFile(const fs::path& file, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = file;
+  temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (!writeAll(fd, bytes) || ::rename(temp.c_str(), file.c_str()) != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return -1;
+  }
+  return fd;
+}
+
+// Makes written files durable, and closes replaced ones, on a thread of its own, so that no
+// turn of the main loop waits for the disk or for the file system to free an old file. A file
+// waiting for its flush that is written again waits once, as its newest version. What still
+// waits at exit is done by the exiting thread; a process forked from this one, which has no
+// such thread, does it at once. Lives for the process.
+class Flusher {
+ public:
+  static Flusher& shared() {
+    static Flusher* flusher = [] {
+      auto* made = new Flusher;  // never destroyed: instances flush from their destructors
+      std::atexit([] { shared().runWaiting(); });
+      return made;
+    }();
+    return *flusher;
+  }
+
+  // Takes `fd` (a descriptor of the newest version of `file`) and flushes it soon.
+  void flush(const fs::path& file, int fd) {
+    if (::getpid() != owner_) {
+      ::fsync(fd);
+      ::close(fd);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    auto [entry, added] = flushes_.try_emplace(file, fd);
+    if (!added) {
+      closes_.push_back(entry->second);
+      entry->second = fd;
+    }
+    scheduleLocked();
+  }
+
+  // Takes `fd` and closes it soon.
+  void close(int fd) {
+    if (::getpid() != owner_) {
+      ::close(fd);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    closes_.push_back(fd);
+    scheduleLocked();
+  }
+
+  void runWaiting() {
+    std::map<fs::path, int> flushes;
+    std::vector<int> closes;
+    {
+      std::lock_guard lock(mutex_);
+      flushes.swap(flushes_);
+      closes.swap(closes_);
+      scheduled_ = false;
+    }
+    for (const auto& [file, fd] : flushes) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    for (const int fd : closes) ::close(fd);
+  }
+
+ private:
+  Flusher() = default;
+
+  void scheduleLocked() {
+    if (scheduled_) return;
+    scheduled_ = true;
+    queue_.post([this] { runWaiting(); });
+  }
+
+  const pid_t owner_ = ::getpid();
+  std::mutex mutex_;
+  std::map<fs::path, int> flushes_;
+  std::vector<int> closes_;
+  bool scheduled_ = false;
+  SerialQueue queue_;
+};
 
 }  // namespace
 
@@ -103,27 +242,33 @@ void UserDefaults::resetSharedInstancesForTesting() {
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
 
 UserDefaults::~UserDefaults() {
+  // Nobody else holds the instance any more; its last file is made durable before it goes.
+  if (needsFlush_ && heldFd_ >= 0) ::fsync(heldFd_);
   if (heldFd_ >= 0) ::close(heldFd_);
 }
 
-void UserDefaults::reloadIfChangedLocked() const {
+UserDefaults::FileStamp UserDefaults::stampOf(const struct stat& st) {
+  return FileStamp{
+      st.st_dev, st.st_ino, st.st_size,
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void UserDefaults::forgetFileLocked() const {
+  onDisk_ = Value::object();
+  onDiskLines_.clear();
+  stamp_.reset();
+  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
+  heldFd_ = -1;
+  loaded_ = true;
+}
+
+void UserDefaults::reloadIfChangedLocked(bool folderLocked) const {
   struct stat st {};
   if (::stat(file_.c_str(), &st) != 0) {
     // No file (yet, or removed): nothing is stored.
-    if (!loaded_ || stamp_) {
-      onDisk_ = Value::object();
-      stamp_.reset();
-      if (heldFd_ >= 0) ::close(heldFd_);
-      heldFd_ = -1;
-      loaded_ = true;
-    }
+    if (!loaded_ || stamp_) forgetFileLocked();
     return;
   }
-  auto stampOf = [](const struct stat& s) {
-    return FileStamp{
-        s.st_dev, s.st_ino, s.st_size,
-        static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec};
-  };
   if (loaded_ && stamp_ && *stamp_ == stampOf(st)) return;
 
   // Read through one descriptor: the stamp and the bytes then belong to the same file even
@@ -136,13 +281,43 @@ void UserDefaults::reloadIfChangedLocked() const {
     ::close(fd);
     return;
   }
-  auto parsed = json::parse(bytes);
-  // A damaged file reads as empty; the next save replaces it.
-  onDisk_ = parsed.isObject() ? std::move(parsed) : Value::object();
+  auto parsed = DefaultsFile::read(bytes);
+  if (!parsed.ok()) {
+    moveAsideLocked(fd, parsed.error().message, folderLocked);
+    ::close(fd);
+    forgetFileLocked();
+    return;
+  }
+  onDisk_ = std::move(parsed).value();
+  onDiskLines_ = DefaultsFile::memberLines(onDisk_);
   stamp_ = stampOf(opened);
   loaded_ = true;
-  if (heldFd_ >= 0) ::close(heldFd_);
+  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
   heldFd_ = fd;
+}
+
+// Keeping an unreadable file in place would crash or empty the store on every launch, and
+// the next save would destroy it; aside, it stays for whoever wants to look at it.
+void UserDefaults::moveAsideLocked(int fd, const std::string& reason, bool folderLocked) const {
+  std::optional<FolderLock> lock;
+  if (!folderLocked) lock.emplace(file_.parent_path());
+  struct stat opened {};
+  struct stat current {};
+  // Another process may have moved it already, or saved a good file in its place.
+  if (::fstat(fd, &opened) != 0 || ::stat(file_.c_str(), &current) != 0 ||
+      opened.st_dev != current.st_dev || opened.st_ino != current.st_ino) {
+    return;
+  }
+  const auto seconds = static_cast<std::int64_t>(std::floor(MainLoop::main().now()));
+  fs::path aside = file_;
+  aside += ".corrupt-" + std::to_string(seconds);
+  for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) {
+    aside = file_;
+    aside += ".corrupt-" + std::to_string(seconds) + "-" + std::to_string(n);
+  }
+  if (::rename(file_.c_str(), aside.c_str()) != 0) return;
+  Console::print("UserDefaults: " + file_.filename().string() + " could not be read (" + reason +
+                 "); moved aside as " + aside.filename().string() + ", starting empty");
 }
 
 std::optional<UserDefaults::Value> UserDefaults::lookupLocked(std::string_view key) const {
@@ -219,26 +394,36 @@ UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
 void UserDefaults::set(std::string_view key, Value value) {
   // A number that is not finite is stored as null; reads see that at once, not after a save.
   if (value.isDouble() && !value.renderCompact()) value = Value();
+  if (!DefaultsFile::fitsAsMember(value)) {
+    Console::print("UserDefaults: the value for " + std::string(key) +
+                   " nests too deeply to be stored");
+    return;
+  }
   std::lock_guard lock(mutex_);
   pending_.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
-  scheduleSaveLocked();
+  scheduleTurnWorkLocked();
 }
 
 void UserDefaults::remove(std::string_view key) {
   std::lock_guard lock(mutex_);
   pending_.insert_or_assign(std::string(key), std::nullopt);
-  scheduleSaveLocked();
+  scheduleTurnWorkLocked();
 }
 
 // A value set without synchronize() still reaches the disk on the next turn of the main loop,
-// as the callers expect of the system's defaults.
-void UserDefaults::scheduleSaveLocked() {
+// as the callers expect of the system's defaults; the same turn flushes what the saves of this
+// one wrote, so a refresh that saves a dozen keys waits for the disk once, and not inside it.
+void UserDefaults::scheduleTurnWorkLocked() {
+  if (turnWorkScheduled_) return;
   std::weak_ptr<UserDefaults> weak = weak_from_this();
-  if (weak.expired()) return;  // not owned by a shared_ptr: saves happen on synchronize() only
+  if (weak.expired()) return;  // not owned by a shared_ptr: saves on synchronize(), flush at end
+  turnWorkScheduled_ = true;
   MainLoop::main().async([weak] {
     if (auto self = weak.lock()) {
       std::lock_guard lock(self->mutex_);
+      self->turnWorkScheduled_ = false;
       self->saveLocked();
+      self->flushLocked();
     }
   });
 }
@@ -246,27 +431,70 @@ void UserDefaults::scheduleSaveLocked() {
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
   ++synchronizeCount_;
-  return saveLocked();
+  const bool saved = saveLocked();
+  if (needsFlush_) scheduleTurnWorkLocked();
+  return saved;
 }
 
 bool UserDefaults::saveLocked() {
   if (pending_.empty()) return true;
-  // Merge over what is on disk now, so keys other processes wrote meanwhile survive.
-  reloadIfChangedLocked();
+  if (!DeviceDirectory::ensureDirectory(file_.parent_path())) return false;
+  const FolderLock lock(file_.parent_path());
+  if (!lock.held()) return false;
+  // Merge over what is on disk now, under the lock, so keys other processes wrote meanwhile
+  // survive and none of them can write between this read and the rename.
+  reloadIfChangedLocked(/*folderLocked=*/true);
   Value merged = onDisk_;
+  DefaultsFile::Lines lines = onDiskLines_;
+  bool changed = false;
   for (const auto& [key, value] : pending_) {
     if (value) {
       merged.set(key, *value);
+      std::string line = DefaultsFile::memberLine(key, *value);
+      auto found = lines.find(key);
+      if (found == lines.end()) {
+        lines.emplace(key, std::move(line));
+        changed = true;
+      } else if (found->second != line) {
+        found->second = std::move(line);
+        changed = true;
+      }
     } else {
       merged.remove(key);
+      changed = lines.erase(key) > 0 || changed;
     }
   }
-  // Lenient: bytes that are not UTF-8 become U+FFFD rather than failing every later save.
-  auto text = merged.render({/*indent=*/2, /*sortedKeys=*/true, /*lenient=*/true});
-  if (!text || !DeviceDirectory::writeFileAtomically(file_, *text + '\n')) return false;
+  // The file already holds every value: rewriting it would show others nothing new.
+  if (!changed) {
+    pending_.clear();
+    return true;
+  }
+  const int fd = replaceFile(file_, DefaultsFile::assemble(lines));
+  if (fd < 0) return false;
+  // The file just written is what onDisk_ now holds: no need to read it back.
+  struct stat written {};
+  if (::fstat(fd, &written) == 0) {
+    stamp_ = stampOf(written);
+  } else {
+    stamp_.reset();  // the next read reloads
+  }
+  onDisk_ = std::move(merged);
+  onDiskLines_ = std::move(lines);
+  loaded_ = true;
+  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
+  heldFd_ = fd;
   pending_.clear();
-  reloadIfChangedLocked();
+  needsFlush_ = true;
   return true;
+}
+
+void UserDefaults::flushLocked() {
+  if (!needsFlush_) return;
+  needsFlush_ = false;
+  if (heldFd_ < 0) return;
+  // A descriptor of its own: heldFd_ may be closed by the next save while the flush waits.
+  const int fd = ::fcntl(heldFd_, F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) Flusher::shared().flush(file_, fd);
 }
 
 std::uint64_t UserDefaults::synchronizeCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/DefaultsFile.h"
 #include "platform/json/Value.h"
 
 namespace corvane::foundation {
@@ -21,17 +23,29 @@ namespace corvane::foundation {
 //   standard()      Containers/<bundle id>/defaults.json  (Bundle::main().bundleIdentifier())
 //   suite(groupId)  AppGroup/<group id>/defaults.json
 //
-// under DeviceDirectory::root(). The file is one JSON object, members in name order, two spaces
-// an indent. Values are JSON values (string, number, bool, array, object); a number that is not
-// finite is stored as null, bytes of a text that are not UTF-8 as U+FFFD.
+// under DeviceDirectory::root(). The file's form is DefaultsFile's: one JSON object, one
+// member a line in name order. Values are JSON values (string, number, bool, array, object); a
+// number that is not finite is stored as null, bytes of a text that are not UTF-8 as U+FFFD.
 //
 // Writes stay in memory until synchronize(), which merges them over the file's current
-// content and replaces the file atomically (0600 file, 0700 directories). set()/remove() also
-// schedule one such save on the main loop, so a value set without synchronize() still
-// reaches the disk on the next turn of the loop (that save is not counted by
-// synchronizeCount()). Reads reload the file whenever it changed on disk (inode, size or
-// modification time), so a second process or a second instance sees every synchronised
-// write; a local write that is not saved yet wins over the file.
+// content and replaces the file atomically (0600 file, 0700 directories), so another process
+// sees the new file at once and never half of one. Saves are serialized across processes by an
+// advisory lock (flock) on the file's folder, held from the reload through the rename, so two
+// writers never drop each other's keys. set()/remove() also schedule one such save on the main
+// loop, so a value set without synchronize() still reaches the disk on the next turn of the
+// loop (that save is not counted by synchronizeCount()).
+//
+// A save does not wait for the disk: the main loop's next turn hands the newest file to a
+// flushing thread, once however many saves the turn made, and an instance that goes away (at
+// exit for the shared ones) flushes its last file itself. A power loss may lose the last
+// writes, never the file as a whole. An instance not owned by a shared_ptr flushes only when
+// it goes away.
+//
+// Reads reload the file whenever it changed on disk (inode, size or modification time), so a
+// second process or a second instance sees every synchronised write; a file this instance has
+// just written is not read back. A local write that is not saved yet wins over the file. A file
+// that DefaultsFile refuses (nested too deeply, not JSON, not an object) is moved aside as
+// "defaults.json.corrupt-<seconds>", one console line says so, and the store reads as empty.
 //
 // Thread-safe. Instances are shared: standard() and suite() return the same object for the
 // same file for the life of the process.
@@ -70,6 +84,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // Every key and value (the file's content with the unsaved writes applied).
   Value dictionaryRepresentation() const;
 
+  // A value that nests deeper than a defaults file allows (DefaultsFile::fitsAsMember) is not
+  // stored; one console line says so.
   void set(std::string_view key, Value value);
   void remove(std::string_view key);
   // Saves the unsaved writes; true on success (also when nothing was pending). On failure
@@ -89,22 +105,34 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     bool operator==(const FileStamp&) const = default;
   };
   static std::shared_ptr<UserDefaults> shared(const std::filesystem::path& file);
-  // Caller holds mutex_.
-  void reloadIfChangedLocked() const;
+  static FileStamp stampOf(const struct stat& st);
+  // Caller holds mutex_. `folderLocked`: the caller also holds the folder's lock.
+  void reloadIfChangedLocked(bool folderLocked = false) const;
+  // Moves the unreadable file read through `fd` aside, unless another file has replaced it.
+  void moveAsideLocked(int fd, const std::string& reason, bool folderLocked) const;
+  void forgetFileLocked() const;
   bool saveLocked();
-  void scheduleSaveLocked();
+  // Hands the newest written file to the flushing thread.
+  void flushLocked();
+  // Saves the unsaved writes and flushes the newest file on the loop's next turn, once.
+  void scheduleTurnWorkLocked();
   std::optional<Value> lookupLocked(std::string_view key) const;
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   mutable Value onDisk_ = Value::object();
+  // onDisk_'s members as the file writes them, so a save renders only what it changes.
+  mutable DefaultsFile::Lines onDiskLines_;
   mutable std::optional<FileStamp> stamp_;  // of the file content in onDisk_; nullopt: none
   mutable bool loaded_ = false;
-  // The file last read stays open, so its inode cannot be reused by a later replacement and
-  // a changed inode number always means a changed file.
+  // The file last read or written stays open, so its inode cannot be reused by a later
+  // replacement and a changed inode number always means a changed file; it is also the one a
+  // flush makes durable.
   mutable int heldFd_ = -1;
   // Unsaved writes: key -> value, or nullopt for a removal.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
+  bool needsFlush_ = false;  // a written file has not been flushed yet
+  bool turnWorkScheduled_ = false;
   std::uint64_t synchronizeCount_ = 0;
 };
 

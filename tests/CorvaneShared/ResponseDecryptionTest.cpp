@@ -7,6 +7,7 @@
 
 #include "platform/security/Base64.h"
 #include "platform/security/RsaKeyPair.h"
+#include "platform/security/RsaPrivateKeyCache.h"
 #include "platform/security/RsaPublicKey.h"
 
 namespace corvane::shared {
@@ -203,6 +204,32 @@ TEST_F(ResponseDecryptionTest, unusableKeyGivesEmptyText) {
     SCOPED_TRACE(keyText.substr(0, 16));
     EXPECT_EQ(decryptResponse(answer, keyText), "");
   }
+}
+
+TEST_F(ResponseDecryptionTest, keyIsImportedOncePerKeyTextAndAnewWhenTheTextChanges) {
+  auto other = security::generateRsaKeyPair(1024);
+  ASSERT_TRUE(other.ok());
+  const std::string otherText = security::base64Encode(other->privateKeyDer);
+  const std::string answer = answerFor("{\"temp\":20}");
+  auto imports = [] { return security::RsaPrivateKeyCache::importCount(); };
+
+  EXPECT_EQ(decrypt(answer), "{\"temp\":20}");
+  auto before = imports();
+  EXPECT_EQ(decrypt(answer), "{\"temp\":20}");
+  EXPECT_EQ(decrypt(answer), "{\"temp\":20}");
+  EXPECT_EQ(imports(), before) << "the same key text must not import again";
+
+  // A changed setting takes effect at once: the old key is not used for the new text.
+  EXPECT_EQ(decryptResponse(answer, otherText), "");
+  EXPECT_EQ(imports(), before + 1);
+  EXPECT_EQ(decryptResponse(answer, otherText), "");
+  EXPECT_EQ(imports(), before + 1);
+  EXPECT_EQ(decrypt(answer), "{\"temp\":20}");
+  EXPECT_EQ(imports(), before + 2);
+
+  // A text that does not import is not kept in place of the good key's.
+  EXPECT_EQ(decryptResponse(answer, "!!!!"), "");
+  EXPECT_EQ(decrypt(answer), "{\"temp\":20}");
 }
 
 }  // namespace

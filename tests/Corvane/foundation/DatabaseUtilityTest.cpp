@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -192,6 +195,50 @@ TEST_F(DatabaseUtilityTest, reopeningKeepsRowsAndListsThemInIdOrder) {
   for (std::size_t i = 0; i < all.size(); ++i)
     EXPECT_EQ(all[i]["weatherId"].asInt64(), static_cast<std::int64_t>(i + 1));
   EXPECT_EQ(all[2]["location_city"].asText(), "Lima");
+}
+
+TEST_F(DatabaseUtilityTest, killedProcessLosesNoCommittedRowAndTheFileStaysAnyToolsDatabase) {
+  const std::vector<std::string> names = {"Robert'); DROP TABLE \"Weather\"; --", "\" OR 1=1 --",
+                                          "Zürich", "x';\nDELETE FROM Weather;", "%_\\"};
+  open().insertCity(city("Before"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Writes through the process's own connection, then dies without closing anything.
+    DatabaseUtility db = open();
+    for (const auto& name : names) {
+      if (!db.insertCity(city(name))) ::_exit(1);
+    }
+    if (!db.updateCityWeather(1, "icon", "imperial", 70.5, 60, 80)) ::_exit(2);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed before its end: " << status;
+
+  DatabaseUtility::closeOpenFiles();  // read it as a new process would
+  const auto all = open().allCities();
+  ASSERT_EQ(all.size(), names.size() + 1);
+  EXPECT_EQ(all[0]["temperature_uint"].asText(), "imperial");
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(all[i + 1]["location_city"].asText(), names[i]);
+
+  // Another program opening the file finds an intact database with the one table.
+  EXPECT_EQ(rawQuery(file(), "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(rawQuery(file(), "SELECT name FROM sqlite_master"), "Weather\n");
+  EXPECT_EQ(rawQuery(file(), "PRAGMA journal_mode"), "wal\n");
+  EXPECT_EQ(rawQuery(file(), "SELECT count(*) FROM Weather"), std::to_string(all.size()) + "\n");
+}
+
+TEST_F(DatabaseUtilityTest, fileReplacedBehindTheConnectionIsOpenedAnew) {
+  open().insertCity(city("Tokyo"));
+  fs::remove(file());
+  fs::remove(fs::path(file().string() + "-wal"));
+  fs::remove(fs::path(file().string() + "-shm"));
+  DatabaseUtility db = open();  // creates the table in the new file
+  EXPECT_EQ(db.cityCount(), 0);
+  db.insertCity(city("Paris"));
+  EXPECT_EQ(rawQuery(file(), "SELECT location_city FROM Weather"), "Paris\n");
 }
 
 TEST_F(DatabaseUtilityTest, currentCity) {

@@ -149,7 +149,7 @@ class MainScreenFixture : public ::testing::Test {
   std::shared_ptr<MainUIViewController> screen;
   foundation::ConsoleCapture console;
   int draw = 3;
-  WeatherRefresh::Decrypt decrypt;  // empty: at once
+  WeatherRefresh::Decrypt decrypt;  // empty: on a worker thread
 };
 
 }  // namespace corvane::app::test

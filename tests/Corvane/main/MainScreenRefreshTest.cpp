@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Corvane/foundation/AppGroupUtility.h"
 #include "Corvane/foundation/PublicFunction.h"
 #include "MainScreenFixture.h"
 #include "WeatherDocuments.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/widgets/WidgetCenter.h"
 
@@ -85,6 +88,47 @@ TEST_F(MainScreenRefreshTest, answersDecryptedLaterAreShownInOrderAndOnlyForTheP
   EXPECT_EQ(text(screen->labelTemperature), "30");
   EXPECT_DOUBLE_EQ(db.cityRow(tokyo)["latitude"].asDouble(), 35.68);
   EXPECT_EQ(db.cityCount(), 2);
+}
+
+TEST_F(MainScreenRefreshTest, workerDecryptionKeepsTheOrderAndTheLinesOfDecryptingInPlace) {
+  // Two weather answers and an air-quality answer, handled back to back; returns the lines.
+  auto refreshWith = [this](WeatherRefresh::Decrypt how) {
+    decrypt = std::move(how);
+    build();
+    appearAt(31.23, 121.47);
+    answerToken();
+    env.runUntilIdle();
+    console.clear();
+    json::Value warmer = test::weatherDocument();
+    json::Value observation = warmer["conditionsshort"]["observation"];
+    json::Value metric = observation["metric"];
+    metric.set("temp", 30.2);
+    observation.set("metric", metric);
+    warmer.set("conditionsshort", json::Value::object({{"observation", observation}}));
+    const WeatherRefresh::RequestContext here{screen->weatherId(), 31.23, 121.47};
+    screen->InitWeatherState(test::encrypted(test::weatherDocument().renderCompact().value()),
+                             here);
+    screen->InitWeatherState(test::encrypted(warmer.renderCompact().value()), here);
+    screen->InitAirQuality(
+        test::encrypted(test::firstAirQualityDocument(42).renderCompact().value()), here);
+    const std::size_t linesMeanwhile = console.lines().size();
+    const std::string shownMeanwhile = text(screen->labelTemperature);
+    env.runUntilIdle();
+    EXPECT_EQ(text(screen->labelTemperature), "30");  // the later answer last
+    EXPECT_EQ(foundation::MainLoop::main().outsideWorkCount(), 0u);
+    std::vector<std::string> handlerLines;  // the live activity's depend on the one before
+    for (const auto& line : console.lines())
+      if (line.rfind("Init", 0) == 0) handlerLines.push_back(line);
+    return std::make_tuple(handlerLines, linesMeanwhile, shownMeanwhile);
+  };
+  // The worker first: later runs show the snapshot the first one saved.
+  const auto [worker, workerLines, workerShown] = refreshWith({});  // the app's own
+  EXPECT_EQ(workerLines, 0u) << "the handlers must not decrypt inside the call";
+  EXPECT_EQ(workerShown, "") << "nothing is shown before the texts are back";
+  const auto [inPlace, inPlaceLines, inPlaceShown] = refreshWith(WeatherRefresh::decryptNow());
+  EXPECT_GT(inPlaceLines, 0u);
+  EXPECT_EQ(worker, inPlace);
+  EXPECT_EQ(worker.size(), 6u);
 }
 
 TEST_F(MainScreenRefreshTest, aFirstStartShowsTheEmptySnapshotAndAsksNothingForPointZero) {

@@ -1,17 +1,22 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -139,6 +144,126 @@ TEST_F(UserDefaultsTest, anotherProcessSeesSynchronisedWrites) {
   EXPECT_EQ(suite->string("temperatureNumber"), "23");
 }
 
+// Runs `body` in a child process, which exits with its result.
+template <class Body>
+pid_t spawn(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+// The exit code of a child that has ended, -1 for one that did not exit normally, nullopt
+// while it runs.
+std::optional<int> exitCodeIfEnded(pid_t child) {
+  int status = 0;
+  const pid_t ended = ::waitpid(child, &status, WNOHANG);
+  if (ended == 0) return std::nullopt;
+  return ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The object the file holds now, read as another process would: whole bytes or nothing.
+std::optional<Value> readWholeFile(const fs::path& file) {
+  auto bytes = DeviceDirectory::readFile(file);
+  if (!bytes.ok()) return std::nullopt;
+  auto object = DefaultsFile::read(*bytes);
+  EXPECT_TRUE(object.ok()) << "a reader saw a partial or damaged file";
+  if (!object.ok()) return std::nullopt;
+  return *object;
+}
+
+TEST_F(UserDefaultsTest, twoWriterProcessesLoseNoKeyAndReadersSeeOnlyWholeFiles) {
+  // Each writer cycles through a few keys of its own and, before it writes one again, checks
+  // that the value it last wrote there is still in the file: a save of the other writer merged
+  // over a stale copy would have put an older value back.
+  constexpr int kSaves = 10'000;
+  constexpr int kKeys = 8;
+  constexpr int kKeptEvery = 1'000;  // written once: once seen, it must stay
+  const auto file = fileIn("writers");
+  auto writer = [&file](const std::string& name) {
+    return [&file, name] {
+      UserDefaults defaults(file);
+      int lost = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        const std::string key = name + ".last" + std::to_string(i % kKeys);
+        if (i >= kKeys && defaults.integer(key) != i - kKeys) ++lost;
+        defaults.set(key, i);
+        if (i % kKeptEvery == 0) defaults.set(name + ".kept" + std::to_string(i), i);
+        if (!defaults.synchronize()) return 2;
+      }
+      return lost == 0 ? 0 : 1;
+    };
+  };
+  const pid_t a = spawn(writer("a"));
+  const pid_t b = spawn(writer("b"));
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+
+  // This process reads while they write: every file whole, no value going back, and no key
+  // once seen gone.
+  std::map<std::string, std::int64_t> seen;
+  int reads = 0;
+  std::optional<int> exitA, exitB;
+  while (!exitA || !exitB) {
+    ::sched_yield();  // leave the writers the processor most of the time
+    if (auto object = readWholeFile(file)) {
+      ++reads;
+      for (const auto& [key, value] : seen) {
+        EXPECT_GE((*object)[key].asInt64(-1), value) << key << " went back or vanished";
+      }
+      for (const auto& key : object->keys()) seen[key] = (*object)[key].asInt64(-1);
+    }
+    if (!exitA) exitA = exitCodeIfEnded(a);
+    if (!exitB) exitB = exitCodeIfEnded(b);
+  }
+  EXPECT_EQ(exitA, 0) << "1: a writer found its value overwritten by an older one";
+  EXPECT_EQ(exitB, 0) << "1: a writer found its value overwritten by an older one";
+  EXPECT_GT(reads, 0);
+
+  const Value all = UserDefaults(file).dictionaryRepresentation();
+  for (const std::string name : {"a", "b"}) {
+    for (int i = 0; i < kSaves; i += kKeptEvery)
+      EXPECT_EQ(all[name + ".kept" + std::to_string(i)].asInt64(-1), i) << name << i;
+    for (int k = 0; k < kKeys; ++k)
+      EXPECT_EQ(all[name + ".last" + std::to_string(k)].asInt64(-1), kSaves - kKeys + k)
+          << name << k;
+  }
+}
+
+TEST_F(UserDefaultsTest, killedWriterLeavesTheOldOrTheNewFile) {
+  const auto file = fileIn("killed");
+  const pid_t writer = spawn([&file] {
+    UserDefaults defaults(file);
+    for (int i = 0;; ++i) {
+      // Each save's filler has its own length, so a mixed file would show.
+      defaults.set("counter", i);
+      defaults.set("filler", std::string(static_cast<std::size_t>(i % 4096), 'x'));
+      defaults.synchronize();
+    }
+    return 0;
+  });
+  ASSERT_GT(writer, 0);
+  std::int64_t seen = -1;
+  while (seen < 300) {
+    if (auto object = readWholeFile(file)) seen = (*object)["counter"].asInt64(-1);
+  }
+  ::kill(writer, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  const auto object = readWholeFile(file);
+  ASSERT_TRUE(object);
+  const std::int64_t counter = (*object)["counter"].asInt64(-1);
+  EXPECT_GE(counter, seen);
+  EXPECT_EQ((*object)["filler"].asText(),
+            std::string(static_cast<std::size_t>(counter % 4096), 'x'));
+  // A later writer takes over where the killed one stopped.
+  UserDefaults next(file);
+  EXPECT_EQ(next.integer("counter"), counter);
+  next.set("after", true);
+  EXPECT_TRUE(next.synchronize());
+}
+
 TEST_F(UserDefaultsTest, synchronizeReplacesTheFileAtomicallyOwnerOnly) {
   auto standard = UserDefaults::standard();
   const auto container = DeviceDirectory::containerDir(Bundle::main().bundleIdentifier());
@@ -168,7 +293,8 @@ TEST_F(UserDefaultsTest, synchronizeReplacesTheFileAtomicallyOwnerOnly) {
 }
 
 TEST_F(UserDefaultsTest, fileHoldsMembersInNameOrderAndNothingItCannotRead) {
-  // Other processes and earlier versions read these files: the bytes stay as they were.
+  // Other processes read these files: one member a line in name order, and a nested value on
+  // its member's line, so that depth cannot make the file outgrow its content.
   UserDefaults defaults(fileIn("format"));
   defaults.set("street", "street_show");
   defaults.set("nested", Value::object({{"z", 1}, {"list", Value::array({2.5, true})}}));
@@ -181,13 +307,7 @@ TEST_F(UserDefaultsTest, fileHoldsMembersInNameOrderAndNothingItCannotRead) {
             "  \"broken\": \"caf\xef\xbf\xbd\",\n"
             "  \"count\": 3,\n"
             "  \"nan\": null,\n"
-            "  \"nested\": {\n"
-            "    \"list\": [\n"
-            "      2.5,\n"
-            "      true\n"
-            "    ],\n"
-            "    \"z\": 1\n"
-            "  },\n"
+            "  \"nested\": {\"list\":[2.5,true],\"z\":1},\n"
             "  \"street\": \"street_show\"\n"
             "}\n");
   EXPECT_EQ(defaults.object("nan"), Value());
@@ -227,14 +347,60 @@ TEST_F(UserDefaultsTest, failedSaveKeepsWritesPending) {
   EXPECT_EQ(UserDefaults(file).string("key"), "value");
 }
 
-TEST_F(UserDefaultsTest, damagedFileReadsEmptyAndIsReplaced) {
-  auto file = fileIn("damaged");
-  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, "{\"half\": "));
+std::string nested(int levels) {
+  return "{\"k\":" + std::string(static_cast<std::size_t>(levels - 1), '[') + "1" +
+         std::string(static_cast<std::size_t>(levels - 1), ']') + "}";
+}
+
+TEST_F(UserDefaultsTest, unreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"half", "{\"half\": ", "not JSON"},
+      {"array", "[1, 2]", "not a JSON object"},
+      {"empty", "", "not JSON"},
+      {"deep", nested(60'000), "nested too deeply"},
+      {"justTooDeep", nested(DefaultsFile::kMaxDepth + 1), "nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = fileIn(c.name);
+    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, c.bytes));
+    ConsoleCapture console;
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.dictionaryRepresentation(), Value::object());
+    const auto aside = fs::path(file.string() + ".corrupt-1700000000");
+    EXPECT_EQ(console.lines(),
+              std::vector<std::string>{"UserDefaults: defaults.json could not be read (" +
+                                       std::string(c.reason) +
+                                       "); moved aside as defaults.json.corrupt-1700000000, "
+                                       "starting empty"});
+    EXPECT_EQ(*DeviceDirectory::readFile(aside), c.bytes);
+    EXPECT_FALSE(fs::exists(file));
+    // The next save writes a good file; the one aside stays.
+    defaults.set("key", 1);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(file).integer("key"), 1);
+    EXPECT_TRUE(fs::exists(aside));
+  }
+}
+
+TEST_F(UserDefaultsTest, deepestReadableFileRoundTrips) {
+  const auto file = fileIn("deepest");
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, nested(DefaultsFile::kMaxDepth)));
   UserDefaults defaults(file);
-  EXPECT_EQ(defaults.dictionaryRepresentation(), Value::object());
-  defaults.set("key", 1);
+  ASSERT_TRUE(defaults.object("k"));
+  defaults.set("other", true);
   ASSERT_TRUE(defaults.synchronize());
-  EXPECT_EQ(UserDefaults(file).integer("key"), 1);
+  EXPECT_EQ(UserDefaults(file).object("k"), defaults.object("k"));
+  // A value one level deeper than a file may hold is refused rather than written.
+  ConsoleCapture console;
+  defaults.set("tooDeep", json::parse(nested(DefaultsFile::kMaxDepth)));
+  EXPECT_EQ(defaults.object("tooDeep"), std::nullopt);
+  EXPECT_EQ(console.lines().size(), 1u);
 }
 
 TEST_F(UserDefaultsTest, writesWithoutSynchronizeAreSavedOnTheNextLoopTurn) {
