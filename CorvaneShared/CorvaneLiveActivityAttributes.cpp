@@ -92,20 +92,19 @@ foundation::Result<std::string> ContentState::encodeText() const {
 }
 
 foundation::Result<ContentState> ContentState::decode(const json::Value& value) {
-  const auto& object = value.raw();
-  if (!object.is_object())
+  if (!value.isObject())
     return foundation::makeError(foundation::ErrorKind::Parse, "content state is not an object");
   ContentState state;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    const auto found = object.find(kKeyNames[i]);
-    if (found == object.end())
+    if (!value.contains(kKeyNames[i]))
       return foundation::makeError(foundation::ErrorKind::Parse,
                                    "content state lacks key " + std::string(kKeyNames[i]));
-    if (!found->is_string())
+    const json::Value field = value[kKeyNames[i]];
+    if (!field.isString())
       return foundation::makeError(
           foundation::ErrorKind::Parse,
           "content state key " + std::string(kKeyNames[i]) + " is not a string");
-    state.*kFields[i] = found->get<std::string>();
+    state.*kFields[i] = field.asText();
   }
   return state;
 }

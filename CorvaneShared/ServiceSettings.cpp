@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/json/Value.h"
 #include "platform/security/Base64.h"
 #include "platform/security/RsaPrivateKey.h"
@@ -209,5 +210,11 @@ void ServiceSettings::setCurrent(ServiceSettings settings) {
 void ServiceSettings::resetCurrent() {
   currentSlot().store(nullptr);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("ServiceSettings", [] { ServiceSettings::resetCurrent(); });
+}  // namespace
 
 }  // namespace corvane::shared

@@ -28,30 +28,37 @@ constexpr int kClientKeyBits = 1024;
 constexpr std::size_t kSecretLength = 64;
 constexpr long kCertificateDays = 3650;
 
+// Everything written to a memory BIO, as bytes.
+std::string bioContents(BIO* bio) {
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio, &data);
+  return size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+}
+
 fs::path serviceDir(const fs::path& deviceDir) {
   return deviceDir / "service";
 }
 
-PkeyPtr readPrivateKey(const fs::path& file) {
+security::PkeyHandle readPrivateKey(const fs::path& file) {
   auto text = DeviceDirectory::readFile(file);
   if (!text) return nullptr;
-  BioPtr bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
-  return PkeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+  security::BioHandle bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
+  return security::PkeyHandle(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
 }
 
 Status writePrivateKey(const fs::path& file, EVP_PKEY* key) {
-  BioPtr bio(BIO_new(BIO_s_mem()));
+  security::BioHandle bio(BIO_new(BIO_s_mem()));
   // PKCS #8, unencrypted: the file is only readable by its owner.
   if (PEM_write_bio_PKCS8PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
     return makeError(ErrorKind::Crypto, "cannot write a private key");
   return DeviceDirectory::writeFileAtomically(file, bioContents(bio.get()));
 }
 
-X509Ptr readCertificate(const fs::path& file) {
+security::X509Handle readCertificate(const fs::path& file) {
   auto text = DeviceDirectory::readFile(file);
   if (!text) return nullptr;
-  BioPtr bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
-  return X509Ptr(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+  security::BioHandle bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
+  return security::X509Handle(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
 }
 
 bool isUsableClientKey(EVP_PKEY* key) {
@@ -83,8 +90,8 @@ bool addExtension(X509* cert, int nid, const char* value) {
   return added;
 }
 
-Result<X509Ptr> makeSelfSignedCertificate(EVP_PKEY* key) {
-  X509Ptr cert(X509_new());
+Result<security::X509Handle> makeSelfSignedCertificate(EVP_PKEY* key) {
+  security::X509Handle cert(X509_new());
   if (!cert) return makeError(ErrorKind::Crypto, "cannot make a certificate");
   unsigned char serial[16];
   if (RAND_bytes(serial, sizeof serial) != 1) return makeError(ErrorKind::Crypto, "no randomness");
@@ -161,8 +168,8 @@ Result<ServiceCredentials> ServiceCredentials::prepare(const fs::path& deviceDir
       return w.error();
   }
 
-  PkeyPtr tlsKey = readPrivateKey(c.tlsKeyFile);
-  X509Ptr cert = readCertificate(c.certificateFile);
+  security::PkeyHandle tlsKey = readPrivateKey(c.tlsKeyFile);
+  security::X509Handle cert = readCertificate(c.certificateFile);
   if (!isUsableCertificate(cert.get(), tlsKey.get())) {
     if (!tlsKey) {
       tlsKey.reset(EVP_EC_gen("P-256"));
@@ -171,7 +178,7 @@ Result<ServiceCredentials> ServiceCredentials::prepare(const fs::path& deviceDir
     }
     auto made = makeSelfSignedCertificate(tlsKey.get());
     if (!made) return made.error();
-    BioPtr bio(BIO_new(BIO_s_mem()));
+    security::BioHandle bio(BIO_new(BIO_s_mem()));
     if (PEM_write_bio_X509(bio.get(), made->get()) != 1)
       return makeError(ErrorKind::Crypto, "cannot write the TLS certificate");
     if (auto w = DeviceDirectory::writeFileAtomically(c.certificateFile, bioContents(bio.get()));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/foundation/Result.h"
-#include "service/OpenSslHandles.h"
+#include "platform/security/OpenSslHandles.h"
 
 namespace corvane::service {
 
@@ -14,7 +14,7 @@ namespace corvane::service {
 // with its own key. Kept under <device dir>/service/ (files 0600, folders 0700); created on
 // the first start and reused afterwards.
 struct ServiceCredentials {
-  PkeyPtr clientKey;
+  security::PkeyHandle clientKey;
   std::string apiSecret;
   std::filesystem::path certificateFile;  // PEM; the clients' CA file
   std::filesystem::path tlsKeyFile;       // PEM

@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
   if (options.exitAfterSeconds) {
     // A run with an end runs on virtual time, starting now: timers and the launch hold move
     // the clock instead of waiting, so the run ends as soon as its work is done.
-    auto& clock = foundation::MainLoop::main().useVirtualClock(foundation::RealClock().now());
-    app::AppDelegate::setSleep([&clock](double seconds) { clock.set(clock.now() + seconds); });
+    foundation::MainLoop::main().useVirtualClock(foundation::RealClock().now());
   }
 
   int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);

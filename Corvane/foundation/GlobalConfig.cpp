@@ -1,12 +1,9 @@
 #include "Corvane/foundation/GlobalConfig.h"
 
-#include <set>
-
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/DeviceDirectory.h"
-#include "platform/json/Value.h"
+#include "platform/location/WorldCityTable.h"
 #include "platform/system/Device.h"
 #include "platform/system/DeviceModel.h"
 
@@ -43,14 +40,6 @@ DeviceInfo platformDeviceInfo() {
 std::function<DeviceInfo()>& deviceInfoProvider() {
   static std::function<DeviceInfo()> provider;
   return provider;
-}
-
-constexpr std::array<std::string_view, 8> kWorldCityMembers{
-    "id", "cityEn", "cityZh", "countryCode", "countryEn", "countryZh", "lat", "lon"};
-
-foundation::Error badRecord(std::size_t index, std::string_view why) {
-  return foundation::makeError(foundation::ErrorKind::Parse,
-                               "world city " + std::to_string(index) + ": " + std::string(why));
 }
 
 }  // namespace
@@ -215,38 +204,18 @@ const std::array<std::string, 4>& GlobalConfig::soundCaptions() {
 
 const std::string& GlobalConfig::worldCitiesJSON() {
   static const std::string table = [] {
-    const auto path = foundation::Bundle::main().pathForResource("world-cities", "json");
-    if (path) {
-      auto text = foundation::DeviceDirectory::readFile(*path);
-      if (text) return std::move(*text);
-    }
-    foundation::Console::print("world-cities.json is missing from the resources");
+    auto bundled = location::WorldCityTable::bundled();
+    if (bundled) return (*bundled)->text();
+    foundation::Console::print(bundled.error().kind == foundation::ErrorKind::NotFound
+                                   ? "world-cities.json is missing from the resources"
+                                   : "world-cities.json is not a JSON array");
     return std::string("[]");
   }();
   return table;
 }
 
 foundation::Result<std::size_t> GlobalConfig::validateWorldCities(std::string_view text) {
-  const auto parsed = json::tryParse(text);
-  if (!parsed || !parsed->isArray()) {
-    return foundation::makeError(foundation::ErrorKind::Parse, "world cities: not a JSON array");
-  }
-  const json::Value& table = *parsed;
-  std::set<std::string, std::less<>> ids;
-  for (std::size_t index = 0; index < table.size(); ++index) {
-    const json::Value record = table[index];
-    if (record.keys() !=
-        std::vector<std::string>(kWorldCityMembers.begin(), kWorldCityMembers.end())) {
-      return badRecord(index,
-                       "members are not id, cityEn, cityZh, countryCode, countryEn, "
-                       "countryZh, lat, lon");
-    }
-    for (std::string_view member : kWorldCityMembers) {
-      if (!record[member].isString()) return badRecord(index, std::string(member) + " is not text");
-    }
-    if (!ids.insert(record["id"].asText()).second) return badRecord(index, "id occurs twice");
-  }
-  return table.size();
+  return location::WorldCityTable::checkForm(text);
 }
 
 DeviceInfo GlobalConfig::deviceInfo() {

@@ -7,7 +7,6 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/location/OfflineGeocoder.h"
 #include "platform/net/CurlHttpTransport.h"
-#include "platform/net/WaitingHttpTransport.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/ui/Storyboard.h"
 
@@ -46,11 +45,7 @@ std::shared_ptr<MainUIViewController> makeMainScene(
 }
 
 std::shared_ptr<net::HttpClient> makeServiceHttpClient() {
-  std::shared_ptr<net::HttpTransport> transport = std::make_shared<net::CurlHttpTransport>();
-  if (foundation::MainLoop::main().clock().isVirtual()) {
-    transport = std::make_shared<net::WaitingHttpTransport>(std::move(transport));
-  }
-  auto client = std::make_shared<net::HttpClient>(std::move(transport));
+  auto client = std::make_shared<net::HttpClient>(std::make_shared<net::CurlHttpTransport>());
   client->setCAFile(shared::ServiceSettings::current().caFile);
   return client;
 }

@@ -18,8 +18,7 @@ std::shared_ptr<MainUIViewController> makeMainScene(
     MainUIViewController::Dependencies dependencies);
 
 // The HTTP client the screen talks to the service with: trusts the CA file of the service
-// settings and, when the main loop runs on a virtual clock, finishes each transfer before
-// going on (see WaitingHttpTransport).
+// settings.
 std::shared_ptr<net::HttpClient> makeServiceHttpClient();
 
 // Registers the scene in the main storyboard as its first scene, and installs the offline

@@ -1,40 +1,26 @@
 #include "Corvane/shell/AppDelegate.h"
 
-#include <chrono>
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <thread>
 #include <utility>
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/json/Value.h"
 #include "platform/ui/Application.h"
 
 namespace corvane::app {
 
 namespace {
 
-std::mutex gSleepMutex;
-AppDelegate::Sleep& sleepOverride() {
-  static AppDelegate::Sleep sleep;
-  return sleep;
-}
-
-void holdMainThread(double seconds) {
-  AppDelegate::Sleep sleep;
-  {
-    std::lock_guard lock(gSleepMutex);
-    sleep = sleepOverride();
-  }
-  if (sleep) {
-    sleep(seconds);
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+// One line of JSON, keys in name order; text that is not UTF-8 is printed with U+FFFD.
+std::string dictionaryText(const json::Value& dictionary) {
+  return dictionary.render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("{}");
 }
 
 std::string userInfoText(const ui::UserInfo& userInfo) {
-  return nlohmann::json(userInfo).dump();
+  json::Value dictionary = json::Value::object();
+  for (const auto& [key, value] : userInfo) dictionary.set(key, value);
+  return dictionaryText(dictionary);
 }
 
 }  // namespace
@@ -44,15 +30,10 @@ void AppDelegate::registerClass() {
                                          [] { return std::make_shared<AppDelegate>(); });
 }
 
-void AppDelegate::setSleep(Sleep sleep) {
-  std::lock_guard lock(gSleepMutex);
-  sleepOverride() = std::move(sleep);
-}
-
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application,
                                                 const ui::LaunchOptions&) {
   // The launch screen stays up while the main thread is held; nothing else runs meanwhile.
-  holdMainThread(kLaunchHoldSeconds);
+  foundation::MainLoop::main().hold(kLaunchHoldSeconds);
   auto& center = system::NotificationCenter::current();
   center.setDelegate(weak_from_this());
   // The launch does not wait for the answer; it arrives on the centre's own thread.
@@ -98,14 +79,14 @@ void AppDelegate::performFetchWithCompletionHandler(
 
 void AppDelegate::willPresent(system::NotificationCenter&, const system::Notification& notification,
                               std::function<void(system::NotificationOptions)> completion) {
-  foundation::Console::print("User Info = " + notification.userInfo.dump());
+  foundation::Console::print("User Info = " + dictionaryText(notification.userInfo));
   completion(system::NotificationOptions::all());
 }
 
 void AppDelegate::didReceive(system::NotificationCenter&,
                              const system::NotificationResponse& response,
                              std::function<void()> completion) {
-  foundation::Console::print("User Info = " + response.notification.userInfo.dump());
+  foundation::Console::print("User Info = " + dictionaryText(response.notification.userInfo));
   completion();
 }
 

@@ -28,11 +28,6 @@ class AppDelegate : public ui::ApplicationDelegate,
   // Makes the class known to applicationMain by name.
   static void registerClass();
 
-  // How the launch hold blocks the main thread; the default sleeps for real. Programs on a
-  // virtual clock and tests replace it. Empty restores the default.
-  using Sleep = std::function<void(double seconds)>;
-  static void setSleep(Sleep sleep);
-
   bool didFinishLaunchingWithOptions(ui::Application& application,
                                      const ui::LaunchOptions& options) override;
   bool openURL(ui::Application& application, const std::string& url,

@@ -1,12 +1,12 @@
 #include "Corvane/shell/UIImagePixelColor.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/json/Value.h"
 
 namespace corvane::app {
 
@@ -31,11 +31,12 @@ std::map<std::string, std::string, std::less<>> readReverseTable() {
   if (!path) return table;
   auto text = foundation::DeviceDirectory::readFile(*path);
   if (!text) return table;
-  auto json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return table;
-  for (const auto& [key, value] : json.items()) {
-    if (!value.is_string()) return {};  // not a table of text to text: maps nothing
-    table.emplace(key, value.get<std::string>());
+  const auto pairs = json::parse(*text);
+  if (!pairs.isObject()) return table;
+  for (const auto& key : pairs.keys()) {
+    const auto value = pairs[key];
+    if (!value.isString()) return {};  // not a table of text to text: maps nothing
+    table.emplace(key, value.asText());
   }
   return table;
 }

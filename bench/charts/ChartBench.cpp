@@ -33,8 +33,10 @@ struct Setup {
     foundation::DeviceDirectory::setRoot(deviceDir);
     foundation::MainLoop::main().useVirtualClock();
     foundation::Bundle::setPreferredLocalizationForTesting("en-US");
-    document = json::Value::fromRaw(service::WeatherDocument::build(
-        service::Place::fromDegrees(35.7, 139.7), 1'700'000'000.0, service::DocumentOptions{}));
+    document =
+        json::parse(service::WeatherDocument::build(service::Place::fromDegrees(35.7, 139.7),
+                                                    1'700'000'000.0, service::DocumentOptions{})
+                        .dump());
   }
   ~Setup() { std::filesystem::remove_all(deviceDir); }
 };

@@ -120,7 +120,7 @@ BENCHMARK(BM_GetWeatherOverKeepAliveTls)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EncryptWeatherDocument(benchmark::State& state) {
-  PkeyPtr key(EVP_RSA_gen(1024));
+  corvane::security::PkeyHandle key(EVP_RSA_gen(1024));
   ResponseCipher cipher = ResponseCipher::fromKey(key.get()).value();
   std::string document =
       WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();

@@ -13,9 +13,10 @@
 #include <string>
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/Check.h"
 #include "platform/json/Value.h"
 #include "platform/location/TimeZoneLookup.h"
+#include "platform/location/WorldCityTable.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ void release(void* pointer) noexcept {
 
 const std::string& tableText() {
   static const std::string text = [] {
-    const auto path = corvane::foundation::Bundle::main().pathForResource("world-cities", "json");
-    if (!path) std::abort();
-    auto read = corvane::foundation::DeviceDirectory::readFile(*path);
-    if (!read) std::abort();
-    return std::move(read).value();
+    auto table = corvane::location::WorldCityTable::bundled();
+    CORVANE_CHECK(table, "the world-city table cannot be read");
+    return (*table)->text();
   }();
   return text;
 }

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSession.h"
 
+#include "platform/foundation/SingletonRegistry.h"
+
 namespace corvane::audio {
 
 AudioSession& AudioSession::sharedInstance() {
@@ -48,5 +50,11 @@ void AudioSession::resetForTesting() {
   activeFailure_.reset();
   categoryFailure_.reset();
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "AudioSession", [] { AudioSession::sharedInstance().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::audio

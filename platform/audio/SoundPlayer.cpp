@@ -6,6 +6,7 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::audio {
@@ -100,5 +101,11 @@ void SoundPlayer::resetForTesting() {
   backendTried_ = false;
   stopNotifications_ = 0;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "SoundPlayer", [] { SoundPlayer::shared().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::audio

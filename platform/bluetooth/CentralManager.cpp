@@ -5,6 +5,7 @@
 
 #include "platform/bluetooth/BlueZCentralBackend.h"
 #include "platform/bluetooth/DBusThread.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::bluetooth {
 
@@ -239,5 +240,11 @@ void CentralManager::on(event::ValueWritten& event) {
 void CentralManager::on(event::StateRestored& event) {
   if (auto d = delegate.lock()) d->willRestoreState(*this, event.state);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "CentralManager", [] { CentralManager::setBackendFactory({}); });
+}  // namespace
 
 }  // namespace corvane::bluetooth

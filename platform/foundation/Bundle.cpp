@@ -5,9 +5,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/SingletonRegistry.h"
+#include "platform/json/Value.h"
 
 #ifndef CORVANE_SOURCE_RESOURCES_DIR
 #define CORVANE_SOURCE_RESOURCES_DIR ""
@@ -33,11 +34,11 @@ Settings& settings() {
   return s;
 }
 
-nlohmann::json readJsonObject(const fs::path& file) {
+json::Value readJsonObject(const fs::path& file) {
   auto bytes = DeviceDirectory::readFile(file);
-  if (!bytes) return nlohmann::json::object();
-  auto parsed = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  return parsed.is_object() ? parsed : nlohmann::json::object();
+  if (!bytes) return json::Value::object();
+  auto parsed = json::parse(*bytes);
+  return parsed.isObject() ? parsed : json::Value::object();
 }
 
 fs::path executableDirectory() {
@@ -84,7 +85,7 @@ std::string environmentLocalization() {
 struct Bundle::Contents {
   std::string identifier;
   fs::path resources;
-  nlohmann::json info = nlohmann::json::object();
+  json::Value info = json::Value::object();
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> tables;
 };
 
@@ -116,14 +117,14 @@ std::shared_ptr<const Bundle::Contents> Bundle::contents() const {
   if (made->identifier.find('/') == std::string::npos && made->identifier != ".." &&
       !made->identifier.empty()) {
     auto own = readJsonObject(made->resources / "info" / (made->identifier + ".json"));
-    for (auto& [key, value] : own.items()) made->info[key] = value;
+    for (const auto& key : own.keys()) made->info.set(key, own[key]);
   }
-  made->info["CFBundleIdentifier"] = made->identifier;
+  made->info.set("CFBundleIdentifier", made->identifier);
   for (const char* name : kTableNames) {
     auto& table = made->tables[name];
-    auto json = readJsonObject(made->resources / "localization" / (std::string(name) + ".json"));
-    for (auto& [key, value] : json.items()) {
-      if (value.is_string()) table.emplace(key, value.get<std::string>());
+    auto strings = readJsonObject(made->resources / "localization" / (std::string(name) + ".json"));
+    for (const auto& key : strings.keys()) {
+      if (auto value = strings[key]; value.isString()) table.emplace(key, value.asText());
     }
   }
   contents_ = std::move(made);
@@ -136,22 +137,21 @@ std::string Bundle::bundleIdentifier() const {
 
 std::optional<std::string> Bundle::infoString(std::string_view key) const {
   auto loaded = contents();
-  auto found = loaded->info.find(key);
-  if (found == loaded->info.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+  auto found = loaded->info[key];
+  if (!found.isString()) return std::nullopt;
+  return found.asText();
+}
+
+json::Value Bundle::infoValue(std::string_view key) const {
+  return contents()->info[key];
 }
 
 std::vector<std::string> Bundle::urlSchemes() const {
   auto loaded = contents();
   std::vector<std::string> schemes;
-  auto types = loaded->info.find("CFBundleURLTypes");
-  if (types == loaded->info.end() || !types->is_array()) return schemes;
-  for (const auto& type : *types) {
-    if (!type.is_object()) continue;
-    auto list = type.find("CFBundleURLSchemes");
-    if (list == type.end() || !list->is_array()) continue;
-    for (const auto& scheme : *list) {
-      if (scheme.is_string()) schemes.push_back(scheme.get<std::string>());
+  for (const auto& type : loaded->info["CFBundleURLTypes"].asArray()) {
+    for (const auto& scheme : type["CFBundleURLSchemes"].asArray()) {
+      if (scheme.isString()) schemes.push_back(scheme.asText());
     }
   }
   return schemes;
@@ -247,5 +247,14 @@ void Bundle::setResourceDirectoryForTesting(const fs::path& dir) {
   std::lock_guard lock(main().mutex_);
   main().contents_.reset();
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add("Bundle", [] {
+  Bundle::setMainIdentifier(std::string(Bundle::kDefaultIdentifier));
+  Bundle::setPreferredLocalizationForTesting(std::nullopt);
+  Bundle::setResourceDirectoryForTesting({});
+});
+}  // namespace
 
 }  // namespace corvane::foundation

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/Value.h"
+
 namespace corvane::foundation {
 
 // The running deliverable's bundle: its information values, its resources and its
@@ -42,6 +44,8 @@ class Bundle {
 
   // The information value of `key` when it is a string; nullopt when absent or not text.
   std::optional<std::string> infoString(std::string_view key) const;
+  // An information value of any kind (null when absent).
+  json::Value infoValue(std::string_view key) const;
   // The URL schemes the deliverable answers to ("CFBundleURLTypes"/"CFBundleURLSchemes").
   std::vector<std::string> urlSchemes() const;
 

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "platform/foundation/IcuSupport.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/foundation/TimeZoneInfo.h"
 
 namespace corvane::foundation {
@@ -258,5 +259,11 @@ std::optional<double> parseISO8601(std::string_view text) {
   const double local = static_cast<double>(days) * 86400.0 + hour * 3600 + minute * 60 + second;
   return local - offsetSeconds;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "DateFormatter", [] { DateFormatter::setCurrentLocaleForTesting(std::nullopt); });
+}  // namespace
 
 }  // namespace corvane::foundation

@@ -1,9 +1,9 @@
 #include "platform/foundation/MainLoop.h"
 
-#include "platform/foundation/Check.h"
-
 #include <atomic>
 #include <chrono>
+
+#include "platform/foundation/Check.h"
 
 namespace corvane::foundation {
 
@@ -46,7 +46,7 @@ bool MainLoop::hasWork(double limit) const {
   return !queue_.empty() && queue_.begin()->first.first <= limit;
 }
 
-std::size_t MainLoop::runUntilIdle() {
+std::size_t MainLoop::drain() {
   std::size_t count = 0;
   Work work;
   while (takeDue(clock_->now(), work)) {
@@ -54,6 +54,19 @@ std::size_t MainLoop::runUntilIdle() {
     work = nullptr;
     ++count;
   }
+  return count;
+}
+
+bool MainLoop::waitForOutsideWork() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [&] { return outsideWork_ == 0 || hasWork(clock_->now()); });
+  return hasWork(clock_->now());
+}
+
+std::size_t MainLoop::runUntilIdle() {
+  std::size_t count = drain();
+  if (!virtual_) return count;
+  while (waitForOutsideWork()) count += drain();
   return count;
 }
 
@@ -71,8 +84,58 @@ void MainLoop::advance(double seconds) {
     if (next > virtual_->now()) virtual_->set(next);
     runUntilIdle();
   }
-  virtual_->set(target);
+  if (target > virtual_->now()) virtual_->set(target);
   runUntilIdle();
+}
+
+void MainLoop::hold(double seconds) {
+  if (holdObserver_) holdObserver_(seconds);
+  if (seconds <= 0) return;
+  if (!virtual_) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return;
+  }
+  {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return outsideWork_ == 0; });
+  }
+  virtual_->set(virtual_->now() + seconds);
+}
+
+void MainLoop::setHoldObserver(std::function<void(double seconds)> observer) {
+  holdObserver_ = std::move(observer);
+}
+
+OutsideWork MainLoop::beginOutsideWork() {
+  std::lock_guard lock(mutex_);
+  ++outsideWork_;
+  return OutsideWork(this);
+}
+
+std::size_t MainLoop::outsideWorkCount() const {
+  std::lock_guard lock(mutex_);
+  return outsideWork_;
+}
+
+void MainLoop::endOutsideWork() {
+  {
+    std::lock_guard lock(mutex_);
+    CORVANE_CHECK(outsideWork_ > 0, "outside work ended more often than it began");
+    --outsideWork_;
+  }
+  wake_.notify_all();
+}
+
+OutsideWork& OutsideWork::operator=(OutsideWork&& other) noexcept {
+  if (this != &other) {
+    end();
+    loop_ = std::exchange(other.loop_, nullptr);
+  }
+  return *this;
+}
+
+void OutsideWork::end() {
+  if (auto* loop = std::exchange(loop_, nullptr)) loop->endOutsideWork();
 }
 
 void MainLoop::run() {
@@ -85,7 +148,8 @@ void MainLoop::run() {
     std::unique_lock lock(mutex_);
     if (quit_) return;
     if (virtual_) {
-      // With virtual time there is nothing to wait for: jump to the next item or stop.
+      // Outside work has come back (runUntilIdle waited for it), so nothing can arrive from
+      // elsewhere: jump to the next item, or stop.
       if (queue_.empty()) return;
       double next = queue_.begin()->first.first;
       lock.unlock();
@@ -111,7 +175,7 @@ void MainLoop::runFor(double seconds) {
     return;
   }
   for (;;) {
-    runUntilIdle();
+    drain();
     std::unique_lock lock(mutex_);
     if (quit_) {
       quit_ = false;
@@ -156,6 +220,7 @@ void MainLoop::useRealClock() {
 
 void MainLoop::reset() {
   std::multimap<std::pair<double, std::uint64_t>, Work> dropped;
+  holdObserver_ = nullptr;
   {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);

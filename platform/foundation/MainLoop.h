@@ -14,6 +14,29 @@
 namespace corvane::foundation {
 
 class Timer;
+class MainLoop;
+
+// Work of the process that runs outside the main loop and reports back through the main queue:
+// a network transfer, later a call to another process or a sound buffer being played. While
+// one is in flight, a loop on a virtual clock does not move time (see MainLoop). Taken on the
+// main thread with MainLoop::beginOutsideWork() before the work starts; let go, from any
+// thread, once the result is posted to the main queue (end() or destruction). Move-only.
+class OutsideWork {
+ public:
+  OutsideWork() = default;  // holds nothing
+  OutsideWork(OutsideWork&& other) noexcept : loop_(std::exchange(other.loop_, nullptr)) {}
+  OutsideWork& operator=(OutsideWork&& other) noexcept;
+  ~OutsideWork() { end(); }
+
+  // Marks the work as come back; later calls do nothing.
+  void end();
+  bool inFlight() const { return loop_ != nullptr; }
+
+ private:
+  friend class MainLoop;
+  explicit OutsideWork(MainLoop* loop) : loop_(loop) {}
+  MainLoop* loop_ = nullptr;
+};
 
 // The process's one main run loop and its main queue. Everything a screen, provider or
 // handler does runs here. async()/asyncAfter() may be called from any thread; the work
@@ -21,6 +44,11 @@ class Timer;
 //
 // Programs call run() on the main thread with the real clock. Tests install a virtual clock
 // with useVirtualClock() and drive time with advance() and runUntilIdle(); nothing sleeps.
+//
+// On a virtual clock, time moves only when the process has nothing left to do now: nothing due
+// on the main queue and no outside work in flight (OutsideWork). Until a transfer's answer has
+// been posted, runUntilIdle(), advance() and run() wait for it on the real clock, so the answer
+// lands at the virtual instant the transfer started, as if the network took no time.
 class MainLoop {
  public:
   using Work = std::function<void()>;
@@ -38,14 +66,30 @@ class MainLoop {
   // Asks run() to return after the current item. Thread-safe.
   void quit();
 
-  // Tests: run everything that is due now, including work that it queues, until nothing due
-  // remains. Returns the number of items run.
+  // Runs everything that is due now, including work that it queues, until nothing due
+  // remains; on a virtual clock also until no outside work is in flight. Returns the number of
+  // items run.
   std::size_t runUntilIdle();
   // Tests (virtual clock only): move time forward by `seconds`, running every item and timer
   // that falls due on the way, in time order, each at its own instant.
   void advance(double seconds);
-  // Runs due work and waits on the real clock until `seconds` passed (programs, smoke tests).
+  // Runs due work until `seconds` have passed on the loop's clock (programs, smoke tests): on
+  // the real clock it waits for them, on a virtual clock it advances.
   void runFor(double seconds);
+
+  // Holds the calling thread for `seconds` on the loop's clock and runs nothing meanwhile
+  // (a launch screen that stays up): the real clock sleeps; a virtual clock moves forward at
+  // once, after the outside work in flight has come back. Work that falls due meanwhile runs
+  // on the loop's next turn.
+  void hold(double seconds);
+  // Tests: called on the holding thread with the length of every hold, before it starts.
+  // Empty removes the observer.
+  void setHoldObserver(std::function<void(double seconds)> observer);
+
+  // Takes note of outside work that is about to start (see OutsideWork). Thread-safe.
+  OutsideWork beginOutsideWork();
+  // Outside work in flight now.
+  std::size_t outsideWorkCount() const;
 
   const Clock& clock() const { return *clock_; }
   double now() const { return clock_->now(); }
@@ -53,7 +97,7 @@ class MainLoop {
   VirtualClock& useVirtualClock(double startSeconds = 1'700'000'000.0);
   // Installs the real clock and drops all pending work.
   void useRealClock();
-  // Drops all pending work and timers (between tests).
+  // Drops all pending work and timers and the hold observer (between tests).
   void reset();
 
   bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -62,6 +106,7 @@ class MainLoop {
 
  private:
   friend class Timer;
+  friend class OutsideWork;
   MainLoop();
   struct Item {
     Work work;
@@ -69,6 +114,12 @@ class MainLoop {
   // Takes the earliest item due at or before `limit`; false when none.
   bool takeDue(double limit, Work& out);
   bool hasWork(double limit) const;
+  // Runs what is due now; the number of items run.
+  std::size_t drain();
+  // Virtual clock: waits until no outside work is in flight or work falls due on the main
+  // queue. True when work is due.
+  bool waitForOutsideWork();
+  void endOutsideWork();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -77,7 +128,9 @@ class MainLoop {
   std::unique_ptr<Clock> clock_;
   VirtualClock* virtual_ = nullptr;
   bool quit_ = false;
-  std::uint64_t generation_ = 0;  // bumped by reset(); stale timers stop rescheduling
+  std::size_t outsideWork_ = 0;
+  std::function<void(double)> holdObserver_;  // main thread
+  std::uint64_t generation_ = 0;              // bumped by reset(); stale timers stop rescheduling
   std::thread::id mainThread_;
 };
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/SingletonRegistry.h"
+
 namespace corvane::foundation {
 
 namespace {
@@ -115,5 +117,11 @@ bool TimeZoneInfo::isKnownIdentifier(std::string_view zoneId) {
   icu::TimeZone::getUnknown().getID(unknown);
   return id != unknown;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "TimeZoneInfo", [] { TimeZoneInfo::setCurrentForTesting(std::nullopt); });
+}  // namespace
 
 }  // namespace corvane::foundation

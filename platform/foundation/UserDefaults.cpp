@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::foundation {
 
@@ -134,61 +136,58 @@ void UserDefaults::reloadIfChangedLocked() const {
     ::close(fd);
     return;
   }
-  auto parsed = Value::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  auto parsed = json::parse(bytes);
   // A damaged file reads as empty; the next save replaces it.
-  onDisk_ = parsed.is_object() ? std::move(parsed) : Value::object();
+  onDisk_ = parsed.isObject() ? std::move(parsed) : Value::object();
   stamp_ = stampOf(opened);
   loaded_ = true;
   if (heldFd_ >= 0) ::close(heldFd_);
   heldFd_ = fd;
 }
 
-const UserDefaults::Value* UserDefaults::lookupLocked(std::string_view key) const {
-  if (auto found = pending_.find(key); found != pending_.end()) {
-    return found->second ? &*found->second : nullptr;
-  }
+std::optional<UserDefaults::Value> UserDefaults::lookupLocked(std::string_view key) const {
+  if (auto found = pending_.find(key); found != pending_.end()) return found->second;
   reloadIfChangedLocked();
-  auto found = onDisk_.find(key);
-  return found == onDisk_.end() ? nullptr : &*found;
+  if (!onDisk_.contains(key)) return std::nullopt;
+  return onDisk_[key];
 }
 
 std::optional<UserDefaults::Value> UserDefaults::object(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  const Value* value = lookupLocked(key);
-  if (!value) return std::nullopt;
-  return *value;
+  return lookupLocked(key);
 }
 
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  const Value* value = lookupLocked(key);
-  if (!value || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
+  auto value = lookupLocked(key);
+  if (!value || !value->isString()) return std::nullopt;
+  return value->asText();
 }
 
 std::optional<bool> UserDefaults::boolean(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  const Value* value = lookupLocked(key);
-  if (!value || !value->is_boolean()) return std::nullopt;
-  return value->get<bool>();
+  auto value = lookupLocked(key);
+  if (!value || !value->isBool()) return std::nullopt;
+  return value->asBool();
 }
 
 std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  const Value* value = lookupLocked(key);
+  auto value = lookupLocked(key);
   if (!value) return std::nullopt;
-  if (value->is_number_unsigned()) {
-    auto u = value->get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return std::nullopt;
-    return static_cast<std::int64_t>(u);
+  if (value->isInteger()) {
+    // Read from the decimal text: a stored unsigned number past the int64 range is no integer
+    // here, where asInt64() would saturate.
+    const std::string text = value->asText();
+    std::int64_t exact = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return exact;
   }
-  if (value->is_number_integer()) return value->get<std::int64_t>();
-  if (value->is_number_float()) {
-    double d = value->get<double>();
+  if (value->isDouble()) {
+    const double d = value->asDouble();
     // 2^63 itself is out of range; every double below it with no fraction fits.
-    if (!std::isfinite(d) || d != std::trunc(d) || d < -9.223372036854775808e18 ||
-        d >= 9.223372036854775808e18) {
+    if (d != std::trunc(d) || d < -9.223372036854775808e18 || d >= 9.223372036854775808e18) {
       return std::nullopt;
     }
     return static_cast<std::int64_t>(d);
@@ -198,9 +197,9 @@ std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
 
 std::optional<double> UserDefaults::number(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  const Value* value = lookupLocked(key);
-  if (!value || !value->is_number()) return std::nullopt;
-  return value->get<double>();
+  auto value = lookupLocked(key);
+  if (!value || !value->isNumber()) return std::nullopt;
+  return value->asDouble();
 }
 
 UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
@@ -209,15 +208,17 @@ UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
   Value all = onDisk_;
   for (const auto& [key, value] : pending_) {
     if (value) {
-      all[key] = *value;
+      all.set(key, *value);
     } else {
-      all.erase(key);
+      all.remove(key);
     }
   }
   return all;
 }
 
 void UserDefaults::set(std::string_view key, Value value) {
+  // A number that is not finite is stored as null; reads see that at once, not after a save.
+  if (value.isDouble() && !value.renderCompact()) value = Value();
   std::lock_guard lock(mutex_);
   pending_.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
   scheduleSaveLocked();
@@ -255,14 +256,14 @@ bool UserDefaults::saveLocked() {
   Value merged = onDisk_;
   for (const auto& [key, value] : pending_) {
     if (value) {
-      merged[key] = *value;
+      merged.set(key, *value);
     } else {
-      merged.erase(key);
+      merged.remove(key);
     }
   }
-  // Bytes that are not UTF-8 become U+FFFD rather than failing every later save.
-  std::string text = merged.dump(2, ' ', false, Value::error_handler_t::replace) + '\n';
-  if (!DeviceDirectory::writeFileAtomically(file_, text)) return false;
+  // Lenient: bytes that are not UTF-8 become U+FFFD rather than failing every later save.
+  auto text = merged.render({/*indent=*/2, /*sortedKeys=*/true, /*lenient=*/true});
+  if (!text || !DeviceDirectory::writeFileAtomically(file_, *text + '\n')) return false;
   pending_.clear();
   reloadIfChangedLocked();
   return true;
@@ -272,5 +273,14 @@ std::uint64_t UserDefaults::synchronizeCount() const {
   std::lock_guard lock(mutex_);
   return synchronizeCount_;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("UserDefaults", [] {
+      UserDefaults::setSuitesUnavailableForTesting(false);
+      UserDefaults::resetSharedInstancesForTesting();
+    });
+}  // namespace
 
 }  // namespace corvane::foundation

@@ -8,10 +8,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/json/Value.h"
 
 namespace corvane::foundation {
 
@@ -20,8 +21,9 @@ namespace corvane::foundation {
 //   standard()      Containers/<bundle id>/defaults.json  (Bundle::main().bundleIdentifier())
 //   suite(groupId)  AppGroup/<group id>/defaults.json
 //
-// under DeviceDirectory::root(). The file is one JSON object. Values are JSON (string, number,
-// bool, array, object).
+// under DeviceDirectory::root(). The file is one JSON object, members in name order, two spaces
+// an indent. Values are JSON values (string, number, bool, array, object); a number that is not
+// finite is stored as null, bytes of a text that are not UTF-8 as U+FFFD.
 //
 // Writes stay in memory until synchronize(), which merges them over the file's current
 // content and replaces the file atomically (0600 file, 0700 directories). set()/remove() also
@@ -35,7 +37,7 @@ namespace corvane::foundation {
 // same file for the life of the process.
 class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
  public:
-  using Value = nlohmann::json;
+  using Value = json::Value;
 
   // The running deliverable's standard defaults. Never null.
   static std::shared_ptr<UserDefaults> standard();
@@ -91,7 +93,7 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   void reloadIfChangedLocked() const;
   bool saveLocked();
   void scheduleSaveLocked();
-  const Value* lookupLocked(std::string_view key) const;
+  std::optional<Value> lookupLocked(std::string_view key) const;
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;

@@ -3,15 +3,44 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/foundation/NumberFormat.h"
 
 namespace corvane::json {
 
+// The parser's tree. Objects keep their members in insertion order.
+using Raw = nlohmann::ordered_json;
+
+struct Value::Tree {
+  Raw root;
+};
+
+// The parser's side of a Value: its node, and a Value made from a parsed tree.
+struct Access {
+  static const Raw& node(const Value& value) { return *static_cast<const Raw*>(value.node_); }
+  static Value make(Raw raw) {
+    auto tree = std::make_shared<Value::Tree>(Value::Tree{std::move(raw)});
+    const Raw* node = &tree->root;
+    return Value(std::move(tree), node);
+  }
+  static Value child(const Value& parent, const Raw* node) { return Value(parent.root_, node); }
+  // The node of `value` to modify. A tree shared with another Value, or a Value that is a view
+  // into part of a tree, gets its own copy first, so a change is never seen through another
+  // Value.
+  static Raw& mutableNode(Value& value) {
+    if (!value.root_ || value.root_.use_count() > 1 || value.node_ != &value.root_->root) {
+      auto copy = std::make_shared<Value::Tree>(Value::Tree{node(value)});
+      value.node_ = &copy->root;
+      value.root_ = std::move(copy);
+    }
+    return value.root_->root;
+  }
+};
+
 namespace {
 
-using Raw = Value::Raw;
 using foundation::ErrorKind;
 using foundation::makeError;
 
@@ -81,12 +110,42 @@ bool allNumbersFinite(const Raw& root) {
   return true;
 }
 
-foundation::Result<std::string> render(const Raw& raw, int indent) {
-  if (!allNumbersFinite(raw)) {
-    return makeError(ErrorKind::InvalidInput, "JSON rendering failed: a number is not finite");
+// The same tree with the members of every object in name order.
+nlohmann::json sortedCopy(const Raw& raw) {
+  switch (raw.type()) {
+    case Raw::value_t::object: {
+      nlohmann::json out = nlohmann::json::object();
+      for (auto it = raw.begin(); it != raw.end(); ++it) out[it.key()] = sortedCopy(it.value());
+      return out;
+    }
+    case Raw::value_t::array: {
+      nlohmann::json out = nlohmann::json::array();
+      for (const auto& element : raw) out.push_back(sortedCopy(element));
+      return out;
+    }
+    case Raw::value_t::boolean:
+      return raw.get<bool>();
+    case Raw::value_t::number_integer:
+      return raw.get<std::int64_t>();
+    case Raw::value_t::number_unsigned:
+      return raw.get<std::uint64_t>();
+    case Raw::value_t::number_float:
+      return raw.get<double>();
+    case Raw::value_t::string:
+      return raw.get_ref<const std::string&>();
+    default:
+      return nullptr;
+  }
+}
+
+template <class Json>
+foundation::Result<std::string> dump(const Json& json, const Value::RenderStyle& style) {
+  if (style.lenient) {
+    // Not-finite numbers come out as null; bad bytes as U+FFFD.
+    return json.dump(style.indent, ' ', false, Json::error_handler_t::replace);
   }
   try {
-    return raw.dump(indent);
+    return json.dump(style.indent);
   } catch (const std::exception&) {
     // nlohmann throws on strings that are not UTF-8.
     return makeError(ErrorKind::InvalidInput, "JSON rendering failed: a string is not UTF-8");
@@ -97,20 +156,25 @@ foundation::Result<std::string> render(const Raw& raw, int indent) {
 
 Value::Value() : node_(&sharedNull()) {}
 Value::Value(std::nullptr_t) : Value() {}
-Value::Value(bool value) : Value(Raw(value)) {}
-Value::Value(double value) : Value(Raw(value)) {}
-Value::Value(const char* value) : Value(Raw(value ? std::string(value) : std::string())) {}
-Value::Value(std::string value) : Value(Raw(std::move(value))) {}
-Value::Value(std::string_view value) : Value(Raw(std::string(value))) {}
+Value::Value(bool value) : Value(Access::make(Raw(value))) {}
+Value::Value(double value) : Value(Access::make(Raw(value))) {}
+Value::Value(const char* value)
+    : Value(Access::make(Raw(value ? std::string(value) : std::string()))) {}
+Value::Value(std::string value) : Value(Access::make(Raw(std::move(value)))) {}
+Value::Value(std::string_view value) : Value(Access::make(Raw(std::string(value)))) {}
 
-Value::Value(Raw raw) : root_(std::make_shared<Raw>(std::move(raw))), node_(root_.get()) {}
+Value Value::fromSigned(std::int64_t value) {
+  return Access::make(Raw(value));
+}
 
-Value Value::fromRaw(Raw raw) {
-  return Value(std::move(raw));
+Value Value::fromUnsigned(std::uint64_t value) {
+  return Access::make(Raw(value > static_cast<std::uint64_t>(kInt64Max)
+                              ? kInt64Max
+                              : static_cast<std::int64_t>(value)));
 }
 
 Value Value::object() {
-  return Value(Raw::object());
+  return Access::make(Raw::object());
 }
 
 Value Value::object(std::initializer_list<std::pair<std::string, Value>> members) {
@@ -120,7 +184,7 @@ Value Value::object(std::initializer_list<std::pair<std::string, Value>> members
 }
 
 Value Value::array() {
-  return Value(Raw::array());
+  return Access::make(Raw::array());
 }
 
 Value Value::array(std::initializer_list<Value> elements) {
@@ -136,7 +200,7 @@ Value Value::array(const std::vector<Value>& elements) {
 }
 
 Type Value::type() const {
-  switch (node_->type()) {
+  switch (Access::node(*this).type()) {
     case Raw::value_t::boolean:
       return Type::Bool;
     case Raw::value_t::number_integer:
@@ -159,71 +223,69 @@ bool Value::isNull() const {
   return type() == Type::Null;
 }
 bool Value::isBool() const {
-  return node_->is_boolean();
+  return Access::node(*this).is_boolean();
 }
 bool Value::isNumber() const {
-  return node_->is_number();
+  return Access::node(*this).is_number();
 }
 bool Value::isInteger() const {
-  return node_->is_number_integer();
+  return Access::node(*this).is_number_integer();
 }
 bool Value::isDouble() const {
-  return node_->is_number_float();
+  return Access::node(*this).is_number_float();
 }
 bool Value::isString() const {
-  return node_->is_string();
+  return Access::node(*this).is_string();
 }
 bool Value::isArray() const {
-  return node_->is_array();
+  return Access::node(*this).is_array();
 }
 bool Value::isObject() const {
-  return node_->is_object();
-}
-
-Value Value::child(const Raw* node) const {
-  return Value(root_, node);
+  return Access::node(*this).is_object();
 }
 
 Value Value::operator[](std::string_view key) const {
-  if (!node_->is_object()) return Value();
-  auto it = node_->find(key);
-  if (it == node_->end()) return Value();
-  return child(&*it);
+  if (!Access::node(*this).is_object()) return Value();
+  auto it = Access::node(*this).find(key);
+  if (it == Access::node(*this).end()) return Value();
+  return Access::child(*this, &*it);
 }
 
 Value Value::element(std::size_t index) const {
-  if (!node_->is_array() || index >= node_->size()) return Value();
-  return child(&(*node_)[index]);
+  if (!Access::node(*this).is_array() || index >= Access::node(*this).size()) return Value();
+  return Access::child(*this, &Access::node(*this)[index]);
 }
 
 bool Value::contains(std::string_view key) const {
-  return node_->is_object() && node_->find(key) != node_->end();
+  return Access::node(*this).is_object() &&
+         Access::node(*this).find(key) != Access::node(*this).end();
 }
 
 std::size_t Value::size() const {
-  return node_->is_structured() ? node_->size() : 0;
+  return Access::node(*this).is_structured() ? Access::node(*this).size() : 0;
 }
 
 std::vector<std::string> Value::keys() const {
   std::vector<std::string> names;
-  if (!node_->is_object()) return names;
-  names.reserve(node_->size());
-  for (auto it = node_->begin(); it != node_->end(); ++it) names.push_back(it.key());
+  if (!Access::node(*this).is_object()) return names;
+  names.reserve(Access::node(*this).size());
+  for (auto it = Access::node(*this).begin(); it != Access::node(*this).end(); ++it)
+    names.push_back(it.key());
   return names;
 }
 
 std::string Value::asText(std::string_view fallback) const {
-  switch (node_->type()) {
+  switch (Access::node(*this).type()) {
     case Raw::value_t::string:
-      return node_->get_ref<const std::string&>();
+      return Access::node(*this).get_ref<const std::string&>();
     case Raw::value_t::boolean:
-      return node_->get<bool>() ? "true" : "false";
+      return Access::node(*this).get<bool>() ? "true" : "false";
     case Raw::value_t::number_integer:
-      return std::to_string(node_->get<std::int64_t>());
+      return std::to_string(Access::node(*this).get<std::int64_t>());
     case Raw::value_t::number_unsigned:
-      return std::to_string(node_->get<std::uint64_t>());
+      return std::to_string(Access::node(*this).get<std::uint64_t>());
     case Raw::value_t::number_float: {
-      double value = node_->get<double>();
+      double value = Access::node(*this).get<double>();
       return foundation::shortestDecimal(std::isfinite(value) ? value : 0.0);
     }
     default:
@@ -232,20 +294,21 @@ std::string Value::asText(std::string_view fallback) const {
 }
 
 double Value::asDouble(double fallback) const {
-  switch (node_->type()) {
+  switch (Access::node(*this).type()) {
     case Raw::value_t::number_integer:
-      return static_cast<double>(node_->get<std::int64_t>());
+      return static_cast<double>(Access::node(*this).get<std::int64_t>());
     case Raw::value_t::number_unsigned:
-      return static_cast<double>(node_->get<std::uint64_t>());
+      return static_cast<double>(Access::node(*this).get<std::uint64_t>());
     case Raw::value_t::number_float: {
-      double value = node_->get<double>();
+      double value = Access::node(*this).get<double>();
       return std::isfinite(value) ? value : 0.0;
     }
     case Raw::value_t::boolean:
-      return node_->get<bool>() ? 1.0 : 0.0;
+      return Access::node(*this).get<bool>() ? 1.0 : 0.0;
     case Raw::value_t::string: {
       double value = 0;
-      return parseDecimal(node_->get_ref<const std::string&>(), value) ? value : fallback;
+      return parseDecimal(Access::node(*this).get_ref<const std::string&>(), value) ? value
+                                                                                    : fallback;
     }
     default:
       return fallback;
@@ -253,20 +316,20 @@ double Value::asDouble(double fallback) const {
 }
 
 std::int64_t Value::asInt64(std::int64_t fallback) const {
-  switch (node_->type()) {
+  switch (Access::node(*this).type()) {
     case Raw::value_t::number_integer:
-      return node_->get<std::int64_t>();
+      return Access::node(*this).get<std::int64_t>();
     case Raw::value_t::number_unsigned: {
-      auto value = node_->get<std::uint64_t>();
+      auto value = Access::node(*this).get<std::uint64_t>();
       return value > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max
                                                            : static_cast<std::int64_t>(value);
     }
     case Raw::value_t::number_float:
-      return saturatingTruncate(node_->get<double>());
+      return saturatingTruncate(Access::node(*this).get<double>());
     case Raw::value_t::boolean:
-      return node_->get<bool>() ? 1 : 0;
+      return Access::node(*this).get<bool>() ? 1 : 0;
     case Raw::value_t::string: {
-      const auto& text = node_->get_ref<const std::string&>();
+      const auto& text = Access::node(*this).get_ref<const std::string&>();
       std::int64_t exact = 0;
       if (parseInteger(text, exact)) return exact;  // exact beyond 2^53
       double value = 0;
@@ -278,60 +341,65 @@ std::int64_t Value::asInt64(std::int64_t fallback) const {
 }
 
 bool Value::asBool(bool fallback) const {
-  return node_->is_boolean() ? node_->get<bool>() : fallback;
+  return Access::node(*this).is_boolean() ? Access::node(*this).get<bool>() : fallback;
 }
 
 std::vector<Value> Value::asArray() const {
   std::vector<Value> elements;
-  if (!node_->is_array()) return elements;
-  elements.reserve(node_->size());
-  for (const auto& element : *node_) elements.push_back(child(&element));
+  if (!Access::node(*this).is_array()) return elements;
+  elements.reserve(Access::node(*this).size());
+  for (const auto& element : Access::node(*this))
+    elements.push_back(Access::child(*this, &element));
   return elements;
 }
 
-Value::Raw& Value::mutableNode() {
-  // A tree shared with another Value, or a Value that is a view into part of a tree, gets
-  // its own copy first, so a change is never seen through another Value.
-  if (!root_ || root_.use_count() > 1 || node_ != root_.get()) {
-    root_ = std::make_shared<Raw>(*node_);
-    node_ = root_.get();
-  }
-  return *root_;
-}
-
 Value& Value::set(std::string_view key, Value value) {
-  Raw& node = mutableNode();
+  Raw& node = Access::mutableNode(*this);
   if (!node.is_object()) node = Raw::object();
-  node[std::string(key)] = value.raw();  // an existing member keeps its position
+  node[std::string(key)] = Access::node(value);  // an existing member keeps its position
   return *this;
 }
 
 Value& Value::append(Value value) {
-  Raw& node = mutableNode();
+  Raw& node = Access::mutableNode(*this);
   if (!node.is_array()) node = Raw::array();
-  node.push_back(value.raw());
+  node.push_back(Access::node(value));
   return *this;
 }
 
 bool Value::remove(std::string_view key) {
   if (!contains(key)) return false;
-  Raw& node = mutableNode();
+  Raw& node = Access::mutableNode(*this);
   node.erase(node.find(key));
   return true;
 }
 
+foundation::Result<std::string> Value::render(const RenderStyle& style) const {
+  const Raw& node = Access::node(*this);
+  if (!style.lenient && !allNumbersFinite(node)) {
+    return makeError(ErrorKind::InvalidInput, "JSON rendering failed: a number is not finite");
+  }
+  if (style.sortedKeys) return dump(sortedCopy(node), style);
+  return dump(node, style);
+}
+
 foundation::Result<std::string> Value::renderPretty(int indent) const {
-  return render(*node_, indent < 0 ? 0 : indent);
+  return render({indent < 0 ? 0 : indent, false, false});
 }
 
 foundation::Result<std::string> Value::renderCompact() const {
-  return render(*node_, -1);
+  return render({});
+}
+
+bool Value::operator==(const Value& other) const {
+  // JSON equality: the members of an object are compared whatever their order.
+  return sortedCopy(Access::node(*this)) == sortedCopy(Access::node(other));
 }
 
 foundation::Result<Value> tryParse(std::string_view text) {
   Raw raw = Raw::parse(text, nullptr, /*allow_exceptions=*/false);
   if (raw.is_discarded()) return makeError(ErrorKind::Parse, "the text is not JSON");
-  return Value::fromRaw(std::move(raw));
+  return Access::make(std::move(raw));
 }
 
 Value parse(std::string_view text) {

@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/foundation/Result.h"
 
 namespace corvane::json {
@@ -39,8 +37,6 @@ enum class Type { Null, Bool, Integer, Double, String, Array, Object };
 //             integers (and integer strings) are read exactly.
 class Value {
  public:
-  using Raw = nlohmann::ordered_json;
-
   Value();                // null
   Value(std::nullptr_t);  // NOLINT(google-explicit-constructor)
   Value(bool value);      // NOLINT(google-explicit-constructor)
@@ -53,8 +49,6 @@ class Value {
   Value(const char* value);       // NOLINT(google-explicit-constructor)
   Value(std::string value);       // NOLINT(google-explicit-constructor)
   Value(std::string_view value);  // NOLINT(google-explicit-constructor)
-  // Wraps an nlohmann value (for types with to_json).
-  static Value fromRaw(Raw raw);
 
   // Builders.
   static Value object();
@@ -105,35 +99,42 @@ class Value {
   // Removes a member; false when there was none.
   bool remove(std::string_view key);
 
+  // How render() writes a value.
+  struct RenderStyle {
+    int indent = -1;          // spaces a level, one member or element a line; negative: one line
+    bool sortedKeys = false;  // members by name (byte order) at every level, not as inserted
+    bool lenient = false;     // see render()
+  };
   // Renders the value as UTF-8 JSON text. Fails (ErrorKind::InvalidInput) when a number is not
-  // finite or a string is not valid UTF-8; never writes "null" in place of a number.
+  // finite or a string is not valid UTF-8, unless the style is lenient: then such a number is
+  // written as null and each byte that is not UTF-8 as U+FFFD.
+  foundation::Result<std::string> render(const RenderStyle& style) const;
   foundation::Result<std::string> renderPretty(int indent = 2) const;
   foundation::Result<std::string> renderCompact() const;
 
-  // The underlying value, for nlohmann's from_json / to_json.
-  const Raw& raw() const { return *node_; }
-
-  bool operator==(const Value& other) const { return raw() == other.raw(); }
+  // Equal when both hold the same JSON: objects with the same members in any order, numbers of
+  // equal value (1 == 1.0).
+  bool operator==(const Value& other) const;
 
  private:
-  Value(std::shared_ptr<Raw> root, const Raw* node) : root_(std::move(root)), node_(node) {}
-  explicit Value(Raw raw);
+  // The parsed document a Value points into; defined with the parser.
+  struct Tree;
+  Value(std::shared_ptr<Tree> root, const void* node) : root_(std::move(root)), node_(node) {}
+  static Value fromSigned(std::int64_t value);
+  static Value fromUnsigned(std::uint64_t value);  // saturates above the int64 range
   template <class T>
   static Value fromInteger(T value) {
     if constexpr (std::is_unsigned_v<T>) {
-      if (value > static_cast<std::make_unsigned_t<std::int64_t>>(INT64_MAX)) {
-        return Value(Raw(INT64_MAX));
-      }
+      return fromUnsigned(value);
+    } else {
+      return fromSigned(value);
     }
-    return Value(Raw(static_cast<std::int64_t>(value)));
   }
-  // Makes this Value the sole owner of its node before a modification.
-  Raw& mutableNode();
-  Value child(const Raw* node) const;
+  friend struct Access;  // the parser's side of the tree
   Value element(std::size_t index) const;
 
-  std::shared_ptr<Raw> root_;  // null for the shared null value
-  const Raw* node_;            // inside *root_, or the shared null
+  std::shared_ptr<Tree> root_;  // null for the shared null value
+  const void* node_;            // a node inside *root_, or the shared null
 };
 
 // Parses JSON text (a bare top-level scalar is accepted). Never throws.

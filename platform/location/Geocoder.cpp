@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::location {
 
@@ -88,5 +89,11 @@ void FakeGeocoder::answerAutomatically(std::optional<std::vector<Placemark>> pla
                                        std::optional<foundation::Error> error) {
   automatic_ = Answer{std::move(placemarks), std::move(error)};
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("Geocoder", [] { Geocoder::setFactory({}); });
+}  // namespace
 
 }  // namespace corvane::location

@@ -3,12 +3,13 @@
 #include <array>
 #include <cmath>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
+#include "platform/json/Value.h"
 
 namespace corvane::location {
 
@@ -146,18 +147,15 @@ DeviceLocationManager::FileState DeviceLocationManager::readFile() {
   FileState state;
   auto text = DeviceDirectory::readFile(DeviceDirectory::systemDir() / std::string(kFileName));
   if (!text) return state;
-  auto value = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return state;
-  if (auto it = value.find("status"); it != value.end() && it->is_string()) {
-    state.status = authorizationStatusFromString(it->get<std::string>());
+  const auto value = json::parse(*text);
+  if (!value.isObject()) return state;
+  if (value["status"].isString()) {
+    state.status = authorizationStatusFromString(value["status"].asText());
   }
-  auto lat = value.find("latitude");
-  auto lon = value.find("longitude");
-  if (lat != value.end() && lon != value.end() && lat->is_number() && lon->is_number()) {
-    const double latitude = lat->get<double>();
-    const double longitude = lon->get<double>();
-    if (std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0 &&
-        std::fabs(longitude) <= 180.0) {
+  if (value["latitude"].isNumber() && value["longitude"].isNumber()) {
+    const double latitude = value["latitude"].asDouble();
+    const double longitude = value["longitude"].asDouble();
+    if (std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0) {
       state.position = LocationCoordinate2D{latitude, longitude};
     }
   }
@@ -191,14 +189,16 @@ void DeviceLocationManager::requestWhenInUseAuthorization() {
     }
     const auto answer = file.position ? LocationAuthorizationStatus::AuthorizedWhenInUse
                                       : LocationAuthorizationStatus::Denied;
-    nlohmann::ordered_json stored = {{"status", std::string(toString(answer))}};
+    auto stored = json::Value::object({{"status", std::string(toString(answer))}});
     if (file.position) {
-      stored["latitude"] = file.position->latitude;
-      stored["longitude"] = file.position->longitude;
+      stored.set("latitude", file.position->latitude);
+      stored.set("longitude", file.position->longitude);
     }
     // A failed write only means the question is asked again next time.
-    (void)DeviceDirectory::writeFileAtomically(
-        DeviceDirectory::systemDir() / std::string(kFileName), stored.dump(2) + "\n");
+    if (auto text = stored.renderPretty(2)) {
+      (void)DeviceDirectory::writeFileAtomically(
+          DeviceDirectory::systemDir() / std::string(kFileName), *text + "\n");
+    }
     self.position_ = file.position;
     self.changeAuthorizationStatus(answer);
     if (self.isUpdatingLocation() && isAuthorized(answer)) self.startUpdatingLocation();
@@ -254,5 +254,11 @@ void FakeLocationManager::stopUpdatingLocation() {
 void FakeLocationManager::setAuthorizationStatus(LocationAuthorizationStatus status) {
   changeAuthorizationStatus(status);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("LocationManager", [] { LocationManager::setFactory({}); });
+}  // namespace
 
 }  // namespace corvane::location

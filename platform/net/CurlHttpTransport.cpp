@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/MainLoop.h"
 
 namespace corvane::net {
 
@@ -236,6 +237,15 @@ CurlHttpTransport::~CurlHttpTransport() {
 }
 
 void CurlHttpTransport::start(HttpRequest request, Completion done) {
+  // The network is work outside the main loop: a loop on a virtual clock waits for the answer
+  // before it moves time. The note ends once the completion has run (it posts the answer to
+  // the main queue), or when a transfer that never completes is dropped.
+  auto inFlight =
+      std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+  done = [done = std::move(done), inFlight](foundation::Result<HttpResponse> result) {
+    done(std::move(result));
+    inFlight->end();
+  };
   {
     std::lock_guard lock(worker_->mutex);
     if (!worker_->stopping) {

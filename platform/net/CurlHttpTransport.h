@@ -10,7 +10,8 @@ namespace corvane::net {
 // transport through one multi handle. HTTP and HTTPS only, TLS peer and host verification
 // always on (with the request's CA file when it names one), redirects followed (at most 5),
 // no signals. Destroying it stops the worker and completes unfinished transfers with
-// ErrorKind::Cancelled. Thread-safe.
+// ErrorKind::Cancelled. Each transfer is outside work of the main loop (foundation::OutsideWork)
+// until its completion has run. Thread-safe.
 class CurlHttpTransport final : public HttpTransport {
  public:
   CurlHttpTransport();

@@ -1,6 +1,8 @@
 #include "platform/security/OpenSslHandles.h"
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/x509.h>
 
 namespace corvane::security {
 
@@ -9,6 +11,12 @@ void PkeyDeleter::operator()(EVP_PKEY* key) const {
 }
 void PkeyContextDeleter::operator()(EVP_PKEY_CTX* context) const {
   EVP_PKEY_CTX_free(context);
+}
+void X509Deleter::operator()(X509* certificate) const {
+  X509_free(certificate);
+}
+void BioDeleter::operator()(BIO* bio) const {
+  BIO_free(bio);
 }
 
 }  // namespace corvane::security

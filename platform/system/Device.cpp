@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/system/SystemFiles.h"
 
@@ -50,9 +51,8 @@ Device& Device::current() {
 }
 
 std::string Device::name() const {
-  if (auto file = readSystemFile("device.json")) {
-    auto found = file->find("name");
-    if (found != file->end() && found->is_string()) return found->get<std::string>();
+  if (auto file = readSystemFile("device.json"); file && (*file)["name"].isString()) {
+    return (*file)["name"].asText();
   }
   std::array<char, 256> host{};
   if (::gethostname(host.data(), host.size() - 1) == 0 && host[0] != '\0') return host.data();
@@ -144,5 +144,11 @@ void Device::resetForTesting() {
   batteryOverride_.reset();
   powerSupplyDir_ = "/sys/class/power_supply";
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("Device", [] { Device::current().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

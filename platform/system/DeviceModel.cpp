@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
@@ -110,18 +111,12 @@ Identity identityFromName(std::string_view text, bool simulator) {
 Identity configuredIdentity() {
   auto file = readSystemFile("device.json");
   bool simulator = false;
-  if (file) {
-    auto flag = file->find("simulator");
-    simulator = flag != file->end() && flag->is_boolean() && flag->get<bool>();
-  }
+  if (file) simulator = (*file)["simulator"].asBool();
   if (const char* env = std::getenv("CORVANE_DEVICE_MODEL"); env && *env) {
     return identityFromName(env, simulator);
   }
-  if (file) {
-    auto model = file->find("model");
-    if (model != file->end() && model->is_string()) {
-      return identityFromName(model->get<std::string>(), simulator);
-    }
+  if (file && (*file)["model"].isString()) {
+    return identityFromName((*file)["model"].asText(), simulator);
   }
   return {DeviceModel::kDefault, simulator};
 }
@@ -201,5 +196,11 @@ void DeviceModel::setCurrentForTesting(std::optional<Model> model, bool simulato
     testIdentity().reset();
   }
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "DeviceModel", [] { DeviceModel::setCurrentForTesting(std::nullopt); });
+}  // namespace
 
 }  // namespace corvane::system

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/SingletonRegistry.h"
+
 namespace corvane::system {
 
 namespace {
@@ -52,5 +54,11 @@ void ImpactFeedbackGenerator::resetForTesting() {
   gPrepares = 0;
   setObserver({});
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "ImpactFeedbackGenerator", [] { ImpactFeedbackGenerator::resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

@@ -17,7 +17,6 @@ using foundation::DeviceDirectory;
 using foundation::ErrorKind;
 using foundation::MainLoop;
 using foundation::makeError;
-using Raw = json::Value::Raw;  // keeps member order, so a content state is written as given
 
 std::filesystem::path storePath() {
   return DeviceDirectory::systemDir() / std::string(LiveActivityCenter::kFileName);
@@ -35,45 +34,42 @@ std::optional<ActivityState> stateFromString(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<LiveActivity> activityFromRaw(const Raw& raw) {
-  if (!raw.is_object()) return std::nullopt;
-  auto id = raw.find("id");
-  auto type = raw.find("attributesType");
-  auto state = raw.find("state");
-  if (id == raw.end() || !id->is_string() || type == raw.end() || !type->is_string() ||
-      state == raw.end() || !state->is_string()) {
+std::optional<LiveActivity> activityFrom(const json::Value& value) {
+  if (!value["id"].isString() || !value["attributesType"].isString() ||
+      !value["state"].isString()) {
     return std::nullopt;
   }
-  auto parsedState = stateFromString(state->get<std::string>());
+  auto parsedState = stateFromString(value["state"].asText());
   if (!parsedState) return std::nullopt;
   LiveActivity activity;
-  activity.id = id->get<std::string>();
-  activity.attributesType = type->get<std::string>();
+  activity.id = value["id"].asText();
+  activity.attributesType = value["attributesType"].asText();
   activity.state = *parsedState;
-  if (auto it = raw.find("attributes"); it != raw.end())
-    activity.attributes = json::Value::fromRaw(*it);
-  if (auto it = raw.find("contentState"); it != raw.end()) {
-    activity.contentState = json::Value::fromRaw(*it);
-  }
-  activity.startedAt = raw.value("startedAt", 0.0);
-  activity.updatedAt = raw.value("updatedAt", activity.startedAt);
-  if (auto it = raw.find("dismissAt"); it != raw.end() && it->is_number()) {
-    activity.dismissAt = it->get<double>();
-  }
+  if (value.contains("attributes")) activity.attributes = value["attributes"];
+  if (value.contains("contentState")) activity.contentState = value["contentState"];
+  auto number = [&value](const char* key) -> std::optional<double> {
+    if (!value[key].isNumber()) return std::nullopt;
+    return value[key].asDouble();
+  };
+  activity.startedAt = number("startedAt").value_or(0.0);
+  activity.updatedAt = number("updatedAt").value_or(activity.startedAt);
+  activity.dismissAt = number("dismissAt");
   return activity;
 }
 
-Raw activityToRaw(const LiveActivity& activity) {
-  Raw raw = Raw::object();
-  raw["id"] = activity.id;
-  raw["attributesType"] = activity.attributesType;
-  raw["attributes"] = activity.attributes.isObject() ? activity.attributes.raw() : Raw::object();
-  raw["contentState"] = activity.contentState.raw();
-  raw["state"] = std::string(toString(activity.state));
-  raw["startedAt"] = activity.startedAt;
-  raw["updatedAt"] = activity.updatedAt;
-  if (activity.dismissAt) raw["dismissAt"] = *activity.dismissAt;
-  return raw;
+// Members in this order, and a content state's own order kept, as the widgets read them.
+json::Value activityToValue(const LiveActivity& activity) {
+  auto value = json::Value::object();
+  value.set("id", activity.id);
+  value.set("attributesType", activity.attributesType);
+  value.set("attributes",
+            activity.attributes.isObject() ? activity.attributes : json::Value::object());
+  value.set("contentState", activity.contentState);
+  value.set("state", std::string(toString(activity.state)));
+  value.set("startedAt", activity.startedAt);
+  value.set("updatedAt", activity.updatedAt);
+  if (activity.dismissAt) value.set("dismissAt", *activity.dismissAt);
+  return value;
 }
 
 // Active activities past their lifetime end as if the system had ended them then, with the
@@ -92,16 +88,11 @@ Store readStore() {
   Store store;
   auto text = DeviceDirectory::readFile(storePath());
   if (!text) return store;
-  auto raw = Raw::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!raw.is_object()) return store;
-  if (auto it = raw.find("enabled"); it != raw.end() && it->is_boolean()) {
-    store.enabled = it->get<bool>();
-  }
-  if (auto it = raw.find("activities"); it != raw.end() && it->is_array()) {
-    for (const auto& element : *it) {
-      if (auto activity = activityFromRaw(element))
-        store.activities.push_back(std::move(*activity));
-    }
+  auto value = json::parse(*text);
+  if (!value.isObject()) return store;
+  store.enabled = value["enabled"].asBool(true);
+  for (const auto& element : value["activities"].asArray()) {
+    if (auto activity = activityFrom(element)) store.activities.push_back(std::move(*activity));
   }
   endExpired(store.activities, MainLoop::main().now());
   return store;
@@ -114,12 +105,13 @@ foundation::Status writeStore(Store store) {
     return activity.state == ActivityState::Ended && activity.dismissAt &&
            *activity.dismissAt <= now;
   });
-  Raw raw = Raw::object();
-  raw["enabled"] = store.enabled;
-  raw["activities"] = Raw::array();
-  for (const auto& activity : store.activities)
-    raw["activities"].push_back(activityToRaw(activity));
-  return DeviceDirectory::writeFileAtomically(storePath(), raw.dump(2) + "\n");
+  auto activities = json::Value::array();
+  for (const auto& activity : store.activities) activities.append(activityToValue(activity));
+  const auto value =
+      json::Value::object({{"enabled", store.enabled}, {"activities", std::move(activities)}});
+  auto text = value.render({/*indent=*/2, /*sortedKeys=*/false, /*lenient=*/true});
+  if (!text) return text.error();
+  return DeviceDirectory::writeFileAtomically(storePath(), *text + "\n");
 }
 
 // A random version-4 identifier in the phone's upper-case form.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
@@ -10,12 +11,11 @@ namespace corvane::system {
 namespace {
 constexpr std::string_view kDecisionFile = "notifications.json";
 
-AuthorizationStatus statusFrom(const std::optional<nlohmann::json>& file) {
-  if (!file) return AuthorizationStatus::NotDetermined;
-  auto found = file->find("authorization");
-  if (found == file->end() || !found->is_string()) return AuthorizationStatus::NotDetermined;
-  if (*found == "granted") return AuthorizationStatus::Authorized;
-  if (*found == "denied") return AuthorizationStatus::Denied;
+AuthorizationStatus statusFrom(const std::optional<json::Value>& file) {
+  if (!file || !(*file)["authorization"].isString()) return AuthorizationStatus::NotDetermined;
+  const std::string answer = (*file)["authorization"].asText();
+  if (answer == "granted") return AuthorizationStatus::Authorized;
+  if (answer == "denied") return AuthorizationStatus::Denied;
   return AuthorizationStatus::NotDetermined;
 }
 }  // namespace
@@ -45,7 +45,6 @@ AuthorizationStatus NotificationCenter::authorizationStatus() const {
 
 bool NotificationCenter::answer(NotificationOptions options,
                                 std::optional<foundation::Error>& error) {
-  std::lock_guard decisionLock(decisionMutex_);
   auto stored = statusFrom(readSystemFile(kDecisionFile));
   if (stored != AuthorizationStatus::NotDetermined)
     return stored == AuthorizationStatus::Authorized;
@@ -55,9 +54,11 @@ bool NotificationCenter::answer(NotificationOptions options,
     allow = promptAnswer_;
     ++promptCount_;
   }
-  nlohmann::json decision = {
-      {"authorization", allow ? "granted" : "denied"},
-      {"options", {{"badge", options.badge}, {"sound", options.sound}, {"alert", options.alert}}}};
+  const auto decision =
+      json::Value::object({{"authorization", allow ? "granted" : "denied"},
+                           {"options", json::Value::object({{"badge", options.badge},
+                                                            {"sound", options.sound},
+                                                            {"alert", options.alert}})}});
   auto written = writeSystemFile(kDecisionFile, decision);
   if (!written) error = written.error();
   return allow;
@@ -65,26 +66,18 @@ bool NotificationCenter::answer(NotificationOptions options,
 
 void NotificationCenter::requestAuthorization(NotificationOptions options,
                                               AuthorizationCompletion completion) {
-  std::lock_guard lock(mutex_);
-  workers_.emplace_back([this, options, completion = std::move(completion)] {
+  auto inFlight =
+      std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+  queue_.post([this, options, completion = std::move(completion), inFlight] {
     std::optional<foundation::Error> error;
     bool granted = answer(options, error);
     if (completion) completion(granted, std::move(error));
+    inFlight->end();
   });
 }
 
 void NotificationCenter::waitUntilIdle() {
-  for (;;) {
-    std::vector<std::thread> pending;
-    {
-      std::lock_guard lock(mutex_);
-      pending.swap(workers_);
-    }
-    if (pending.empty()) return;
-    for (auto& worker : pending) {
-      if (worker.joinable()) worker.join();
-    }
-  }
+  queue_.waitUntilIdle();
 }
 
 void NotificationCenter::deliver(Notification notification,
@@ -127,5 +120,11 @@ void NotificationCenter::resetForTesting() {
   promptAnswer_ = true;
   promptCount_ = 0;
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "NotificationCenter", [] { NotificationCenter::current().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

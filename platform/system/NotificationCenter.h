@@ -4,13 +4,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/SerialQueue.h"
+#include "platform/json/Value.h"
 
 namespace corvane::system {
 
@@ -29,7 +28,7 @@ enum class AuthorizationStatus { NotDetermined, Denied, Authorized };
 // A delivered notification; `userInfo` is its content's dictionary (a JSON object).
 struct Notification {
   std::string identifier;
-  nlohmann::json userInfo = nlohmann::json::object();
+  json::Value userInfo = json::Value::object();
 };
 
 // The user's answer to a notification (a tap opens the app with the default action).
@@ -53,11 +52,13 @@ class NotificationCenterDelegate {
 
 // The process's notification centre.
 //
-// requestAuthorization() answers on a worker thread of the centre, never on the main thread and
-// never inside the call. The first request asks "the user" (on a desktop nobody is asked: the
-// answer is the prompt answer, "allow" unless a test or a user changed it); the decision is
-// stored in System/notifications.json and every later request, in this process or the next,
-// answers from it. A user may edit that file ("authorization": "granted" or "denied").
+// requestAuthorization() answers on the centre's own queue (a worker thread, one answer after
+// the other), never on the main thread and never inside the call. Until the answer's completion
+// has run, the request is outside work of the main loop (foundation::OutsideWork). The first
+// request asks "the user" (on a desktop nobody is asked: the answer is the prompt answer, "allow"
+// unless a test or a user changed it); the decision is stored in System/notifications.json and
+// every later request, in this process or the next, answers from it. A user may edit that file
+// ("authorization": "granted" or "denied").
 //
 // The delegate is held weakly. deliver() and respond() hand a notification to the delegate on
 // the next turn of the main loop (what the system does when one arrives).
@@ -69,14 +70,14 @@ class NotificationCenter {
   static NotificationCenter& current();
 
   NotificationCenter() = default;
-  ~NotificationCenter();  // waits for pending answers
+  ~NotificationCenter();  // delivers pending answers first
   NotificationCenter(const NotificationCenter&) = delete;
   NotificationCenter& operator=(const NotificationCenter&) = delete;
 
   std::shared_ptr<NotificationCenterDelegate> delegate() const;
   void setDelegate(std::weak_ptr<NotificationCenterDelegate> delegate);
 
-  // Thread-safe. The completion runs on a worker thread.
+  // Thread-safe. The completion runs on the centre's queue.
   void requestAuthorization(NotificationOptions options, AuthorizationCompletion completion);
   // The stored decision (NotDetermined before the first request).
   AuthorizationStatus authorizationStatus() const;
@@ -100,11 +101,12 @@ class NotificationCenter {
   bool answer(NotificationOptions options, std::optional<foundation::Error>& error);
 
   mutable std::mutex mutex_;
-  std::mutex decisionMutex_;  // one prompt even when two requests race
   std::weak_ptr<NotificationCenterDelegate> delegate_;
-  std::vector<std::thread> workers_;
   bool promptAnswer_ = true;
   std::size_t promptCount_ = 0;
+  // Answers one request at a time, so two requests never both prompt. Last member: it finishes
+  // its work before the rest goes away.
+  foundation::SerialQueue queue_;
 };
 
 }  // namespace corvane::system

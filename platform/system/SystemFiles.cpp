@@ -8,17 +8,19 @@ namespace corvane::system {
 
 using foundation::DeviceDirectory;
 
-std::optional<nlohmann::json> readSystemFile(std::string_view name) {
+std::optional<json::Value> readSystemFile(std::string_view name) {
   auto text = DeviceDirectory::readFile(DeviceDirectory::systemDir() / std::string(name));
   if (!text) return std::nullopt;
-  auto value = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return std::nullopt;
+  auto value = json::parse(*text);
+  if (!value.isObject()) return std::nullopt;
   return value;
 }
 
-foundation::Status writeSystemFile(std::string_view name, const nlohmann::json& value) {
+foundation::Status writeSystemFile(std::string_view name, const json::Value& value) {
+  auto text = value.render({/*indent=*/2, /*sortedKeys=*/true, /*lenient=*/true});
+  if (!text) return text.error();
   return DeviceDirectory::writeFileAtomically(DeviceDirectory::systemDir() / std::string(name),
-                                              value.dump(2) + "\n");
+                                              *text + "\n");
 }
 
 }  // namespace corvane::system

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
@@ -18,10 +19,9 @@ std::optional<Override>& testOverride() {
   return value;
 }
 
-std::optional<std::string> stringField(const nlohmann::json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+std::optional<std::string> stringField(const json::Value& object, const char* key) {
+  if (!object[key].isString()) return std::nullopt;
+  return object[key].asText();
 }
 }  // namespace
 
@@ -51,5 +51,11 @@ void TelephonyNetworkInfo::resetForTesting() {
   std::lock_guard lock(gMutex);
   testOverride().reset();
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "TelephonyNetworkInfo", [] { TelephonyNetworkInfo::resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/Device.h"
 
 extern char** environ;
@@ -148,5 +149,11 @@ void URLOpener::resetForTesting() {
   std::lock_guard lock(mutex_);
   handlers_.clear();
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("URLOpener", [] { URLOpener::shared().resetForTesting(); });
+}  // namespace
 
 }  // namespace corvane::system

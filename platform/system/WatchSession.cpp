@@ -1,80 +1,13 @@
 #include "platform/system/WatchSession.h"
 
-#include <condition_variable>
-#include <deque>
-#include <thread>
 #include <utility>
+
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::system {
 
 using foundation::ErrorKind;
 using foundation::makeError;
-
-// The session's own serial queue: one worker thread that runs work in order. The thread
-// starts with the first piece of work and shares the queue's state, so that it can finish
-// safely even when the last owner of the session lets go from inside a piece of work.
-class WatchSession::Queue {
- public:
-  Queue() : state_(std::make_shared<State>()) {}
-
-  ~Queue() {
-    {
-      std::lock_guard lock(state_->mutex);
-      state_->stopping = true;
-    }
-    state_->wake.notify_all();
-    if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-      thread_.detach();
-    } else {
-      thread_.join();
-    }
-  }
-
-  void post(std::function<void()> work) {
-    {
-      std::lock_guard lock(state_->mutex);
-      state_->work.push_back(std::move(work));
-      if (!thread_.joinable()) thread_ = std::thread([state = state_] { loop(*state); });
-    }
-    state_->wake.notify_all();
-  }
-
-  void waitUntilIdle() {
-    std::unique_lock lock(state_->mutex);
-    state_->idle.wait(lock, [&] { return state_->work.empty() && !state_->running; });
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<std::function<void()>> work;
-    bool running = false;
-    bool stopping = false;
-  };
-
-  static void loop(State& state) {
-    std::unique_lock lock(state.mutex);
-    for (;;) {
-      state.wake.wait(lock, [&] { return state.stopping || !state.work.empty(); });
-      if (state.work.empty()) return;  // stopping, nothing left
-      auto work = std::move(state.work.front());
-      state.work.pop_front();
-      state.running = true;
-      lock.unlock();
-      work();
-      work = nullptr;  // drop what it captured before reporting idle
-      lock.lock();
-      state.running = false;
-      if (state.work.empty()) state.idle.notify_all();
-    }
-  }
-
-  std::shared_ptr<State> state_;
-  std::thread thread_;
-};
 
 namespace {
 
@@ -112,8 +45,7 @@ std::shared_ptr<WatchSession> WatchSession::create() {
 
 WatchSession::WatchSession() : WatchSession(Counterpart{}) {}
 
-WatchSession::WatchSession(Counterpart watch)
-    : counterpart_(watch), queue_(std::make_unique<Queue>()) {}
+WatchSession::WatchSession(Counterpart watch) : counterpart_(watch) {}
 
 WatchSession::~WatchSession() = default;
 
@@ -211,7 +143,7 @@ std::size_t WatchSession::outstandingUserInfoTransferCount() const {
 }
 
 void WatchSession::waitUntilIdle() {
-  queue_->waitUntilIdle();
+  queue_.waitUntilIdle();
 }
 
 WatchSession::Counterpart WatchSession::counterpart() const {
@@ -243,7 +175,7 @@ void WatchSession::setCounterpart(Counterpart counterpart) {
 }
 
 void WatchSession::postToDelegate(std::function<void(WatchSessionDelegate&, WatchSession&)> work) {
-  queue_->post([weak = weak_from_this(), work = std::move(work)] {
+  queue_.post([weak = weak_from_this(), work = std::move(work)] {
     auto self = weak.lock();
     if (!self) return;
     if (auto delegate = self->delegate()) work(*delegate, *self);
@@ -301,5 +233,11 @@ void FakeWatchSession::deliverUserInfo(const json::Value& userInfo) {
   std::lock_guard lock(recordMutex_);
   userInfos_.push_back(userInfo);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+    "WatchSession", [] { WatchSession::setDefaultSession(nullptr); });
+}  // namespace
 
 }  // namespace corvane::system

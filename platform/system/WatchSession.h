@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/json/Value.h"
 
 namespace corvane::system {
@@ -135,7 +136,6 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
   virtual void deliverUserInfo(const json::Value& userInfo);
 
  private:
-  class Queue;
   bool canSendLocked() const;
   bool isReachableLocked() const;
 
@@ -145,7 +145,9 @@ class WatchSession : public std::enable_shared_from_this<WatchSession> {
   Counterpart counterpart_;
   json::Value applicationContext_ = json::Value::object();
   std::size_t outstanding_ = 0;
-  std::unique_ptr<Queue> queue_;
+  // The delegate's callbacks, in order. Last member: it finishes its work before the rest of
+  // the session goes away (or, when the last owner lets go on the queue, finishes on its own).
+  foundation::SerialQueue queue_;
 };
 
 // A session for tests: paired with the app installed, not reachable until setReachable(true).

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
+#include "platform/json/Value.h"
 #include "platform/ui/Storyboard.h"
 
 namespace corvane::ui {
@@ -18,15 +19,9 @@ constexpr const char* kIconFile = "app-icon.json";
 constexpr const char* kIconKey = "alternateIconName";
 
 // The bundle's "CFBundleIcons" entry, or an empty object.
-nlohmann::json bundleIcons() {
-  auto path = foundation::Bundle::main().pathForResource("Info", "json");
-  if (!path) return nlohmann::json::object();
-  auto text = foundation::DeviceDirectory::readFile(*path);
-  if (!text) return nlohmann::json::object();
-  auto info = nlohmann::json::parse(*text, nullptr, false);
-  if (!info.is_object() || !info.contains("CFBundleIcons") || !info["CFBundleIcons"].is_object())
-    return nlohmann::json::object();
-  return info["CFBundleIcons"];
+json::Value bundleIcons() {
+  auto icons = foundation::Bundle::main().infoValue("CFBundleIcons");
+  return icons.isObject() ? icons : json::Value::object();
 }
 
 std::filesystem::path iconChoiceFile() {
@@ -117,10 +112,9 @@ void Application::registerForRemoteNotifications() {
 const std::vector<std::string>& Application::availableAlternateIconNames() const {
   if (!alternateIconNames_) {
     std::vector<std::string> names;
-    const auto icons = bundleIcons();
-    if (auto alternates = icons.find("CFBundleAlternateIcons");
-        alternates != icons.end() && alternates->is_object()) {
-      for (const auto& [name, entry] : alternates->items()) names.push_back(name);
+    if (const auto alternates = bundleIcons()["CFBundleAlternateIcons"]; alternates.isObject()) {
+      names = alternates.keys();
+      std::sort(names.begin(), names.end());
     }
     alternateIconNames_ = std::move(names);
   }
@@ -133,10 +127,10 @@ const std::optional<std::string>& Application::alternateIconName() const {
     // icon.
     std::optional<std::string> chosen;
     if (auto text = foundation::DeviceDirectory::readFile(iconChoiceFile())) {
-      auto stored = nlohmann::json::parse(*text, nullptr, false);
-      if (stored.is_object() && stored.contains(kIconKey) && stored[kIconKey].is_string()) {
+      const auto stored = json::parse(*text);
+      if (stored[kIconKey].isString()) {
         const auto& names = availableAlternateIconNames();
-        const auto name = stored[kIconKey].get<std::string>();
+        const auto name = stored[kIconKey].asText();
         if (std::find(names.begin(), names.end(), name) != names.end()) chosen = name;
       }
     }
@@ -148,12 +142,8 @@ const std::optional<std::string>& Application::alternateIconName() const {
 std::string Application::iconImageName() const {
   if (const auto& alternate = alternateIconName()) return *alternate;
   if (!primaryIcon_) {
-    const auto icons = bundleIcons();
-    const auto primary = icons.value("CFBundlePrimaryIcon", nlohmann::json::object());
-    primaryIcon_ =
-        primary.is_object() && primary.value("CFBundleIconName", nlohmann::json()).is_string()
-            ? primary["CFBundleIconName"].get<std::string>()
-            : std::string();
+    const auto name = bundleIcons()["CFBundlePrimaryIcon"]["CFBundleIconName"];
+    primaryIcon_ = name.isString() ? name.asText() : std::string();
   }
   return *primaryIcon_;
 }
@@ -172,9 +162,12 @@ void Application::setAlternateIconName(
       error = foundation::makeError(foundation::ErrorKind::NotFound,
                                     "no alternate icon named " + *name);
     } else {
-      nlohmann::json stored = {{kIconKey, name ? nlohmann::json(*name) : nlohmann::json()}};
+      const auto stored =
+          json::Value::object({{kIconKey, name ? json::Value(*name) : json::Value()}});
+      auto text = stored.renderPretty(2);
       auto written =
-          foundation::DeviceDirectory::writeFileAtomically(iconChoiceFile(), stored.dump(2) + "\n");
+          text ? foundation::DeviceDirectory::writeFileAtomically(iconChoiceFile(), *text + "\n")
+               : foundation::Status(text.error());
       if (written) {
         alternateIcon_ = name;
       } else {
@@ -229,13 +222,10 @@ int applicationMain(int, char**, const ApplicationDelegate::Factory& delegateFac
   if (!options.headless && options.windowReady) options.windowReady(*window);
 
   auto& loop = foundation::MainLoop::main();
-  if (!options.exitAfterSeconds) {
-    loop.run();
-  } else if (loop.clock().isVirtual()) {
-    loop.runUntilIdle();
-    loop.advance(*options.exitAfterSeconds);
-  } else {
+  if (options.exitAfterSeconds) {
     loop.runFor(*options.exitAfterSeconds);
+  } else {
+    loop.run();
   }
   delegate->applicationWillTerminate(app);
   return 0;
@@ -252,5 +242,15 @@ int applicationMain(int argc, char** argv, const std::string& delegateClassName,
   return applicationMain(
       argc, argv, [&delegate] { return delegate; }, options);
 }
+
+namespace {
+// Tests begin from the state of a fresh process (see SingletonRegistry).
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("Application", [] {
+      Application::shared().resetForTesting();
+      // The storyboards' scenes are the application's too.
+      Storyboard::resetForTesting();
+    });
+}  // namespace
 
 }  // namespace corvane::ui

@@ -1,12 +1,12 @@
 #include "platform/widgets/WidgetCenter.h"
 
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/json/Value.h"
 
 namespace corvane::widgets {
 
@@ -29,14 +29,11 @@ WidgetReloadRecord WidgetCenter::record() {
   WidgetReloadRecord record;
   auto text = DeviceDirectory::readFile(recordPath());
   if (!text) return record;
-  auto value = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return record;
-  if (auto it = value.find("reloadCount"); it != value.end() && it->is_number_unsigned()) {
-    record.reloadCount = it->get<std::uint64_t>();
+  const auto value = json::parse(*text);
+  if (value["reloadCount"].isInteger() && value["reloadCount"].asInt64() >= 0) {
+    record.reloadCount = static_cast<std::uint64_t>(value["reloadCount"].asInt64());
   }
-  if (auto it = value.find("lastRequestAt"); it != value.end() && it->is_number()) {
-    record.lastRequestAt = it->get<double>();
-  }
+  if (value["lastRequestAt"].isNumber()) record.lastRequestAt = value["lastRequestAt"].asDouble();
   return record;
 }
 
@@ -45,9 +42,11 @@ void WidgetCenter::reloadAllTimelines() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   WidgetReloadRecord current = record();
-  nlohmann::ordered_json value = {{"reloadCount", current.reloadCount + 1},
-                                  {"lastRequestAt", foundation::MainLoop::main().now()}};
-  if (auto written = DeviceDirectory::writeFileAtomically(recordPath(), value.dump(2) + "\n");
+  const auto value = json::Value::object({{"reloadCount", current.reloadCount + 1},
+                                          {"lastRequestAt", foundation::MainLoop::main().now()}});
+  auto text = value.renderPretty(2);
+  if (auto written = text ? DeviceDirectory::writeFileAtomically(recordPath(), *text + "\n")
+                          : foundation::Status(text.error());
       !written) {
     foundation::Console::print("widget reload request not recorded: " + written.error().message);
   }

@@ -18,11 +18,6 @@ class AppGroupReaderTest : public ::testing::Test {
     settings.appGroup = "group.test.reader";
     ServiceSettings::setCurrent(settings);
   }
-  ~AppGroupReaderTest() override {
-    UserDefaults::setSuitesUnavailableForTesting(false);
-    UserDefaults::resetSharedInstancesForTesting();
-    ServiceSettings::resetCurrent();
-  }
   // What the application writes, through a defaults object of its own, as another process
   // would.
   void publish(std::string_view key, UserDefaults::Value value) {

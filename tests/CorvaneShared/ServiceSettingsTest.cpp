@@ -27,7 +27,6 @@ class ServiceSettingsTest : public ::testing::Test {
                              "CORVANE_PRIVATE_KEY", "CORVANE_CA_FILE", "CORVANE_APP_GROUP"}) {
       ::unsetenv(name);
     }
-    ServiceSettings::resetCurrent();
   }
   void writeServiceFile(std::string_view text) {
     ASSERT_TRUE(

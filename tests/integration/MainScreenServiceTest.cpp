@@ -1,7 +1,7 @@
 // The main screen against the local weather service: a real token, real encrypted documents
 // over loopback TLS, the device's position from System/location.json and the offline
-// geocoder. Transfers finish before the main loop goes on (WaitingHttpTransport), so the
-// app's own delays run on the virtual clock while the network takes real time.
+// geocoder. The virtual clock waits for transfers in flight before it moves, so the app's own
+// delays run on virtual time while the network takes real time.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Geocoder.h"
 #include "platform/net/CurlHttpTransport.h"
-#include "platform/net/WaitingHttpTransport.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/system/WatchSession.h"
 #include "platform/ui/Storyboard.h"
@@ -93,8 +92,8 @@ class MainScreenServiceTest : public ::testing::Test {
 
   testing::TestEnvironment env;
   service::testing::ServiceProcess service{env.deviceDir()};
-  std::shared_ptr<RecordingTransport> recorder = std::make_shared<RecordingTransport>(
-      std::make_shared<net::WaitingHttpTransport>(std::make_shared<net::CurlHttpTransport>()));
+  std::shared_ptr<RecordingTransport> recorder =
+      std::make_shared<RecordingTransport>(std::make_shared<net::CurlHttpTransport>());
   std::shared_ptr<MainUIViewController> screen;
   foundation::ConsoleCapture console;
 };

@@ -1,6 +1,8 @@
 #include "service/ResponseCipher.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
 
 #include <string>
 
@@ -14,7 +16,7 @@ using testing::makeClientKey;
 
 class ResponseCipherTest : public ::testing::Test {
  protected:
-  PkeyPtr key_ = makeClientKey();
+  security::PkeyHandle key_ = makeClientKey();
   ResponseCipher cipher_ = ResponseCipher::fromKey(key_.get()).value();
 };
 
@@ -48,7 +50,7 @@ TEST_F(ResponseCipherTest, aCharacterSplitBetweenTwoPiecesComesBackWhole) {
 }
 
 TEST_F(ResponseCipherTest, refusesAKeyThatIsNotRsa) {
-  PkeyPtr ec(EVP_EC_gen("P-256"));
+  security::PkeyHandle ec(EVP_EC_gen("P-256"));
   EXPECT_FALSE(ResponseCipher::fromKey(ec.get()).ok());
   EXPECT_FALSE(ResponseCipher::fromKey(nullptr).ok());
 }

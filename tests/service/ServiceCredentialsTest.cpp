@@ -51,8 +51,8 @@ TEST_F(ServiceCredentialsTest, firstStartCreatesKeysCertificateAndSecretPrivatel
 
   // The certificate names the loopback address and "localhost", and signs itself.
   std::string pem = fileText(made->certificateFile);
-  BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  X509Ptr cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+  security::BioHandle bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  security::X509Handle cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
   ASSERT_TRUE(cert);
   EXPECT_EQ(X509_check_ip_asc(cert.get(), "127.0.0.1", 0), 1);
   EXPECT_EQ(X509_check_host(cert.get(), "localhost", 0, 0, nullptr), 1);
@@ -100,7 +100,7 @@ TEST_F(ServiceCredentialsTest, clientSettingsHaveExactlyTheFiveKeysTheClientsRea
   PKCS8_PRIV_KEY_INFO* info =
       d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, static_cast<long>(der->size()));
   ASSERT_NE(info, nullptr);
-  PkeyPtr key(EVP_PKCS82PKEY(info));
+  security::PkeyHandle key(EVP_PKCS82PKEY(info));
   PKCS8_PRIV_KEY_INFO_free(info);
   EXPECT_EQ(EVP_PKEY_eq(key.get(), made->clientKey.get()), 1);
 

@@ -1,13 +1,14 @@
 #include "tests/service/ServiceTestSupport.h"
 
+#include <openssl/evp.h>
 #include <openssl/rsa.h>
 
 #include <vector>
 
 namespace corvane::service::testing {
 
-PkeyPtr makeClientKey() {
-  return PkeyPtr(EVP_RSA_gen(1024));
+security::PkeyHandle makeClientKey() {
+  return security::PkeyHandle(EVP_RSA_gen(1024));
 }
 
 std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::size_t* blocks) {
@@ -23,7 +24,7 @@ std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::si
 
   const std::size_t k = static_cast<std::size_t>(EVP_PKEY_get_size(key));
   if (length % k != 0) return "";
-  PkeyContextPtr ctx(EVP_PKEY_CTX_new(key, nullptr));
+  security::PkeyContextHandle ctx(EVP_PKEY_CTX_new(key, nullptr));
   if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
     return "";

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "service/OpenSslHandles.h"
+#include "platform/security/OpenSslHandles.h"
 
 namespace corvane::service::testing {
 
 // A fresh 1024-bit RSA key pair, the size the clients carry.
-PkeyPtr makeClientKey();
+security::PkeyHandle makeClientKey();
 
 // Undoes an answer with OpenSSL alone: strict Base64, then every 128-byte block decrypted
 // with PKCS #1 v1.5 padding. Empty on any failure; `blocks` receives the block count.

@@ -53,7 +53,7 @@ class WeatherServiceTest : public ::testing::Test {
   }
 
   foundation::VirtualClock clock_{1'000'000.0};
-  PkeyPtr key_ = testing::makeClientKey();
+  security::PkeyHandle key_ = testing::makeClientKey();
   std::string secret_ = randomAlphanumeric(64);
   std::unique_ptr<WeatherService> service_;
 };

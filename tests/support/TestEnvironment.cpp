@@ -7,6 +7,7 @@
 #include "platform/foundation/Check.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::testing {
 
@@ -19,11 +20,14 @@ std::filesystem::path makeTempDir(const char* prefix) {
 }
 
 TestEnvironment::TestEnvironment(double startSeconds) : dir_(makeTempDir()) {
+  foundation::SingletonRegistry::resetAll();
   foundation::DeviceDirectory::setRoot(dir_);
   clock_ = &foundation::MainLoop::main().useVirtualClock(startSeconds);
 }
 
 TestEnvironment::~TestEnvironment() {
+  // Before the directory goes: a reset may finish work that writes there.
+  foundation::SingletonRegistry::resetAll();
   foundation::MainLoop::main().reset();
   foundation::DeviceDirectory::setRoot({});
   std::error_code ec;

@@ -6,8 +6,10 @@
 
 namespace corvane::testing {
 
-// Per-test environment: a fresh temporary device directory (removed afterwards) and the main
-// loop on a virtual clock starting at `startSeconds`. Construct it first in a fixture.
+// Per-test environment: a fresh temporary device directory (removed afterwards), the main
+// loop on a virtual clock starting at `startSeconds`, and every platform singleton as in a
+// fresh process, at the start and again at the end (foundation::SingletonRegistry). Construct
+// it first in a fixture.
 class TestEnvironment {
  public:
   explicit TestEnvironment(double startSeconds = 1'700'000'000.0);

@@ -111,6 +111,7 @@ TEST(GlobalConfigWorldCities, validatorChecksFormAndUniqueIds) {
 }
 
 TEST(GlobalConfigWorldCities, tableIsReadOnceFromTheBundleResource) {
+  testing::TestEnvironment env;  // no table read before in this process
   foundation::Bundle::setResourceDirectoryForTesting(CORVANE_FOUNDATION_FIXTURES "/resources");
   const std::string& first = GlobalConfig::worldCitiesJSON();
   foundation::Bundle::setResourceDirectoryForTesting({});

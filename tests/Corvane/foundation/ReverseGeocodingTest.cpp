@@ -28,12 +28,8 @@ class ReverseGeocodingTest : public ::testing::Test {
     title->setText("Old title");
     subtitle->setText("Old subtitle");
   }
-  ~ReverseGeocodingTest() override {
-    ui::Font::resetRegistryForTesting();
-    DeviceModel::setCurrentForTesting(std::nullopt);
-    foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
-    location::Geocoder::setFactory({});
-  }
+  // Fonts are the process's, kept across tests: take back the two this test installed.
+  ~ReverseGeocodingTest() override { ui::Font::resetRegistryForTesting(); }
 
   testing::TestEnvironment env;
   std::shared_ptr<ui::Label> title = ui::Label::make();

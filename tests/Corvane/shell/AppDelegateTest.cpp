@@ -11,6 +11,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "tests/support/TestEnvironment.h"
@@ -23,17 +24,6 @@ using foundation::MainLoop;
 
 class AppDelegateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    application().resetForTesting();
-    center().resetForTesting();
-    audio::AudioSession::sharedInstance().resetForTesting();
-  }
-  void TearDown() override {
-    AppDelegate::setSleep({});
-    center().resetForTesting();
-    application().resetForTesting();
-    audio::AudioSession::sharedInstance().resetForTesting();
-  }
   static ui::Application& application() { return ui::Application::shared(); }
   static system::NotificationCenter& center() { return system::NotificationCenter::current(); }
 
@@ -44,22 +34,29 @@ class AppDelegateTest : public ::testing::Test {
 TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterTheMainQueueRuns) {
   for (bool allow : {true, false}) {
     SCOPED_TRACE(allow ? "permission granted" : "permission denied");
+    // Each launch as in a fresh process that has never been asked.
     std::filesystem::remove(foundation::DeviceDirectory::systemDir() / "notifications.json");
-    SetUp();
+    foundation::SingletonRegistry::resetAll();
     center().setPromptAnswer(allow);
     application().setApplicationIconBadgeNumber(5);
 
     std::vector<double> holds;
-    AppDelegate::setSleep([&](double seconds) {
+    MainLoop::main().setHoldObserver([&](double seconds) {
       holds.push_back(seconds);
-      // Nothing of the launch has happened while the launch screen is held.
+      // Nothing of the launch has happened when the launch screen is held.
       EXPECT_EQ(center().delegate(), nullptr);
       EXPECT_EQ(application().applicationIconBadgeNumber(), 5);
       EXPECT_FALSE(audio::AudioSession::sharedInstance().isActive());
     });
+    // Nothing runs on the main queue while it is held, not even what falls due meanwhile.
+    bool ranDuringTheHold = false;
+    MainLoop::main().asyncAfter(0.5, [&] { ranDuringTheHold = true; });
+    const double launched = MainLoop::main().now();
 
     EXPECT_TRUE(delegate_->didFinishLaunchingWithOptions(application(), {}));
     EXPECT_EQ(holds, std::vector<double>{1.0});
+    EXPECT_EQ(MainLoop::main().now(), launched + 1.0);
+    EXPECT_FALSE(ranDuringTheHold);
     EXPECT_EQ(center().delegate().get(),
               static_cast<system::NotificationCenterDelegate*>(delegate_.get()));
     EXPECT_EQ(application().applicationIconBadgeNumber(), 0);
@@ -72,6 +69,7 @@ TEST_F(AppDelegateTest, launchHoldsFirstThenRunsItsStepsAndRegistersOnlyAfterThe
     EXPECT_EQ(application().remoteRegistrationRequests(), 0);
     env_.runUntilIdle();
     EXPECT_EQ(application().remoteRegistrationRequests(), allow ? 1 : 0);
+    EXPECT_TRUE(ranDuringTheHold);
   }
 }
 
@@ -108,9 +106,9 @@ TEST_F(AppDelegateTest, foregroundNotificationsArePresentedWithBadgeSoundAndAler
   ConsoleCapture console;
   std::optional<system::NotificationOptions> presented;
   bool responded = false;
-  center().deliver({"n1", {{"city", "Shanghai"}}},
+  center().deliver({"n1", json::Value::object({{"city", "Shanghai"}})},
                    [&](system::NotificationOptions options) { presented = options; });
-  center().respond({{"n2", {{"k", 1}}}, "default"}, [&] { responded = true; });
+  center().respond({{"n2", json::Value::object({{"k", 1}})}, "default"}, [&] { responded = true; });
   env_.runUntilIdle();
 
   EXPECT_EQ(presented, system::NotificationOptions::all());

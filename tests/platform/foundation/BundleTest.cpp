@@ -21,11 +21,7 @@ namespace fs = std::filesystem;
 
 class BundleTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    Bundle::setPreferredLocalizationForTesting(std::nullopt);
-    Bundle::setResourceDirectoryForTesting({});
-    Bundle::setMainIdentifier(std::string(Bundle::kDefaultIdentifier));
-  }
+  testing::TestEnvironment testEnvironment;
   Bundle& bundle = Bundle::main();
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/TimeZoneInfo.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace corvane::foundation {
 namespace {
@@ -16,10 +17,7 @@ constexpr double k20220901T1500Z = 1662044400.0;  // 23:00 in Shanghai
 
 class DateFormatterTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    DateFormatter::setCurrentLocaleForTesting(std::nullopt);
-    TimeZoneInfo::setCurrentForTesting(std::nullopt);
-  }
+  testing::TestEnvironment env;
 };
 
 TEST_F(DateFormatterTest, formatsPatternsInLocalesAndZones) {

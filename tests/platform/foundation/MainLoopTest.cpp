@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,6 +108,66 @@ TEST_F(MainLoopTest, runReturnsWhenVirtualWorkIsDoneOrQuitIsCalled) {
   loop.asyncAfter(9.0, [&] { ++count; });
   loop.run();
   EXPECT_EQ(count, 2);
+}
+
+TEST_F(MainLoopTest, virtualTimeWaitsForOutsideWorkBeforeItMoves) {
+  // Each way of moving virtual time, with an answer that comes back from a worker thread only
+  // once the loop has started: the answer lands at the instant the work began, before the
+  // timer that falls due a second later, and the loop returns only when it has run.
+  struct Case {
+    const char* name;
+    std::function<void(MainLoop&)> move;
+  };
+  const Case cases[] = {
+      {"advance", [](MainLoop& main) { main.advance(2.0); }},
+      {"runUntilIdle", [](MainLoop& main) { main.runUntilIdle(); }},
+      {"run", [](MainLoop& main) { main.run(); }},
+      {"hold", [](MainLoop& main) { main.hold(2.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double start = loop.now();
+    std::vector<std::pair<std::string, double>> seen;
+    std::promise<void> go;
+    std::thread worker([&, inFlight = loop.beginOutsideWork()]() mutable {
+      go.get_future().wait();
+      loop.async([&] { seen.emplace_back("answer", loop.now() - start); });
+      inFlight.end();
+    });
+    EXPECT_EQ(loop.outsideWorkCount(), 1u);
+    if (std::string_view(c.name) == "hold") {
+      go.set_value();  // nothing runs during a hold: the worker starts at once
+    } else {
+      loop.async([&] { go.set_value(); });
+    }
+    loop.asyncAfter(1.0, [&] { seen.emplace_back("timer", loop.now() - start); });
+    c.move(loop);
+    worker.join();
+    EXPECT_EQ(loop.outsideWorkCount(), 0u);
+    loop.advance(1.0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, "answer");
+    EXPECT_EQ(seen[1].first, "timer");
+    // A hold moves time at once and runs nothing; both then run on the next turn.
+    EXPECT_EQ(seen[0].second, std::string_view(c.name) == "hold" ? 2.0 : 0.0);
+    loop.reset();
+  }
+}
+
+TEST_F(MainLoopTest, outsideWorkEndsOnceWhenMovedEndedOrDropped) {
+  {
+    OutsideWork first = loop.beginOutsideWork();
+    OutsideWork moved = std::move(first);
+    EXPECT_FALSE(first.inFlight());
+    EXPECT_EQ(loop.outsideWorkCount(), 1u);
+    moved.end();
+    moved.end();
+    EXPECT_EQ(loop.outsideWorkCount(), 0u);
+    OutsideWork dropped = loop.beginOutsideWork();
+    dropped = loop.beginOutsideWork();
+    EXPECT_EQ(loop.outsideWorkCount(), 1u);
+  }
+  EXPECT_EQ(loop.outsideWorkCount(), 0u);
 }
 
 TEST(ConsoleCaptureTest, capturesLinesAndRestoresTheSink) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +23,6 @@ using Value = UserDefaults::Value;
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UserDefaults::setSuitesUnavailableForTesting(false);
-    UserDefaults::resetSharedInstancesForTesting();
-  }
   fs::path fileIn(const char* name) { return env.deviceDir() / name / "defaults.json"; }
 
   testing::TestEnvironment env;
@@ -114,7 +111,7 @@ TEST_F(UserDefaultsTest, unsavedLocalWritesWinAndOtherKeysSurviveTheMerge) {
   ASSERT_TRUE(second.synchronize());
   UserDefaults third(file);
   EXPECT_EQ(third.dictionaryRepresentation(),
-            (Value{{"temperature", "temperature_f"}, {"appVersion", "1.0.0"}}));
+            Value::object({{"temperature", "temperature_f"}, {"appVersion", "1.0.0"}}));
 }
 
 TEST_F(UserDefaultsTest, anotherProcessSeesSynchronisedWrites) {
@@ -165,9 +162,36 @@ TEST_F(UserDefaultsTest, synchronizeReplacesTheFileAtomicallyOwnerOnly) {
   for (const auto& entry : fs::directory_iterator(container))
     names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"defaults.json"});
-  auto parsed = Value::parse(*DeviceDirectory::readFile(standard->filePath()));
-  EXPECT_EQ(parsed, (Value{{"appVersion", "1.0.1"}}));
+  EXPECT_EQ(*DeviceDirectory::readFile(standard->filePath()),
+            "{\n  \"appVersion\": \"1.0.1\"\n}\n");
   EXPECT_EQ(standard->synchronizeCount(), 2u);
+}
+
+TEST_F(UserDefaultsTest, fileHoldsMembersInNameOrderAndNothingItCannotRead) {
+  // Other processes and earlier versions read these files: the bytes stay as they were.
+  UserDefaults defaults(fileIn("format"));
+  defaults.set("street", "street_show");
+  defaults.set("nested", Value::object({{"z", 1}, {"list", Value::array({2.5, true})}}));
+  defaults.set("broken", std::string("caf\xe9"));
+  defaults.set("nan", std::numeric_limits<double>::quiet_NaN());
+  defaults.set("count", 3);
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(*DeviceDirectory::readFile(defaults.filePath()),
+            "{\n"
+            "  \"broken\": \"caf\xef\xbf\xbd\",\n"
+            "  \"count\": 3,\n"
+            "  \"nan\": null,\n"
+            "  \"nested\": {\n"
+            "    \"list\": [\n"
+            "      2.5,\n"
+            "      true\n"
+            "    ],\n"
+            "    \"z\": 1\n"
+            "  },\n"
+            "  \"street\": \"street_show\"\n"
+            "}\n");
+  EXPECT_EQ(defaults.object("nan"), Value());
+  EXPECT_EQ(defaults.number("nan"), std::nullopt);
 }
 
 TEST_F(UserDefaultsTest, suiteOpensOnlyWhereItCan) {

@@ -183,6 +183,46 @@ TEST(Value, modifyingNeverShowsThroughOtherValues) {
   EXPECT_EQ(kept.asText(), "v");
 }
 
+TEST(Value, rendersWithSortedKeysOrLenientlyWhenAsked) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Value doc = Value::object(
+      {{"b", 1},
+       {"a", Value::object(
+                 {{"d", Value::array({Value::object({{"z", 1}, {"y", 2.5}})})}, {"c", nullptr}})}});
+  struct Case {
+    Value::RenderStyle style;
+    Value value;
+    const char* text;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {{-1, true, false}, doc, R"({"a":{"c":null,"d":[{"y":2.5,"z":1}]},"b":1})"},
+      {{-1, false, false}, doc, R"({"b":1,"a":{"d":[{"z":1,"y":2.5}],"c":null}})"},
+      {{1, true, false}, Value::object({{"k", Value::array({1})}}), "{\n \"k\": [\n  1\n ]\n}"},
+      {{-1, true, false}, Value::object({{"x", nan}}), nullptr},
+      {{-1, true, true}, Value::object({{"x", nan}}), R"({"x":null})"},
+      {{-1, false, false}, Value(std::string("a\xff")), nullptr},
+      {{-1, false, true}, Value(std::string("a\xff")), "\"a\xef\xbf\xbd\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "refused");
+    auto text = c.value.render(c.style);
+    if (!c.text) {
+      EXPECT_FALSE(text.ok());
+    } else {
+      ASSERT_TRUE(text.ok()) << text.error().message;
+      EXPECT_EQ(*text, c.text);
+    }
+  }
+}
+
+TEST(Value, equalityIsJsonEqualityWhateverTheMemberOrder) {
+  EXPECT_EQ(Value::object({{"a", 1}, {"b", Value::array({1, 2})}}),
+            Value::object({{"b", Value::array({1, 2})}, {"a", 1.0}}));
+  EXPECT_NE(Value::array({1, 2}), Value::array({2, 1}));
+  EXPECT_NE(Value::object({{"a", 1}}), Value::object({{"a", "1"}}));
+  EXPECT_NE(Value::object({{"a", 1}}), Value::object({{"a", 1}, {"b", nullptr}}));
+}
+
 TEST(Value, renderingRefusesStringsThatAreNotUtf8) {
   Value v = Value::object({{"bad", std::string("\xc3\x28")}});
   EXPECT_FALSE(v.renderPretty().ok());

@@ -18,8 +18,6 @@ struct Answer {
 
 class GeocoderTest : public ::testing::Test {
  protected:
-  ~GeocoderTest() override { Geocoder::setFactory({}); }
-
   Geocoder::Completion record(std::vector<Answer>& into) {
     return [&into](auto placemarks, auto error) {
       into.push_back({std::move(placemarks), std::move(error)});

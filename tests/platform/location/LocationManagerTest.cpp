@@ -35,8 +35,6 @@ class RecordingDelegate : public LocationManagerDelegate {
 
 class LocationManagerTest : public ::testing::Test {
  protected:
-  ~LocationManagerTest() override { LocationManager::setFactory({}); }
-
   static void writeLocationFile(const std::string& text) {
     ASSERT_TRUE(DeviceDirectory::writeFileAtomically(
         DeviceDirectory::systemDir() / std::string(DeviceLocationManager::kFileName), text));

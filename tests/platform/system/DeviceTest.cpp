@@ -18,12 +18,7 @@ using foundation::DeviceDirectory;
 
 class DeviceTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    Device::current().resetForTesting();
-    DeviceModel::setCurrentForTesting(std::nullopt);
-    TelephonyNetworkInfo::resetForTesting();
-    ::unsetenv("CORVANE_DEVICE_MODEL");
-  }
+  void TearDown() override { ::unsetenv("CORVANE_DEVICE_MODEL"); }
   void writeSystemFile(const char* name, const char* text) {
     ASSERT_TRUE(DeviceDirectory::writeFileAtomically(DeviceDirectory::systemDir() / name, text));
   }

@@ -19,7 +19,6 @@ using foundation::MainLoop;
 
 class NotificationCenterTest : public ::testing::Test {
  protected:
-  void TearDown() override { center().resetForTesting(); }
   static NotificationCenter& center() { return NotificationCenter::current(); }
 
   struct Answer {
@@ -82,7 +81,7 @@ class RecordingDelegate : public NotificationCenterDelegate {
  public:
   void willPresent(NotificationCenter&, const Notification& notification,
                    std::function<void(NotificationOptions)> completion) override {
-    events.push_back("willPresent " + notification.userInfo.dump());
+    events.push_back("willPresent " + notification.userInfo.renderCompact().value());
     completion({true, false, true});
   }
   void didReceive(NotificationCenter&, const NotificationResponse& response,
@@ -99,7 +98,8 @@ TEST_F(NotificationCenterTest, deliversToTheWeaklyHeldDelegateOnTheMainLoop) {
 
   std::optional<NotificationOptions> presented;
   bool completed = false;
-  center().deliver({"n1", {{"k", 1}}}, [&](NotificationOptions options) { presented = options; });
+  center().deliver({"n1", json::Value::object({{"k", 1}})},
+                   [&](NotificationOptions options) { presented = options; });
   center().respond({{"n2", {}}, "default"}, [&] { completed = true; });
   EXPECT_TRUE(delegate->events.empty());  // later, not inside the call
 

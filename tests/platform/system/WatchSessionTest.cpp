@@ -56,8 +56,6 @@ json::Value message() {
 
 class WatchSessionTest : public ::testing::Test {
  protected:
-  ~WatchSessionTest() override { WatchSession::setDefaultSession(nullptr); }
-
   testing::TestEnvironment env;
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 };

@@ -53,11 +53,6 @@ class RootController : public ViewController {
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  void SetUp() override { Application::shared().resetForTesting(); }
-  void TearDown() override {
-    Storyboard::resetForTesting();
-    Application::shared().resetForTesting();
-  }
   int runApp(double seconds = 2) {
     ApplicationOptions options;
     options.exitAfterSeconds = seconds;

@@ -16,10 +16,7 @@ class ImageTest : public ::testing::Test {
     foundation::Bundle::setResourceDirectoryForTesting(resources);
     Image::clearCache();
   }
-  void TearDown() override {
-    foundation::Bundle::setResourceDirectoryForTesting({});
-    Image::clearCache();
-  }
+  void TearDown() override { Image::clearCache(); }
   // A 3×2 PNG: red, green, blue / transparent, white, half-transparent black.
   void writePng(const std::string& name) {
     const std::uint8_t pixels[] = {255, 0, 0, 255, 0,   255, 0,   255, 0, 0, 255, 255,

@@ -9,6 +9,8 @@ namespace {
 
 class LabelTest : public ::testing::Test {
  protected:
+  // The font registry is the process's set of installed fonts, kept across tests; these tests
+  // want it to hold exactly one family.
   void SetUp() override {
     Font::resetRegistryForTesting();
     Font::registerFamily("Minecraft");

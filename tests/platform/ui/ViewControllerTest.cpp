@@ -34,8 +34,6 @@ class OtherController : public ViewController {};
 
 class ViewControllerTest : public ::testing::Test {
  protected:
-  void TearDown() override { Storyboard::resetForTesting(); }
-
   testing::TestEnvironment env;
   Log log;
 };
