@@ -1,5 +1,6 @@
 #include "Corvane/app/AppScenes.h"
 
+#include "Corvane/cities/CityScenes.h"
 #include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
 
@@ -10,6 +11,7 @@ void registerAppScenes() {
   // list. The main screen registers kMainSceneIdentifier as the main storyboard's first scene.
   registerMainScene();
   registerBluetoothScenes();
+  registerCityScenes();
 }
 
 }  // namespace corvane::app

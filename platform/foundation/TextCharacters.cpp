@@ -1,11 +1,11 @@
 #include "platform/foundation/TextCharacters.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
 #include <memory>
-
 
 namespace corvane::foundation {
 namespace {
@@ -64,6 +64,22 @@ std::string droppingLastCharacter(std::string_view text) {
   }
   utext_close(&utext);
   return std::string(text.substr(0, keep));
+}
+
+std::string lowercased(std::string_view text) {
+  if (isAscii(text)) {
+    std::string lower(text);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+  }
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  unicode.toLower(icu::Locale::getRoot());
+  std::string lower;
+  unicode.toUTF8String(lower);
+  return lower;
 }
 
 }  // namespace corvane::foundation

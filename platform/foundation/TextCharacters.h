@@ -17,4 +17,8 @@ std::size_t characterCount(std::string_view text);
 // The text without its last character (what a backspace removes); "" stays "".
 std::string droppingLastCharacter(std::string_view text);
 
+// The text in lower case by Unicode's rules, independent of any language ("ÉCOLE" -> "école",
+// "ΣΟΦΟΣ" -> "σοφος"); characters without case (Chinese) stay as they are.
+std::string lowercased(std::string_view text);
+
 }  // namespace corvane::foundation

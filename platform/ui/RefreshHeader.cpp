@@ -22,7 +22,8 @@ std::shared_ptr<RefreshHeader> RefreshHeader::make(std::function<void()> refresh
 }
 
 RefreshHeader::RefreshHeader(std::function<void()> refreshingAction, double height)
-    : View(Rect::make(0, -height, 0, height)), action_(std::move(refreshingAction)),
+    : View(Rect::make(0, -height, 0, height)),
+      action_(std::move(refreshingAction)),
       height_(height) {}
 
 void RefreshHeader::construct() {

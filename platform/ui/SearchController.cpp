@@ -87,10 +87,9 @@ void SearchController::showOverScreen() {
   std::shared_ptr<View> screen = searchBar_;
   while (auto up = screen->superview()) screen = up;
   if (screen == searchBar_) return;
-  const double top = std::min(searchBar_->convertToView({0, searchBar_->bounds().height()},
-                                                        screen.get())
-                                  .y,
-                              screen->bounds().maxY());
+  const double top =
+      std::min(searchBar_->convertToView({0, searchBar_->bounds().height()}, screen.get()).y,
+               screen->bounds().maxY());
   overlay->setFrame(Rect::make(screen->bounds().x(), top, screen->bounds().width(),
                                screen->bounds().maxY() - top));
   screen->addSubview(overlay);

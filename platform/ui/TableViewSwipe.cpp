@@ -117,9 +117,9 @@ void TableView::scaleSwipeButtons(bool animated) {
         (swipeOffset_ - static_cast<double>(i) * kSwipeButtonWidth) / kSwipeButtonWidth, 0.0, 1.0);
     const bool grown = shown >= transition->threshold;
     const bool wasGrown = button.transform().isIdentity();
-    button.setTransform(grown ? AffineTransform::identity()
-                              : AffineTransform::scale(transition->initialScale,
-                                                       transition->initialScale));
+    button.setTransform(
+        grown ? AffineTransform::identity()
+              : AffineTransform::scale(transition->initialScale, transition->initialScale));
     if (!animated || grown == wasGrown) continue;
     auto scale = BasicAnimation::make("transform.scale");
     scale->fromValue = grown ? transition->initialScale : 1.0 / transition->initialScale;
