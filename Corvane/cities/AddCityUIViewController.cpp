@@ -20,8 +20,7 @@ const ui::Color kWhite = ui::Color::rgba8(0xff, 0xff, 0xff);
 
 }  // namespace
 
-std::shared_ptr<AddCityUIViewController> AddCityUIViewController::make(
-    Dependencies dependencies) {
+std::shared_ptr<AddCityUIViewController> AddCityUIViewController::make(Dependencies dependencies) {
   return std::shared_ptr<AddCityUIViewController>(
       new AddCityUIViewController(std::move(dependencies)));
 }
@@ -85,9 +84,9 @@ void AddCityUIViewController::setupMapRegion() {
 void AddCityUIViewController::setupSearch() {
   locationSearchTable = dependencies_.searchTable;
   if (!locationSearchTable && !storyboardName().empty()) {
-    locationSearchTable = ui::Storyboard(storyboardName())
-                              .instantiate<LocationSearchTable>(
-                                  LocationSearchTable::kStoryboardIdentifier);
+    locationSearchTable =
+        ui::Storyboard(storyboardName())
+            .instantiate<LocationSearchTable>(LocationSearchTable::kStoryboardIdentifier);
   }
   if (!locationSearchTable) locationSearchTable = LocationSearchTable::make();
   resultSearchController = ui::SearchController::make(locationSearchTable);
@@ -116,7 +115,8 @@ void AddCityUIViewController::setupSearch() {
     bar->setFrame(ui::Rect::make(0, 0, container->bounds().width(), bar->bounds().height()));
     container->addSubview(bar);
     const ui::Rect frame = container->frame();
-    container->setFrame(ui::Rect::make(frame.x(), frame.y(), frame.width(), bar->bounds().height()));
+    container->setFrame(
+        ui::Rect::make(frame.x(), frame.y(), frame.width(), bar->bounds().height()));
   }
   resultSearchController->hidesNavigationBarDuringPresentation = false;
   resultSearchController->dimsBackgroundDuringPresentation = true;

@@ -41,8 +41,9 @@ std::shared_ptr<const ui::Image> redrawn(const std::shared_ptr<const ui::Image>&
     const int sy = std::min(source.height - 1, y * source.height / pixels);
     for (int x = 0; x < pixels; ++x) {
       const int sx = std::min(source.width - 1, x * source.width / pixels);
-      const auto* from = &source.data[static_cast<std::size_t>(sy * source.bytesPerRow +
-                                                               sx * source.bytesPerPixel)];
+      const auto* from =
+          &source
+               .data[static_cast<std::size_t>(sy * source.bytesPerRow + sx * source.bytesPerPixel)];
       auto* to = &bitmap.data[static_cast<std::size_t>(y * bitmap.bytesPerRow + x * 4)];
       std::copy(from, from + 4, to);
     }
@@ -144,7 +145,7 @@ std::optional<double> CityListUIViewController::heightForRow(ui::TableView&, ui:
 }
 
 std::shared_ptr<ui::TableViewCell> CityListUIViewController::cellForRow(ui::TableView& table,
-                                                                       ui::IndexPath indexPath) {
+                                                                        ui::IndexPath indexPath) {
   auto cell = std::dynamic_pointer_cast<CityUITableViewCell>(
       table.dequeueReusableCell(std::string(GlobalConfig::cellIdentifier)));
   if (!cell || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= cellItems.size()) {
@@ -243,8 +244,7 @@ void CityListUIViewController::handleCityWeatherResponse(
   });
 }
 
-void CityListUIViewController::weatherDecrypted(const std::string& clear,
-                                                std::int64_t weatherId) {
+void CityListUIViewController::weatherDecrypted(const std::string& clear, std::int64_t weatherId) {
   if (clear.empty()) return;
   const json::Value document = json::parse(clear);
   const json::Value& observation = document["conditionsshort"]["observation"];

@@ -27,7 +27,8 @@ struct ItemKey {
 struct ItemKeyHash {
   std::size_t operator()(const ItemKey& key) const {
     const std::size_t h = std::hash<std::string>()(key.name);
-    return h ^ (std::hash<double>()(key.latitude) * 31) ^ (std::hash<double>()(key.longitude) * 131);
+    return h ^ (std::hash<double>()(key.latitude) * 31) ^
+           (std::hash<double>()(key.longitude) * 131);
   }
 };
 
@@ -69,9 +70,9 @@ std::vector<location::MapItem> WorldCitySearch::searchTable(std::string_view que
     const location::LocationCoordinate2D at{record.latitude().value_or(0),
                                             record.longitude().value_or(0)};
     if (!seen.insert(ItemKey{name, at.latitude, at.longitude}).second) continue;
-    location::MapItem item(location::Placemark::fromAddress(
-        at, {{location::kPostalAddressCityKey, name + ","},
-             {location::kPostalAddressStateKey, country}}));
+    location::MapItem item(
+        location::Placemark::fromAddress(at, {{location::kPostalAddressCityKey, name + ","},
+                                              {location::kPostalAddressStateKey, country}}));
     item.setName(name);
     items.push_back(std::move(item));
   }
@@ -84,7 +85,8 @@ bool isWorldSearchQuery(std::string_view text) {
 
 std::string parseAddress(const location::Placemark& placemark) {
   const bool street = present(placemark.subThoroughfare) || present(placemark.thoroughfare);
-  const bool area = present(placemark.subAdministrativeArea) || present(placemark.administrativeArea);
+  const bool area =
+      present(placemark.subAdministrativeArea) || present(placemark.administrativeArea);
   std::string line = partOf(placemark.subThoroughfare);
   if (present(placemark.subThoroughfare) && present(placemark.thoroughfare)) line += " ";
   line += partOf(placemark.thoroughfare);

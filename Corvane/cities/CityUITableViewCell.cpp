@@ -60,7 +60,8 @@ std::vector<std::shared_ptr<ui::View>> buildRow(CellNibOwner* owner) {
 
   const double s = pad ? 1.3 : 1.0;
   const double right = width - 20;
-  auto title = label(*row, ui::Rect::make(22, 8 * s, right - 190 * s, 36 * s), pad ? 42 : 32, kText);
+  auto title =
+      label(*row, ui::Rect::make(22, 8 * s, right - 190 * s, 36 * s), pad ? 42 : 32, kText);
   title->setAdjustsFontSizeToFitWidth(true);
   title->setMinimumScaleFactor(0.5);
   title->setUserInteractionEnabled(true);  // a tap on the name makes the city current
@@ -115,9 +116,11 @@ std::shared_ptr<CityUITableViewCell> CityUITableViewCell::make(std::string reuse
 }
 
 void CityUITableViewCell::setupFonts() {
-  for (const auto* outlet : {&labelTitle, &labelSubtitle, &labelTemperature, &labelTime, &labelRange}) {
+  for (const auto* outlet :
+       {&labelTitle, &labelSubtitle, &labelTemperature, &labelTime, &labelRange}) {
     if (auto label = outlet->lock()) {
-      label->setFont(ui::Font::namedOrSystem(GlobalConfig::pixelFontName, label->font().pointSize()));
+      label->setFont(
+          ui::Font::namedOrSystem(GlobalConfig::pixelFontName, label->font().pointSize()));
     }
   }
 }

@@ -42,8 +42,8 @@ void LocationSearchTable::loadView() {
   table->separatorColor = kSeparator;
   table->setRowHeight(kRowHeight);
   table->registerCell(std::string(kCellIdentifier), [] {
-    auto cell = ui::TableViewCell::make(std::string(kCellIdentifier),
-                                        ui::TableViewCellStyle::subtitle);
+    auto cell =
+        ui::TableViewCell::make(std::string(kCellIdentifier), ui::TableViewCellStyle::subtitle);
     cell->setBackgroundColor(std::nullopt);
     cell->textLabel()->setFont(ui::Font::system(17));
     cell->textLabel()->setTextColor(kRowText);

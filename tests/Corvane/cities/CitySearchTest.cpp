@@ -98,10 +98,9 @@ TEST(CitySearchRules, AddressLine) {
     Placemark placemark;
     const char* line;
   };
-  for (const Case& c : {Case{all, "12 Main St, Springfield IL"},
-                        Case{noSubArea, "12 Main St, SpringfieldIL"},
-                        Case{cityAndState, "SpringfieldIL"}, Case{streetOnly, "Main St"},
-                        Case{Placemark{}, ""}}) {
+  for (const Case& c :
+       {Case{all, "12 Main St, Springfield IL"}, Case{noSubArea, "12 Main St, SpringfieldIL"},
+        Case{cityAndState, "SpringfieldIL"}, Case{streetOnly, "Main St"}, Case{Placemark{}, ""}}) {
     EXPECT_EQ(parseAddress(c.placemark), c.line);
   }
 }
