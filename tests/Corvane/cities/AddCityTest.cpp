@@ -42,17 +42,17 @@ TEST_F(AddCityTest, theFirstRegionFollowsTheLanguage) {
     const char* localization;
     location::CoordinateRegion region;
   };
-  for (const Case& c : {Case{"zh-Hans-CN", {{28, 104}, {55, 67}}},
-                        Case{"zh-Hant", {{28, 104}, {55, 67}}},
-                        Case{"en-US", {{0, 0}, {180, 360}}}}) {
+  for (const Case& c :
+       {Case{"zh-Hans-CN", {{28, 104}, {55, 67}}}, Case{"zh-Hant", {{28, 104}, {55, 67}}},
+        Case{"en-US", {{0, 0}, {180, 360}}}}) {
     foundation::Bundle::setPreferredLocalizationForTesting(std::string(c.localization));
     showAddCity();
     // The map shows at least the region asked for, about its centre.
     const auto shown = map()->region();
     EXPECT_NEAR(shown.center.latitude, c.region.center.latitude, 1e-6) << c.localization;
     EXPECT_NEAR(shown.center.longitude, c.region.center.longitude, 1e-6) << c.localization;
-    EXPECT_GE(shown.span.longitudeDelta + 1e-6,
-              std::min(c.region.span.longitudeDelta, 360.0)) << c.localization;
+    EXPECT_GE(shown.span.longitudeDelta + 1e-6, std::min(c.region.span.longitudeDelta, 360.0))
+        << c.localization;
     if (auto header = screen->headerView.lock()) header->screenDidDisappear();
   }
 }
@@ -70,8 +70,7 @@ TEST_F(AddCityTest, oneFixMovesTheMapAndTheWorldwideKeyTogglesTheMode) {
   EXPECT_EQ(screen->btnWorldwide.lock()->image(ui::ControlState::normal)->name(), "006-www");
   screen->actionWorldwide();
   EXPECT_EQ(screen->locationSearchTable->isWorldwide, false);
-  EXPECT_EQ(screen->btnWorldwide.lock()->image(ui::ControlState::normal)->name(),
-            "006-www-light");
+  EXPECT_EQ(screen->btnWorldwide.lock()->image(ui::ControlState::normal)->name(), "006-www-light");
 }
 
 TEST_F(AddCityTest, aChosenPlaceIsTheOnlyPinAndItsCheckKeySavesIt) {
@@ -85,8 +84,8 @@ TEST_F(AddCityTest, aChosenPlaceIsTheOnlyPinAndItsCheckKeySavesIt) {
   env.runUntilIdle();
   // A world-table result: its locality carries the comma.
   location::Placemark tokyo = location::Placemark::fromAddress(
-      {35.6895, 139.6917}, {{location::kPostalAddressCityKey, "Tokyo,"},
-                            {location::kPostalAddressStateKey, "Japan"}});
+      {35.6895, 139.6917},
+      {{location::kPostalAddressCityKey, "Tokyo,"}, {location::kPostalAddressStateKey, "Japan"}});
   tokyo.name = "Tokyo";
   screen->showSelectedPlacemark(tokyo);
   env.runUntilIdle();
