@@ -39,8 +39,27 @@ WorldCitySearch::WorldCitySearch(std::shared_ptr<const location::WorldCityTable>
   if (!table_) return;
   entries_.reserve(table_->records().size());
   for (const auto& record : table_->records()) {
-    entries_.push_back(
-        {&record, foundation::lowercased(record.cityEn), foundation::lowercased(record.countryEn)});
+    entries_.push_back({&record,
+                        foundation::lowercased(record.cityEn),
+                        foundation::lowercased(record.countryEn),
+                        {record.latitude().value_or(0), record.longitude().value_or(0)}});
+  }
+  std::unordered_set<ItemKey, ItemKeyHash> en;
+  std::unordered_set<ItemKey, ItemKeyHash> zh;
+  for (Entry& entry : entries_) {
+    const double lat = entry.coordinate.latitude;
+    const double lon = entry.coordinate.longitude;
+    entry.twinEn = !en.insert(ItemKey{entry.record->cityEn, lat, lon}).second;
+    entry.twinZh = !zh.insert(ItemKey{entry.record->cityZh, lat, lon}).second;
+  }
+  // The first of twins is a twin too: it is the one the later ones are compared with.
+  en.clear();
+  zh.clear();
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    const double lat = it->coordinate.latitude;
+    const double lon = it->coordinate.longitude;
+    it->twinEn = !en.insert(ItemKey{it->record->cityEn, lat, lon}).second || it->twinEn;
+    it->twinZh = !zh.insert(ItemKey{it->record->cityZh, lat, lon}).second || it->twinZh;
   }
 }
 
@@ -58,6 +77,7 @@ std::vector<location::MapItem> WorldCitySearch::searchTable(std::string_view que
   const bool chinese = languageCode == "zhcn";
   std::vector<location::MapItem> items;
   std::unordered_set<ItemKey, ItemKeyHash> seen;
+  items.reserve(64);
   for (const Entry& entry : entries_) {
     const auto& record = *entry.record;
     const bool matches = entry.cityEnLower.find(q) != std::string::npos ||

@@ -16,8 +16,9 @@ namespace corvane::app {
 // Unicode's rules, contains the lower-cased query, or when its Chinese city or country name
 // contains it as stored (a literal substring test, no folding). Matches keep table order.
 //
-// The English names are lower-cased once, when the search is made, so that one search per
-// keystroke scans the table without converting it again. Immutable; any thread.
+// The English names are lower-cased and the coordinates read once, when the search is made, so
+// that one search per keystroke scans the table without converting it again. Immutable; any
+// thread.
 class WorldCitySearch {
  public:
   explicit WorldCitySearch(std::shared_ptr<const location::WorldCityTable> table);
@@ -39,6 +40,11 @@ class WorldCitySearch {
     const location::WorldCityRecord* record;
     std::string cityEnLower;
     std::string countryEnLower;
+    location::LocationCoordinate2D coordinate;
+    // An earlier record has the same coordinates and the same English (Chinese) name, so the
+    // two may give equal results.
+    bool twinEn = false;
+    bool twinZh = false;
   };
   std::shared_ptr<const location::WorldCityTable> table_;
   std::vector<Entry> entries_;

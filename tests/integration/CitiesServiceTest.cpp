@@ -73,8 +73,8 @@ class CitiesServiceTest : public ::testing::Test {
   // The add-city screen over the list; `choose` picks a place through its search, and the
   // pin's check key saves it.
   void addCity(const std::function<void(LocationSearchTable&, ui::SearchBar&)>& choose) {
-    add = list->presentScene<AddCityUIViewController>(
-        AddCityUIViewController::kStoryboardIdentifier);
+    add =
+        list->presentScene<AddCityUIViewController>(AddCityUIViewController::kStoryboardIdentifier);
     ASSERT_TRUE(add);
     env.runUntilIdle();
     auto& bar = *add->resultSearchController->searchBar();
@@ -148,8 +148,9 @@ TEST_F(CitiesServiceTest, twoCitiesAddedShowServedWeatherAndADeleteReachesTheSav
     auto cell = std::dynamic_pointer_cast<CityUITableViewCell>(
         list->tableCityList.lock()->cellForRow({0, i}));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(test::labelText(cell->labelTemperature),
-              shared::roundedText(rows[static_cast<std::size_t>(i)]["temperature_current"].asDouble()));
+    EXPECT_EQ(
+        test::labelText(cell->labelTemperature),
+        shared::roundedText(rows[static_cast<std::size_t>(i)]["temperature_current"].asDouble()));
   }
 
   // Osaka goes; back on the main screen, the saved places follow.
