@@ -18,8 +18,8 @@ const WorldCitySearch& search() {
   return shared;
 }
 
-constexpr std::array<const char*, 7> kQueries = {"an", "san", "tokyo", "TOKYO", "东京",
-                                                 "japan", "ürich"};
+constexpr std::array<const char*, 7> kQueries = {"an",   "san",   "tokyo", "TOKYO",
+                                                 "东京", "japan", "ürich"};
 
 void worldTableSearch(benchmark::State& state) {
   const char* query = kQueries[static_cast<std::size_t>(state.range(0))];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Window.h"
+
 namespace corvane::ui {
 namespace {
 
@@ -85,7 +87,10 @@ void SearchController::showOverScreen() {
                                                                : std::nullopt);
   // The screen is the top of the bar's view tree; the search covers it below the bar.
   std::shared_ptr<View> screen = searchBar_;
-  while (auto up = screen->superview()) screen = up;
+  for (auto up = screen->superview(); up && !dynamic_cast<Window*>(up.get());
+       up = screen->superview()) {
+    screen = up;
+  }
   if (screen == searchBar_) return;
   const double top =
       std::min(searchBar_->convertToView({0, searchBar_->bounds().height()}, screen.get()).y,
