@@ -9,6 +9,7 @@
 #include "Corvane/main/MainScreenEnvironment.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/widgets/WidgetCenter.h"
 
 namespace corvane::app {
 
@@ -144,6 +145,11 @@ void WeatherRefresh::weatherDecrypted(const std::string& clear, const RequestCon
 
   const RefreshPlace place = display_->shownPlace(request.latitude, request.longitude);
   snapshotFor(shown, place).save();
+  // The widgets read their unit and place from the snapshot: ask them again now that it holds
+  // this answer's, not only when the request left (they would keep the old ones for hours).
+  if (MainScreenEnvironment::systemVersion().isAtLeast(14, 0)) {
+    widgets::WidgetCenter::shared().reloadAllTimelines();
+  }
   writeCityRow(shown, place);
   display_->showRefreshTime(foundation::MainLoop::main().now());
   display_->stopSpinner();

@@ -27,6 +27,7 @@ struct Settings {
   std::string identifier{Bundle::kDefaultIdentifier};
   std::optional<std::string> preferredOverride;
   fs::path resourceOverride;
+  fs::path bundleDirectory;
 };
 
 Settings& settings() {
@@ -85,6 +86,7 @@ std::string environmentLocalization() {
 struct Bundle::Contents {
   std::string identifier;
   fs::path resources;
+  fs::path own;  // the bundle directory; `resources` when the bundle has none of its own
   json::Value info = json::Value::object();
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> tables;
 };
@@ -107,14 +109,20 @@ std::shared_ptr<const Bundle::Contents> Bundle::contents() const {
   std::lock_guard lock(mutex_);
   if (contents_) return contents_;
   auto made = std::make_shared<Contents>();
+  bool ownBundle = false;
   {
     std::lock_guard settingsLock(settings().mutex);
     made->identifier = settings().identifier;
     made->resources = findResourceDirectory(settings().resourceOverride);
+    const fs::path& bundleDirectory = settings().bundleDirectory;
+    ownBundle = !bundleDirectory.empty();
+    // A relative directory lies in the resources; an absolute one stands by itself.
+    made->own =
+        ownBundle ? (made->resources / bundleDirectory).lexically_normal() : made->resources;
   }
-  made->info = readJsonObject(made->resources / "Info.json");
+  made->info = readJsonObject(made->own / "Info.json");
   // A deliverable's own info file overrides the shared values; the id is never a path.
-  if (made->identifier.find('/') == std::string::npos && made->identifier != ".." &&
+  if (!ownBundle && made->identifier.find('/') == std::string::npos && made->identifier != ".." &&
       !made->identifier.empty()) {
     auto own = readJsonObject(made->resources / "info" / (made->identifier + ".json"));
     for (const auto& key : own.keys()) made->info.set(key, own[key]);
@@ -122,7 +130,7 @@ std::shared_ptr<const Bundle::Contents> Bundle::contents() const {
   made->info.set("CFBundleIdentifier", made->identifier);
   for (const char* name : kTableNames) {
     auto& table = made->tables[name];
-    auto strings = readJsonObject(made->resources / "localization" / (std::string(name) + ".json"));
+    auto strings = readJsonObject(made->own / "localization" / (std::string(name) + ".json"));
     for (const auto& key : strings.keys()) {
       if (auto value = strings[key]; value.isString()) table.emplace(key, value.asText());
     }
@@ -161,6 +169,10 @@ fs::path Bundle::resourceDirectory() const {
   return contents()->resources;
 }
 
+fs::path Bundle::bundleDirectory() const {
+  return contents()->own;
+}
+
 std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view ext) const {
   if (name.empty()) return std::nullopt;
   fs::path relative(std::string(name) + (ext.empty() ? "" : "." + std::string(ext)));
@@ -168,10 +180,13 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::stri
   for (const auto& part : relative) {
     if (part == "..") return std::nullopt;
   }
-  auto full = resourceDirectory() / relative;
+  const auto loaded = contents();
   std::error_code ec;
-  if (!fs::exists(full, ec)) return std::nullopt;
-  return full;
+  for (const fs::path* dir : {&loaded->own, &loaded->resources}) {
+    auto full = *dir / relative;
+    if (fs::exists(full, ec)) return full;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> Bundle::localizations() const {
@@ -234,6 +249,15 @@ std::string Bundle::localizationFromPosixLocale(std::string_view posixName) {
   return tableNameFor(name);
 }
 
+void Bundle::setMainBundleDirectory(fs::path directory) {
+  {
+    std::lock_guard lock(settings().mutex);
+    settings().bundleDirectory = std::move(directory);
+  }
+  std::lock_guard lock(main().mutex_);
+  main().contents_.reset();
+}
+
 void Bundle::setPreferredLocalizationForTesting(std::optional<std::string> localization) {
   std::lock_guard lock(settings().mutex);
   settings().preferredOverride = std::move(localization);
@@ -254,6 +278,7 @@ namespace {
   Bundle::setMainIdentifier(std::string(Bundle::kDefaultIdentifier));
   Bundle::setPreferredLocalizationForTesting(std::nullopt);
   Bundle::setResourceDirectoryForTesting({});
+  Bundle::setMainBundleDirectory({});
 });
 }  // namespace
 

@@ -18,13 +18,21 @@ namespace corvane::foundation {
 // Resources live in one directory: $CORVANE_RESOURCES_DIR, else `../share/corvane/resources`
 // next to the executable, else the source tree's `resources/` (development builds).
 //
-// Information values come from `Info.json` in the resources directory, overlaid by
-// `info/<bundle id>.json` when that file exists (an extension's own values). The bundle id
-// is set once by the program at start (`setMainIdentifier`), "com.corvane.app" by default;
-// "CFBundleIdentifier" always reads as that id.
+// A deliverable with a bundle of its own (an extension, in the process that runs it) names
+// its bundle directory at start (`setMainBundleDirectory`, relative to the resources
+// directory, e.g. "extensions/CorvaneHomeWidgetExtension"). Its info values and localisation
+// tables then come from that directory alone, and resources are looked up there first, then
+// in the resources directory, which holds what every bundle carries alike (fonts, images).
+// Without one, the resources directory is the bundle directory.
 //
-// Localisation tables are `localization/<name>.json` (one JSON object of key -> text) for
-// "en", "zh-Hans" and "zh-Hant". A missing key gives the key itself.
+// Information values come from `Info.json` in the bundle directory; without a bundle
+// directory of its own, they are overlaid by `info/<bundle id>.json` when that file exists.
+// The bundle id is set once by the program at start (`setMainIdentifier`), "com.corvane.app"
+// by default; "CFBundleIdentifier" always reads as that id.
+//
+// Localisation tables are `localization/<name>.json` of the bundle directory (one JSON
+// object of key -> text) for "en", "zh-Hans" and "zh-Hant". A missing key gives the key
+// itself.
 //
 // The preferred localisation comes from the environment (CORVANE_LOCALIZATION taken
 // verbatim, else LANGUAGE / LC_ALL / LC_MESSAGES / LANG mapped to "en", "zh-Hans" or
@@ -39,6 +47,9 @@ class Bundle {
   static Bundle& main();
   // Sets the running deliverable's bundle id (programs call it once at start).
   static void setMainIdentifier(std::string bundleId);
+  // Sets the running deliverable's own bundle directory (see above); an empty path makes the
+  // resources directory the bundle again. Programs call it once at start, before any lookup.
+  static void setMainBundleDirectory(std::filesystem::path directory);
 
   std::string bundleIdentifier() const;
 
@@ -49,9 +60,12 @@ class Bundle {
   // The URL schemes the deliverable answers to ("CFBundleURLTypes"/"CFBundleURLSchemes").
   std::vector<std::string> urlSchemes() const;
 
+  // The directory of the resources every bundle shares.
   std::filesystem::path resourceDirectory() const;
-  // `<resources>/<name>.<ext>` (or `<name>` when `ext` is empty) when that file exists.
-  // Names holding ".." path parts are refused (nullopt).
+  // The directory of this bundle's own info values, tables and resources.
+  std::filesystem::path bundleDirectory() const;
+  // `<bundle>/<name>.<ext>` (or `<name>` when `ext` is empty) when that file exists, else the
+  // same under the resources directory. Names holding ".." path parts are refused (nullopt).
   std::optional<std::filesystem::path> pathForResource(std::string_view name,
                                                        std::string_view ext) const;
 

@@ -48,6 +48,7 @@ class HttpClient {
   const std::string& caFile() const { return caFile_; }
   // The timeout of requests that set none (seconds).
   void setDefaultTimeoutSeconds(double seconds) { defaultTimeoutSeconds_ = seconds; }
+  double defaultTimeoutSeconds() const { return defaultTimeoutSeconds_; }
 
   // Sends the request; the answer is the body as text. The body is taken as UTF-8 unless the
   // response declares ISO-8859-1, which is converted.

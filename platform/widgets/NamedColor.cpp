@@ -81,7 +81,8 @@ foundation::Result<std::vector<std::pair<std::string, ui::Color>>> NamedColor::p
 
 std::optional<ui::Color> NamedColor::find(std::string_view name) {
   const auto& bundle = foundation::Bundle::main();
-  const std::string directory = bundle.resourceDirectory().string();
+  // Each bundle carries its own catalogue.
+  const std::string directory = bundle.bundleDirectory().string();
   auto& c = catalogues();
   std::lock_guard lock(c.mutex);
   auto it = c.byDirectory.find(directory);

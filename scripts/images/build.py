@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Turns the pixel-art sources in resources/images/src/*.txt into resources/images/<name>.png
 (and src/<folder>/*.txt into <folder>/<name>.png, e.g. the system symbols under symbols/).
+A bundle of its own (resources/extensions/<name>/) keeps its own pictures the same way, in
+its images/src/ and images/.
 
 A source is a palette and a grid, one character per pixel:
 
@@ -28,8 +30,7 @@ import sys
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-IMAGES = ROOT / "resources" / "images"
-SOURCES = IMAGES / "src"
+RESOURCES = ROOT / "resources"
 
 
 class SourceError(Exception):
@@ -90,13 +91,13 @@ def png(rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def main(argv):
-    check = "--check" in argv
-    problems = []
-    sources = sorted(SOURCES.rglob("*.txt"))
+def build(images, check, problems):
+    """Builds (or checks) the pictures of one images folder; returns the number of sources."""
+    sources_dir = images / "src"
+    sources = sorted(sources_dir.rglob("*.txt"))
     for source in sources:
-        relative = source.relative_to(SOURCES)
-        target = IMAGES / relative.parent / (source.name[:-len(".txt")] + ".png")
+        relative = source.relative_to(sources_dir)
+        target = images / relative.parent / (source.name[:-len(".txt")] + ".png")
         try:
             data = png(parse(source))
         except SourceError as error:
@@ -111,19 +112,27 @@ def main(argv):
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(data)
             print(f"wrote {target.relative_to(ROOT)}")
-    names = {str(s.relative_to(SOURCES))[:-len(".txt")] for s in sources}
-    for picture in sorted(IMAGES.rglob("*.png")):
-        relative = picture.relative_to(IMAGES)
+    names = {str(s.relative_to(sources_dir))[:-len(".txt")] for s in sources}
+    for picture in sorted(images.rglob("*.png")):
+        relative = picture.relative_to(images)
         if relative.parts[0] == "src":
             continue
         if str(relative)[:-len(".png")] not in names:
             problems.append(f"{relative} has no source")
+    return len(sources)
+
+
+def main(argv):
+    check = "--check" in argv
+    problems = []
+    folders = [RESOURCES / "images"] + sorted(RESOURCES.glob("extensions/*/images"))
+    count = sum(build(images, check, problems) for images in folders)
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:
         print("run scripts/images/build.py to regenerate", file=sys.stderr)
         return 1
-    print(f"{len(sources)} images up to date" if check else "done")
+    print(f"{count} images up to date" if check else "done")
     return 0
 
 

@@ -120,6 +120,8 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
 
   EXPECT_TRUE(console.contains("InitWeatherState decrypt:true"));
   EXPECT_TRUE(console.contains("InitWeatherState success"));
+  // The widgets are asked again once the answer's snapshot is saved.
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 2);
   EXPECT_TRUE(console.contains("InitAirQuality success") ||
               console.contains("InitAirQuality2 success"));
   for (auto label :
@@ -161,7 +163,7 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
 
   // Away and back: the saved places are written each time, the row is updated in place.
   disappear();
-  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 2);
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 3);
   auto saved =
       json::parse(foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)
                       ->string("Key_LocationData")
@@ -173,7 +175,8 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
 
   const std::size_t before = recorder->requests.size();
   appear();
-  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 3);
+  // The appearance asks once, and its refresh (answered within the turn) once more.
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloadsBefore + 5);
   EXPECT_EQ(screen->weatherId(), rows[0]["weatherId"].asInt64());
   EXPECT_GT(recorder->requests.size(), before);
   EXPECT_EQ(system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").size(),

@@ -332,6 +332,25 @@ TEST_F(MainScreenRefreshTest, theUnitSwitchAsksOnlyForTheWeatherAgain) {
   EXPECT_EQ(screen->shownImageName(*screen->btnTempUnit.lock()), "031-fahrenheit");
 }
 
+TEST_F(MainScreenRefreshTest, theWidgetsAreAskedAgainOnceTheSnapshotHoldsTheNewUnit) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  answerWeather(test::weatherDocument());
+  EXPECT_EQ(appGroup("temperatureUint"), "metric");
+  screen->actionTempUnit();
+  const auto reloads = widgets::WidgetCenter::reloadCount();
+  // An answer that cannot be read stores nothing and asks the widgets nothing.
+  transport->respond(lastRequest("getweather.aspx"), 200, "not an answer");
+  env.runUntilIdle();
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloads);
+
+  screen->requestWeather();
+  answerWeather(test::weatherDocument());
+  EXPECT_EQ(appGroup("temperatureUint"), "imperial");
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), reloads + 1);
+}
+
 TEST_F(MainScreenRefreshTest, airQualityTurnsToTheSecondSourceInOrder) {
   build();
   appearAt(31.23, 121.47);

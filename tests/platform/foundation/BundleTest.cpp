@@ -80,6 +80,44 @@ TEST_F(BundleTest, deliverableInfoFileOverridesSharedValues) {
   fs::remove_all(dir);
 }
 
+TEST_F(BundleTest, aBundleDirectoryOfItsOwnHoldsInfoAndTablesAndComesFirstForResources) {
+  auto dir = testing::makeTempDir();
+  const fs::path own = dir / "extensions" / "Widgets";
+  fs::create_directories(dir / "localization");
+  fs::create_directories(dir / "info");
+  fs::create_directories(own / "localization");
+  std::ofstream(dir / "Info.json") << R"({"CFBundleDisplayName": "App", "AppOnly": "x"})";
+  std::ofstream(dir / "info" / "com.corvane.app.widgets.json") << R"({"Overlay": "x"})";
+  std::ofstream(dir / "localization" / "en.json") << R"({"Sunny": "App sunny", "Mon": "Mon."})";
+  std::ofstream(dir / "colors.txt") << "shared";
+  std::ofstream(dir / "fontmap.txt") << "shared";
+  std::ofstream(own / "Info.json") << R"({"CFBundleDisplayName": "Widgets"})";
+  std::ofstream(own / "localization" / "en.json") << R"({"Sunny": "Widget sunny"})";
+  std::ofstream(own / "colors.txt") << "own";
+  Bundle::setResourceDirectoryForTesting(dir);
+  Bundle::setMainIdentifier("com.corvane.app.widgets");
+  Bundle::setMainBundleDirectory("extensions/Widgets");
+
+  EXPECT_EQ(bundle.resourceDirectory(), dir);
+  EXPECT_EQ(bundle.bundleDirectory(), own);
+  EXPECT_EQ(bundle.infoString("CFBundleDisplayName"), "Widgets");
+  EXPECT_EQ(bundle.infoString("CFBundleIdentifier"), "com.corvane.app.widgets");
+  EXPECT_EQ(bundle.infoString("AppOnly"), std::nullopt);
+  EXPECT_EQ(bundle.infoString("Overlay"), std::nullopt);
+  EXPECT_EQ(bundle.localizedString("Sunny", "en"), "Widget sunny");
+  EXPECT_EQ(bundle.localizedString("Mon", "en"), "Mon");  // the app's table is not the bundle's
+  EXPECT_EQ(bundle.pathForResource("colors", "txt"), own / "colors.txt");
+  EXPECT_EQ(bundle.pathForResource("fontmap", "txt"), dir / "fontmap.txt");
+  EXPECT_FALSE(bundle.pathForResource("../../Info", "json"));
+
+  Bundle::setMainBundleDirectory({});
+  EXPECT_EQ(bundle.bundleDirectory(), dir);
+  EXPECT_EQ(bundle.infoString("CFBundleDisplayName"), "App");
+  EXPECT_EQ(bundle.localizedString("Sunny", "en"), "App sunny");
+  EXPECT_EQ(bundle.pathForResource("colors", "txt"), dir / "colors.txt");
+  fs::remove_all(dir);
+}
+
 TEST_F(BundleTest, localizesWithTheNearestTableAndFallsBackToTheKey) {
   struct Case {
     const char* localization;

@@ -1,0 +1,278 @@
+#include "CorvaneHomeWidgetExtension/timeline/Provider.h"
+
+#include <mutex>
+#include <utility>
+
+#include "CorvaneHomeWidgetExtension/timeline/AppGroupUtility.h"
+#include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
+#include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
+#include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
+#include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
+#include "CorvaneShared/NumberText.h"
+#include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::widget {
+
+using foundation::Console;
+using foundation::Error;
+using foundation::ErrorKind;
+using foundation::Result;
+using widgets::Completion;
+using widgets::Timeline;
+using widgets::TimelineReloadPolicy;
+
+struct Provider::Refresh {
+  std::shared_ptr<net::HttpClient> http;
+  Completion<Timeline<SimpleEntry>> completion;
+  double startTime = 0;
+  double nextUpdateTime = 0;
+  RefreshPlace place;
+  std::string token;  // in memory only, for this refresh
+  CorvaneWidgetData data;
+  json::Value document;  // null until a weather document arrived
+
+  std::string bearer() const { return "Bearer " + token; }
+  net::HttpRequest dataRequest(std::string url) const {
+    auto request = net::HttpRequest::get(std::move(url)).withTimeout(kDataTimeoutSeconds);
+    request.withHeader("Authorization", bearer());
+    return request;
+  }
+};
+
+namespace {
+
+struct SharedClient {
+  std::mutex mutex;
+  std::shared_ptr<net::HttpClient> client;
+};
+
+SharedClient& sharedClient() {
+  static SharedClient shared;
+  return shared;
+}
+
+std::string_view kindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::NotFound:
+      return "not found";
+    case ErrorKind::InvalidInput:
+      return "invalid request";
+    case ErrorKind::Io:
+      return "i/o failure";
+    case ErrorKind::Network:
+      return "network failure";
+    case ErrorKind::Timeout:
+      return "timed out";
+    case ErrorKind::Refused:
+      return "connection refused";
+    case ErrorKind::Tls:
+      return "TLS failure";
+    case ErrorKind::HttpStatus:
+      return "HTTP status";
+    case ErrorKind::Parse:
+      return "unreadable answer";
+    case ErrorKind::Crypto:
+      return "crypto failure";
+    case ErrorKind::Storage:
+      return "storage failure";
+    case ErrorKind::Unavailable:
+      return "unavailable";
+    case ErrorKind::Cancelled:
+      return "cancelled";
+  }
+  return "failure";
+}
+
+// The printed form of a failed request: what failed and its kind (and status), nothing the
+// request carried. The client's messages are kept out too, so no text of a request (its URL
+// holds the secret) can ever reach the console through them.
+void printError(std::string_view request, const Error& error) {
+  std::string line = std::string(request) + " error: " + std::string(kindName(error.kind));
+  if (error.kind == ErrorKind::HttpStatus) line += " " + std::to_string(error.code);
+  Console::print(line);
+}
+
+void complete(const std::shared_ptr<Provider::Refresh>& refresh) {
+  SimpleEntry entry;
+  entry.date = refresh->startTime;
+  entry.configuration = DynamicConfigurationIntent();  // a fresh intent, as for every timeline
+  entry.data = refresh->data;
+  entry.json = refresh->document;
+  refresh->completion(Timeline<SimpleEntry>{{std::move(entry)},
+                                            TimelineReloadPolicy::after(refresh->nextUpdateTime)});
+}
+
+SimpleEntry sampleEntry(DynamicConfigurationIntent configuration) {
+  SimpleEntry entry;
+  entry.date = foundation::MainLoop::main().now();
+  entry.configuration = std::move(configuration);
+  entry.data = sampleWidgetData();
+  entry.json = WeatherSampleData::sampleWeatherJSON();
+  return entry;
+}
+
+}  // namespace
+
+// The shared client is taken when a refresh starts, so listing the widgets starts no transfer
+// thread.
+Provider::Provider() = default;
+
+Provider::Provider(std::shared_ptr<net::HttpClient> http) : http_(std::move(http)) {}
+
+std::shared_ptr<net::HttpClient> Provider::sharedHttpClient() {
+  auto& shared = sharedClient();
+  std::lock_guard lock(shared.mutex);
+  if (!shared.client) {
+    shared.client = std::make_shared<net::HttpClient>();
+    shared.client->setCAFile(shared::ServiceSettings::current().caFile);
+    shared.client->setDefaultTimeoutSeconds(kClientTimeoutSeconds);
+  }
+  return shared.client;
+}
+
+void Provider::setSharedHttpClient(std::shared_ptr<net::HttpClient> client) {
+  auto& shared = sharedClient();
+  std::lock_guard lock(shared.mutex);
+  shared.client = std::move(client);
+}
+
+// ---- Previews -----------------------------------------------------------------------------
+
+SimpleEntry Provider::placeholder(const widgets::TimelineProviderContext&) {
+  return sampleEntry(DynamicConfigurationIntent());
+}
+
+void Provider::getSnapshot(const DynamicConfigurationIntent& configuration,
+                           const widgets::TimelineProviderContext&,
+                           Completion<SimpleEntry> completion) {
+  // The answer is ready now, but a completion is always called after the request returned.
+  foundation::MainLoop::main().async(
+      [completion, entry = sampleEntry(configuration)] { completion(entry); });
+}
+
+// ---- Refresh ------------------------------------------------------------------------------
+
+RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configuration) {
+  RefreshPlace place;
+  place.location = AppGroupUtility().location.value_or("");
+  place.latitude = PublicFunction::coordinate(AppGroupUtility().latitude.value_or("")).value_or(0);
+  place.longitude =
+      PublicFunction::coordinate(AppGroupUtility().longitude.value_or("")).value_or(0);
+  const std::string unit = AppGroupUtility().temperatureUint.value_or("");
+  place.unit = unit.empty() ? "metric" : unit;
+
+  const auto chosen = configuration.place();
+  const std::string identifier = chosen ? chosen->identifier().value_or("") : "";
+  if (identifier.empty()) return place;
+  // Every saved city of that name is visited, so the last one wins.
+  for (const json::Value& city : PublicFunction::loadAppGroupJSON("Key_LocationData").asArray()) {
+    if (city["location_city"].asText() == identifier) {
+      place.location = identifier;
+      place.latitude = city["latitude"].asDouble();
+      place.longitude = city["longitude"].asDouble();
+    }
+  }
+  return place;
+}
+
+void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
+                           const widgets::TimelineProviderContext&,
+                           Completion<Timeline<SimpleEntry>> completion) {
+  auto refresh = std::make_shared<Refresh>();
+  refresh->http = http_ ? http_ : sharedHttpClient();
+  refresh->completion = std::move(completion);
+  refresh->startTime = foundation::MainLoop::main().now();
+  refresh->nextUpdateTime = refresh->startTime + kTimelineIntervalSeconds;
+  refresh->place = refreshPlace(configuration);
+  refresh->data = placeOnlyRecord(refresh->place);
+  refresh->http->postJson(GlobalConfig::tokenURL(), [refresh](Result<json::Value> answer) {
+    handleTokenResponse(refresh, answer);
+  });
+}
+
+void Provider::handleTokenResponse(const std::shared_ptr<Refresh>& refresh,
+                                   const Result<json::Value>& answer) {
+  if (!answer.ok()) {
+    printError("token", answer.error());
+  } else if (std::string token = (*answer)["access_token"].asText(); !token.empty()) {
+    refresh->token = std::move(token);
+  }
+  // The weather is asked for whatever the token answer was ("Bearer " alone without one).
+  const RefreshPlace& place = refresh->place;
+  refresh->http->requestText(
+      refresh->dataRequest(GlobalConfig::weatherURL(place.latitude, place.longitude)),
+      [refresh](Result<std::string> weather) { handleWeatherResponse(refresh, weather); });
+}
+
+void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
+                                     const Result<std::string>& answer) {
+  if (!answer.ok()) {
+    printError("weather", answer.error());
+    complete(refresh);
+    return;
+  }
+  const std::string clear = PublicFunction::decryptResponse(*answer);
+  if (clear.empty()) {
+    complete(refresh);
+    return;
+  }
+  auto document = json::tryParse(clear);
+  if (!document.ok() || !document->isObject()) {
+    // Zeros read from no document would be shown as a real reading.
+    Console::print("weather error: the answer is not a weather document");
+    complete(refresh);
+    return;
+  }
+  refresh->document = std::move(*document);
+  refresh->data = readWeatherDocument(refresh->document, refresh->place);
+  const RefreshPlace& place = refresh->place;
+  refresh->http->requestText(
+      refresh->dataRequest(GlobalConfig::airQualityURL(place.latitude, place.longitude)),
+      [refresh](Result<std::string> airQuality) { handleAirQualityResponse(refresh, airQuality); });
+}
+
+void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
+                                        const Result<std::string>& answer) {
+  if (!answer.ok()) {
+    Console::print("InitAirQuality1 error");
+    printError("air quality", answer.error());
+    const RefreshPlace& place = refresh->place;
+    refresh->http->requestText(
+        refresh->dataRequest(GlobalConfig::airQualityFallbackURL(place.latitude, place.longitude)),
+        [refresh](Result<std::string> fallback) {
+          handleAirQualityFallbackResponse(refresh, fallback);
+        });
+    return;
+  }
+  const std::string clear = PublicFunction::decryptResponse(*answer);
+  if (!clear.empty()) {
+    const json::Value first = json::parse(clear)["globalairquality"][0];
+    Console::print("InitAirQuality1 success");
+    // Made-up readings are never shown as real ones: the index stays empty, drawn as none.
+    refresh->data.aqi = first["source"].asText() == "mock"
+                            ? std::string()
+                            : shared::integerText(first["air_quality_idx"].asInt64());
+  }
+  complete(refresh);
+}
+
+void Provider::handleAirQualityFallbackResponse(const std::shared_ptr<Refresh>& refresh,
+                                                const Result<std::string>& answer) {
+  if (!answer.ok()) {
+    Console::print("InitAirQuality2 error");
+    printError("air quality fallback", answer.error());
+    complete(refresh);
+    return;
+  }
+  const std::string clear = PublicFunction::decryptResponse(*answer);
+  if (!clear.empty()) {
+    const json::Value data = json::parse(clear)["data"];
+    Console::print("InitAirQuality2 success");
+    refresh->data.aqi = shared::integerText(data["aqi"].asInt64());
+  }
+  complete(refresh);
+}
+
+}  // namespace corvane::widget

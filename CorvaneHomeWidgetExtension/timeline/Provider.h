@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CorvaneHomeWidgetExtension/timeline/DynamicConfigurationIntent.h"
+#include "CorvaneHomeWidgetExtension/timeline/SimpleEntry.h"
+#include "CorvaneHomeWidgetExtension/timeline/WeatherReading.h"
+#include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
+#include "platform/net/HttpClient.h"
+#include "platform/widgets/TimelineProvider.h"
+
+namespace corvane::widget {
+
+// The timeline provider of every widget of the extension. Previews show the sample record and
+// document. A timeline comes from a refresh of its own: the app's place and unit from the app
+// group (or the configured saved place), then a token, the weather and the air quality from
+// the service, one request after the other, each answer on the main queue. The refresh ends
+// with exactly one timeline of one entry, dated when it began, asking to be refreshed 120
+// minutes later, whatever failed on the way. Without a weather document (a failed request,
+// an answer that does not decrypt or is no JSON object) the entry names the place and shows
+// nothing else. A first air-quality answer from the "mock" source leaves the index empty.
+//
+// The token lives only in the refresh that asked for it. Console lines name what failed,
+// never a URL, the secret or the token.
+//
+// Main thread. A refresh holds what it needs; the provider may go away while one runs.
+class Provider final
+    : public widgets::IntentTimelineProvider<SimpleEntry, DynamicConfigurationIntent> {
+ public:
+  static constexpr double kDataTimeoutSeconds = 5;
+  static constexpr double kTimelineIntervalSeconds = 120 * 60;
+  // The default of the extension's HTTP client, which the token request uses: a widget
+  // extension gets a short time to run, so no request may wait the client's usual minute.
+  static constexpr double kClientTimeoutSeconds = 15;
+
+  // A provider over the process's shared client (see sharedHttpClient), taken when a refresh
+  // starts.
+  Provider();
+  explicit Provider(std::shared_ptr<net::HttpClient> http);
+
+  SimpleEntry placeholder(const widgets::TimelineProviderContext& context) override;
+  void getSnapshot(const DynamicConfigurationIntent& configuration,
+                   const widgets::TimelineProviderContext& context,
+                   widgets::Completion<SimpleEntry> completion) override;
+  void getTimeline(const DynamicConfigurationIntent& configuration,
+                   const widgets::TimelineProviderContext& context,
+                   widgets::Completion<widgets::Timeline<SimpleEntry>> completion) override;
+
+  // The state of one refresh, carried from answer to answer.
+  struct Refresh;
+  static void handleTokenResponse(const std::shared_ptr<Refresh>& refresh,
+                                  const foundation::Result<json::Value>& answer);
+  static void handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
+                                    const foundation::Result<std::string>& answer);
+  static void handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
+                                       const foundation::Result<std::string>& answer);
+  static void handleAirQualityFallbackResponse(const std::shared_ptr<Refresh>& refresh,
+                                               const foundation::Result<std::string>& answer);
+
+  // The place a refresh asks about: the app group's coordinates (0 for text that is no plain
+  // number), location and unit ("metric" when none), or the saved place named by the
+  // configuration when "Key_LocationData" has one (the last of that name).
+  static RefreshPlace refreshPlace(const DynamicConfigurationIntent& configuration);
+
+  // The client providers use unless given one: made on first use over the network, with the
+  // service settings' CA file and kClientTimeoutSeconds. Tests and benchmarks replace it.
+  static std::shared_ptr<net::HttpClient> sharedHttpClient();
+  static void setSharedHttpClient(std::shared_ptr<net::HttpClient> client);
+
+ private:
+  std::shared_ptr<net::HttpClient> http_;
+};
+
+}  // namespace corvane::widget

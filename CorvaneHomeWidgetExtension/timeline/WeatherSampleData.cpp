@@ -1,0 +1,18 @@
+#include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
+
+namespace corvane::widget {
+
+namespace detail {
+extern const std::string_view kSampleWeatherJSONText;
+}
+
+const json::Value& WeatherSampleData::sampleWeatherJSON() {
+  static const json::Value document = json::parse(detail::kSampleWeatherJSONText);
+  return document;
+}
+
+std::string_view WeatherSampleData::sampleWeatherText() {
+  return detail::kSampleWeatherJSONText;
+}
+
+}  // namespace corvane::widget

@@ -1,0 +1,481 @@
+// The timeline provider's refresh over a scripted transport: the order of its requests, one
+// completion on every path, the entry and policy dates, the air-quality rules, the place
+// lookup, and what never reaches the console or the disk.
+
+#include "CorvaneHomeWidgetExtension/timeline/Provider.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
+#include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
+#include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/net/FakeHttpTransport.h"
+#include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
+
+namespace corvane::widget {
+namespace {
+
+using foundation::Error;
+using foundation::ErrorKind;
+using json::Value;
+using test::encryptedDocument;
+using widgets::Timeline;
+
+constexpr const char* kToken = "tok-5f1e2d";
+
+Value weather(double temp = 24, const char* phrase = "Fair") {
+  Value metric = Value::object({{"temp", temp},
+                                {"feels_like", 25},
+                                {"min_temp", 24},
+                                {"max_temp", 31},
+                                {"wspd", 21},
+                                {"precip_total", 0}});
+  Value observation = Value::object({{"wx_phrase", phrase},
+                                     {"rh", 73},
+                                     {"wdir_cardinal", "NNE"},
+                                     {"uv_index", 3},
+                                     {"metric", metric}});
+  return Value::object(
+      {{"conditionsshort", Value::object({{"observation", observation}})},
+       {"fcsthourly24short",
+        Value::object({{"forecasts", Value::array({Value::object({{"pop", 2}})})}})}});
+}
+
+Value firstAirQuality(long long index, const char* source = "service") {
+  return Value::object(
+      {{"globalairquality",
+        Value::array({Value::object(
+            {{"air_quality_idx", index},
+             {"source", source},
+             {"pollutants", Value::array({Value::object({{"pollutant_amount", 12}})})}})})}});
+}
+
+Value secondAirQuality(long long aqi) {
+  return Value::object({{"data", Value::object({{"aqi", aqi}})}});
+}
+
+DynamicConfigurationIntent placed(const char* city) {
+  DynamicConfigurationIntent intent;
+  intent.setPlace(std::make_shared<Place>(city, city));
+  return intent;
+}
+
+class ProviderTest : public test::ExtensionTest {
+ public:  // the cases' scripts drive the fixture
+  ProviderTest() { setAppPlace("31.2", "121.5", "Shanghai", "metric"); }
+
+  // Asks for a timeline; its answers are collected in `timelines`.
+  void ask(const DynamicConfigurationIntent& configuration = {}) {
+    startedAt = foundation::MainLoop::main().now();
+    watch.emplace(widgets::requestTimeline<SimpleEntry, DynamicConfigurationIntent>(
+        provider, configuration, {},
+        [this](Timeline<SimpleEntry> timeline) { timelines.push_back(std::move(timeline)); }));
+  }
+  // Answers the request now open (there is one at a time) and lets its handler run.
+  void answer(int status, std::string body) {
+    ASSERT_EQ(transport->openRequests().size(), 1u);
+    transport->respondNext(status, std::move(body));
+    env.runUntilIdle();
+  }
+  void answerDocument(const Value& document) { answer(200, encryptedDocument(document)); }
+  void fail(ErrorKind kind = ErrorKind::Timeout, std::string message = "timed out") {
+    ASSERT_EQ(transport->openRequests().size(), 1u);
+    transport->fail(transport->openRequests().front(), Error{kind, std::move(message), 0});
+    env.runUntilIdle();
+  }
+  void answerToken() { answer(200, std::string(R"({"access_token": ")") + kToken + "\"}"); }
+  const net::HttpRequest& lastRequest() const {
+    return transport->request(transport->requestCount() - 1);
+  }
+  // The one timeline, after checking there is exactly one, kept to the contract.
+  const Timeline<SimpleEntry>& theTimeline() {
+    EXPECT_TRUE(transport->openRequests().empty());
+    EXPECT_EQ(timelines.size(), 1u);
+    EXPECT_TRUE(watch && watch->record().keptContract());
+    return timelines.front();
+  }
+  void expectDatesOfTheStart() {
+    const auto& timeline = theTimeline();
+    ASSERT_EQ(timeline.entries.size(), 1u);
+    EXPECT_EQ(timeline.entries[0].date, startedAt);
+    EXPECT_EQ(timeline.policy, widgets::TimelineReloadPolicy::after(startedAt + 7200));
+  }
+
+  std::shared_ptr<net::FakeHttpTransport> transport = std::make_shared<net::FakeHttpTransport>();
+  Provider provider{std::make_shared<net::HttpClient>(transport)};
+  std::optional<widgets::CompletionWatch<Timeline<SimpleEntry>>> watch;
+  std::vector<Timeline<SimpleEntry>> timelines;
+  double startedAt = 0;
+};
+
+TEST_F(ProviderTest, asksForTokenWeatherAndAirQualityInTurnAndGivesOneEntry) {
+  ask(placed("Nowhere"));
+  ASSERT_EQ(transport->requestCount(), 1u);
+  EXPECT_EQ(lastRequest().method, net::HttpMethod::Post);
+  EXPECT_EQ(lastRequest().url, GlobalConfig::tokenURL());
+  EXPECT_TRUE(lastRequest().headers.empty());
+  EXPECT_EQ(lastRequest().timeoutSeconds, net::HttpClient::kDefaultTimeoutSeconds);  // the client's
+  env.advance(1);
+  answerToken();
+
+  ASSERT_EQ(transport->requestCount(), 2u);
+  EXPECT_EQ(lastRequest().method, net::HttpMethod::Get);
+  EXPECT_EQ(lastRequest().url, GlobalConfig::weatherURL(31.2, 121.5));
+  EXPECT_EQ(lastRequest().header("Authorization"), std::string("Bearer ") + kToken);
+  EXPECT_EQ(lastRequest().timeoutSeconds, 5.0);
+  env.advance(2);
+  answerDocument(weather());
+
+  ASSERT_EQ(transport->requestCount(), 3u);
+  EXPECT_EQ(lastRequest().url, GlobalConfig::airQualityURL(31.2, 121.5));
+  EXPECT_EQ(lastRequest().header("Authorization"), std::string("Bearer ") + kToken);
+  EXPECT_EQ(lastRequest().timeoutSeconds, 5.0);
+  EXPECT_TRUE(timelines.empty());
+  answerDocument(firstAirQuality(42));
+
+  expectDatesOfTheStart();
+  const SimpleEntry& entry = timelines[0].entries[0];
+  EXPECT_EQ(entry.data.temperature, "24");
+  EXPECT_EQ(entry.data.location, "Shanghai");
+  EXPECT_EQ(entry.data.latitude, "31.2");
+  EXPECT_EQ(entry.data.aqi, "42");
+  EXPECT_EQ(entry.json, weather());
+  EXPECT_EQ(entry.configuration.place(), nullptr) << "the entry carries a fresh intent";
+  EXPECT_TRUE(console.contains("InitAirQuality1 success"));
+}
+
+TEST_F(ProviderTest, everyFailureEndsInExactlyOneTimelineForTwoHoursLater) {
+  struct Case {
+    const char* what;
+    std::function<void(ProviderTest&)> script;
+    std::size_t requests;  // token, weather, air quality...
+    const char* temperature;
+    bool document;
+  };
+  const Case cases[] = {
+      {"weather fails",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.fail();
+       },
+       2, "", false},
+      {"weather is not for our key",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.answer(200, "bm90IGZvciB1cw==");
+       },
+       2, "", false},
+      {"weather answers an HTTP error",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.answer(500, "");
+       },
+       2, "", false},
+      {"token and weather fail",
+       [](ProviderTest& t) {
+         t.fail(ErrorKind::Refused);
+         t.fail();
+       },
+       2, "", false},
+      {"both air-quality sources fail",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.answerDocument(weather());
+         t.fail();
+         t.fail(ErrorKind::Network);
+       },
+       4, "24", true},
+      {"the weather is no JSON",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.answer(200, test::encrypted("not json"));
+       },
+       2, "", false},
+      {"the weather is no document",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.answer(200, test::encrypted("[24]"));
+       },
+       2, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    transport = std::make_shared<net::FakeHttpTransport>();
+    provider = Provider(std::make_shared<net::HttpClient>(transport));
+    timelines.clear();
+    ask();
+    env.advance(3);
+    c.script(*this);
+    env.advance(10);
+    env.runUntilIdle();
+    EXPECT_EQ(transport->requestCount(), c.requests);
+    expectDatesOfTheStart();
+    const SimpleEntry& entry = timelines.at(0).entries.at(0);
+    EXPECT_EQ(entry.data.temperature, c.temperature);
+    // Where the weather is, the place is known; nothing is made up.
+    EXPECT_EQ(entry.data.location, "Shanghai");
+    EXPECT_EQ(entry.data.longitude, "121.5");
+    EXPECT_EQ(entry.json.isNull(), !c.document);
+  }
+}
+
+TEST_F(ProviderTest, withoutATokenTheWeatherIsAskedForWithABareBearer) {
+  for (const char* tokenAnswer : {"", R"({"access_token": ""})", R"({"other": 1})"}) {
+    SCOPED_TRACE(tokenAnswer);
+    transport = std::make_shared<net::FakeHttpTransport>();
+    provider = Provider(std::make_shared<net::HttpClient>(transport));
+    timelines.clear();
+    ask();
+    if (*tokenAnswer) {
+      answer(200, tokenAnswer);
+    } else {
+      fail(ErrorKind::Refused);
+    }
+    ASSERT_EQ(transport->requestCount(), 2u);
+    EXPECT_EQ(lastRequest().header("Authorization"), "Bearer ");
+    fail();
+  }
+}
+
+TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFails) {
+  enum class Answer { document, fails, emptyDecryption, notAsked };
+  struct Case {
+    const char* what;
+    Answer first;
+    Value firstDocument;
+    Answer second;
+    Value secondDocument;
+    const char* aqi;
+  };
+  const Case cases[] = {
+      {"first answers", Answer::document, firstAirQuality(42), Answer::notAsked, {}, "42"},
+      {"first fails, second answers",
+       Answer::fails,
+       {},
+       Answer::document,
+       secondAirQuality(57),
+       "57"},
+      {"both fail", Answer::fails, {}, Answer::fails, {}, "0"},
+      {"first fails, second does not decrypt", Answer::fails, {}, Answer::emptyDecryption, {}, "0"},
+      {"index 0", Answer::document, firstAirQuality(0), Answer::notAsked, {}, "0"},
+      {"first does not decrypt", Answer::emptyDecryption, {}, Answer::notAsked, {}, "0"},
+      {"first is mock", Answer::document, firstAirQuality(57, "mock"), Answer::notAsked, {}, ""},
+      {"first has no index", Answer::document, Value::object(), Answer::notAsked, {}, "0"},
+  };
+  auto respond = [this](Answer how, const Value& document) {
+    switch (how) {
+      case Answer::document:
+        answerDocument(document);
+        break;
+      case Answer::fails:
+        fail();
+        break;
+      case Answer::emptyDecryption:
+        answer(200, "");
+        break;
+      case Answer::notAsked:
+        break;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    transport = std::make_shared<net::FakeHttpTransport>();
+    provider = Provider(std::make_shared<net::HttpClient>(transport));
+    timelines.clear();
+    console.clear();
+    ask();
+    answerToken();
+    answerDocument(weather());
+    respond(c.first, c.firstDocument);
+    const bool secondAsked = c.second != Answer::notAsked;
+    ASSERT_EQ(transport->requestCount(), secondAsked ? 4u : 3u);
+    if (secondAsked) {
+      EXPECT_EQ(lastRequest().url, GlobalConfig::airQualityFallbackURL(31.2, 121.5));
+      EXPECT_EQ(lastRequest().timeoutSeconds, 5.0);
+      EXPECT_EQ(lastRequest().header("Authorization"), std::string("Bearer ") + kToken);
+      EXPECT_TRUE(console.contains("InitAirQuality1 error"));
+    }
+    respond(c.second, c.secondDocument);
+    expectDatesOfTheStart();
+    EXPECT_EQ(timelines.at(0).entries.at(0).data.aqi, c.aqi);
+    EXPECT_EQ(timelines.at(0).entries.at(0).data.temperature, "24");
+  }
+}
+
+TEST_F(ProviderTest, theRefreshAsksAboutTheChosenSavedPlaceOrTheAppsPlace) {
+  setAppGroup("Key_LocationData", R"([
+      {"location_city": "Osaka", "latitude": 34.69, "longitude": 135.5},
+      {"location_city": "Kyoto", "latitude": 35.01, "longitude": 135.77},
+      {"location_city": "Osaka", "latitude": 34.7, "longitude": 135.6}])");
+  struct Case {
+    const char* what;
+    DynamicConfigurationIntent configuration;
+    double latitude;
+    double longitude;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"no place", DynamicConfigurationIntent(), 31.2, 121.5, "Shanghai"},
+      {"a saved place", placed("Kyoto"), 35.01, 135.77, "Kyoto"},
+      {"the last of two of one name", placed("Osaka"), 34.7, 135.6, "Osaka"},
+      {"a place no longer saved", placed("Nara"), 31.2, 121.5, "Shanghai"},
+      {"a place of no name", placed(""), 31.2, 121.5, "Shanghai"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RefreshPlace place = Provider::refreshPlace(c.configuration);
+    EXPECT_EQ(place.latitude, c.latitude);
+    EXPECT_EQ(place.longitude, c.longitude);
+    EXPECT_EQ(place.location, c.location);
+    EXPECT_EQ(place.unit, "metric");
+  }
+  setAppGroup("Key_LocationData", "not json");
+  EXPECT_EQ(Provider::refreshPlace(placed("Kyoto")).location, "Shanghai");
+
+  // The requests go out for the chosen place, and the record names it.
+  setAppGroup("Key_LocationData", R"([{"location_city": "Kyoto", "latitude": 35.01,
+                                       "longitude": 135.77}])");
+  ask(placed("Kyoto"));
+  answerToken();
+  EXPECT_EQ(lastRequest().url, GlobalConfig::weatherURL(35.01, 135.77));
+  answerDocument(weather());
+  EXPECT_EQ(lastRequest().url, GlobalConfig::airQualityURL(35.01, 135.77));
+  answerDocument(firstAirQuality(9));
+  const CorvaneWidgetData& data = theTimeline().entries.at(0).data;
+  EXPECT_EQ(data.location, "Kyoto");
+  EXPECT_EQ(data.city, "Kyoto");
+  EXPECT_EQ(data.latitude, "35.01");
+}
+
+TEST_F(ProviderTest, coordinatesAreReadOverTheWholeTextAndAnythingElseIsZero) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {{"31.2", 31.2}, {"-33.86", -33.86}, {"1e1", 10},  {"+5", 5},
+                        {"", 0},        {" 31.2", 0},       {"31.2 ", 0}, {"nan", 0},
+                        {"inf", 0},     {"0x1p4", 0},       {"31,2", 0},  {"1e999", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setAppGroup("latitude", c.text);
+    EXPECT_EQ(Provider::refreshPlace({}).latitude, c.value);
+  }
+  // With nothing in the app group the weather is asked for at 0,0 under no name, and the
+  // unit is metric.
+  for (const char* key : {"latitude", "longitude", "location", "temperatureUint"}) {
+    setAppGroup(key, Value(1));  // not text: as if absent
+  }
+  const RefreshPlace nowhere = Provider::refreshPlace({});
+  EXPECT_EQ(nowhere.latitude, 0);
+  EXPECT_EQ(nowhere.longitude, 0);
+  EXPECT_EQ(nowhere.location, "");
+  EXPECT_EQ(nowhere.unit, "metric");
+  ask();
+  answerToken();
+  EXPECT_EQ(lastRequest().url, GlobalConfig::weatherURL(0, 0));
+  answerDocument(weather());
+  answerDocument(firstAirQuality(1));
+  EXPECT_EQ(theTimeline().entries.at(0).data.temperatureUint, "metric");
+}
+
+TEST_F(ProviderTest, theImperialUnitReadsTheImperialObject) {
+  setAppGroup("temperatureUint", "imperial");
+  ask();
+  answerToken();
+  Value document = weather();
+  Value observation = document["conditionsshort"]["observation"];
+  observation.set("imperial", Value::object({{"temp", 76}, {"max_temp", 87}}));
+  document.set("conditionsshort", Value::object({{"observation", observation}}));
+  answerDocument(document);
+  answerDocument(firstAirQuality(1));
+  const CorvaneWidgetData& data = theTimeline().entries.at(0).data;
+  EXPECT_EQ(data.temperatureUint, "imperial");
+  EXPECT_EQ(data.temperature, "76");
+  EXPECT_EQ(data.tempMax, "87.0");
+}
+
+TEST_F(ProviderTest, noURLSecretOrTokenReachesTheConsoleOrTheDisk) {
+  // Failures whose own texts carry the request's URL: none of it may be printed.
+  const std::string leaky = "could not reach " + GlobalConfig::weatherURL(31.2, 121.5);
+  ask();
+  answerToken();
+  answerDocument(weather());
+  fail(ErrorKind::Network, leaky);
+  fail(ErrorKind::HttpStatus, leaky);
+  ask();
+  transport->fail(transport->openRequests().front(), Error{ErrorKind::Tls, leaky, 0});
+  env.runUntilIdle();
+  fail(ErrorKind::Timeout, std::string(kToken) + " " + leaky);
+  EXPECT_EQ(timelines.size(), 2u);
+  ASSERT_FALSE(console.lines().empty());
+  EXPECT_TRUE(console.contains("InitAirQuality2 error"));
+  EXPECT_TRUE(console.contains("weather error: timed out"));
+  for (const std::string& line : console.lines()) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.find("https://"), std::string::npos);
+    EXPECT_EQ(line.find(test::kSecret), std::string::npos);
+    EXPECT_EQ(line.find(kToken), std::string::npos);
+    EXPECT_EQ(line.find("secret="), std::string::npos);
+  }
+  // The token lives in memory only: no file of the device holds it.
+  for (const auto& file : std::filesystem::recursive_directory_iterator(env.deviceDir())) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path());
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content.find(kToken), std::string::npos) << file.path();
+  }
+}
+
+TEST_F(ProviderTest, theSharedClientWaitsNoLongerThanAWidgetMayRun) {
+  Provider::setSharedHttpClient(nullptr);
+  const auto client = Provider::sharedHttpClient();
+  EXPECT_EQ(client->defaultTimeoutSeconds(), Provider::kClientTimeoutSeconds);
+  EXPECT_LT(Provider::kClientTimeoutSeconds, net::HttpClient::kDefaultTimeoutSeconds);
+  EXPECT_EQ(Provider::sharedHttpClient(), client);
+  Provider::setSharedHttpClient(nullptr);
+}
+
+TEST_F(ProviderTest, previewsShowTheSampleRecordAndDocumentWithoutAsking) {
+  const SimpleEntry placeholder = provider.placeholder({});
+  EXPECT_EQ(placeholder.data, sampleWidgetData());
+  EXPECT_EQ(placeholder.json, WeatherSampleData::sampleWeatherJSON());
+  EXPECT_EQ(placeholder.configuration.place(), nullptr);
+  EXPECT_EQ(placeholder.date, foundation::MainLoop::main().now());
+
+  std::vector<SimpleEntry> snapshots;
+  auto snapshotWatch = widgets::requestSnapshot<SimpleEntry, DynamicConfigurationIntent>(
+      provider, placed("Kyoto"), {},
+      [&](SimpleEntry entry) { snapshots.push_back(std::move(entry)); });
+  env.runUntilIdle();
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_TRUE(snapshotWatch.record().keptContract());
+  EXPECT_EQ(snapshots[0].data, sampleWidgetData());
+  EXPECT_EQ(snapshots[0].json, WeatherSampleData::sampleWeatherJSON());
+  ASSERT_TRUE(snapshots[0].configuration.place());
+  EXPECT_EQ(snapshots[0].configuration.place()->displayString(), "Kyoto");
+  EXPECT_EQ(transport->requestCount(), 0u);
+}
+
+TEST_F(ProviderTest, aRefreshOutlivesItsProvider) {
+  auto owned = std::make_unique<Provider>(std::make_shared<net::HttpClient>(transport));
+  widgets::requestTimeline<SimpleEntry, DynamicConfigurationIntent>(
+      *owned, {}, {}, [this](Timeline<SimpleEntry> t) { timelines.push_back(std::move(t)); });
+  owned.reset();
+  answerToken();
+  answerDocument(weather());
+  answerDocument(firstAirQuality(5));
+  ASSERT_EQ(timelines.size(), 1u);
+  EXPECT_EQ(timelines[0].entries.at(0).data.aqi, "5");
+}
+
+}  // namespace
+}  // namespace corvane::widget

@@ -1,0 +1,44 @@
+#include "platform/foundation/Graphemes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvane::foundation {
+namespace {
+
+TEST(GraphemesTest, countsAndKeepsUserPerceivedCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t count;
+    std::string lastTwo;
+  };
+  const std::string family =
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  const std::string eAcute = "e\xCC\x81";  // e + combining acute accent
+  const Case cases[] = {
+      {"", 0, ""},
+      {"a", 1, "a"},
+      {"Fair", 4, "ir"},
+      {"局部多云", 4, "多云"},
+      {"晴天", 2, "晴天"},
+      {"caf" + eAcute, 4, "f" + eAcute},
+      {"x" + family + "y", 3, family + "y"},
+      {"ab\r\n", 3, "b\r\n"},  // CR LF is one character
+      {"a\xFF"
+       "b",
+       3,
+       "\xFF"
+       "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(graphemeCount(c.text), c.count);
+    EXPECT_EQ(lastGraphemes(c.text, 2), c.lastTwo);
+  }
+  EXPECT_EQ(lastGraphemes("abc", 0), "");
+  EXPECT_EQ(lastGraphemes("abc", 9), "abc");
+}
+
+}  // namespace
+}  // namespace corvane::foundation
