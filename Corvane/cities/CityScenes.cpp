@@ -5,7 +5,6 @@
 #include "Corvane/main/MainScene.h"
 #include "Corvane/shell/AppScene.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewKinds.h"
 
 namespace corvane::app {
 
@@ -36,15 +35,10 @@ ui::SceneConnections<AddCityUIViewController> addCityConnections() {
   return connections;
 }
 
-void registerMapKind() {
-  ui::ViewKinds::add<location::MapView>("MapView");
-}
-
 }  // namespace
 
 std::shared_ptr<CityListUIViewController> makeCityListScene(
     CityListUIViewController::Dependencies dependencies) {
-  registerMapKind();
   auto screen = CityListUIViewController::make(std::move(dependencies));
   static const auto connections = cityListConnections();
   loadAppScene(*screen, CityListUIViewController::kStoryboardIdentifier, connections);
@@ -53,7 +47,6 @@ std::shared_ptr<CityListUIViewController> makeCityListScene(
 
 std::shared_ptr<AddCityUIViewController> makeAddCityScene(
     AddCityUIViewController::Dependencies dependencies) {
-  registerMapKind();
   auto screen = AddCityUIViewController::make(std::move(dependencies));
   static const auto connections = addCityConnections();
   loadAppScene(*screen, AddCityUIViewController::kStoryboardIdentifier, connections);
@@ -61,7 +54,6 @@ std::shared_ptr<AddCityUIViewController> makeAddCityScene(
 }
 
 void registerCityScenes() {
-  registerMapKind();
   registerCityCellNib();
   const std::string main(ui::Storyboard::kMainName);
   ui::Storyboard::registerScene(main, std::string(CityListUIViewController::kStoryboardIdentifier),

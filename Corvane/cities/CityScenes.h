@@ -17,7 +17,7 @@ std::shared_ptr<AddCityUIViewController> makeAddCityScene(
     AddCityUIViewController::Dependencies dependencies = {});
 
 // Registers "CityListUIViewController", "AddCityUIViewController" and "LocationSearchTable" in
-// the main storyboard, the map as a kind of view of scene files and the cell's nib.
+// the main storyboard, and the cell's nib.
 void registerCityScenes();
 
 }  // namespace corvane::app

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "platform/foundation/TextCharacters.h"
+#include "platform/foundation/Graphemes.h"
 
 namespace corvane::app {
 
@@ -100,7 +100,7 @@ std::vector<location::MapItem> WorldCitySearch::searchTable(std::string_view que
 }
 
 bool isWorldSearchQuery(std::string_view text) {
-  return foundation::characterCount(text) >= 2;
+  return foundation::graphemeCount(text) >= 2;
 }
 
 std::string parseAddress(const location::Placemark& placemark) {

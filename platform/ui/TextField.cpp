@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/foundation/TextCharacters.h"
+#include "platform/foundation/Graphemes.h"
 #include "platform/ui/Painter.h"
 
 namespace corvane::ui {
@@ -103,7 +103,7 @@ void TextField::insertText(std::string_view text) {
 
 void TextField::deleteBackward() {
   if (!editing_ || text_.empty()) return;
-  text_ = foundation::droppingLastCharacter(text_);
+  text_ = foundation::droppingLastGrapheme(text_);
   textDidChange(true);
 }
 

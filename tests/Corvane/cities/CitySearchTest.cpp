@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Corvane/cities/CitySearch.h"
-#include "platform/foundation/TextCharacters.h"
 
 namespace corvane::app {
 namespace {
@@ -77,7 +76,6 @@ TEST(CitySearchRules, TwoCharactersAsAPersonCountsThem) {
                         Case{"东京", true}, Case{"é", false}}) {
     EXPECT_EQ(isWorldSearchQuery(c.text), c.searches) << c.text;
   }
-  EXPECT_EQ(foundation::lowercased("ÉCOLE Σ東"), "école σ東");
 }
 
 TEST(CitySearchRules, AddressLine) {

@@ -42,7 +42,7 @@ TEST_F(TextInputTest, theWindowTypesIntoTheFieldBeingEditedCharacterByCharacter)
   EXPECT_TRUE(window->wantsTextInput());
   EXPECT_EQ(window->textInputRect(), Rect::make(10, 10, 200, 30));
   window->insertText("Tok");
-  window->insertText("東京");  // as an input method commits it
+  window->insertText("東京");       // as an input method commits it
   window->insertText("e\xCC\x81");  // e and a combining accent: one character
   EXPECT_EQ(field->text(), "Tok東京e\xCC\x81");
   window->deleteBackward();
@@ -52,13 +52,11 @@ TEST_F(TextInputTest, theWindowTypesIntoTheFieldBeingEditedCharacterByCharacter)
   // Code sets the text without an event.
   field->setText("Osaka");
   window->pressReturn();
-  EXPECT_EQ(events, (std::vector<ControlEvent>{ControlEvent::editingDidBegin,
-                                               ControlEvent::editingChanged,
-                                               ControlEvent::editingChanged,
-                                               ControlEvent::editingChanged,
-                                               ControlEvent::editingChanged,
-                                               ControlEvent::editingChanged,
-                                               ControlEvent::editingDidEndOnExit}));
+  EXPECT_EQ(events,
+            (std::vector<ControlEvent>{ControlEvent::editingDidBegin, ControlEvent::editingChanged,
+                                       ControlEvent::editingChanged, ControlEvent::editingChanged,
+                                       ControlEvent::editingChanged, ControlEvent::editingChanged,
+                                       ControlEvent::editingDidEndOnExit}));
   // Another field takes the keyboard; the first ends its editing.
   other->becomeFirstResponder();
   EXPECT_FALSE(field->isEditing());
