@@ -196,14 +196,7 @@ void AddCityUIViewController::addSelectedPlace(const location::Annotation& annot
 }
 
 void AddCityUIViewController::setSpinner(bool spinning) {
-  auto header = headerView.lock();
-  auto spinner = header ? header->loading.lock() : nullptr;
-  if (!spinner) return;
-  if (spinning) {
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
+  if (auto header = headerView.lock()) header->setLoading(spinning);
 }
 
 // ---- Location -----------------------------------------------------------------------------

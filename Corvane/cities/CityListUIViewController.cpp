@@ -277,14 +277,7 @@ std::shared_ptr<CityUITableViewCell> CityListUIViewController::cellShowing(
 }
 
 void CityListUIViewController::setSpinner(bool spinning) {
-  auto header = headerView.lock();
-  auto spinner = header ? header->loading.lock() : nullptr;
-  if (!spinner) return;
-  if (spinning) {
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
+  if (auto header = headerView.lock()) header->setLoading(spinning);
 }
 
 // ---- Pull, swipe, tap ---------------------------------------------------------------------

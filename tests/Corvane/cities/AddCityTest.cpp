@@ -117,10 +117,10 @@ TEST_F(AddCityTest, aChosenPlaceIsTheOnlyPinAndItsCheckKeySavesIt) {
   EXPECT_DOUBLE_EQ(rows[0]["latitude"].asDouble(), 35.6895);
 }
 
-TEST_F(AddCityTest, aPlaceWithoutAnAreaIsSavedWithAnEmptyCountry) {
+TEST_F(AddCityTest, aPlaceWithoutAnAreaIsSavedWithAnEmptyCountryAndItsNameAsItStands) {
   showAddCity();
   location::Placemark place;
-  place.name = "Somewhere";
+  place.name = "Somewhere'); DROP TABLE Weather;--";
   place.locality = "Somewhere";
   place.coordinate = {1, 2};
   screen->showSelectedPlacemark(place);
@@ -130,8 +130,9 @@ TEST_F(AddCityTest, aPlaceWithoutAnAreaIsSavedWithAnEmptyCountry) {
   screen->addSelectedPlace(*map()->annotations()[0]);
   auto rows = db.allCities();
   ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["location_city"].asText(), "Somewhere'); DROP TABLE Weather;--");
   EXPECT_EQ(rows[0]["location_country"].asText(), "");
-  EXPECT_EQ(rows[0]["location_detail"].asText(), "Somewhere,");
+  EXPECT_EQ(rows[0]["location_detail"].asText(), "Somewhere'); DROP TABLE Weather;--,");
 }
 
 TEST_F(AddCityTest, searchResultsByMapOrByTableAndTheChoiceHandedOver) {
@@ -140,6 +141,7 @@ TEST_F(AddCityTest, searchResultsByMapOrByTableAndTheChoiceHandedOver) {
     searches.push_back(location::FakeLocalSearch::create(request));
     return searches.back();
   });
+  system::DeviceModel::setCurrentForTesting(system::Model::iPhone13);  // a notched phone
   showAddCity();
   auto table = screen->locationSearchTable;
   auto& bar = *screen->resultSearchController->searchBar();
@@ -149,6 +151,8 @@ TEST_F(AddCityTest, searchResultsByMapOrByTableAndTheChoiceHandedOver) {
   ASSERT_FALSE(searches.empty());
   EXPECT_EQ(searches.back()->request().naturalLanguageQuery, "osa");
   EXPECT_EQ(searches.back()->request().region, map()->region());
+  // The first row starts below the notch.
+  EXPECT_DOUBLE_EQ(table->tableView.lock()->contentInset.top, 45);
 
   location::Placemark osaka;
   osaka.name = "Osaka";

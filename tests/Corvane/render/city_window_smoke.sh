@@ -10,16 +10,7 @@
 set -euo pipefail
 corvane=$1
 service=$2
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; [ -n "${KEEP_SHOTS:-}" ] && cp -r "$work/shots" "$KEEP_SHOTS"; rm -rf "$work"' EXIT
-
-"$service" --device-dir "$work/device" --port 0 >"$work/service.out" 2>"$work/service.err" &
-pid=$!
-for _ in $(seq 100); do
-  grep -q "^listening" "$work/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
+source "$(dirname "$0")/start_service.sh"
 
 # City key, add key, the search field, typing, the first result, the pin's check key (the
 # callout opens a second after the pin, above the middle of the map), back to the main screen.
