@@ -3,6 +3,7 @@
 #include "Corvane/cities/CityScenes.h"
 #include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
+#include "Corvane/screens/ExtraScenes.h"
 
 namespace corvane::app {
 
@@ -12,6 +13,7 @@ void registerAppScenes() {
   registerMainScene();
   registerBluetoothScenes();
   registerCityScenes();
+  registerExtraScenes();
 }
 
 }  // namespace corvane::app

@@ -16,6 +16,7 @@
 #include "platform/location/MapView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -155,6 +156,7 @@ DesktopWindow::~DesktopWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (sdlWindow_) {
+    ui::Pasteboard::general().setSystemWriter(nullptr);
     SDL_DestroyWindow(sdlWindow_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -186,6 +188,9 @@ foundation::Status DesktopWindow::openWindow() {
   followAppIcon();
   // Text input is on only while a field is edited (SDL turns it on by itself at start).
   SDL_StopTextInput();
+  // What the app copies goes to the desktop's clipboard too.
+  ui::Pasteboard::general().setSystemWriter(
+      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   return foundation::ok();
 }
 

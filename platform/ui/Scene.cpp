@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/ViewKinds.h"
 
 namespace corvane::ui {
@@ -23,11 +24,34 @@ using foundation::makeError;
 
 // Properties in the order they are applied: insets before the picture they place, the text
 // after its font, hiding last.
-constexpr std::array<std::string_view, 23> kProperties = {
-    "background",       "cornerRadius", "border",   "clips",           "alpha",      "tag",
-    "interaction",      "contentMode",  "font",     "textColor",       "alignment",  "lines",
-    "fitWidth",         "text",         "textKey",  "imageScale",      "imageInset", "image",
-    "imageContentMode", "pages",        "dotColor", "currentDotColor", "hidden"};
+constexpr std::array<std::string_view, 29> kProperties = {"background",
+                                                          "cornerRadius",
+                                                          "border",
+                                                          "clips",
+                                                          "alpha",
+                                                          "tag",
+                                                          "interaction",
+                                                          "contentMode",
+                                                          "font",
+                                                          "textColor",
+                                                          "alignment",
+                                                          "lines",
+                                                          "fitWidth",
+                                                          "text",
+                                                          "textKey",
+                                                          "title",
+                                                          "titleKey",
+                                                          "imageScale",
+                                                          "imageInset",
+                                                          "image",
+                                                          "imageContentMode",
+                                                          "range",
+                                                          "value",
+                                                          "pages",
+                                                          "dotColor",
+                                                          "currentDotColor",
+                                                          "enabled",
+                                                          "hidden"};
 
 constexpr std::array<std::string_view, 10> kStructure = {
     "kind", "outlet", "frame", "iconFrame", "pad", "style", "bands", "actions", "views", "every"};
@@ -292,6 +316,12 @@ class Builder {
     return *typed;
   }
 
+  // The label a text property sets: a label's own, or a button's title label.
+  Label& textLabel(View& view, std::string_view key) const {
+    if (auto* button = dynamic_cast<Button*>(&view)) return *button->titleLabel();
+    return as<Label>(view, key, "labels and buttons");
+  }
+
   std::shared_ptr<const Image> image(const std::string& name) const {
     auto picture = Image::named(name);
     if (!picture) throw BuildError{"no image \"" + name + "\""};
@@ -320,9 +350,13 @@ class Builder {
     } else if (key == "hidden") {
       view.setHidden(flag(value, key));
     } else if (key == "font") {
-      as<Label>(view, key, "labels").setFont(font(value));
+      textLabel(view, key).setFont(font(value));
     } else if (key == "textColor") {
-      as<Label>(view, key, "labels").setTextColor(color(value));
+      if (auto* button = dynamic_cast<Button*>(&view)) {
+        button->setTitleColor(color(value), ControlState::normal);
+      } else {
+        as<Label>(view, key, "labels and buttons").setTextColor(color(value));
+      }
     } else if (key == "alignment") {
       auto alignment = lookup(kAlignments, text(value, key));
       if (!alignment) throw BuildError{"unknown alignment \"" + value.asText() + "\""};
@@ -338,6 +372,13 @@ class Builder {
     } else if (key == "textKey") {
       as<Label>(view, key, "labels")
           .setText(foundation::Bundle::main().localizedString(replaceNumber(text(value, key), n)));
+    } else if (key == "title") {
+      as<Button>(view, key, "buttons")
+          .setTitle(replaceNumber(text(value, key), n), ControlState::normal);
+    } else if (key == "titleKey") {
+      as<Button>(view, key, "buttons")
+          .setTitle(foundation::Bundle::main().localizedString(replaceNumber(text(value, key), n)),
+                    ControlState::normal);
     } else if (key == "imageScale") {
       auto& button = as<Button>(view, key, "buttons");
       const double grid = metrics_.iconGrid(number(value, key));
@@ -357,6 +398,13 @@ class Builder {
       }
     } else if (key == "imageContentMode") {
       as<Button>(view, key, "buttons").imageView()->setContentMode(contentMode(value));
+    } else if (key == "range") {
+      const auto range = numbers(value, 2, key);
+      as<Slider>(view, key, "sliders").setRange(range[0], range[1]);
+    } else if (key == "value") {
+      as<Slider>(view, key, "sliders").setValue(number(value, key));
+    } else if (key == "enabled") {
+      as<Control>(view, key, "controls").setEnabled(flag(value, key));
     } else if (key == "pages") {
       as<PageControl>(view, key, "page controls")
           .setNumberOfPages(static_cast<int>(number(value, key)));

@@ -61,7 +61,10 @@ struct SceneInstance {
 //   ImageView   image
 //   Button      image, imageScale (the picture at this many times its pixels on the phone,
 //               whole multiples elsewhere, centred), imageInset (a fraction of the width on
-//               each side), imageContentMode
+//               each side), imageContentMode, title, titleKey (a key of the localisation
+//               tables), font and textColor (of the title)
+//   Slider      range ([minimum, maximum]), value
+//   any control enabled
 //   PageControl pages, dotColor, currentDotColor
 //
 // Properties come from the kind's defaults, then the style, then the view itself. Frames,
