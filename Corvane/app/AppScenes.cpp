@@ -1,5 +1,6 @@
 #include "Corvane/app/AppScenes.h"
 
+#include "Corvane/cities/CityScenes.h"
 #include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
 #include "Corvane/screens/ExtraScenes.h"
@@ -11,6 +12,7 @@ void registerAppScenes() {
   // list. The main screen registers kMainSceneIdentifier as the main storyboard's first scene.
   registerMainScene();
   registerBluetoothScenes();
+  registerCityScenes();
   registerExtraScenes();
 }
 

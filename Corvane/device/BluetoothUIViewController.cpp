@@ -101,14 +101,7 @@ void BluetoothUIViewController::updateConnectionUI(bool connected) {
 }
 
 void BluetoothUIViewController::startLoading(bool animating) {
-  auto header = headerView.lock();
-  auto loading = header ? header->loading.lock() : nullptr;
-  if (!loading) return;
-  if (animating) {
-    loading->startAnimating();
-  } else {
-    loading->stopAnimating();
-  }
+  if (auto header = headerView.lock()) header->setLoading(animating);
 }
 
 // --- actions ---

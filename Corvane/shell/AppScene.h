@@ -16,8 +16,8 @@ namespace corvane::app {
 // app: these functions stop the program with the reason (CORVANE_CHECK). Main thread only.
 
 // Makes the app's own kinds of view known to scene files ("HeaderUIView",
-// "VerticalAlignmentLabel"); a new kind of view that scenes use is added here. Repeating it is
-// harmless.
+// "VerticalAlignmentLabel", "MapView"); a new kind of view that scenes use is added here. Repeating
+// it is harmless.
 void registerAppViewKinds();
 
 // The scene `identifier`, built for this device.

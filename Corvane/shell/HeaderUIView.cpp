@@ -48,6 +48,16 @@ void HeaderUIView::pinContentView() {
   if (contentView) contentView->setPinnedToSuperviewEdges(true);
 }
 
+void HeaderUIView::setLoading(bool spinning) {
+  auto spinner = loading.lock();
+  if (!spinner) return;
+  if (spinning) {
+    spinner->startAnimating();
+  } else {
+    spinner->stopAnimating();
+  }
+}
+
 void HeaderUIView::setupLayout() {
   setupFonts();
   updateBatteryIcon();

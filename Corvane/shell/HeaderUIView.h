@@ -55,6 +55,8 @@ class HeaderUIView : public ui::View {
   void updateCarrier();
   // The timer's work: fonts, clock, carrier (not the battery, layout or spinner).
   void InitAutomaticScheduleData();
+  // Turns the shared loading spinner on or off.
+  void setLoading(bool spinning);
   std::shared_ptr<ui::View> loadViewFromNib();
   void pinContentView();
 

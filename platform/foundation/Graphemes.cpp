@@ -1,8 +1,10 @@
 #include "platform/foundation/Graphemes.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,30 @@ std::string lastGraphemes(std::string_view utf8, std::size_t count) {
   const std::size_t characters = offsets.size() - 1;
   if (count >= characters) return std::string(utf8);
   return std::string(utf8.substr(offsets[characters - count]));
+}
+
+std::string droppingLastGrapheme(std::string_view utf8) {
+  const std::vector<std::size_t> offsets = boundaries(utf8);
+  if (offsets.size() < 2) return {};
+  return std::string(utf8.substr(0, offsets[offsets.size() - 2]));
+}
+
+std::string lowercased(std::string_view utf8) {
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    std::string lower(utf8);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+  }
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  unicode.toLower(icu::Locale::getRoot());
+  std::string lower;
+  unicode.toUTF8String(lower);
+  return lower;
 }
 
 }  // namespace corvane::foundation

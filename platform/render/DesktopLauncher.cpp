@@ -23,6 +23,29 @@ std::optional<DesktopOptions::ScriptedTap> parseTap(std::string_view text) {
   return DesktopOptions::ScriptedTap{{*x, *y}, *seconds};
 }
 
+// "TEXT@SECONDS" -> typed text (the last "@" ends the text, which may hold one itself).
+std::optional<DesktopOptions::ScriptedKey> parseTyping(std::string_view text) {
+  const auto at = text.rfind('@');
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  auto seconds = foundation::parseFixedDecimal(text.substr(at + 1));
+  if (!seconds || *seconds < 0) return std::nullopt;
+  return DesktopOptions::ScriptedKey{DesktopOptions::ScriptedKey::Kind::text,
+                                     std::string(text.substr(0, at)), *seconds};
+}
+
+// "backspace@SECONDS" or "return@SECONDS" -> a key.
+std::optional<DesktopOptions::ScriptedKey> parseKey(std::string_view text) {
+  using Kind = DesktopOptions::ScriptedKey::Kind;
+  const auto at = text.find('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view name = text.substr(0, at);
+  auto seconds = foundation::parseFixedDecimal(text.substr(at + 1));
+  if (!seconds || *seconds < 0) return std::nullopt;
+  if (name == "backspace") return DesktopOptions::ScriptedKey{Kind::backspace, {}, *seconds};
+  if (name == "return") return DesktopOptions::ScriptedKey{Kind::enter, {}, *seconds};
+  return std::nullopt;
+}
+
 }  // namespace
 
 void DesktopLauncher::declareOptions(foundation::OptionParser& parser) {
@@ -36,7 +59,19 @@ void DesktopLauncher::declareOptions(foundation::OptionParser& parser) {
                   OptionValue::custom<DesktopOptions::ScriptedTap>(
                       OptionValue::into<DesktopOptions::ScriptedTap>(options_.taps), "X,Y@SECONDS",
                       "X,Y@SECONDS", parseTap),
-                  "tap the window at point X,Y SECONDS after it shows (repeatable)");
+                  "tap the window at point X,Y SECONDS after it shows (repeatable)")
+      .repeatable("--type",
+                  OptionValue::custom<DesktopOptions::ScriptedKey>(
+                      OptionValue::into<DesktopOptions::ScriptedKey>(options_.keys), "TEXT@SECONDS",
+                      "TEXT@SECONDS", parseTyping),
+                  "type TEXT into the field being edited SECONDS after the window\n"
+                  "shows (repeatable)")
+      .repeatable("--key",
+                  OptionValue::custom<DesktopOptions::ScriptedKey>(
+                      OptionValue::into<DesktopOptions::ScriptedKey>(options_.keys), "KEY@SECONDS",
+                      "KEY@SECONDS", parseKey),
+                  "press KEY (backspace or return) SECONDS after the window shows\n"
+                  "(repeatable)");
 }
 
 void DesktopLauncher::attach(ui::Window& window, bool headless) {

@@ -19,8 +19,8 @@ namespace corvane::render {
 class DesktopLauncher {
  public:
   // Declares the window's options on `parser` ("--snapshot DIR", "--scale N" and the
-  // repeatable "--tap X,Y@SECONDS"); the launcher keeps what they say and must outlive the
-  // parse.
+  // repeatable "--tap X,Y@SECONDS", "--type TEXT@SECONDS" and "--key KEY@SECONDS"); the
+  // launcher keeps what they say and must outlive the parse.
   void declareOptions(foundation::OptionParser& parser);
 
   const DesktopOptions& options() const { return options_; }

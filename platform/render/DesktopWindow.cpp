@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/foundation/Console.h"
 #include "platform/location/MapView.h"
@@ -60,10 +61,12 @@ std::shared_ptr<location::MapView> mapViewAt(ui::Window& window, ui::Point point
   return nullptr;
 }
 
-ui::Point clampOffset(const ui::ScrollView& scroll, ui::Point offset) {
-  const double maxX = std::max(scroll.contentSize().width - scroll.bounds().width(), 0.0);
-  const double maxY = std::max(scroll.contentSize().height - scroll.bounds().height(), 0.0);
-  return {std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY)};
+// The view under the press that takes a drag of its own (a table row swiped sideways), if any.
+std::shared_ptr<ui::View> dragTakerAt(ui::Window& window, ui::Point press, ui::Point translation) {
+  for (auto view = window.hitTest(press); view; view = view->superview()) {
+    if (view->takesDrag(view->convertFromView(press, &window), translation)) return view;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -129,6 +132,11 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
     });
   }
   std::weak_ptr<DesktopWindow> weak = desktop;
+  for (const auto& key : desktop->options_.keys) {
+    foundation::MainLoop::main().asyncAfter(key.afterSeconds, [weak, key] {
+      if (auto self = weak.lock()) self->sendScriptedKey(key);
+    });
+  }
   desktop->frameTimer_ =
       foundation::Timer::scheduled(kFrameSeconds, true, [weak](foundation::Timer& timer) {
         if (auto self = weak.lock()) {
@@ -144,6 +152,7 @@ DesktopWindow::~DesktopWindow() {
   if (frameTimer_) frameTimer_->invalidate();
   // The screen's last state replaces its first frame.
   if (options_.snapshotDir && !snapshots_.empty()) writeSnapshot(false);
+  if (textInputOn_) SDL_StopTextInput();
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (sdlWindow_) {
@@ -177,6 +186,8 @@ foundation::Status DesktopWindow::openWindow() {
                                  std::string("cannot open a window: ") + SDL_GetError());
   }
   followAppIcon();
+  // Text input is on only while a field is edited (SDL turns it on by itself at start).
+  SDL_StopTextInput();
   // What the app copies goes to the desktop's clipboard too.
   ui::Pasteboard::general().setSystemWriter(
       [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
@@ -214,6 +225,7 @@ void DesktopWindow::pump() {
   if (sdlWindow_) {
     handleEvents();
     followAppIcon();
+    followTextInput();
   }
   auto window = window_.lock();
   if (!window) return;
@@ -294,6 +306,16 @@ void DesktopWindow::handleEvents() {
           endDrag(pointerToWindow(event.button.x, event.button.y));
         }
         break;
+      case SDL_TEXTINPUT:
+        window->insertText(event.text.text);
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_BACKSPACE) {
+          window->deleteBackward();
+        } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+          window->pressReturn();
+        }
+        break;
       case SDL_MOUSEWHEEL:
         // Where the pointer was when the wheel turned (not where it is by now).
         wheel(pointerToWindow(event.wheel.mouseX, event.wheel.mouseY), event.wheel.x,
@@ -302,6 +324,60 @@ void DesktopWindow::handleEvents() {
       default:
         break;
     }
+  }
+}
+
+void DesktopWindow::followTextInput() {
+  auto window = window_.lock();
+  const bool wanted = window && window->wantsTextInput();
+  if (wanted) {
+    if (auto field = window->textInputRect()) {
+      SDL_Rect rect{static_cast<int>(field->x() * options_.scale),
+                    static_cast<int>(field->y() * options_.scale),
+                    static_cast<int>(field->width() * options_.scale),
+                    static_cast<int>(field->height() * options_.scale)};
+      SDL_SetTextInputRect(&rect);
+    }
+  }
+  if (wanted == textInputOn_) return;
+  textInputOn_ = wanted;
+  if (wanted) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void DesktopWindow::sendScriptedKey(const DesktopOptions::ScriptedKey& key) {
+  using Kind = DesktopOptions::ScriptedKey::Kind;
+  if (!sdlWindow_) {
+    auto window = window_.lock();
+    if (!window) return;
+    if (key.kind == Kind::text) window->insertText(key.text);
+    if (key.kind == Kind::backspace) window->deleteBackward();
+    if (key.kind == Kind::enter) window->pressReturn();
+    return;
+  }
+  SDL_Event event{};
+  if (key.kind != Kind::text) {
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key.kind == Kind::enter ? SDLK_RETURN : SDLK_BACKSPACE;
+    SDL_PushEvent(&event);
+    return;
+  }
+  // A text event holds a few bytes; longer text goes in pieces cut between characters.
+  constexpr std::size_t kRoom = sizeof(event.text.text) - 1;
+  for (std::size_t at = 0; at < key.text.size();) {
+    std::size_t end = std::min(at + kRoom, key.text.size());
+    while (end > at && end < key.text.size() &&
+           (static_cast<unsigned char>(key.text[end]) & 0xC0) == 0x80) {
+      --end;
+    }
+    event = SDL_Event{};
+    event.type = SDL_TEXTINPUT;
+    key.text.copy(event.text.text, end - at, at);
+    SDL_PushEvent(&event);
+    at = end;
   }
 }
 
@@ -330,10 +406,17 @@ void DesktopWindow::dragTo(ui::Point point) {
     // The press is a drag after all: whatever it pressed lets go.
     dragging_ = true;
     window->touchCancel();
+    if (auto taker = dragTakerAt(*window, pressPoint_, {dx, dy})) {
+      dragTarget_ = taker;
+      dragTakerActive_ = true;
+    }
   }
-  if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(target)) {
+  if (dragTakerActive_) {
+    target = dragTarget_.lock();
+    if (target) target->dragMoved({dx, dy});
+  } else if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(target)) {
     scroll->setContentOffset(
-        clampOffset(*scroll, {dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
+        scroll->draggedOffset({dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
   } else if (auto map = std::dynamic_pointer_cast<location::MapView>(target)) {
     // The map follows the pointer from where it was last.
     map->panBy(point.x - lastDragPoint_.x, point.y - lastDragPoint_.y);
@@ -350,8 +433,15 @@ void DesktopWindow::endDrag(ui::Point point) {
     return;
   }
   dragging_ = false;
+  if (std::exchange(dragTakerActive_, false)) {
+    if (auto taker = dragTarget_.lock()) {
+      taker->dragEnded({point.x - pressPoint_.x, point.y - pressPoint_.y});
+    }
+    return;
+  }
   if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(dragTarget_.lock())) {
-    // Ends as a user's scroll does: clamped, snapped to a page, the delegate told.
+    // Ends as a user's scroll does: clamped, snapped to a page, the delegate told (a pull past
+    // the top lets a refresh header refresh).
     const ui::Point end{dragStartOffset_.x - (point.x - pressPoint_.x),
                         dragStartOffset_.y - (point.y - pressPoint_.y)};
     scroll->setContentOffset(dragStartOffset_);

@@ -33,14 +33,27 @@ struct DesktopOptions {
     double afterSeconds = 0;
   };
   std::vector<ScriptedTap> taps;
+  // Scripted typing: text typed, a backspace or the return key, `afterSeconds` after the window
+  // is attached. With a window of its own the keys go through the desktop's event queue as
+  // real typing does; without one, straight to the ui::Window.
+  struct ScriptedKey {
+    enum class Kind { text, backspace, enter };
+    Kind kind = Kind::text;
+    std::string text;
+    double afterSeconds = 0;
+  };
+  std::vector<ScriptedKey> keys;
 };
 
 // Shows a ui::Window on the desktop: an SDL window of the phone's size (× scale, lowered to
 // what fits the screen) whose pixels the ViewRenderer draws. Mouse presses become touches on
 // the hit-tested view, drags and the wheel scroll the scroll view under the pointer (a drag
-// pans a map view and the wheel zooms it about the pointer), and closing the window quits the
-// main loop. Redraws are coalesced: a frame is drawn only when a view asked for it or
-// something animates; the window looks for input 60 times a second on the main loop.
+// pans a map view and the wheel zooms it about the pointer; a view may take a drag of its own,
+// as a table row swiped sideways does), and closing the window quits the main loop. While a
+// text field in the window is being edited the window takes the desktop's text input (UTF-8,
+// so text from an input method arrives whole), backspace and return, and shows the input
+// method's candidates by the field. Redraws are coalesced: a frame is drawn only when a view asked
+// for it or something animates; the window looks for input 60 times a second on the main loop.
 //
 // With a snapshot directory, a PNG of each screen that comes up is written after its first
 // frame, and again (the screen's last state) when the window goes away.
@@ -86,6 +99,8 @@ class DesktopWindow : public ui::WindowObserver,
   void dragTo(ui::Point point);
   void endDrag(ui::Point point);
   void wheel(ui::Point point, double dx, double dy);
+  void followTextInput();
+  void sendScriptedKey(const DesktopOptions::ScriptedKey& key);
   ui::Point pointerToWindow(int x, int y) const;
 
   std::weak_ptr<ui::Window> window_;
@@ -100,6 +115,7 @@ class DesktopWindow : public ui::WindowObserver,
   bool screenChanged_ = true;
   std::vector<std::filesystem::path> snapshots_;
   std::string iconName_;
+  bool textInputOn_ = false;
 
   // Pointer state: a press that moves far enough becomes a drag of a scroll view.
   bool pressed_ = false;
@@ -107,8 +123,9 @@ class DesktopWindow : public ui::WindowObserver,
   ui::Point pressPoint_;
   ui::Point dragStartOffset_;
   ui::Point lastDragPoint_;
-  // The scroll view or map view that a drag moves.
+  // The scroll view or map view that a drag moves, or the view that takes the drag itself.
   std::weak_ptr<ui::View> dragTarget_;
+  bool dragTakerActive_ = false;
 };
 
 }  // namespace corvane::render

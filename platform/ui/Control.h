@@ -9,7 +9,18 @@
 namespace corvane::ui {
 
 enum class ControlState { normal, highlighted, selected, disabled };
-enum class ControlEvent { touchDown, touchUpInside, touchUpOutside, touchCancel, valueChanged };
+enum class ControlEvent {
+  touchDown,
+  touchUpInside,
+  touchUpOutside,
+  touchCancel,
+  valueChanged,
+  // Text fields: editing began, the text changed by typing, editing ended, and the return key.
+  editingDidBegin,
+  editingChanged,
+  editingDidEnd,
+  editingDidEndOnExit
+};
 
 // Base of the views that send actions for events (buttons, sliders, switches, page controls).
 //

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/RefreshHeader.h"
 
 namespace corvane::ui {
 
@@ -24,6 +25,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
   setBounds(b);
   auto self = weak_from_this().lock();
   if (moved) {
+    if (refreshHeader_) refreshHeader_->pulled(pullDistance(offset));
     contentOffsetDidChange();
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
   }
@@ -58,10 +60,49 @@ void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
   setContentOffset(clampedOffset(offset), animated);
 }
 
+double ScrollView::pullDistance(Point offset) const {
+  return -contentInset.top - offset.y;
+}
+
+void ScrollView::setRefreshHeader(std::shared_ptr<RefreshHeader> header) {
+  if (refreshHeader_) refreshHeader_->removeFromSuperview();
+  refreshHeader_ = std::move(header);
+  if (!refreshHeader_) return;
+  insertSubview(refreshHeader_, 0);
+  setNeedsLayout();
+}
+
+void ScrollView::layoutSubviews() {
+  View::layoutSubviews();
+  if (refreshHeader_) {
+    const double height = refreshHeader_->height();
+    refreshHeader_->setFrame(Rect::make(0, -height, bounds().width(), height));
+  }
+}
+
+Point ScrollView::draggedOffset(Point offset) const {
+  Point clamped = clampedOffset(offset);
+  if (refreshHeader_ && offset.y < clamped.y) {
+    clamped.y = std::max(offset.y, clamped.y - 2 * refreshHeader_->height());
+  }
+  return clamped;
+}
+
+void ScrollView::simulatePull(double distance) {
+  simulateScroll({contentOffset().x, -contentInset.top - distance});
+}
+
 void ScrollView::simulateScroll(Point offset) {
   if (!scrollEnabled_) return;
   auto self = std::static_pointer_cast<ScrollView>(weak_from_this().lock());
   if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+  if (refreshHeader_ && !refreshHeader_->isRefreshing() && pullDistance(offset) > 0) {
+    // The finger lets go of the pulled content: far enough, the header refreshes (and keeps
+    // the content below itself); otherwise the content springs back.
+    const double pulled = pullDistance(draggedOffset(offset));
+    setContentOffset(draggedOffset(offset), false);
+    refreshHeader_->released(pulled);
+  }
   Point target = clampedOffset(offset);
   if (paging_) {
     const double w = bounds().width();

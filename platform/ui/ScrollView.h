@@ -6,6 +6,7 @@
 
 namespace corvane::ui {
 
+class RefreshHeader;
 class ScrollView;
 
 // Hears about scrolling. Held weakly by the scroll view.
@@ -50,7 +51,19 @@ class ScrollView : public View {
 
   // A user's drag that ends at `offset`: willBeginDragging, didScroll, didEndDragging(true) at
   // once, and didEndDecelerating on the next main-loop turn. Does nothing when scrolling is off.
+  // With a refresh header, an offset above the top is a pull: let go far enough, it refreshes.
   void simulateScroll(Point offset);
+  // A user's drag down by `distance` points from the top, let go there.
+  void simulatePull(double distance);
+  // Where a finger dragging the content to `offset` puts it: inside the content, or above its
+  // top by up to twice the header's height when there is a refresh header.
+  Point draggedOffset(Point offset) const;
+
+  // Pull to refresh: the header goes above the content (the scroll view owns it; nullptr
+  // removes it).
+  const std::shared_ptr<RefreshHeader>& refreshHeader() const { return refreshHeader_; }
+  void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+  void layoutSubviews() override;
   // The page under the offset, horizontally (0 for an empty width).
   int currentHorizontalPage() const;
 
@@ -61,7 +74,9 @@ class ScrollView : public View {
 
  private:
   Point clampedOffset(Point offset) const;
+  double pullDistance(Point offset) const;
   Size contentSize_;
+  std::shared_ptr<RefreshHeader> refreshHeader_;
   bool paging_ = false;
   bool scrollEnabled_ = true;
   std::weak_ptr<ScrollViewDelegate> delegate_;

@@ -1,8 +1,10 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
 
 namespace corvane::ui {
 
@@ -90,14 +92,39 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
   if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
 }
 
+void TableView::fadeOut(const std::shared_ptr<TableViewCell>& cell) {
+  auto fade = BasicAnimation::make("opacity");
+  fade->fromValue = 1;
+  fade->toValue = 0;
+  fade->duration = kFadeSeconds;
+  fade->fillMode = FillMode::forwards;
+  fade->removedOnCompletion = false;
+  cell->layer().add(fade, "fade");
+  cell->setUserInteractionEnabled(false);
+  // Over the row that moves into its place, which shows through as it fades.
+  bringSubviewToFront(cell);
+  std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+  foundation::MainLoop::main().asyncAfter(kFadeSeconds, [weak, cell] {
+    cell->layer().removeAnimation("fade");
+    cell->setUserInteractionEnabled(true);
+    if (auto table = weak.lock()) {
+      table->recycle(cell);
+    } else {
+      cell->removeFromSuperview();
+    }
+  });
+}
+
 void TableView::reloadData() {
   auto self = weak_from_this().lock();
+  hideSwipeActions();
   auto old = std::move(visible_);
   visible_.clear();
   for (const auto& [ip, cell] : old) recycle(cell);
   pendingDeletes_.clear();
   pendingInserts_.clear();
   pendingReloads_.clear();
+  pendingFade_ = false;
   readCounts();
   loaded_ = true;
   layoutVisibleRows();
@@ -112,6 +139,10 @@ void TableView::layoutVisibleRows() {
     for (int r = 0; r < numberOfRows(s); ++r) {
       if (rectForRow({s, r}).intersects(view)) wanted.push_back({s, r});
     }
+  }
+  // A swiped row that scrolls out closes.
+  if (swipedRow_ && std::find(wanted.begin(), wanted.end(), *swipedRow_) == wanted.end()) {
+    hideSwipeActions();
   }
   for (auto& [ip, cell] : visible_) {
     if (std::find(wanted.begin(), wanted.end(), ip) != wanted.end()) {
@@ -130,7 +161,7 @@ void TableView::layoutVisibleRows() {
       addSubview(it->second);
       if (auto d = tableDelegate()) d->willDisplayCell(*this, *it->second, ip);
     }
-    it->second->setFrame(rectForRow(ip));
+    it->second->setFrame(rectForRow(ip).offsetBy(swipedRow_ == ip ? -swipeOffset_ : 0, 0));
     it->second->setSelected(selected_ == ip);
   }
 }
@@ -160,9 +191,10 @@ void TableView::insertRows(const std::vector<IndexPath>& rows, TableViewRowAnima
   endUpdates();
 }
 
-void TableView::deleteRows(const std::vector<IndexPath>& rows, TableViewRowAnimation) {
+void TableView::deleteRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation) {
   beginUpdates();
   pendingDeletes_.insert(pendingDeletes_.end(), rows.begin(), rows.end());
+  if (animation == TableViewRowAnimation::fade) pendingFade_ = true;
   endUpdates();
 }
 
@@ -214,6 +246,8 @@ void TableView::applyUpdates() {
     return;
   }
   auto self = weak_from_this().lock();
+  hideSwipeActions();
+  const bool fade = std::exchange(pendingFade_, false);
   if (!updatesAreConsistent()) {
     foundation::Console::print(
         "TableView: row updates do not match the data source's counts; reloading all rows");
@@ -227,6 +261,10 @@ void TableView::applyUpdates() {
     const auto has = [&ip](const std::vector<IndexPath>& v) {
       return std::find(v.begin(), v.end(), ip) != v.end();
     };
+    if (has(pendingDeletes_) && fade) {
+      fadeOut(cell);
+      continue;
+    }
     if (has(pendingDeletes_) || has(pendingReloads_)) {
       recycle(cell);
       continue;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -22,11 +24,26 @@ struct IndexPath {
 
 enum class ContextualActionStyle { normal, destructive };
 
-// A swipe action on a row. The handler gets a completion to call with whether it acted.
+// How a swipe action's button comes in: it grows from `initialScale` to its full size over
+// `durationSeconds` once `threshold` (a fraction) of its width is in view, and shrinks back
+// when the row closes below that.
+struct SwipeScaleTransition {
+  double durationSeconds = 0.15;
+  double initialScale = 0.8;
+  double threshold = 0.5;
+};
+
+// A swipe action on a row: a button under the row's trailing edge, shown by a drag to the left.
+// The handler gets a completion to call with whether it acted.
 struct ContextualAction {
   ContextualActionStyle style = ContextualActionStyle::normal;
   std::string title;
+  // The button's picture, drawn at its own size in the middle (above the title, if any).
+  std::shared_ptr<const Image> image;
   std::optional<Color> backgroundColor;
+  // The row closes as soon as the action is tapped (before the handler runs).
+  bool hidesWhenSelected = false;
+  std::optional<SwipeScaleTransition> transition;
   std::function<void(std::function<void(bool)> completion)> handler;
 };
 
@@ -78,6 +95,10 @@ class TableView : public ScrollView {
   // A pooled cell, else a fresh one from the registered factory; nullptr when neither exists.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
 
+  // Rows leave by `animation`: with fade the leaving cell stays where it was and fades out over
+  // kFadeSeconds (it takes no touches meanwhile and is reused only afterwards); the others
+  // move at once.
+  static constexpr double kFadeSeconds = 0.3;
   void reloadData();
   void reloadRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
   void insertRows(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
@@ -103,6 +124,34 @@ class TableView : public ScrollView {
   std::vector<ContextualAction> trailingSwipeActions(IndexPath indexPath);
   // Runs the swipe action at `index`; false when there is none.
   bool simulateSwipeAction(IndexPath indexPath, std::size_t index);
+
+  // ---- Swiping a row open. One row at a time shows its actions; the row moves left by the
+  // width the finger moved (at most the buttons' width, kSwipeButtonWidth each) and opens
+  // fully, or closes, when let go past, or short of, half of it. A row without actions does
+  // not move. Reloads, updates and scrolling the row out of view close it; while one is open, a tap
+  // anywhere else in the table only closes it.
+  static constexpr double kSwipeButtonWidth = 74;
+  // Follows a finger that has moved `distance` points to the left (negative: to the right)
+  // from where the row was when it was touched.
+  void swipeRow(IndexPath indexPath, double distance);
+  // The finger let go.
+  void endSwipe();
+  void showSwipeActions(IndexPath indexPath);
+  void hideSwipeActions();
+  std::optional<IndexPath> rowShowingSwipeActions() const { return swipedRow_; }
+  // How far the open row has moved, in points.
+  double swipeOffset() const { return swipeOffset_; }
+  // The buttons of the open row's actions, left to right; empty when no row is open.
+  std::vector<std::shared_ptr<Button>> swipeActionButtons() const;
+
+  // A touch: a tap on a row selects it (or closes the open row); a sideways drag over a row
+  // swipes it.
+  bool handlesTouches() const override { return true; }
+  std::shared_ptr<View> hitTest(Point point) override;
+  void touchEnded(Point point, bool inside) override;
+  bool takesDrag(Point start, Point translation) override;
+  void dragMoved(Point translation) override;
+  void dragEnded(Point translation) override;
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
   void deselectRow(IndexPath indexPath, bool animated);
 
@@ -118,7 +167,10 @@ class TableView : public ScrollView {
   bool updatesAreConsistent();
   void layoutVisibleRows();
   void recycle(const std::shared_ptr<TableViewCell>& cell);
+  void fadeOut(const std::shared_ptr<TableViewCell>& cell);
   double heightOf(IndexPath indexPath);
+  void placeSwipeActions();
+  void scaleSwipeButtons(bool animated);
 
   std::weak_ptr<TableViewDataSource> dataSource_;
   std::weak_ptr<TableViewDelegate> tableDelegate_;
@@ -135,8 +187,18 @@ class TableView : public ScrollView {
   std::vector<IndexPath> pendingDeletes_;
   std::vector<IndexPath> pendingInserts_;
   std::vector<IndexPath> pendingReloads_;
+  bool pendingFade_ = false;
   bool loaded_ = false;
   std::optional<IndexPath> selected_;
+
+  std::optional<IndexPath> swipedRow_;
+  double swipeOffset_ = 0;
+  std::vector<ContextualAction> swipeActions_;
+  std::shared_ptr<View> swipeView_;
+  std::vector<std::shared_ptr<Button>> swipeButtons_;
+  // The row a drag in the window swipes, and how far it had moved when the drag began.
+  std::optional<IndexPath> dragRow_;
+  double dragBase_ = 0;
 };
 
 }  // namespace corvane::ui

@@ -154,6 +154,19 @@ class View : public std::enable_shared_from_this<View> {
   // or releases this view.
   bool simulateTap();
 
+  // Drags the window hands to a view of their own (a table row swiped sideways), before it
+  // considers scrolling what lies under the press: whether this view takes a drag that began at
+  // `start` (this view's coordinates) and has moved by `translation` so far; then each move and
+  // the end, with the translation from the press. A view that takes one may remember where it
+  // began. The default takes none.
+  virtual bool takesDrag(Point start, Point translation) {
+    (void)start;
+    (void)translation;
+    return false;
+  }
+  virtual void dragMoved(Point translation) { (void)translation; }
+  virtual void dragEnded(Point translation) { (void)translation; }
+
   // View animations. The changes made by `animations` take effect at once (the renderer may
   // interpolate); `completion(true)` runs on the main loop after delay + duration, or on the
   // next turn when animations are disabled.

@@ -126,6 +126,10 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
       presenter->dismiss(animated, std::move(completion));
     } else if (auto navigation = navigationController()) {
       navigation->dismiss(animated, std::move(completion));
+    } else if (dismissShownSelf(animated)) {
+      if (completion) foundation::MainLoop::main().async(std::move(completion));
+    } else if (auto parent = parentViewController()) {
+      parent->dismiss(animated, std::move(completion));
     }
     return;
   }
@@ -156,6 +160,22 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
         controller->presenting_.reset();
         if (completion) completion();
       });
+}
+
+void ViewController::addChild(std::shared_ptr<ViewController> child) {
+  if (!child || child.get() == this) return;
+  child->removeFromParent();
+  child->parent_ = weak_from_this();
+  children_.push_back(std::move(child));
+}
+
+void ViewController::removeFromParent() {
+  auto parent = parent_.lock();
+  if (!parent) return;
+  // The parent may hold the last reference to this controller.
+  auto self = shared_from_this();
+  parent_.reset();
+  std::erase_if(parent->children_, [this](const auto& c) { return c.get() == this; });
 }
 
 std::shared_ptr<ViewController> ViewController::topmostPresented() {

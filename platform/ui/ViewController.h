@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -68,8 +69,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // already presents something or `controller` is already presented.
   void present(std::shared_ptr<ViewController> controller, bool animated,
                std::function<void()> completion = {});
-  // Dismisses what this controller presents, or this controller when it presents nothing (a
-  // navigation controller's screen: the navigation controller).
+  // Dismisses what this controller presents, or this controller when it presents nothing: a
+  // presented controller asks its presenter, a navigation controller's screen the navigation
+  // controller, a child its parent, and a controller that shows itself some other way (a
+  // search over a screen) ends that.
   void dismiss(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
@@ -101,6 +104,15 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
   void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
 
+  // Containment: a controller whose view another controller shows inside its own (a search's
+  // results). The parent owns its children; the link back is weak.
+  std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+  const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+  void addChild(std::shared_ptr<ViewController> child);
+  void removeFromParent();
+  // Whether a search presented from this screen shows over this screen only.
+  bool definesPresentationContext = false;
+
   // Whether the screen is on (between will-appear and will-disappear).
   bool isAppearing() const { return appearing_; }
 
@@ -113,11 +125,21 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // The top of the presentation chain that starts here.
   std::shared_ptr<ViewController> topmostPresented();
 
+ protected:
+  // A controller that shows itself in a way of its own (not presented) ends that here and
+  // answers true; the completion then runs on the next main-loop turn.
+  virtual bool dismissShownSelf(bool animated) {
+    (void)animated;
+    return false;
+  }
+
  private:
   std::shared_ptr<View> view_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   std::weak_ptr<NavigationController> navigation_;
+  std::weak_ptr<ViewController> parent_;
+  std::vector<std::shared_ptr<ViewController>> children_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
   std::shared_ptr<PopoverPresentationController> popover_;
   Size preferredContentSize_;

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/TextField.h"
 
 namespace corvane::ui {
 namespace {
@@ -128,6 +129,38 @@ void Window::tap(Point point) {
   auto self = shared_from_this();
   touchDown(point);
   touchUp(point);
+}
+
+namespace {
+
+// The field being edited, when it lies in `window`.
+std::shared_ptr<TextField> editedFieldIn(const Window& window) {
+  auto field = TextField::firstResponder();
+  return field && field->window().get() == &window ? field : nullptr;
+}
+
+}  // namespace
+
+bool Window::wantsTextInput() const {
+  return editedFieldIn(*this) != nullptr;
+}
+
+std::optional<Rect> Window::textInputRect() const {
+  auto field = editedFieldIn(*this);
+  if (!field) return std::nullopt;
+  return Rect{field->convertToView({0, 0}, this), field->bounds().size};
+}
+
+void Window::insertText(std::string_view text) {
+  if (auto field = editedFieldIn(*this)) field->insertText(text);
+}
+
+void Window::deleteBackward() {
+  if (auto field = editedFieldIn(*this)) field->deleteBackward();
+}
+
+void Window::pressReturn() {
+  if (auto field = editedFieldIn(*this)) field->returnKeyPressed();
 }
 
 void Window::layoutSubviews() {

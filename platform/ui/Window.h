@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -52,6 +54,16 @@ class Window : public View {
   void touchCancel();
   // Down and up at the same point.
   void tap(Point point);
+
+  // Typing: what the keyboard sends goes to the text field being edited, when that field is in
+  // this window; otherwise it is dropped. Text is UTF-8, as typed or as an input method commits
+  // it; the return key is the field's return (a search bar's search key).
+  bool wantsTextInput() const;
+  // The field being edited, in window coordinates (for an input method's candidate list).
+  std::optional<Rect> textInputRect() const;
+  void insertText(std::string_view text);
+  void deleteBackward();
+  void pressReturn();
 
   void layoutSubviews() override;
 

@@ -8,16 +8,7 @@
 set -euo pipefail
 corvane=$1
 service=$2
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-"$service" --device-dir "$work/device" --port 0 >"$work/service.out" 2>"$work/service.err" &
-pid=$!
-for _ in $(seq 100); do
-  grep -q "^listening" "$work/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
+source "$(dirname "$0")/start_service.sh"
 
 xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
   --tap 140,800@4 --tap 38,806@5 --tap 38,70@6 \

@@ -12,32 +12,41 @@ TEST(GraphemesTest, countsAndKeepsUserPerceivedCharacters) {
     std::string text;
     std::size_t count;
     std::string lastTwo;
+    std::string withoutLast;  // after one backspace
   };
   const std::string family =
       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
   const std::string eAcute = "e\xCC\x81";  // e + combining acute accent
   const Case cases[] = {
-      {"", 0, ""},
-      {"a", 1, "a"},
-      {"Fair", 4, "ir"},
-      {"局部多云", 4, "多云"},
-      {"晴天", 2, "晴天"},
-      {"caf" + eAcute, 4, "f" + eAcute},
-      {"x" + family + "y", 3, family + "y"},
-      {"ab\r\n", 3, "b\r\n"},  // CR LF is one character
+      {"", 0, "", ""},
+      {"a", 1, "a", ""},
+      {"Fair", 4, "ir", "Fai"},
+      {"局部多云", 4, "多云", "局部多"},
+      {"晴天", 2, "晴天", "晴"},
+      {"caf" + eAcute, 4, "f" + eAcute, "caf"},
+      {"x" + family + "y", 3, family + "y", "x" + family},
+      {"ab\r\n", 3, "b\r\n", "ab"},  // CR LF is one character
       {"a\xFF"
        "b",
        3,
        "\xFF"
-       "b"},
+       "b",
+       "a\xFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(graphemeCount(c.text), c.count);
     EXPECT_EQ(lastGraphemes(c.text, 2), c.lastTwo);
+    EXPECT_EQ(droppingLastGrapheme(c.text), c.withoutLast);
   }
   EXPECT_EQ(lastGraphemes("abc", 0), "");
   EXPECT_EQ(lastGraphemes("abc", 9), "abc");
+}
+
+TEST(GraphemesTest, lowerCasesByUnicodesRules) {
+  EXPECT_EQ(lowercased("TOKYO"), "tokyo");
+  EXPECT_EQ(lowercased("ÉCOLE Zürich ΣΟΦΟΣ"), "école zürich σοφος");
+  EXPECT_EQ(lowercased("東京 Ｔｏｋｙｏ"), "東京 ｔｏｋｙｏ");
 }
 
 }  // namespace

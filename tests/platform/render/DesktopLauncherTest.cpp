@@ -34,6 +34,26 @@ TEST(DesktopLauncher, readsTheWindowOptionsBesideTheProgramsOwn) {
   EXPECT_FALSE(DesktopLauncher().needsWindowHook(true));
 }
 
+TEST(DesktopLauncher, readsScriptedTypingAndKeysInTheirOrder) {
+  DesktopLauncher launcher;
+  foundation::OptionParser parser("corvane");
+  launcher.declareOptions(parser);
+  // The last "@" ends the text, which may hold one itself.
+  auto parsed = parser.parse(
+      {"--type", "東京@6", "--key", "backspace@7", "--type", "a@b@8.5", "--key", "return@9"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  using Kind = DesktopOptions::ScriptedKey::Kind;
+  const auto& keys = launcher.options().keys;
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].kind, Kind::text);
+  EXPECT_EQ(keys[0].text, "東京");
+  EXPECT_EQ(keys[0].afterSeconds, 6);
+  EXPECT_EQ(keys[1].kind, Kind::backspace);
+  EXPECT_EQ(keys[2].text, "a@b");
+  EXPECT_EQ(keys[2].afterSeconds, 8.5);
+  EXPECT_EQ(keys[3].kind, Kind::enter);
+}
+
 TEST(DesktopLauncher, refusesBadValues) {
   for (std::vector<std::string> bad : {std::vector<std::string>{"--scale", "0"},
                                        {"--scale", "9"},
@@ -42,7 +62,11 @@ TEST(DesktopLauncher, refusesBadValues) {
                                        {"--snapshot", ""},
                                        {"--tap", "140,800"},
                                        {"--tap", "140@800,4"},
-                                       {"--tap", "-1,2@3"}}) {
+                                       {"--tap", "-1,2@3"},
+                                       {"--type", "tokyo"},
+                                       {"--type", "@3"},
+                                       {"--key", "escape@1"},
+                                       {"--key", "return@-1"}}) {
     SCOPED_TRACE(bad.back());
     DesktopLauncher launcher;
     foundation::OptionParser parser("corvane");

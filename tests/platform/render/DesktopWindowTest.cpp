@@ -13,7 +13,10 @@
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -185,6 +188,67 @@ TEST_F(DesktopWindowTest, theScaleIsLoweredToWhatFitsTheScreen) {
   auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->bitmap()->width, 390 * scale);
+}
+
+// Rows with one delete action each.
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  int numberOfRows(ui::TableView&, int) override { return 12; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath) override {
+    auto cell = table.dequeueReusableCell("row");
+    return cell ? cell : ui::TableViewCell::make("row");
+  }
+  std::vector<ui::ContextualAction> trailingSwipeActions(ui::TableView&, ui::IndexPath) override {
+    ui::ContextualAction remove;
+    remove.backgroundColor = ui::Color::red();
+    return {remove};
+  }
+};
+
+TEST_F(DesktopWindowTest, aRowDraggedLeftOpensAPullDownRefreshesAndTypingReachesTheField) {
+  auto controller = std::make_shared<ui::ViewController>();
+  auto rows = std::make_shared<Rows>();
+  auto table = ui::TableView::make(ui::Rect::make(0, 100, 390, 600));
+  table->setRowHeight(50);
+  table->setDataSource(rows);
+  table->setTableDelegate(rows);
+  int refreshes = 0;
+  table->setRefreshHeader(ui::RefreshHeader::make([&refreshes] { ++refreshes; }));
+  auto field = ui::TextField::make(ui::Rect::make(20, 20, 300, 40));
+  controller->view()->addSubview(field);
+  controller->view()->addSubview(table);
+  window = ui::Window::make();
+  window->setRootViewController(controller);
+  window->makeKeyAndVisible();
+  table->reloadData();
+
+  DesktopOptions options;
+  options.keys = {{DesktopOptions::ScriptedKey::Kind::text, "東京tokyo", 0.5},
+                  {DesktopOptions::ScriptedKey::Kind::backspace, {}, 0.6}};
+  auto desktop = DesktopWindow::attach(window, options);
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  env.advance(0.1);
+  const int k = (*desktop)->scale();
+
+  // Row 2 (window y 225) dragged to the left by more than half its button.
+  click(300 * k, 225 * k, 220 * k, 225 * k);
+  env.advance(0.1);
+  EXPECT_EQ(table->rowShowingSwipeActions(), (ui::IndexPath{0, 2}));
+  // A click elsewhere closes it.
+  click(200 * k, 500 * k, 200 * k, 500 * k);
+  env.advance(0.1);
+  EXPECT_FALSE(table->rowShowingSwipeActions());
+
+  // A drag down at the top of the list, past the header's height.
+  click(200 * k, 150 * k, 200 * k, 300 * k);
+  env.advance(0.1);
+  EXPECT_EQ(refreshes, 1);
+
+  // Typing goes to the field once it is clicked, through the desktop's text input.
+  click(100 * k, 40 * k, 100 * k, 40 * k);
+  env.advance(1.0);
+  EXPECT_TRUE(field->isEditing());
+  EXPECT_EQ(field->text(), "東京toky");
 }
 
 }  // namespace

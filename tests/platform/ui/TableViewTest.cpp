@@ -111,3 +111,51 @@ TEST_F(TableViewTest, theTableDoesNotKeepItsDataSourceAlive) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(TableViewTest, aRowSwipedPastHalfItsButtonsOpensAndATapElsewhereClosesIt) {
+  // Short of half the button: the row closes again.
+  table->swipeRow({0, 1}, 30);
+  EXPECT_EQ(table->cellForRow({0, 1})->frame().x(), -30);
+  table->endSwipe();
+  EXPECT_FALSE(table->rowShowingSwipeActions());
+  EXPECT_EQ(table->cellForRow({0, 1})->frame().x(), 0);
+
+  // A sideways drag in the window: past half, the row opens fully; a vertical drag is a scroll.
+  EXPECT_FALSE(table->takesDrag({100, 75}, {-2, 10}));
+  ASSERT_TRUE(table->takesDrag({100, 75}, {-10, 2}));
+  table->dragMoved({-50, 0});
+  table->dragEnded({-50, 0});
+  ASSERT_EQ(table->rowShowingSwipeActions(), (IndexPath{0, 1}));
+  EXPECT_DOUBLE_EQ(table->swipeOffset(), TableView::kSwipeButtonWidth);
+  ASSERT_EQ(table->swipeActionButtons().size(), 1u);
+  EXPECT_EQ(table->swipeActionButtons()[0]->frame().width(), TableView::kSwipeButtonWidth);
+
+  // While it is open a tap on another row only closes it.
+  table->touchEnded({100, 125}, true);
+  EXPECT_FALSE(table->rowShowingSwipeActions());
+  EXPECT_TRUE(cities->selected.empty());
+  // A reload closes an open row too.
+  table->showSwipeActions({0, 0});
+  table->reloadData();
+  EXPECT_FALSE(table->rowShowingSwipeActions());
+}
+
+TEST_F(TableViewTest, theSwipeButtonRunsItsActionAndAFadingRowIsReusedOnlyAfterTheFade) {
+  table->showSwipeActions({0, 0});
+  auto leaving = table->cellForRow({0, 0});
+  table->swipeActionButtons()[0]->sendActions(ControlEvent::touchUpInside);
+  EXPECT_EQ(cities->names.front(), "city1");
+  EXPECT_FALSE(table->rowShowingSwipeActions());
+  // The deleted row's cell fades where it was and takes no touches meanwhile.
+  EXPECT_EQ(leaving->superview().get(), table.get());
+  EXPECT_FALSE(leaving->isUserInteractionEnabled());
+  EXPECT_EQ(table->dequeueReusableCell("city"), nullptr);
+  env.advance(TableView::kFadeSeconds);
+  EXPECT_EQ(table->dequeueReusableCell("city"), leaving);
+}
+
+}  // namespace
+}  // namespace corvane::ui

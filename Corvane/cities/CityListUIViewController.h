@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Corvane/cities/CityUITableViewCell.h"
+#include "Corvane/foundation/DatabaseUtility.h"
+#include "Corvane/main/WeatherRefresh.h"
+#include "Corvane/shell/BaseUIViewController.h"
+#include "Corvane/shell/HeaderUIView.h"
+#include "platform/json/Value.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+
+namespace corvane::app {
+
+// The saved cities: every row of the saved-cities table with its name, country, last
+// temperature, daily range and weather icon, the city's local time and the marks of the
+// device's own place and of the current city. Each row asks the service for its weather every
+// time it is configured and writes the answer into the row (and into its cell, while the cell
+// still shows that row). A tap on a city's name makes it current and closes the list; a swipe
+// to the left offers delete on every row but the device's; pulling the list down reads the
+// rows again; the add key opens the add-city map, after which the list reads its rows again.
+//
+// Built by its scene (resources/scenes/CityListUIViewController.json). Lives in a
+// std::shared_ptr; pending answers hold it weakly. Main thread.
+class CityListUIViewController : public BaseUIViewController,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate {
+ public:
+  static constexpr std::string_view kStoryboardIdentifier = "CityListUIViewController";
+  static constexpr double kRequestTimeoutSeconds = 5;
+  static constexpr double kRefreshHeaderHeight = 60;
+  static constexpr double kRefreshSeconds = 1.0;
+  // The colour of the delete action.
+  static const ui::Color kDeleteColor;
+
+  struct Dependencies {
+    std::shared_ptr<net::HttpClient> http;
+    // Empty: decrypts at once.
+    WeatherRefresh::Decrypt decrypt;
+    // The IANA zone at a coordinate; empty: the bundle's time-zone lookup.
+    std::function<std::string(float latitude, float longitude)> zoneAt;
+  };
+  static std::shared_ptr<CityListUIViewController> make(Dependencies dependencies);
+
+  std::weak_ptr<HeaderUIView> headerView;
+  std::weak_ptr<ui::TableView> tableCityList;
+  std::weak_ptr<ui::Button> btnAddCity;
+  std::weak_ptr<ui::Button> btnBack;
+
+  std::vector<json::Value> cellItems;
+  std::string temperature_uint = "metric";
+  std::string accessToken;
+  bool isPad = false;
+  DatabaseUtility& db();
+
+  // ---- Life cycle
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  // ---- Actions
+  void actionAddCity() { openAddCity(); }
+  void actionBack();
+
+  void setupTable();
+  virtual void loadCities();
+  // The local time at a coordinate: "hh:mm a" for English, "HH:mm" otherwise; GMT where the
+  // zone is unknown.
+  std::string localTimeText(double latitude, double longitude) const;
+  virtual void refreshCityWeather(std::int64_t weatherId, double latitude, double longitude);
+  void handleCityWeatherResponse(const foundation::Result<std::string>& answer,
+                                 std::int64_t weatherId);
+  void pullToRefresh();
+  void endRefreshing();
+  void makeCityCurrent(std::int64_t weatherId);
+  // Deletes the row `weatherId` from the table, the list and the screen; nothing when the list
+  // no longer holds it.
+  void deleteFromSwipe(std::int64_t weatherId);
+  virtual void openAddCity();
+
+  // ---- Table
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  std::optional<double> heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  std::vector<ui::ContextualAction> trailingSwipeActions(ui::TableView& table,
+                                                         ui::IndexPath indexPath) override;
+  void configureCell(CityUITableViewCell& cell, const json::Value& row);
+
+ protected:
+  explicit CityListUIViewController(Dependencies dependencies);
+
+ private:
+  void weatherDecrypted(const std::string& clear, std::int64_t weatherId);
+  // The cell on screen that shows `weatherId`, if any.
+  std::shared_ptr<CityUITableViewCell> cellShowing(std::int64_t weatherId) const;
+  void setSpinner(bool spinning);
+
+  Dependencies dependencies_;
+  std::optional<DatabaseUtility> db_;
+};
+
+}  // namespace corvane::app

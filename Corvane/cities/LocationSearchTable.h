@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Corvane/cities/CitySearch.h"
+#include "platform/location/MapItem.h"
+#include "platform/location/MapView.h"
+#include "platform/location/Placemark.h"
+#include "platform/ui/SearchController.h"
+#include "platform/ui/TableViewController.h"
+
+namespace corvane::app {
+
+// Receives the place chosen in the search's results (the add-city screen).
+class HandleMapSearch {
+ public:
+  virtual ~HandleMapSearch() = default;
+  virtual void showSelectedPlacemark(const location::Placemark& placemark) = 0;
+};
+
+// The results of the add-city screen's search: the places a map search finds in the region the
+// map shows, or, in worldwide mode, the cities of the world-city table that match the text.
+// Each row shows a place's name and its one-line address; choosing one hands its placemark to
+// the receiver and ends the search.
+//
+// Typing runs a map search of the text. Its answer fills the rows in map mode; in worldwide
+// mode the answer instead runs the table search of the text the bar holds by then (so offline,
+// where a map search may fail, only the search key runs it). A failed map search leaves the
+// rows as they were. The table search needs at least two characters.
+//
+// Lives in a std::shared_ptr (make()); the map and the receiver are held weakly. Main thread.
+class LocationSearchTable : public ui::TableViewController,
+                            public ui::SearchResultsUpdating,
+                            public ui::SearchBarDelegate {
+ public:
+  static constexpr std::string_view kStoryboardIdentifier = "LocationSearchTable";
+  static constexpr std::string_view kCellIdentifier = "ResultCell";
+  static constexpr double kNotchedTopInset = 45;
+  static constexpr double kRowHeight = 56;
+
+  struct Dependencies {
+    // Empty: the bundle's world-city table.
+    std::shared_ptr<const location::WorldCityTable> worldCities;
+    // Empty: PublicFunction's.
+    std::function<std::string()> languageCode;
+    std::function<bool()> isNotchedPhone;
+  };
+  static std::shared_ptr<LocationSearchTable> make(Dependencies dependencies = {});
+
+  std::vector<location::MapItem> matchingItems;
+  std::weak_ptr<location::MapView> mapView;
+  std::weak_ptr<HandleMapSearch> handleMapSearchDelegate;
+  std::optional<bool> isWorldwide;
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+  // ---- Search
+  void updateSearchResults(ui::SearchController& controller) override;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+  // The table search of `text` when it has at least two characters; the rows stay otherwise.
+  void runWorldSearch(const std::string& text);
+  std::vector<location::MapItem> searchTable(std::string_view query) const;
+
+  // ---- Table
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+
+ protected:
+  explicit LocationSearchTable(Dependencies dependencies);
+
+ private:
+  void reload();
+  void queueWorldSearch(std::weak_ptr<ui::SearchBar> bar);
+
+  Dependencies dependencies_;
+  WorldCitySearch worldSearch_;
+};
+
+}  // namespace corvane::app

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "CityScreensFixture.h"
+#include "Corvane/foundation/PublicFunction.h"
+#include "platform/ui/RefreshHeader.h"
+#include "tests/Corvane/main/WeatherDocuments.h"
+
+namespace corvane::app {
+namespace {
+
+using test::savedCity;
+
+class CityListTest : public test::CityScreensFixture {
+ protected:
+  // The device's row (first, id 1), Tokyo and a place with no country, stored values that
+  // show the rounding.
+  void saveThreeCities() {
+    CityValues device = savedCity("Here", "Home", 10, 20);
+    device.is_current_location = true;
+    device.temperature_current = 21.5;
+    tokyoId = *db.insertCity(device) + 1;
+    CityValues tokyo = savedCity("Tokyo", "Japan", 35.68, 139.69);
+    tokyo.is_show_current = true;
+    tokyo.temperature_current = -2.5;
+    tokyo.temperature_min = -0.4;
+    tokyo.temperature_max = 3.5;
+    ASSERT_EQ(db.insertCity(tokyo), tokyoId);
+    CityValues island = savedCity("Atoll", "", 5, 170);
+    island.weather_icon = "";
+    atollId = *db.insertCity(island);
+  }
+  std::int64_t tokyoId = 0;
+  std::int64_t atollId = 0;
+};
+
+TEST_F(CityListTest, rowsShowTheStoredValuesAndEachRowAsksForItsWeather) {
+  saveThreeCities();
+  showList();
+  ASSERT_EQ(list->cellItems.size(), 3u);
+  auto device = cellAt(0);
+  auto tokyo = cellAt(1);
+  auto atoll = cellAt(2);
+  ASSERT_TRUE(device && tokyo && atoll);
+  EXPECT_EQ(text(device->labelTemperature), "22");
+  EXPECT_EQ(text(tokyo->labelTemperature), "-3");
+  EXPECT_EQ(text(tokyo->labelRange), "-0 ~ 4");
+  EXPECT_FALSE(device->imageIsCurrentLocation.lock()->isHidden());
+  EXPECT_TRUE(device->imageIsShowCurrent.lock()->isHidden());
+  EXPECT_TRUE(tokyo->imageIsCurrentLocation.lock()->isHidden());
+  EXPECT_FALSE(tokyo->imageIsShowCurrent.lock()->isHidden());
+  // No country: the city's name twice; no icon: the blank one.
+  EXPECT_EQ(text(atoll->labelSubtitle), "Atoll");
+  EXPECT_EQ(atoll->imageIcon.lock()->image()->name(), "blank");
+  // Local time by the zone of the place, on the 12-hour clock in English; an unknown zone
+  // is GMT (the clock starts at 22:13:20 GMT).
+  EXPECT_EQ(text(tokyo->labelTime), "07:13 AM");
+  EXPECT_EQ(text(atoll->labelTime), "10:13 PM");
+
+  // One request a row, with the stored token, 5 seconds.
+  ASSERT_EQ(weatherRequests(), 3u);
+  const auto& request = transport->request(1);
+  EXPECT_NE(request.url.find("getweather.aspx?"), std::string::npos);
+  EXPECT_NE(request.url.find("&latitude=35.7&longitude=139.7"), std::string::npos);
+  EXPECT_EQ(request.header("Authorization"), "Bearer stored-token");
+  EXPECT_EQ(request.timeoutSeconds, 5.0);
+  EXPECT_TRUE(spinningList());
+
+  answerCityWeather(1, test::weatherDocument());
+  EXPECT_EQ(text(tokyo->labelTemperature), "24");
+  EXPECT_EQ(text(tokyo->labelRange), "18 ~ 28");
+  EXPECT_EQ(tokyo->imageIcon.lock()->image()->name(), PublicFunction::weatherIconName("Fair"));
+  const json::Value row = db.cityRow(tokyoId);
+  EXPECT_DOUBLE_EQ(row["temperature_current"].asDouble(), 23.5);
+  EXPECT_DOUBLE_EQ(row["temperature_min"].asDouble(), 18.4);
+  EXPECT_EQ(row["temperature_uint"].asText(), "metric");
+  EXPECT_EQ(row["location_city"].asText(), "Tokyo");
+  EXPECT_FALSE(spinningList());
+}
+
+TEST_F(CityListTest, fahrenheitReadsTheImperialFiguresAndAFailureChangesNothing) {
+  foundation::UserDefaults::standard()->set("temperature", "temperature_f");
+  saveThreeCities();
+  showList();
+  EXPECT_EQ(list->temperature_uint, "imperial");
+  transport->fail(0, foundation::makeError(foundation::ErrorKind::Network, "connection refused"));
+  env.runUntilIdle();
+  EXPECT_EQ(text(cellAt(0)->labelTemperature), "22");
+  EXPECT_TRUE(spinningList());
+  // A document without the expected members gives zeros and the blank icon.
+  answerCityWeather(2, json::Value::object({}));
+  EXPECT_EQ(text(cellAt(2)->labelTemperature), "0");
+  answerCityWeather(1, test::weatherDocument());
+  EXPECT_EQ(text(cellAt(1)->labelTemperature), "74");
+  EXPECT_EQ(db.cityRow(tokyoId)["temperature_uint"].asText(), "imperial");
+  EXPECT_EQ(db.cityRow(atollId)["weather_icon"].asText(), "blank");
+  // The failure's line names the failure, never the request's address or its secret.
+  EXPECT_TRUE(console.contains("connection refused"));
+  for (const auto& line : console.lines()) {
+    EXPECT_EQ(line.find(test::kSecret), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret="), std::string::npos) << line;
+  }
+}
+
+TEST_F(CityListTest, anAnswerNeverLandsInACellThatNowShowsAnotherRow) {
+  saveThreeCities();
+  showList();
+  auto cell = cellAt(1);
+  // The cell is reused for the atoll before Tokyo's answer comes.
+  list->configureCell(*cell, list->cellItems[2]);
+  ASSERT_EQ(cell->weatherId, atollId);
+  answerCityWeather(1, test::weatherDocument());
+  EXPECT_EQ(text(cell->labelTemperature), "0");
+  EXPECT_EQ(cell->imageIcon.lock()->image()->name(), "blank");
+  // The row itself is updated all the same.
+  EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_current"].asDouble(), 23.5);
+}
+
+TEST_F(CityListTest, swipeDeletesByRowIdAndNeverTheDevicesRow) {
+  saveThreeCities();
+  showList();
+  auto table = list->tableCityList.lock();
+  EXPECT_TRUE(table->trailingSwipeActions({0, 0}).empty());
+  auto actions = table->trailingSwipeActions({0, 1});
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].backgroundColor, CityListUIViewController::kDeleteColor);
+  EXPECT_TRUE(actions[0].hidesWhenSelected);
+  EXPECT_TRUE(actions[0].title.empty());
+  ASSERT_TRUE(actions[0].image);
+  EXPECT_DOUBLE_EQ(actions[0].image->size().width, 30);
+
+  // Two quick taps on Tokyo's action: Tokyo goes, the atoll after it stays.
+  actions[0].handler([](bool) {});
+  actions[0].handler([](bool) {});
+  env.runUntilIdle();
+  ASSERT_EQ(list->cellItems.size(), 2u);
+  EXPECT_EQ(list->cellItems[1]["weatherId"].asInt64(), atollId);
+  EXPECT_EQ(db.cityCount(), 2);
+  EXPECT_EQ(table->numberOfRows(0), 2);
+  const std::size_t requests = transport->requestCount();
+  // The last row too, without a reload (no new requests).
+  table->trailingSwipeActions({0, 1})[0].handler([](bool) {});
+  env.advance(1.0);
+  EXPECT_EQ(list->cellItems.size(), 1u);
+  EXPECT_EQ(transport->requestCount(), requests);
+}
+
+TEST_F(CityListTest, aTapOnANameMakesThatCityCurrentAndClosesTheList) {
+  saveThreeCities();
+  auto presenter = std::make_shared<BaseUIViewController>();
+  test::appear(*presenter);
+  showList();
+  presenter->present(list, false);
+  env.runUntilIdle();
+  ASSERT_TRUE(cellAt(2)->labelTitle.lock()->simulateTap());
+  env.runUntilIdle();
+  EXPECT_EQ(db.currentCityId(), atollId);
+  EXPECT_FALSE(db.cityRow(tokyoId)["is_show_current"].asBool());
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+TEST_F(CityListTest, pullingReadsTheRowsAgainAndEndsAfterOneSecond) {
+  showList();
+  EXPECT_EQ(weatherRequests(), 0u);
+  db.insertCity(savedCity("Tokyo", "Japan", 35.68, 139.69));
+  auto header = list->tableCityList.lock()->refreshHeader();
+  ASSERT_TRUE(header);
+  EXPECT_DOUBLE_EQ(header->height(), 60);
+  header->beginRefreshing();
+  env.runUntilIdle();
+  layoutList();
+  EXPECT_EQ(list->cellItems.size(), 1u);
+  EXPECT_EQ(weatherRequests(), 1u);
+  EXPECT_TRUE(header->isRefreshing());
+  env.advance(0.9);
+  EXPECT_TRUE(header->isRefreshing());
+  env.advance(0.1);
+  EXPECT_FALSE(header->isRefreshing());
+}
+
+}  // namespace
+}  // namespace corvane::app
