@@ -48,14 +48,15 @@ widgets::Chart forecastChart(const std::vector<Forecast>& points, bool daily,
              points, [](const Forecast& p) { return p.id.uuidString(); },
              [&](const Forecast& p) -> std::vector<ChartMark> {
                const auto x = PlottableValue::date("Date", p.date);
-               return {widgets::LineMark(x, PlottableValue::value("Temp", p.temp))
-                           .foregroundStyle(purple)
-                           .interpolationMethod(spline),
-                       widgets::AreaMark(x, PlottableValue::value("Temp", daily ? p.minTemp : floor),
-                                         PlottableValue::value("Temp", p.maxTemp))
-                           .foregroundStyle(purple)
-                           .interpolationMethod(spline)
-                           .opacity(kAreaOpacity)};
+               return {
+                   widgets::LineMark(x, PlottableValue::value("Temp", p.temp))
+                       .foregroundStyle(purple)
+                       .interpolationMethod(spline),
+                   widgets::AreaMark(x, PlottableValue::value("Temp", daily ? p.minTemp : floor),
+                                     PlottableValue::value("Temp", p.maxTemp))
+                       .foregroundStyle(purple)
+                       .interpolationMethod(spline)
+                       .opacity(kAreaOpacity)};
              })
       .chartYScale(domain.lower, domain.upper)
       .chartYAxis({AxisMarkValues::automatic(),

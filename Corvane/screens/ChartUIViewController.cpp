@@ -14,7 +14,8 @@ namespace corvane::app {
 
 void ChartUIViewController::viewDidLoad() {
   BaseUIViewController::viewDidLoad();
-  if (auto back = btnBack.lock()) back->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
+  if (auto back = btnBack.lock())
+    back->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
   buildChart();
 }
 

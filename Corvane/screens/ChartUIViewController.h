@@ -35,7 +35,8 @@ class ChartUIViewController : public BaseUIViewController, public ChartDataRecei
   std::optional<json::Value> forecastsAllData;
   std::optional<std::string> city;
 
-  void setChartData(std::optional<json::Value> data, std::optional<std::string> cityTitle) override {
+  void setChartData(std::optional<json::Value> data,
+                    std::optional<std::string> cityTitle) override {
     forecastsAllData = std::move(data);
     city = std::move(cityTitle);
   }

@@ -47,9 +47,9 @@ struct ChartPoints {
   View chart(ChartSeries series, double labelSize, const std::string& unit,
              bool evenDaysOnly) const {
     const bool days = series == ChartSeries::daily;
-    return shared::forecastChart(
-        days ? daily : hourly, days, domain,
-        Font::custom(std::string(GlobalConfig::pixelFontName), labelSize), unit, evenDaysOnly);
+    return shared::forecastChart(days ? daily : hourly, days, domain,
+                                 Font::custom(std::string(GlobalConfig::pixelFontName), labelSize),
+                                 unit, evenDaysOnly);
   }
 };
 
@@ -84,8 +84,7 @@ HomeWidgetConfiguration homeChartConfiguration(const std::string& kind, ChartSer
                           WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge});
 }
 
-HomeWidgetConfiguration lockScreenChartConfiguration(const std::string& kind,
-                                                     ChartSeries series) {
+HomeWidgetConfiguration lockScreenChartConfiguration(const std::string& kind, ChartSeries series) {
   return chartConfiguration(
              kind,
              [series](const SimpleEntry& entry) -> View {
@@ -132,8 +131,7 @@ std::vector<std::string> homeChartTitleLines(ChartSeries leading, WidgetFamily f
       return {(hourly ? Localization::forecastsHoursLite() : Localization::forecastsDaysLite()) +
               " " + city};
     case WidgetFamily::systemMedium:
-      return {hourly ? Localization::forecastsHours() : Localization::forecastsDays(),
-              temperature};
+      return {hourly ? Localization::forecastsHours() : Localization::forecastsDays(), temperature};
     case WidgetFamily::systemLarge:
     case WidgetFamily::systemExtraLarge:
       return {hourly ? Localization::forecastsHoursDays() : Localization::forecastsDaysHours(),
@@ -165,11 +163,11 @@ View HomeWidgetSwiftChartsTitle::body(const Environment& environment) const {
           .font(Font::title2().bold())
           .foregroundColor(widgets::hierarchical(white, HierarchicalLevel::primary));
   if (lines.size() == 1) return main;
-  const View caption = View(Text(lines.front())
-                                .font(chartTitleFont(lines.front(), layout->firstLineSize)))
-                           .font(Font::style(widgets::TextStyle::callout))
-                           .foregroundColor(widgets::hierarchical(white, HierarchicalLevel::secondary))
-                           .padding(widgets::Edges::bottom, 0.5);
+  const View caption =
+      View(Text(lines.front()).font(chartTitleFont(lines.front(), layout->firstLineSize)))
+          .font(Font::style(widgets::TextStyle::callout))
+          .foregroundColor(widgets::hierarchical(white, HierarchicalLevel::secondary))
+          .padding(widgets::Edges::bottom, 0.5);
   return widgets::Group({caption, main});
 }
 
@@ -239,11 +237,10 @@ View LockScreenChartsEntryView::body(const Environment& environment) const {
 }
 
 LockScreenChartsEntryView::operator View() const {
-  return widgets::CustomView(numbered(series, "CorvaneLockScreenCharts1HomeWidgetEntryView",
-                                      "CorvaneLockScreenCharts2HomeWidgetEntryView"),
-                             [self = *this](const Environment& environment) {
-                               return self.body(environment);
-                             });
+  return widgets::CustomView(
+      numbered(series, "CorvaneLockScreenCharts1HomeWidgetEntryView",
+               "CorvaneLockScreenCharts2HomeWidgetEntryView"),
+      [self = *this](const Environment& environment) { return self.body(environment); });
 }
 
 LockScreenChartsEntryView makeLockScreenChartsEntryView(const SimpleEntry& entry,

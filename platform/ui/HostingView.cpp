@@ -4,8 +4,7 @@
 
 namespace corvane::ui {
 
-std::shared_ptr<HostingView> HostingView::make(std::shared_ptr<HostedContent> content,
-                                               Rect frame) {
+std::shared_ptr<HostingView> HostingView::make(std::shared_ptr<HostedContent> content, Rect frame) {
   auto view = std::shared_ptr<HostingView>(new HostingView(std::move(content), frame));
   if (view->content_) {
     std::weak_ptr<HostingView> weak = view;
@@ -72,8 +71,7 @@ void HostingView::touchCancelled() {
   content_->touchCancelled();
 }
 
-std::shared_ptr<HostingController> HostingController::make(
-    std::shared_ptr<HostedContent> content) {
+std::shared_ptr<HostingController> HostingController::make(std::shared_ptr<HostedContent> content) {
   return std::shared_ptr<HostingController>(new HostingController(std::move(content)));
 }
 

@@ -49,8 +49,7 @@ class HostedContent {
 // touches that land on it (a touch the content has no gesture for passes through to nothing).
 class HostingView : public View {
  public:
-  static std::shared_ptr<HostingView> make(std::shared_ptr<HostedContent> content,
-                                           Rect frame = {});
+  static std::shared_ptr<HostingView> make(std::shared_ptr<HostedContent> content, Rect frame = {});
 
   const std::shared_ptr<HostedContent>& content() const { return content_; }
 

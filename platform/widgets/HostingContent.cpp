@@ -12,7 +12,8 @@ HostingContent::Drawing& installed() {
 }  // namespace
 
 std::shared_ptr<HostingContent> HostingContent::make(Body body, Environment environment) {
-  return std::shared_ptr<HostingContent>(new HostingContent(std::move(body), std::move(environment)));
+  return std::shared_ptr<HostingContent>(
+      new HostingContent(std::move(body), std::move(environment)));
 }
 
 void HostingContent::installDrawing(Drawing drawing) {

@@ -110,19 +110,49 @@ TEST_F(ChartWidgetsTest, eachFamilyHasItsTitlesLabelSizeAndCharts) {
   const ChartSeries daily = ChartSeries::daily;
   const Case cases[] = {
       {hourly, WidgetFamily::systemSmall, {"24 h Tokyo"}, {12}, 5, {false}, false},
-      {hourly, WidgetFamily::systemMedium, {"24-Hour Forecast", "Temperature Tokyo"}, {10, 16},
-       6, {false}, false},
-      {hourly, WidgetFamily::systemLarge, {"Hourly", "Temperature Tokyo"}, {10, 16}, 8,
-       {false, true}, false},
-      {hourly, WidgetFamily::systemExtraLarge, {"Hourly", "Temperature Tokyo"}, {12, 20}, 8,
-       {false, true}, false},
+      {hourly,
+       WidgetFamily::systemMedium,
+       {"24-Hour Forecast", "Temperature Tokyo"},
+       {10, 16},
+       6,
+       {false},
+       false},
+      {hourly,
+       WidgetFamily::systemLarge,
+       {"Hourly", "Temperature Tokyo"},
+       {10, 16},
+       8,
+       {false, true},
+       false},
+      {hourly,
+       WidgetFamily::systemExtraLarge,
+       {"Hourly", "Temperature Tokyo"},
+       {12, 20},
+       8,
+       {false, true},
+       false},
       {daily, WidgetFamily::systemSmall, {"10 days Tokyo"}, {12}, 5, {true}, true},
-      {daily, WidgetFamily::systemMedium, {"10-Day Forecast", "Temperature Tokyo"}, {10, 16}, 6,
-       {true}, false},
-      {daily, WidgetFamily::systemLarge, {"Daily", "Temperature Tokyo"}, {10, 16}, 8,
-       {true, false}, false},
-      {daily, WidgetFamily::systemExtraLarge, {"Daily", "Temperature Tokyo"}, {12, 20}, 8,
-       {true, false}, false},
+      {daily,
+       WidgetFamily::systemMedium,
+       {"10-Day Forecast", "Temperature Tokyo"},
+       {10, 16},
+       6,
+       {true},
+       false},
+      {daily,
+       WidgetFamily::systemLarge,
+       {"Daily", "Temperature Tokyo"},
+       {10, 16},
+       8,
+       {true, false},
+       false},
+      {daily,
+       WidgetFamily::systemExtraLarge,
+       {"Daily", "Temperature Tokyo"},
+       {12, 20},
+       8,
+       {true, false},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.leading == hourly ? "hourly " : "daily ") +
@@ -187,7 +217,8 @@ TEST_F(ChartWidgetsTest, everyChartOfAnEntrySharesOneRangeInTheStoredUnit) {
            {"fcst_valid_local": "2022-09-02T00:00:00+0800", "metric": {"temp": 20}}]},
          "fcstdaily10short": {"forecasts": [
            {"fcst_valid_local": "2022-09-01T07:00:00+0800", "metric": {"min_temp": 5, "max_temp": 25}}]}
-       })"), 3, 27},
+       })"),
+       3, 27},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,8 +229,8 @@ TEST_F(ChartWidgetsTest, everyChartOfAnEntrySharesOneRangeInTheStoredUnit) {
         lockScreenChart(ChartSeries::hourly, entry), lockScreenChart(ChartSeries::daily, entry)};
     for (std::size_t i = 0; i < views.size(); ++i) {
       const Inspector view = render::WidgetRenderer::inspect(
-          views[i], environment(i < 2 ? WidgetFamily::systemLarge
-                                      : WidgetFamily::accessoryRectangular));
+          views[i],
+          environment(i < 2 ? WidgetFamily::systemLarge : WidgetFamily::accessoryRectangular));
       ASSERT_TRUE(view.findText("Tokyo") || view.findText("Temperature Tokyo"));
       for (const InspectedNode& chart : chartsOf(view)) {
         ASSERT_TRUE(chart.chart()->yDomain);
@@ -230,9 +261,9 @@ TEST_F(ChartWidgetsTest, paddingAndBackgroundFollowTheSystemVersion) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Inspector view = render::WidgetRenderer::inspect(
-        homeChart(ChartSeries::hourly, sampleEntry()),
-        environment(WidgetFamily::systemMedium, c.os, c.shown));
+    const Inspector view =
+        render::WidgetRenderer::inspect(homeChart(ChartSeries::hourly, sampleEntry()),
+                                        environment(WidgetFamily::systemMedium, c.os, c.shown));
     const auto stack = view.find(NodeKind::vStack);
     ASSERT_TRUE(stack);
     const auto padding = stack->parent();
@@ -248,9 +279,9 @@ TEST_F(ChartWidgetsTest, paddingAndBackgroundFollowTheSystemVersion) {
   // The lock-screen charts are clear: from 17 as their container background, before it
   // behind them.
   for (OSVersion os : {OSVersion{17, 0, 0}, OSVersion{16, 0, 0}}) {
-    const Inspector view = render::WidgetRenderer::inspect(
-        lockScreenChart(ChartSeries::hourly, sampleEntry()),
-        environment(WidgetFamily::accessoryRectangular, os));
+    const Inspector view =
+        render::WidgetRenderer::inspect(lockScreenChart(ChartSeries::hourly, sampleEntry()),
+                                        environment(WidgetFamily::accessoryRectangular, os));
     const bool seventeen = os >= OSVersion(17, 0, 0);
     EXPECT_EQ(view.find(NodeKind::containerBackground).has_value(), seventeen);
     EXPECT_EQ(view.find(NodeKind::background).has_value(), !seventeen);
@@ -268,9 +299,9 @@ TEST_F(ChartWidgetsTest, lockScreenTitleIsTheCityVerbatimInItsScriptsFont) {
   const Case cases[] = {{"Paris", "Minecraft", "DotGothic16"}, {"上海市", "Zpix", "Unifont"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.city);
-    const Inspector view = render::WidgetRenderer::inspect(
-        lockScreenChart(ChartSeries::daily, sampleEntry(c.city)),
-        environment(WidgetFamily::accessoryRectangular));
+    const Inspector view =
+        render::WidgetRenderer::inspect(lockScreenChart(ChartSeries::daily, sampleEntry(c.city)),
+                                        environment(WidgetFamily::accessoryRectangular));
     const auto title = view.findText(c.city);
     ASSERT_TRUE(title);
     EXPECT_EQ(title->font(), Font::custom(c.family, 7));
@@ -282,9 +313,9 @@ TEST_F(ChartWidgetsTest, lockScreenTitleIsTheCityVerbatimInItsScriptsFont) {
     EXPECT_FALSE(marksOddDays(*chart));
   }
   // A home title with Chinese in it is set in the Chinese pixel font at its line's size.
-  const Inspector home = render::WidgetRenderer::inspect(
-      homeChart(ChartSeries::hourly, sampleEntry("上海市")),
-      environment(WidgetFamily::systemMedium));
+  const Inspector home =
+      render::WidgetRenderer::inspect(homeChart(ChartSeries::hourly, sampleEntry("上海市")),
+                                      environment(WidgetFamily::systemMedium));
   EXPECT_EQ(home.findText("Temperature 上海市")->font(), Font::custom("Zpix", 16));
   EXPECT_EQ(home.findText("24-Hour Forecast")->font(), Font::custom("Minecraft", 10));
 }
@@ -342,10 +373,12 @@ TEST_F(ChartWidgetsTest, pictures) {
     const std::string n = leading == ChartSeries::hourly ? "1" : "2";
     for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
                                 WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge}) {
-      const auto file = dir / ("charts" + n + "-" + std::string(widgets::familyName(family)) + ".png");
-      ASSERT_TRUE(renderer.renderWidget(homeChart(leading, sampleEntry("上海市")), environment(family))
-                      .writePng(file)
-                      .ok());
+      const auto file =
+          dir / ("charts" + n + "-" + std::string(widgets::familyName(family)) + ".png");
+      ASSERT_TRUE(
+          renderer.renderWidget(homeChart(leading, sampleEntry("上海市")), environment(family))
+              .writePng(file)
+              .ok());
     }
     ASSERT_TRUE(renderer
                     .renderWidget(lockScreenChart(leading, sampleEntry("Paris")),

@@ -204,6 +204,8 @@ TEST_F(MainScreenServiceTest, theChartKeyShowsTheServedForecast) {
   registerChartScene();
   render::installWidgetHosting();
   build();
+  // As the storyboard makes it: screens it opens come from the same storyboard.
+  screen->setStoryboardName(std::string(ui::Storyboard::kMainName));
   appear();
   env.advance(2.0);
   env.runUntilIdle();

@@ -81,8 +81,8 @@ TEST_F(ChartUIViewControllerTest, theServedForecastShowsInTheContainerAtItsSize)
   auto container = screen->view1.lock();
   auto hosting = host(*screen);
   ASSERT_TRUE(hosting);
-  EXPECT_EQ(hosting->frame(), ui::Rect::make(0, 0, container->frame().width(),
-                                             container->frame().height()));
+  EXPECT_EQ(hosting->frame(),
+            ui::Rect::make(0, 0, container->frame().width(), container->frame().height()));
   EXPECT_EQ(hosting->backgroundColor(), ui::Color::clear());
 
   const InspectedNode view = widgets::Inspector::rootOf(tree(*hosting));
@@ -130,7 +130,8 @@ TEST_F(ChartUIViewControllerTest, aTapInTheWindowSelectsTheHourUnderIt) {
     const InspectedNode view = widgets::Inspector::rootOf(tree(*hosting));
     const InspectedNode hourly = view.findAll(NodeKind::chart)[0];
     const ui::Rect plot = hourly.chart()->plotFrame;
-    const ui::Point inHost{hourly.frame().minX() + plot.midX(), hourly.frame().minY() + plot.midY()};
+    const ui::Point inHost{hourly.frame().minX() + plot.midX(),
+                           hourly.frame().minY() + plot.midY()};
     target = hosting->convertToView(inHost, nullptr);
   }
   window->tap(target);

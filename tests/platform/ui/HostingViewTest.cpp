@@ -76,9 +76,9 @@ TEST_F(HostingViewTest, windowTouchesReachTheContentInItsOwnCoordinates) {
   window->touchUp({130, 110});
   window->touchDown({25, 105});
   window->touchCancel();
-  EXPECT_EQ(content->calls, (std::vector<std::string>{"layout 200x120", "began 10,10",
-                                                      "moved 25,30", "ended 40,50",
-                                                      "began 100,10", "began 5,5", "cancelled"}));
+  EXPECT_EQ(content->calls,
+            (std::vector<std::string>{"layout 200x120", "began 10,10", "moved 25,30", "ended 40,50",
+                                      "began 100,10", "began 5,5", "cancelled"}));
 }
 
 TEST_F(HostingViewTest, aHostingControllersViewIsAClearHostOfItsContent) {
