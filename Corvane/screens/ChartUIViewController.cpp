@@ -1,5 +1,6 @@
 #include "Corvane/screens/ChartUIViewController.h"
 
+#include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/screens/SalesOverviewChart.h"
 #include "Corvane/shell/AppScene.h"
