@@ -240,6 +240,8 @@ TEST_F(MainScreenServiceTest, theChartKeyShowsTheServedForecast) {
     return node.kind() == widgets::NodeKind::text && node.text().ends_with(" " + place);
   });
   EXPECT_EQ(captions.size(), 2u);
+  chart->dismiss(false);
+  env.runUntilIdle();
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ class ChartUIViewControllerTest : public ::testing::Test {
     shared::ServiceSettings::setCurrent(settings);
   }
   ~ChartUIViewControllerTest() override {
+    // Screens left on show stop their header's clock, as leaving the screen does.
+    for (const auto& screen : opened) {
+      if (auto header = screen->headerView.lock()) header->screenDidDisappear();
+    }
     foundation::UserDefaults::resetSharedInstancesForTesting();
   }
 
@@ -51,6 +55,7 @@ class ChartUIViewControllerTest : public ::testing::Test {
   std::shared_ptr<ChartUIViewController> open(std::optional<json::Value> document,
                                               std::optional<std::string> city) {
     auto screen = makeChartScene();
+    opened.push_back(screen);
     screen->setChartData(std::move(document), std::move(city));
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -74,6 +79,7 @@ class ChartUIViewControllerTest : public ::testing::Test {
   std::shared_ptr<foundation::UserDefaults> defaults = foundation::UserDefaults::standard();
   render::ViewRenderer renderer;
   std::shared_ptr<ui::Window> window = ui::Window::make();
+  std::vector<std::shared_ptr<ChartUIViewController>> opened;
 };
 
 TEST_F(ChartUIViewControllerTest, theServedForecastShowsInTheContainerAtItsSize) {
