@@ -3,6 +3,7 @@
 #include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
 #include "Corvane/screens/ChartUIViewController.h"
+#include "Corvane/screens/ExtraScenes.h"
 
 namespace corvane::app {
 
@@ -12,6 +13,7 @@ void registerAppScenes() {
   registerMainScene();
   registerBluetoothScenes();
   registerChartScene();
+  registerExtraScenes();
 }
 
 }  // namespace corvane::app
