@@ -3,6 +3,7 @@
 #include "Corvane/cities/CityScenes.h"
 #include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
+#include "Corvane/screens/ChartUIViewController.h"
 #include "Corvane/screens/ExtraScenes.h"
 
 namespace corvane::app {
@@ -13,6 +14,7 @@ void registerAppScenes() {
   registerMainScene();
   registerBluetoothScenes();
   registerCityScenes();
+  registerChartScene();
   registerExtraScenes();
 }
 

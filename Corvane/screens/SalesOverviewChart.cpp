@@ -4,6 +4,7 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/foundation/SettingUtility.h"
 #include "Corvane/screens/Localization.h"
+#include "CorvaneShared/ForecastChartMarks.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/widgets/Chart.h"
 #include "platform/widgets/Layouts.h"
@@ -15,16 +16,9 @@ namespace corvane::app {
 
 namespace {
 
-using foundation::CalendarUnit;
-using widgets::AxisMarkContent;
-using widgets::AxisMarks;
-using widgets::AxisMarkValues;
-using widgets::AxisValue;
-using widgets::ChartMark;
 using widgets::ChartProxy;
 using widgets::Font;
 using widgets::HierarchicalLevel;
-using widgets::PlottableValue;
 using widgets::Text;
 using widgets::View;
 
@@ -48,27 +42,6 @@ Font scriptFont(const std::string& text, double size) {
 
 Font pixelFont(double size) {
   return Font::custom(std::string(GlobalConfig::pixelFontName), size);
-}
-
-View axisLabel(std::string text) {
-  return Text(std::move(text))
-      .font(pixelFont(kStyle.axisLabelSize))
-      .foregroundColor(ui::Color::white());
-}
-
-AxisMarks hourAxis() {
-  return {AxisMarkValues::stride(CalendarUnit::hour), [](const AxisValue& value) {
-            auto label = shared::hourlyAxisLabel(value.value);
-            if (!label) return AxisMarkContent::none();
-            return AxisMarkContent::standard(axisLabel(std::move(*label)));
-          }};
-}
-
-AxisMarks dayAxis() {
-  return {AxisMarkValues::stride(CalendarUnit::day), [](const AxisValue& value) {
-            return AxisMarkContent::standard(
-                axisLabel(shared::dailyAxisLabel(value.value, false).value_or("")));
-          }};
 }
 
 }  // namespace
@@ -142,31 +115,10 @@ View SalesOverviewChart::section(const std::string& title, const std::string& ca
 
 View SalesOverviewChart::chart(const std::vector<Forecast>& points, double lower, double upper,
                                bool daily) {
-  const ui::Color purple = widgets::systemPurple();
-  const auto spline = widgets::InterpolationMethod::catmullRom(0.5);
   std::weak_ptr<SalesOverviewChart> weak = weak_from_this();
   const std::optional<Forecast> selected = daily ? selectedDays_ : selectedHours_;
-  return widgets::Chart::forEach(
-             points, [](const Forecast& p) { return p.id.uuidString(); },
-             [&](const Forecast& p) -> std::vector<ChartMark> {
-               const auto x = PlottableValue::date("Date", p.date);
-               const double areaFrom = daily ? p.minTemp : lower;
-               return {widgets::LineMark(x, PlottableValue::value("Temp", p.temp))
-                           .foregroundStyle(purple)
-                           .interpolationMethod(spline),
-                       widgets::AreaMark(x, PlottableValue::value("Temp", areaFrom),
-                                         PlottableValue::value("Temp", p.maxTemp))
-                           .foregroundStyle(purple)
-                           .interpolationMethod(spline)
-                           .opacity(0.3)};
-             })
-      .chartYScale(lower, upper)
-      .chartYAxis({AxisMarkValues::automatic(),
-                   [unit = unit_](const AxisValue& value) {
-                     return AxisMarkContent::standard(
-                         axisLabel(shared::temperatureAxisLabel(value.value, unit)));
-                   }})
-      .chartXAxis(daily ? dayAxis() : hourAxis())
+  return shared::forecastChart(points, daily, {lower, upper}, pixelFont(kStyle.axisLabelSize),
+                               unit_)
       .chartOverlay([weak, daily](const ChartProxy& proxy) {
         return View(ui::Color::clear())
             .onTapGesture([weak, daily, proxy](ui::Point p) {
@@ -186,7 +138,7 @@ View SalesOverviewChart::chart(const std::vector<Forecast>& points, double lower
 View SalesOverviewChart::annotation(const Forecast& selected, const ChartProxy& proxy,
                                     bool daily) const {
   const foundation::Calendar::Interval interval = foundation::Calendar::current().interval(
-      daily ? CalendarUnit::day : CalendarUnit::hour, selected.date);
+      daily ? foundation::CalendarUnit::day : foundation::CalendarUnit::hour, selected.date);
   const ui::Size size = proxy.chartSize();
   const shared::AnnotationGeometry g =
       shared::annotationGeometry(proxy.position(interval.start), proxy.position(interval.end),

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "CorvaneHomeWidgetExtension/charts/ChartWidgets.h"
 #include "CorvaneHomeWidgetExtension/liveactivity/CorvaneLiveActivityWidget.h"
 #include "CorvaneHomeWidgetExtension/lock/LockScreenWidgets.h"
 #include "CorvaneHomeWidgetExtension/views/HomeWidgets.h"
@@ -43,13 +44,13 @@ constexpr WidgetMaker kHomeWidgets[] = {
 };
 
 constexpr GatedSlot kChartSlots[] = {
-    {"CorvaneWatchHomeWidgetSwiftChartsWidget1", nullptr},
-    {"CorvaneWatchHomeWidgetSwiftChartsWidget2", nullptr},
+    {"CorvaneWatchHomeWidgetSwiftChartsWidget1", &make<CorvaneWatchHomeWidgetSwiftChartsWidget1>},
+    {"CorvaneWatchHomeWidgetSwiftChartsWidget2", &make<CorvaneWatchHomeWidgetSwiftChartsWidget2>},
 };
 
 constexpr GatedSlot kLockScreenChartSlots[] = {
-    {"CorvaneLockScreenCharts1HomeWidget", nullptr},
-    {"CorvaneLockScreenCharts2HomeWidget", nullptr},
+    {"CorvaneLockScreenCharts1HomeWidget", &make<CorvaneLockScreenCharts1HomeWidget>},
+    {"CorvaneLockScreenCharts2HomeWidget", &make<CorvaneLockScreenCharts2HomeWidget>},
 };
 
 constexpr GatedSlot kLockScreenSlots[] = {

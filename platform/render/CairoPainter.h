@@ -16,6 +16,9 @@ class CairoPainter final : public ui::Painter {
       : cr_(cr), images_(images), time_(time) {}
 
   double time() const override { return time_; }
+  // The context of the pass, with the painter's origin and clips applied: for drawings made
+  // with cairo directly (a hosted widget tree).
+  cairo_t* context() const { return cr_; }
   void fillRect(ui::Rect rect, ui::Color color, double cornerRadius) override;
   void strokeRect(ui::Rect rect, ui::Color color, double width, double cornerRadius) override;
   void fillLinearGradient(ui::Rect rect, const std::vector<ui::Color>& colors,

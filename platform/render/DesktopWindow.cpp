@@ -397,8 +397,13 @@ void DesktopWindow::beginDrag(ui::Point point) {
 
 void DesktopWindow::dragTo(ui::Point point) {
   auto window = window_.lock();
+  if (!window) return;
   auto target = dragTarget_.lock();
-  if (!window || !target) return;
+  if (!target) {
+    // Nothing scrolls here: the view that took the press follows the pointer itself.
+    if (pressed_) window->touchMove(point);
+    return;
+  }
   const double dx = point.x - pressPoint_.x;
   const double dy = point.y - pressPoint_.y;
   if (!dragging_ && std::hypot(dx, dy) < kDragSlop) return;

@@ -9,6 +9,7 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/render/CairoPainter.h"
 #include "platform/render/TextPainter.h"
+#include "platform/render/WidgetRenderer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Layer.h"
 
@@ -70,6 +71,7 @@ void clearDisplayFlags(ui::View& view) {
 
 ViewRenderer::ViewRenderer(RenderOptions options) : options_(options) {
   TextPainter::installMeasurer();
+  installWidgetHosting();
 }
 
 ViewRenderer::~ViewRenderer() = default;

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/CairoPainter.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/RenderingModeFilter.h"
 #include "platform/render/TextPainter.h"
 #include "platform/render/WidgetPainter.h"
+#include "platform/widgets/HostingContent.h"
 #include "platform/widgets/LayoutEngine.h"
 
 namespace corvane::render {
@@ -135,6 +137,19 @@ ViewTree laidOut(const View& view, const Environment& environment, ui::Rect boun
 }
 
 }  // namespace
+
+void installWidgetHosting() {
+  widgets::HostingContent::installDrawing(
+      {&WidgetRenderer::textMeasurer(), [](ui::Painter& painter, const ViewTree& tree) {
+         auto* cairo = dynamic_cast<CairoPainter*>(&painter);
+         if (!cairo) return;
+         cairo_t* cr = cairo->context();
+         cairo_save(cr);
+         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+         WidgetPainter(cr).paint(tree.root());
+         cairo_restore(cr);
+       }});
+}
 
 WidgetRenderer::WidgetRenderer(double scale) : scale_(scale > 0 ? scale : 1.0) {
   ensureFonts();

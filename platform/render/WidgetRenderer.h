@@ -66,6 +66,11 @@ class WidgetRenderer {
   double scale_;
 };
 
+// Lets hosting views (widgets::HostingContent) lay out with textMeasurer() and draw their
+// trees as the widget painter does, into the pass of the app's renderer. Repeating it is
+// harmless; the app's renderer does it when it is made.
+void installWidgetHosting();
+
 // Renders a widget and writes it as a PNG file.
 foundation::Status writeWidgetPng(const widgets::View& view,
                                   const widgets::Environment& environment,

@@ -234,6 +234,8 @@ Point View::convertFromView(Point point, const View* other) const {
 
 void View::touchBegan(Point) {}
 
+void View::touchMoved(Point) {}
+
 void View::touchEnded(Point, bool inside) {
   if (inside) simulateTap();
 }

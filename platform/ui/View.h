@@ -148,6 +148,8 @@ class View : public std::enable_shared_from_this<View> {
   // action (a tap runs it on touch-up inside); controls override these.
   virtual bool handlesTouches() const { return hasTapAction(); }
   virtual void touchBegan(Point point);
+  // The touch moved while still down (the default ignores it).
+  virtual void touchMoved(Point point);
   virtual void touchEnded(Point point, bool inside);
   virtual void touchCancelled();
   // Runs the tap action as a tap would; false when there is none. Safe if the action removes

@@ -43,10 +43,13 @@ std::shared_ptr<View> ViewController::view() {
   return view_;
 }
 
-void ViewController::loadView() {
+Rect ViewController::defaultViewFrame() {
   auto window = Window::keyWindow();
-  const Size size = window ? window->bounds().size : Window::sizeFor(DeviceIdiom::phone);
-  view_ = View::make(Rect{{0, 0}, size});
+  return Rect{{0, 0}, window ? window->bounds().size : Window::sizeFor(DeviceIdiom::phone)};
+}
+
+void ViewController::loadView() {
+  view_ = View::make(defaultViewFrame());
   view_->setBackgroundColor(Color::white());
 }
 

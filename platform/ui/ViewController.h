@@ -55,6 +55,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // Life cycle, for subclasses. The base versions do nothing.
   virtual void loadView();
+  // What loadView makes the root view's frame: the key window's bounds (a phone's without one).
+  static Rect defaultViewFrame();
   virtual void viewDidLoad() {}
   virtual void viewWillAppear(bool /*animated*/) {}
   virtual void viewDidAppear(bool /*animated*/) {}

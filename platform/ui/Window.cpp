@@ -106,6 +106,12 @@ void Window::touchDown(Point point) {
   target->touchBegan(target->convertFromView(point, this));
 }
 
+void Window::touchMove(Point point) {
+  auto target = tracked_.lock();
+  if (!target || target->window().get() != this) return;
+  target->touchMoved(target->convertFromView(point, this));
+}
+
 void Window::touchUp(Point point) {
   auto target = tracked_.lock();
   tracked_.reset();

@@ -50,6 +50,8 @@ class Window : public View {
   // (walking up from the hit view); a touch that starts nowhere is dropped. Safe when a handler
   // removes the touched view or releases the window's content.
   void touchDown(Point point);
+  // The touch moved: the view that took it hears where, in its own coordinates.
+  void touchMove(Point point);
   void touchUp(Point point);
   void touchCancel();
   // Down and up at the same point.

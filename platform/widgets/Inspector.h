@@ -105,6 +105,9 @@ class Inspector {
   explicit Inspector(ViewTree tree);
 
   InspectedNode root() const { return InspectedNode(&tree_.root()); }
+  // The root of a laid-out tree that something else keeps (a hosted view's): valid while
+  // that tree lives unchanged.
+  static InspectedNode rootOf(const ViewTree& tree) { return InspectedNode(&tree.root()); }
   const ViewTree& tree() const { return tree_; }
 
   // The root's searches, for brevity.

@@ -15,6 +15,7 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/main/MainScene.h"
 #include "Corvane/main/MainScreenEnvironment.h"
+#include "Corvane/screens/ChartUIViewController.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -22,9 +23,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Geocoder.h"
 #include "platform/net/CurlHttpTransport.h"
+#include "platform/render/WidgetRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/system/WatchSession.h"
+#include "platform/ui/HostingView.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/widgets/HostingContent.h"
+#include "platform/widgets/Inspector.h"
 #include "platform/widgets/WidgetCenter.h"
 #include "tests/Corvane/main/ScreenDriving.h"
 #include "tests/service/ServiceProcess.h"
@@ -191,6 +196,52 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
     EXPECT_EQ(line.find(shared::ServiceSettings::current().apiSecret), std::string::npos) << line;
     EXPECT_EQ(line.find("secret="), std::string::npos) << line;
   }
+}
+
+// The chart key opens the chart screen on the forecast the service just served.
+TEST_F(MainScreenServiceTest, theChartKeyShowsTheServedForecast) {
+  ASSERT_NE(service.port(), 0) << service.log();
+  registerChartScene();
+  render::installWidgetHosting();
+  build();
+  // As the storyboard makes it: screens it opens come from the same storyboard.
+  screen->setStoryboardName(std::string(ui::Storyboard::kMainName));
+  appear();
+  env.advance(2.0);
+  env.runUntilIdle();
+  const auto& document = screen->forecastsAllData();
+  ASSERT_TRUE(document);
+
+  auto chartKey = screen->viewChart.lock();
+  ASSERT_TRUE(chartKey);
+  ASSERT_TRUE(chartKey->simulateTap());
+  auto chart = std::dynamic_pointer_cast<ChartUIViewController>(screen->presentedViewController());
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->city, text(screen->labelCurrentLocation));
+
+  auto container = chart->view1.lock();
+  ASSERT_TRUE(container && !container->subviews().empty());
+  auto host = std::dynamic_pointer_cast<ui::HostingView>(container->subviews().front());
+  ASSERT_TRUE(host);
+  host->layoutIfNeeded();
+  const auto* tree = std::static_pointer_cast<widgets::HostingContent>(host->content())->tree();
+  ASSERT_TRUE(tree);
+  const auto charts = widgets::Inspector::rootOf(*tree).findAll(widgets::NodeKind::chart);
+  ASSERT_EQ(charts.size(), 2u);
+  const auto& hours = (*document)["fcsthourly24short"]["forecasts"];
+  const auto& days = (*document)["fcstdaily10short"]["forecasts"];
+  ASSERT_GT(hours.size(), 0u);
+  EXPECT_EQ(charts[0].chartSpec()->points.size(), hours.size());
+  EXPECT_EQ(charts[1].chartSpec()->points.size(), days.size());
+  // Both captions name the place the main screen shows.
+  const std::string place = text(screen->labelCurrentLocation);
+  ASSERT_FALSE(place.empty());
+  const auto captions = widgets::Inspector::rootOf(*tree).findAll([&](const auto& node) {
+    return node.kind() == widgets::NodeKind::text && node.text().ends_with(" " + place);
+  });
+  EXPECT_EQ(captions.size(), 2u);
+  chart->dismiss(false);
+  env.runUntilIdle();
 }
 
 }  // namespace

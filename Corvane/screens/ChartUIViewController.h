@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Corvane/screens/ChartDataReceiver.h"
+#include "Corvane/shell/BaseUIViewController.h"
+#include "Corvane/shell/HeaderUIView.h"
+#include "platform/json/Value.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace corvane::app {
+
+// The chart screen: the status header, a back key, a key to the weather data's legal
+// attribution page and a container (`view1`) that shows the chart view (SalesOverviewChart)
+// of the document and city the opening screen handed over. The chart is built once, when the
+// screen loads, at the container's size then; without a document or a city the container stays
+// empty. Built from resources/scenes/ChartUIViewController.json. Main thread.
+class ChartUIViewController : public BaseUIViewController, public ChartDataReceiver {
+ public:
+  static constexpr std::string_view kStoryboardIdentifier = "ChartUIViewController";
+  // The legal attribution page, on the service's host.
+  static constexpr std::string_view kLegalAttributionPath = "legal-attribution.html";
+
+  std::weak_ptr<HeaderUIView> headerView;
+  std::weak_ptr<ui::Button> btnBack;
+  std::weak_ptr<ui::View> view1;
+  std::weak_ptr<ui::View> view2;
+  std::weak_ptr<ui::Label> label1;
+
+  std::optional<json::Value> forecastsAllData;
+  std::optional<std::string> city;
+
+  void setChartData(std::optional<json::Value> data,
+                    std::optional<std::string> cityTitle) override {
+    forecastsAllData = std::move(data);
+    city = std::move(cityTitle);
+  }
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void didReceiveMemoryWarning() override;
+
+  void actionBack();
+  void actionLegalLink();
+
+  // The address actionLegalLink opens.
+  static std::string legalAttributionURL();
+
+ private:
+  void buildChart();
+};
+
+// A chart screen built from its scene and connected.
+std::shared_ptr<ChartUIViewController> makeChartScene();
+// Registers the chart screen in the main storyboard (the main screen's chart key opens it).
+void registerChartScene();
+
+}  // namespace corvane::app
