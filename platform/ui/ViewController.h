@@ -9,6 +9,7 @@
 
 namespace corvane::ui {
 
+class ExtensionContext;
 class NavigationController;
 
 enum class ModalPresentationStyle { automatic, pageSheet, fullScreen, overFullScreen, formSheet };
@@ -81,6 +82,13 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
   void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsInsets_ = adjusts; }
 
+  // The host of an extension's screen (absent for the app's own screens). The host sets it
+  // before the view loads.
+  std::shared_ptr<ExtensionContext> extensionContext() const { return extensionContext_; }
+  void setExtensionContext(std::shared_ptr<ExtensionContext> context) {
+    extensionContext_ = std::move(context);
+  }
+
   // Whether the screen is on (between will-appear and will-disappear).
   bool isAppearing() const { return appearing_; }
 
@@ -98,6 +106,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   std::weak_ptr<NavigationController> navigation_;
+  std::shared_ptr<ExtensionContext> extensionContext_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
   std::string storyboardName_;
   std::string title_;
