@@ -59,3 +59,77 @@ function(corvane_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# The platform libraries an extension's process holds. The runner links all of their code and
+# exports its symbols; a plug-in links none of it and resolves its platform calls against the
+# runner's, so the process has one copy of every singleton (main loop, bundle, defaults,
+# fonts, the widget centre...).
+set(CORVANE_EXTENSION_PLATFORM
+  platform_extensions platform_intents platform_render platform_widgets platform_ui
+  platform_system platform_net platform_security platform_json platform_foundation)
+
+# corvane_extension_host(TARGET): links the executable TARGET as the runner of extensions is
+# linked, so that it can load plug-ins: every object of the platform libraries above (not only
+# those the program itself calls) with their symbols exported. The desktop window is left out:
+# an extension's process never opens one, and without it the process does not load the
+# window system's and the sound system's libraries (--as-needed drops what nothing calls).
+function(corvane_extension_host target)
+  set(libraries)
+  foreach(lib IN LISTS CORVANE_EXTENSION_PLATFORM)
+    if(NOT TARGET ${lib})  # a layer that has not landed yet is skipped
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")  # a header-only layer has no objects
+      target_sources(${target} PRIVATE
+        "$<FILTER:$<TARGET_OBJECTS:${lib}>,EXCLUDE,/Desktop[A-Za-z]*\\.cpp\\.o$>")
+    endif()
+    list(APPEND libraries ${lib})
+  endforeach()
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_options(${target} PRIVATE "LINKER:--as-needed")
+  # The libraries again, for what their objects call (cairo, curl, ICU...).
+  target_link_libraries(${target} PRIVATE ${libraries})
+endfunction()
+
+# corvane_extension(NAME LIBRARIES lib... SOURCES entry.cpp... [RESOURCES DIR] [BUNDLE DIR]):
+# the plug-in NAME, a shared object built from its entry sources and the objects of its own
+# static libraries (the deliverable's logic and the shared deliverable code, never the
+# platform). It lands in its bundle directory (default bin/Extensions/NAME/, where the host
+# finds it) with the files of RESOURCES (Info.json, localization/...; default: the folder
+# "Resources" beside the CMakeLists).
+function(corvane_extension name)
+  cmake_parse_arguments(ARG "" "RESOURCES;BUNDLE" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_RESOURCES)
+    set(ARG_RESOURCES "${CMAKE_CURRENT_SOURCE_DIR}/Resources")
+  endif()
+  set(bundle_dir "${PROJECT_BINARY_DIR}/bin/Extensions/${name}")
+  if(ARG_BUNDLE)
+    set(bundle_dir "${ARG_BUNDLE}")
+  endif()
+  add_library(${name} MODULE ${ARG_SOURCES})
+  foreach(lib IN LISTS ARG_LIBRARIES)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    target_include_directories(${name} PRIVATE
+      $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE
+      $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
+    add_dependencies(${name} ${lib})
+  endforeach()
+  target_include_directories(${name} PRIVATE
+    $<TARGET_PROPERTY:platform_extensions,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} PRIVATE
+    $<TARGET_PROPERTY:platform_extensions,INTERFACE_COMPILE_DEFINITIONS>)
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY "${bundle_dir}")
+  # The bundle's files, copied again whenever one of them changes.
+  file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS "${ARG_RESOURCES}/*")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}-resources.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${ARG_RESOURCES}" "${bundle_dir}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${resource_files}
+    COMMENT "Copying the bundle of ${name}")
+  add_custom_target(${name}_bundle DEPENDS "${stamp}")
+  add_dependencies(${name} ${name}_bundle)
+endfunction()

@@ -1,0 +1,190 @@
+#include "home/HomeHost.h"
+
+#include <png.h>
+
+#include <ctime>
+
+#include "home/AppLauncher.h"
+#include "platform/extensions/ExtensionProcess.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/system/URLOpener.h"
+
+namespace corvane::home {
+
+namespace {
+
+using foundation::Console;
+using widgets::WidgetFamily;
+
+constexpr const char* kHomePage = "home";
+
+// The families placed on the home screen on first start.
+const std::vector<WidgetFamily> kHomeFamilies = {
+    WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge};
+
+foundation::Status writePng(const ui::Bitmap& bitmap, const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(bitmap.width);
+  image.height = static_cast<png_uint_32>(bitmap.height);
+  image.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&image, file.c_str(), 0, bitmap.data.data(), bitmap.bytesPerRow,
+                               nullptr)) {
+    return foundation::makeError(foundation::ErrorKind::Io, "cannot write " + file.string());
+  }
+  return foundation::ok();
+}
+
+std::string timeOfDay(double date) {
+  const auto seconds = static_cast<std::time_t>(date);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M", &local);
+  return text;
+}
+
+// A name from an extension made safe as part of a file name.
+std::string fileNamePart(std::string_view text) {
+  std::string part;
+  for (char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_';
+    part += plain ? c : '_';
+  }
+  return part;
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (const auto& part : parts) text += (text.empty() ? "" : separator) + part;
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> hostPageNames() {
+  return {kHomePage};
+}
+
+std::shared_ptr<HomeHost> HomeHost::make(Options options) {
+  std::shared_ptr<HomeHost> host(new HomeHost(std::move(options)));
+  std::weak_ptr<HomeHost> weak = host;
+  host->homeScreen_ =
+      HomeScreenViewController::make({[weak](const PlacedWidget* widget) {
+                                        if (auto self = weak.lock()) self->openApp(widget);
+                                      },
+                                      [](const PlacedWidget& widget) {
+                                        // Editing a widget's configuration needs the intents
+                                        // extension, which comes later.
+                                        Console::print("corvane-home: widget " + widget.id + " (" +
+                                                       widget.kind + ") cannot be edited yet");
+                                      }});
+  return host;
+}
+
+HomeHost::~HomeHost() {
+  stop();
+}
+
+void HomeHost::start() {
+  store_ = PlacedWidgetStore::load();
+  auto found = extensions::ExtensionBundleInfo::findAll(
+      options_.extensionsDir, extensions::ExtensionBundleInfo::kWidgetExtensionPoint);
+  if (found.empty()) {
+    Console::print("corvane-home: no widget extension in " + options_.extensionsDir.string());
+    return;
+  }
+  extension_ = found.front();
+  if (options_.channelFactory) {
+    channel_ = options_.channelFactory(*extension_);
+  } else {
+    channel_ = extensions::ExtensionProcess::make({extensions::RunnerLaunch::defaultRunner(),
+                                                   *extension_,
+                                                   {"--os-version", options_.osVersion.text()}});
+  }
+  client_ = std::make_shared<extensions::WidgetExtensionClient>(channel_);
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  WidgetScheduler::Options schedulerOptions;
+  schedulerOptions.scale = options_.scale;
+  scheduler_ = WidgetScheduler::make(
+      client_, schedulerOptions,
+      [weak](const PlacedWidget& widget, const extensions::DrawnWidget& picture,
+             WidgetScheduler::PictureKind kind) {
+        if (auto self = weak.lock()) self->pictureDrawn(widget, picture, kind);
+      });
+  client_->describe(options_.osVersion,
+                    [weak](foundation::Result<extensions::WidgetBundleDescription> bundle) {
+                      if (auto self = weak.lock()) self->bundleDescribed(std::move(bundle));
+                    });
+  reloads_ = std::make_unique<ReloadWatcher>([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    Console::print("corvane-home: the app asked for new timelines");
+    self->scheduler_->reloadAll();
+  });
+}
+
+void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescription> bundle) {
+  if (!bundle) {
+    Console::print("corvane-home: the widget extension did not describe its widgets: " +
+                   bundle.error().message);
+    return;
+  }
+  if (!store_.hasPage(kHomePage)) {
+    store_.placeFirstWidgets(kHomePage, extension_->identifier, *bundle, kHomeFamilies);
+    if (auto saved = store_.save(); !saved)
+      Console::print("corvane-home: " + saved.error().message);
+  }
+  std::map<std::string, std::string> names;
+  for (const auto& widget : bundle->widgets) {
+    if (!names.count(widget.kind)) {
+      names[widget.kind] =
+          widget.displayName.empty() ? extension_->displayName : widget.displayName;
+    }
+  }
+  // Widgets of extensions that are not installed stay placed but are not run.
+  std::vector<PlacedWidget> shown;
+  for (const auto& widget : store_.widgets(kHomePage)) {
+    if (widget.extension == extension_->identifier) shown.push_back(widget);
+  }
+  homeScreen_->setWidgets(shown, std::move(names));
+  scheduler_->setWidgets(shown);
+}
+
+void HomeHost::pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
+                            WidgetScheduler::PictureKind kind) {
+  homeScreen_->showPicture(widget.id, picture);
+  const std::string what = kind == WidgetScheduler::PictureKind::placeholder
+                               ? "its placeholder"
+                               : "its entry of " + timeOfDay(picture.date);
+  Console::print("corvane-home: widget " + widget.id + " (" + widget.kind + ", " +
+                 std::string(familyName(widget.family)) + ") shows " + what + "; texts: " +
+                 joined(picture.texts, " | ") + "; images: " + joined(picture.images, ", "));
+  if (!options_.snapshotDir) return;
+  std::error_code ec;
+  std::filesystem::create_directories(*options_.snapshotDir, ec);
+  const auto file = *options_.snapshotDir /
+                    ("widget-" + fileNamePart(widget.id) + "-" + fileNamePart(widget.kind) + "-" +
+                     std::string(familyName(widget.family)) + ".png");
+  if (auto written = writePng(picture.pixels, file); !written) {
+    Console::print("corvane-home: " + written.error().message);
+  }
+}
+
+void HomeHost::openApp(const PlacedWidget*) {
+  if (!system::URLOpener::shared().open(AppLauncher::appURL())) {
+    Console::print("corvane-home: the app cannot be opened");
+  }
+}
+
+void HomeHost::stop() {
+  reloads_.reset();
+  scheduler_.reset();
+  if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(channel_)) {
+    process->stop();
+  }
+}
+
+}  // namespace corvane::home

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "home/HomeScreenViewController.h"
+#include "home/PlacedWidgetStore.h"
+#include "home/ReloadWatcher.h"
+#include "home/WidgetScheduler.h"
+#include "platform/extensions/ExtensionBundleInfo.h"
+#include "platform/extensions/ExtensionChannel.h"
+#include "platform/extensions/WidgetExtensionClient.h"
+#include "platform/widgets/OSVersion.h"
+
+namespace corvane::home {
+
+// The pages the host shows, by the name `--page` takes: "home" now; the lock screen and the
+// notification centre come as pages of their own.
+std::vector<std::string> hostPageNames();
+
+// The stand-in for the phone's home screen: finds the widget extension, keeps the placed
+// widgets (placing one of each home widget in each of its families on first start), runs
+// their timelines in the extension's process, follows the app's reload requests, and shows
+// the pictures on its page. Tapping a widget opens the app (system::URLOpener).
+//
+// With a snapshot directory every picture drawn is also written there as
+// "widget-<id>-<kind>-<family>.png", and each is logged with what it shows. Main thread.
+class HomeHost : public std::enable_shared_from_this<HomeHost> {
+ public:
+  // How the host reaches an extension: a runner process by default; tests answer in-process.
+  using ChannelFactory = std::function<std::shared_ptr<extensions::ExtensionChannel>(
+      const extensions::ExtensionBundleInfo&)>;
+
+  struct Options {
+    std::string page = "home";
+    double scale = 1;
+    std::optional<std::filesystem::path> snapshotDir;
+    std::filesystem::path extensionsDir;
+    widgets::OSVersion osVersion = widgets::OSVersion::current();
+    ChannelFactory channelFactory;  // empty: a runner process per extension
+  };
+
+  static std::shared_ptr<HomeHost> make(Options options);
+  ~HomeHost();
+
+  // The page's controller, to be the window's root.
+  std::shared_ptr<ui::ViewController> pageController() const { return homeScreen_; }
+  std::shared_ptr<HomeScreenViewController> homeScreen() const { return homeScreen_; }
+  // Finds the widget extension and starts the widgets; the pictures follow on later turns.
+  void start();
+  // Ends the extensions' processes.
+  void stop();
+
+  const PlacedWidgetStore& store() const { return store_; }
+  std::shared_ptr<WidgetScheduler> scheduler() const { return scheduler_; }
+  // The widget extension in use (nullopt when none was found).
+  const std::optional<extensions::ExtensionBundleInfo>& widgetExtension() const {
+    return extension_;
+  }
+
+ private:
+  explicit HomeHost(Options options) : options_(std::move(options)) {}
+  void bundleDescribed(foundation::Result<extensions::WidgetBundleDescription> bundle);
+  void pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
+                    WidgetScheduler::PictureKind kind);
+  void openApp(const PlacedWidget* widget);
+
+  Options options_;
+  PlacedWidgetStore store_;
+  std::optional<extensions::ExtensionBundleInfo> extension_;
+  std::shared_ptr<extensions::ExtensionChannel> channel_;
+  std::shared_ptr<extensions::WidgetExtensionClient> client_;
+  std::shared_ptr<WidgetScheduler> scheduler_;
+  std::unique_ptr<ReloadWatcher> reloads_;
+  std::shared_ptr<HomeScreenViewController> homeScreen_;
+};
+
+}  // namespace corvane::home

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/extensions/WidgetWire.h"
+#include "platform/foundation/Result.h"
+#include "platform/widgets/WidgetFamily.h"
+
+namespace corvane::home {
+
+// A widget the user has placed: which extension and kind, in which family, configured how
+// (the configuration intent as archived text, "" until someone configures it). `id` names it
+// for as long as it stays placed. A value type.
+struct PlacedWidget {
+  std::string id;
+  std::string extension;  // the extension's bundle identifier
+  std::string kind;
+  widgets::WidgetFamily family = widgets::WidgetFamily::systemSmall;
+  std::string configuration;
+
+  friend bool operator==(const PlacedWidget&, const PlacedWidget&) = default;
+};
+
+// The placed widgets of every page of the host, kept in System/placed-widgets.json of the
+// device directory:
+//
+//   {"pages": {"home": [{"id": "1", "extension": "...", "kind": "CorvaneHomeWidget",
+//                        "family": "systemSmall", "configuration": ""}, ...]}}
+//
+// A page that the file does not list has never been set up: the host places its first
+// widgets there (`placeFirstWidgets`). Entries that do not read (no kind, an unknown family)
+// are skipped. The file is replaced atomically on each save. Main thread.
+class PlacedWidgetStore {
+ public:
+  static constexpr std::string_view kFileName = "placed-widgets.json";
+
+  // Reads the file; a missing or unreadable file is a store with no pages.
+  static PlacedWidgetStore load();
+
+  bool hasPage(std::string_view page) const;
+  const std::vector<PlacedWidget>& widgets(std::string_view page) const;
+  // The placed widget with `id` on any page, or nullptr.
+  const PlacedWidget* find(std::string_view id) const;
+
+  // Places one of each offered widget of `bundle` in each of its families that `families`
+  // allows, in bundle order, as the page's widgets; gives them fresh ids.
+  void placeFirstWidgets(std::string_view page, std::string_view extension,
+                         const extensions::WidgetBundleDescription& bundle,
+                         const std::vector<widgets::WidgetFamily>& families);
+  // Replaces a placed widget's configuration (widget editing); false for an unknown id.
+  bool setConfiguration(std::string_view id, std::string configuration);
+
+  foundation::Status save() const;
+
+  static std::filesystem::path path();
+
+ private:
+  std::string nextId() const;
+  std::map<std::string, std::vector<PlacedWidget>, std::less<>> pages_;
+};
+
+}  // namespace corvane::home

@@ -1,0 +1,186 @@
+#include "platform/extensions/ExtensionProcess.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/extensions/ChildProcess.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::extensions {
+
+using foundation::ErrorKind;
+using foundation::makeError;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The runner finds its socket here.
+constexpr int kRunnerSocketFd = 3;
+
+void deliverLater(ExtensionChannel::Done done, ReplyResult result) {
+  foundation::MainLoop::main().async(
+      [done = std::move(done), held = std::make_shared<ReplyResult>(std::move(result))] {
+        if (done) done(std::move(*held));
+      });
+}
+
+}  // namespace
+
+fs::path RunnerLaunch::defaultRunner() {
+  std::error_code ec;
+  const auto exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path name = "corvane-extension-runner";
+  return ec ? name : exe.parent_path() / name;
+}
+
+std::shared_ptr<ExtensionProcess> ExtensionProcess::make(RunnerLaunch launch) {
+  return std::shared_ptr<ExtensionProcess>(new ExtensionProcess(std::move(launch)));
+}
+
+ExtensionProcess::~ExtensionProcess() {
+  stop();
+}
+
+foundation::Status ExtensionProcess::start() {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    return makeError(ErrorKind::Io,
+                     std::string("no socket for the extension: ") + std::strerror(errno));
+  }
+  std::vector<std::string> arguments = {launch_.runner.string(),
+                                        "--fd",
+                                        std::to_string(kRunnerSocketFd),
+                                        "--extension",
+                                        launch_.bundle.directory.string(),
+                                        "--device-dir",
+                                        foundation::DeviceDirectory::root().string()};
+  arguments.insert(arguments.end(), launch_.extraArguments.begin(), launch_.extraArguments.end());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // dup2 clears close-on-exec on the copy, so only descriptor 3 reaches the runner.
+  posix_spawn_file_actions_adddup2(&actions, fds[1], kRunnerSocketFd);
+  auto spawned = spawnChild(arguments, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (!spawned) {
+    ::close(fds[0]);
+    return spawned.error();
+  }
+  const pid_t pid = *spawned;
+  pid_ = pid;
+  ++launches_;
+  sentOnSocket_ = 0;
+  std::weak_ptr<ExtensionProcess> weak = weak_from_this();
+  socket_ = MessageSocket::adopt(
+      fds[0],
+      [weak](Message reply) {
+        if (auto self = weak.lock()) self->receive(std::move(reply));
+      },
+      [weak](std::optional<foundation::Error> failure) {
+        if (auto self = weak.lock()) self->ended(std::move(failure));
+      });
+  return foundation::ok();
+}
+
+void ExtensionProcess::request(std::string_view service, std::string_view method,
+                               nlohmann::json arguments, Done done) {
+  if (!socket_) {
+    reap(1.0);  // a runner that ended is collected before the next one starts
+    if (auto started = start(); !started) {
+      deliverLater(std::move(done), started.error());
+      return;
+    }
+  }
+  const std::uint64_t id = nextId_++;
+  Message message;
+  message.header = {
+      {"id", id}, {"service", service}, {"method", method}, {"arguments", std::move(arguments)}};
+  if (auto sent = socket_->send(message); !sent) {
+    deliverLater(std::move(done), sent.error());
+    return;
+  }
+  ++sentOnSocket_;
+  pending_.emplace(id, std::move(done));
+}
+
+bool ExtensionProcess::waitUntilAnswered(double timeoutSeconds) {
+  if (!socket_) return true;
+  return socket_->waitForArrivals(sentOnSocket_, timeoutSeconds);
+}
+
+void ExtensionProcess::receive(Message reply) {
+  auto id = reply.header.find("id");
+  if (id == reply.header.end() || !id->is_number_unsigned()) return;
+  auto found = pending_.find(id->get<std::uint64_t>());
+  if (found == pending_.end()) return;
+  Done done = std::move(found->second);
+  pending_.erase(found);
+  if (auto error = replyError(reply.header)) {
+    done(*error);
+    return;
+  }
+  Reply answer;
+  if (auto result = reply.header.find("result"); result != reply.header.end()) {
+    answer.result = std::move(*result);
+  }
+  answer.payload = std::move(reply.payload);
+  done(std::move(answer));
+}
+
+void ExtensionProcess::ended(std::optional<foundation::Error> failure) {
+  socket_.reset();
+  reap(0);
+  failPending(makeError(
+      ErrorKind::Unavailable,
+      "the extension's process ended" + (failure ? " (" + failure->message + ")" : std::string())));
+}
+
+void ExtensionProcess::failPending(const foundation::Error& error) {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [id, done] : pending) deliverLater(std::move(done), error);
+}
+
+void ExtensionProcess::reap(double graceSeconds) {
+  if (pid_ <= 0) return;
+  // The runner leaves as soon as its socket closes; give it a moment, then make it.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(graceSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_ || (done < 0 && errno != EINTR)) break;
+    if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
+      if (graceSeconds <= 0) return;  // still leaving; collected later
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFSIGNALED(status)) {
+    foundation::Console::print("extension " + launch_.bundle.identifier + " ended by signal " +
+                               std::to_string(WTERMSIG(status)));
+  }
+  pid_ = -1;
+}
+
+void ExtensionProcess::stop() {
+  if (socket_) {
+    socket_->close();
+    socket_.reset();
+  }
+  reap(1.0);
+  failPending(makeError(ErrorKind::Cancelled, "the extension was stopped"));
+}
+
+}  // namespace corvane::extensions

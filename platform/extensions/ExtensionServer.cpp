@@ -1,0 +1,91 @@
+#include "platform/extensions/ExtensionServer.h"
+
+#include "platform/extensions/ExtensionEntry.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+
+namespace corvane::extensions {
+
+using foundation::ErrorKind;
+using foundation::makeError;
+
+void dispatchRequest(ExtensionRegistry& registry, const std::string& bundleIdentifier,
+                     const nlohmann::json& request, ReplyCallback reply) {
+  const std::string serviceName = textAt(request, "service");
+  const std::string method = textAt(request, "method");
+  static const nlohmann::json kNoArguments = nlohmann::json::object();
+  auto arguments = request.find("arguments");
+  const nlohmann::json& given = arguments == request.end() ? kNoArguments : *arguments;
+  if (!given.is_object()) {
+    reply(makeError(ErrorKind::InvalidInput, "the arguments are not an object"));
+    return;
+  }
+  if (serviceName == kExtensionServiceName) {
+    if (method != "hello") {
+      reply(makeError(ErrorKind::NotFound, "no method \"" + method + "\" of the extension"));
+      return;
+    }
+    Reply hello;
+    hello.result = {{"interfaceVersion", kExtensionInterfaceVersion},
+                    {"bundleIdentifier", bundleIdentifier},
+                    {"services", registry.serviceNames()}};
+    reply(std::move(hello));
+    return;
+  }
+  auto service = registry.service(serviceName);
+  if (!service) {
+    reply(makeError(ErrorKind::NotFound, "the extension offers no \"" + serviceName + "\""));
+    return;
+  }
+  service->handle(method, given, std::move(reply));
+}
+
+std::shared_ptr<ExtensionServer> ExtensionServer::start(int fd,
+                                                        std::shared_ptr<ExtensionRegistry> registry,
+                                                        std::string bundleIdentifier) {
+  std::shared_ptr<ExtensionServer> server(
+      new ExtensionServer(std::move(registry), std::move(bundleIdentifier)));
+  std::weak_ptr<ExtensionServer> weak = server;
+  server->socket_ = MessageSocket::adopt(
+      fd,
+      [weak](Message request) {
+        if (auto self = weak.lock()) self->handle(std::move(request));
+      },
+      [weak](std::optional<foundation::Error> failure) {
+        if (failure) foundation::Console::print("extension: " + failure->message);
+        if (auto self = weak.lock()) self->hostGone_ = true;
+        foundation::MainLoop::main().quit();
+      });
+  return server;
+}
+
+void ExtensionServer::stop() {
+  if (socket_) socket_->close();
+}
+
+void ExtensionServer::handle(Message request) {
+  auto id = request.header.find("id");
+  if (id == request.header.end() || !id->is_number_unsigned()) {
+    foundation::Console::print("extension: a request without an id was ignored");
+    return;
+  }
+  const std::uint64_t requestId = id->get<std::uint64_t>();
+  std::weak_ptr<MessageSocket> socket = socket_;
+  dispatchRequest(*registry_, bundleIdentifier_, request.header,
+                  ReplyCallback([socket, requestId](ReplyResult answer) {
+                    auto open = socket.lock();
+                    if (!open) return;
+                    Message reply;
+                    reply.header["id"] = requestId;
+                    if (answer) {
+                      reply.header["result"] = std::move(answer->result);
+                      reply.payload = std::move(answer->payload);
+                    } else {
+                      reply.header["error"] = errorJson(answer.error());
+                    }
+                    // A host that went away hears nothing; the closing ends this process.
+                    (void)open->send(reply);
+                  }));
+}
+
+}  // namespace corvane::extensions

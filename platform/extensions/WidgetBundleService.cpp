@@ -1,0 +1,235 @@
+#include "platform/extensions/WidgetBundleService.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/foundation/MainLoop.h"
+#include "platform/render/WidgetRenderer.h"
+#include "platform/widgets/Inspector.h"
+#include "platform/widgets/OSVersion.h"
+
+namespace corvane::extensions {
+
+using foundation::ErrorKind;
+using foundation::makeError;
+using widgets::WidgetFamily;
+
+namespace {
+
+// Cairo keeps premultiplied native-endian ARGB words; the host takes straight RGBA bytes.
+std::vector<std::uint8_t> straightRgba(const render::Surface& surface) {
+  cairo_surface_t* handle = surface.handle();
+  cairo_surface_flush(handle);
+  const unsigned char* data = cairo_image_surface_get_data(handle);
+  const int stride = cairo_image_surface_get_stride(handle);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(surface.width()) *
+                                static_cast<std::size_t>(surface.height()) * 4);
+  std::size_t at = 0;
+  for (int y = 0; y < surface.height(); ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < surface.width(); ++x, at += 4) {
+      std::uint32_t word = 0;
+      std::copy_n(row + x * 4, 4, reinterpret_cast<unsigned char*>(&word));
+      const std::uint32_t a = word >> 24;
+      if (a == 0) continue;  // stays clear
+      auto straight = [a](std::uint32_t c) {
+        return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+      };
+      out[at] = straight((word >> 16) & 0xFF);
+      out[at + 1] = straight((word >> 8) & 0xFF);
+      out[at + 2] = straight(word & 0xFF);
+      out[at + 3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return out;
+}
+
+widgets::Environment environmentFor(const WidgetAppearance& appearance) {
+  widgets::Environment environment = widgets::Environment::forFamily(appearance.family);
+  environment.widgetRenderingMode = appearance.renderingMode;
+  environment.showsWidgetContainerBackground = appearance.showsContainerBackground;
+  environment.locale = appearance.locale;
+  return environment;
+}
+
+// The picture and what the views drawn in it show.
+Reply pictureReply(const render::Surface& surface, const std::vector<widgets::View>& views,
+                   const widgets::Environment& environment, double date, double scale) {
+  nlohmann::json texts = nlohmann::json::array();
+  nlohmann::json images = nlohmann::json::array();
+  for (const auto& view : views) {
+    const widgets::Inspector inspector(view, environment);
+    for (auto& text : inspector.texts()) texts.push_back(std::move(text));
+    for (const auto& image : inspector.findAll(widgets::NodeKind::image)) {
+      images.push_back(image.imageName());
+    }
+  }
+  Reply reply;
+  reply.result = {{"date", date},   {"width", surface.width()},  {"height", surface.height()},
+                  {"scale", scale}, {"texts", std::move(texts)}, {"images", std::move(images)}};
+  reply.payload = straightRgba(surface);
+  return reply;
+}
+
+}  // namespace
+
+Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,
+                 double scale) {
+  render::WidgetRenderer renderer(scale);
+  const render::Surface surface = renderer.renderWidget(view, environment);
+  return pictureReply(surface, {view}, environment, date, scale);
+}
+
+void WidgetBundleService::handle(std::string_view method, const nlohmann::json& arguments,
+                                 ReplyCallback reply) {
+  if (method == "describe") return describe(arguments, std::move(reply));
+  if (method == "placeholder") return placeholder(arguments, std::move(reply));
+  if (method == "timeline") return timeline(arguments, std::move(reply));
+  if (method == "draw") return draw(arguments, std::move(reply));
+  if (method == "activity") return activity(arguments, std::move(reply));
+  if (method == "release") {
+    timelines_.erase(textAt(arguments, "widget"));
+    return reply(Reply{});
+  }
+  reply(makeError(ErrorKind::NotFound, "no method \"" + std::string(method) + "\" of widgets"));
+}
+
+void WidgetBundleService::describe(const nlohmann::json& arguments, ReplyCallback reply) const {
+  // A bundle's body may differ by system version: the host can ask for any version, and the
+  // process goes back to its own afterwards.
+  const widgets::OSVersion running = widgets::OSVersion::current();
+  const std::string asked = textAt(arguments, "osVersion");
+  if (!asked.empty()) {
+    auto version = widgets::OSVersion::parse(asked);
+    if (!version) return reply(makeError(ErrorKind::InvalidInput, "bad system version " + asked));
+    widgets::OSVersion::setCurrent(*version);
+  }
+  const widgets::WidgetBundleBody body = bundle_->body();
+  widgets::OSVersion::setCurrent(running);
+  Reply answer;
+  answer.result["widgets"] = nlohmann::json::array();
+  for (const auto& widget : body.widgets)
+    answer.result["widgets"].push_back(toJson(widget->info()));
+  answer.result["activities"] = nlohmann::json::array();
+  for (const auto& activity : body.activities) {
+    answer.result["activities"].push_back(activity->attributesType());
+  }
+  reply(std::move(answer));
+}
+
+std::shared_ptr<const widgets::AnyWidget> WidgetBundleService::widgetFor(
+    const std::string& kind, WidgetFamily family) const {
+  std::shared_ptr<const widgets::AnyWidget> sameKind;
+  for (const auto& widget : bundle_->body().widgets) {
+    if (widget->info().kind != kind) continue;
+    if (widget->info().supports(family)) return widget;
+    if (!sameKind) sameKind = widget;
+  }
+  return sameKind;
+}
+
+void WidgetBundleService::placeholder(const nlohmann::json& arguments, ReplyCallback reply) const {
+  auto appearance = appearanceFromJson(arguments.value("appearance", nlohmann::json()));
+  if (!appearance) return reply(appearance.error());
+  const std::string kind = textAt(arguments, "kind");
+  auto widget = widgetFor(kind, appearance->family);
+  if (!widget) return reply(makeError(ErrorKind::NotFound, "no widget of kind " + kind));
+  widgets::TimelineProviderContext context;
+  context.family = appearance->family;
+  context.displaySize = widgets::familySize(appearance->family);
+  const widgets::AnyEntry entry = widget->placeholder(context);
+  reply(drawnReply(entry.view, environmentFor(*appearance), entry.date, appearance->scale));
+}
+
+void WidgetBundleService::timeline(const nlohmann::json& arguments, ReplyCallback reply) {
+  const std::string placed = textAt(arguments, "widget");
+  const std::string kind = textAt(arguments, "kind");
+  auto family = widgets::widgetFamilyNamed(textAt(arguments, "family"));
+  if (placed.empty() || !family) {
+    return reply(makeError(ErrorKind::InvalidInput, "a timeline needs a widget and a family"));
+  }
+  auto widget = widgetFor(kind, *family);
+  if (!widget) return reply(makeError(ErrorKind::NotFound, "no widget of kind " + kind));
+  widgets::TimelineProviderContext context;
+  context.family = *family;
+  context.displaySize = widgets::familySize(*family);
+  std::weak_ptr<WidgetBundleService> weak = weak_from_this();
+  widget->timeline(textAt(arguments, "configuration"), context,
+                   [weak, placed, reply](widgets::AnyTimeline timeline) {
+                     auto self = weak.lock();
+                     if (!self) return;  // the dropped reply answers Cancelled
+                     HeldTimeline& held = self->timelines_[placed];
+                     held.handle = self->nextHandle_++;
+                     held.entries = std::move(timeline.entries);
+                     nlohmann::json dates = nlohmann::json::array();
+                     for (const auto& entry : held.entries) dates.push_back(entry.date);
+                     Reply answer;
+                     answer.result = {{"timeline", held.handle},
+                                      {"entries", std::move(dates)},
+                                      {"policy", toJson(timeline.policy)}};
+                     reply(std::move(answer));
+                   });
+}
+
+void WidgetBundleService::draw(const nlohmann::json& arguments, ReplyCallback reply) const {
+  auto appearance = appearanceFromJson(arguments.value("appearance", nlohmann::json()));
+  if (!appearance) return reply(appearance.error());
+  auto held = timelines_.find(textAt(arguments, "widget"));
+  auto handle = arguments.find("timeline");
+  auto entry = arguments.find("entry");
+  if (held == timelines_.end() || handle == arguments.end() || !handle->is_number_unsigned() ||
+      handle->get<std::uint64_t>() != held->second.handle) {
+    return reply(makeError(ErrorKind::NotFound, "that timeline is no longer held"));
+  }
+  if (entry == arguments.end() || !entry->is_number_unsigned() ||
+      entry->get<std::uint64_t>() >= held->second.entries.size()) {
+    return reply(makeError(ErrorKind::InvalidInput, "no such entry in the timeline"));
+  }
+  const widgets::AnyEntry& shown = held->second.entries[entry->get<std::size_t>()];
+  reply(drawnReply(shown.view, environmentFor(*appearance), shown.date, appearance->scale));
+}
+
+void WidgetBundleService::activity(const nlohmann::json& arguments, ReplyCallback reply) const {
+  auto appearance = appearanceFromJson(arguments.value("appearance", nlohmann::json()));
+  if (!appearance) return reply(appearance.error());
+  const std::string type = textAt(arguments, "attributesType");
+  auto presentation = activityPresentationNamed(textAt(arguments, "presentation"));
+  if (!presentation) return reply(makeError(ErrorKind::InvalidInput, "unknown presentation"));
+  std::shared_ptr<const widgets::AnyActivityWidget> widget;
+  for (const auto& candidate : bundle_->body().activities) {
+    if (candidate->attributesType() == type) widget = candidate;
+  }
+  if (!widget) return reply(makeError(ErrorKind::NotFound, "no live activity of type " + type));
+  const std::string state = textAt(arguments, "contentState");
+  const widgets::Environment environment =
+      widgets::activityEnvironment(*presentation, environmentFor(*appearance));
+  const double now = foundation::MainLoop::main().now();
+  render::WidgetRenderer renderer(appearance->scale);
+  if (*presentation == widgets::ActivityPresentation::lockScreen) {
+    auto view = widget->lockScreenView(state);
+    if (!view)
+      return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
+    const render::Surface surface = renderer.renderActivityCard(*view, environment);
+    return reply(pictureReply(surface, {*view}, environment, now, appearance->scale));
+  }
+  auto island = widget->dynamicIsland(state);
+  if (!island)
+    return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
+  const render::Surface surface = renderer.renderDynamicIsland(*island, *presentation, environment);
+  std::vector<widgets::View> shown;
+  switch (*presentation) {
+    case widgets::ActivityPresentation::compact:
+      shown = {island->compactLeading(), island->compactTrailing()};
+      break;
+    case widgets::ActivityPresentation::minimal:
+      shown = {island->minimal()};
+      break;
+    default:
+      for (const auto& region : island->expandedRegions()) shown.push_back(region.content);
+      break;
+  }
+  reply(pictureReply(surface, shown, environment, now, appearance->scale));
+}
+
+}  // namespace corvane::extensions

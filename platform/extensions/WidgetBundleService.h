@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/extensions/ExtensionService.h"
+#include "platform/extensions/WidgetWire.h"
+#include "platform/widgets/WidgetBundle.h"
+
+namespace corvane::extensions {
+
+// A widget bundle offered to the host as the "widgets" service (the methods are listed in
+// WidgetWire.h): it describes the bundle's widgets, asks their providers for timelines and
+// draws entries, placeholders and live-activity presentations at the sizes and in the
+// environment the host asks for. Keeps the latest timeline of each placed widget, so an entry
+// is drawn from the view the extension built for it. Lives in the extension's process; main
+// thread.
+class WidgetBundleService final : public ExtensionService,
+                                  public std::enable_shared_from_this<WidgetBundleService> {
+ public:
+  explicit WidgetBundleService(std::shared_ptr<const widgets::WidgetBundle> bundle)
+      : bundle_(std::move(bundle)) {}
+
+  std::string name() const override { return std::string(kWidgetsServiceName); }
+  void handle(std::string_view method, const nlohmann::json& arguments,
+              ReplyCallback reply) override;
+
+  // Timelines held for placed widgets (tests, measurements).
+  std::size_t heldTimelines() const { return timelines_.size(); }
+
+ private:
+  struct HeldTimeline {
+    std::uint64_t handle = 0;
+    std::vector<widgets::AnyEntry> entries;
+  };
+
+  void describe(const nlohmann::json& arguments, ReplyCallback reply) const;
+  void placeholder(const nlohmann::json& arguments, ReplyCallback reply) const;
+  void timeline(const nlohmann::json& arguments, ReplyCallback reply);
+  void draw(const nlohmann::json& arguments, ReplyCallback reply) const;
+  void activity(const nlohmann::json& arguments, ReplyCallback reply) const;
+
+  // The bundle's widget of `kind` that supports `family` (else the first of that kind).
+  std::shared_ptr<const widgets::AnyWidget> widgetFor(const std::string& kind,
+                                                      widgets::WidgetFamily family) const;
+
+  std::shared_ptr<const widgets::WidgetBundle> bundle_;
+  std::map<std::string, HeldTimeline> timelines_;  // by the host's widget id
+  std::uint64_t nextHandle_ = 1;
+};
+
+// What a widget drawn for the host carries: the picture and the texts and images of `view`.
+Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,
+                 double scale);
+
+}  // namespace corvane::extensions

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/Image.h"
+#include "platform/widgets/LiveActivity.h"
+#include "platform/widgets/Timeline.h"
+#include "platform/widgets/WidgetConfiguration.h"
+#include "platform/widgets/WidgetFamily.h"
+
+namespace corvane::extensions {
+
+// The values of the "widgets" service as they cross between a host and a widget extension,
+// and their JSON forms. The methods:
+//
+//   describe     {"osVersion"?}                                -> {"widgets": [...],
+//                                                                  "activities": [...]}
+//   placeholder  {"kind", "appearance"}                        -> a drawn widget
+//   timeline     {"widget", "kind", "family", "configuration"} -> {"timeline", "entries",
+//                                                                  "policy"}
+//   draw         {"widget", "timeline", "entry", "appearance"} -> a drawn widget
+//   release      {"widget"}                                    -> {}
+//   activity     {"attributesType", "contentState", "presentation", "appearance"}
+//                                                              -> a drawn presentation
+//
+// "widget" is the host's id of a placed widget: the extension keeps that widget's latest
+// timeline (its entries' views) until the next timeline or a release. A drawn widget comes
+// back as {"date", "width", "height", "scale", "texts", "images"} with the pixels (RGBA,
+// straight alpha, rows top to bottom) as the payload.
+
+inline constexpr std::string_view kWidgetsServiceName = "widgets";
+
+// What a bundle offers at one system version.
+struct WidgetBundleDescription {
+  std::vector<widgets::WidgetConfigurationDescription> widgets;
+  std::vector<std::string> activities;  // attributes types of its live-activity widgets
+};
+
+// How the host shows a widget: the family decides the size; the rest is the environment the
+// host sets. Scale is pixels per point.
+struct WidgetAppearance {
+  widgets::WidgetFamily family = widgets::WidgetFamily::systemSmall;
+  widgets::WidgetRenderingMode renderingMode = widgets::WidgetRenderingMode::fullColor;
+  bool showsContainerBackground = true;
+  std::string locale;  // "" for the extension's preferred localisation
+  double scale = 1;
+};
+
+// A timeline as the host sees it: the dates of its entries and when to ask again. The
+// entries' views stay in the extension, under `handle`.
+struct RemoteTimeline {
+  std::uint64_t handle = 0;
+  std::vector<double> entryDates;
+  widgets::TimelineReloadPolicy policy = widgets::TimelineReloadPolicy::atEnd();
+};
+
+// A picture of a widget (or of a live activity's presentation) and what it shows: its texts
+// and image names in the order of the view, for logs and tests.
+struct DrawnWidget {
+  double date = 0;
+  double scale = 1;
+  ui::Bitmap pixels;
+  std::vector<std::string> texts;
+  std::vector<std::string> images;
+};
+
+nlohmann::json toJson(const widgets::WidgetConfigurationDescription& description);
+nlohmann::json toJson(const WidgetAppearance& appearance);
+nlohmann::json toJson(const widgets::TimelineReloadPolicy& policy);
+
+foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const nlohmann::json& json);
+foundation::Result<WidgetAppearance> appearanceFromJson(const nlohmann::json& json);
+foundation::Result<widgets::TimelineReloadPolicy> policyFromJson(const nlohmann::json& json);
+foundation::Result<RemoteTimeline> timelineFromJson(const nlohmann::json& json);
+// The drawn widget of a reply; Parse when the pixels do not match the stated size.
+foundation::Result<DrawnWidget> drawnWidgetFromReply(const nlohmann::json& result,
+                                                     std::vector<std::uint8_t> payload);
+
+std::optional<widgets::ActivityPresentation> activityPresentationNamed(std::string_view name);
+std::string_view activityPresentationName(widgets::ActivityPresentation presentation);
+
+}  // namespace corvane::extensions

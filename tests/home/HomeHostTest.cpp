@@ -1,0 +1,135 @@
+// The home screen host with the test extension answering in this process: first start, the
+// pictures, a tap that opens the app, a long press, the app's reload request, a later start.
+
+#include "home/HomeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "home/AppLauncher.h"
+#include "platform/extensions/LocalChannel.h"
+#include "platform/foundation/Console.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/system/URLOpener.h"
+#include "platform/ui/Window.h"
+#include "platform/widgets/WidgetCenter.h"
+#include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::home {
+namespace {
+
+namespace fs = std::filesystem;
+using widgets::WidgetFamily;
+
+class HomeHostTest : public ::testing::Test {
+ protected:
+  HomeHostTest() {
+    fs::create_directories(environment.deviceDir() / "Extensions");
+    fs::create_directory_symlink(CORVANE_TEST_EXTENSION_DIR,
+                                 environment.deviceDir() / "Extensions" / "TestExtension");
+    system::URLOpener::shared().registerHandler(AppLauncher::appScheme(),
+                                                [this](const std::string& url) {
+                                                  opened.push_back(url);
+                                                  return true;
+                                                });
+  }
+  ~HomeHostTest() override {
+    if (host) host->stop();
+    system::URLOpener::shared().resetForTesting();
+  }
+
+  void startHost() {
+    HomeHost::Options options;
+    options.extensionsDir = environment.deviceDir() / "Extensions";
+    options.snapshotDir = environment.deviceDir() / "shots";
+    options.channelFactory = [this](const extensions::ExtensionBundleInfo&) {
+      auto registry = std::make_shared<extensions::ExtensionRegistry>();
+      registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
+      channel = std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
+      return channel;
+    };
+    host = HomeHost::make(options);
+    window = ui::Window::make(ui::Window::sizeFor(ui::DeviceIdiom::phone));
+    window->setRootViewController(host->pageController());
+    window->makeKeyAndVisible();
+    host->start();
+    environment.runUntilIdle();
+  }
+
+  ui::Point centerOf(const std::string& id) const {
+    auto view = host->homeScreen()->widgetView(id);
+    return view->convertToView({79, 79}, nullptr);
+  }
+
+  testing::TestEnvironment environment;
+  std::vector<std::string> opened;
+  std::shared_ptr<extensions::LocalChannel> channel;
+  std::shared_ptr<HomeHost> host;
+  std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(HomeHostTest, firstStartPlacesEachHomeWidgetInEachFamilyAndShowsTheirEntries) {
+  startHost();
+  ASSERT_TRUE(host->widgetExtension());
+  EXPECT_EQ(host->widgetExtension()->identifier, "com.corvane.tests.TestExtension");
+  std::vector<std::pair<std::string, WidgetFamily>> placed;
+  for (const auto& widget : host->store().widgets("home"))
+    placed.emplace_back(widget.kind, widget.family);
+  const std::vector<std::pair<std::string, WidgetFamily>> expected = {
+      {"TestClockWidget", WidgetFamily::systemSmall},
+      {"TestClockWidget", WidgetFamily::systemMedium},
+      {"TestOnceWidget", WidgetFamily::systemSmall}};
+  EXPECT_EQ(placed, expected) << "no accessory and no widget without a family";
+  EXPECT_TRUE(fs::exists(PlacedWidgetStore::path()));
+
+  for (const auto& widget : host->store().widgets("home")) {
+    SCOPED_TRACE(widget.id);
+    auto view = host->homeScreen()->widgetView(widget.id);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->hasPicture());
+    ASSERT_EQ(view->shownTexts().size(), 4u);
+    EXPECT_EQ(view->shownTexts()[3], "entry 0");
+    EXPECT_TRUE(fs::exists(environment.deviceDir() / "shots" /
+                           ("widget-" + widget.id + "-" + widget.kind + "-" +
+                            std::string(familyName(widget.family)) + ".png")));
+  }
+  EXPECT_EQ(host->homeScreen()->pageCount(), 1);
+  // For people to look at.
+  fs::create_directories(CORVANE_TEST_OUTPUT_DIR);
+  EXPECT_TRUE(render::renderToPng(*window, fs::path(CORVANE_TEST_OUTPUT_DIR) / "home-screen.png"));
+}
+
+TEST_F(HomeHostTest, aTapOpensTheAppAndALongPressAsksToEdit) {
+  startHost();
+  foundation::ConsoleCapture console;
+  window->tap(centerOf("2"));
+  environment.runUntilIdle();
+  EXPECT_EQ(opened, std::vector<std::string>{"corvane6499000001://"});
+
+  window->touchDown(centerOf("1"));
+  environment.advance(WidgetView::kLongPressSeconds);
+  window->touchUp(centerOf("1"));
+  environment.runUntilIdle();
+  EXPECT_EQ(opened.size(), 1u) << "a long press is no tap";
+  EXPECT_TRUE(console.contains("widget 1 (TestClockWidget) cannot be edited yet"));
+}
+
+TEST_F(HomeHostTest, followsTheAppsReloadRequestsAndKeepsThePlacementOnTheNextStart) {
+  startHost();
+  const auto firstPlacement = host->store().widgets("home");
+  widgets::WidgetCenter::shared().reloadAllTimelines();  // as the app does, from its process
+  environment.advance(ReloadWatcher::kPollSeconds);
+  for (const auto& widget : firstPlacement) {
+    EXPECT_EQ(host->scheduler()->status(widget.id).timelineRequests, 2) << widget.id;
+  }
+
+  host->stop();
+  host.reset();
+  startHost();
+  EXPECT_EQ(host->store().widgets("home"), firstPlacement);
+}
+
+}  // namespace
+}  // namespace corvane::home

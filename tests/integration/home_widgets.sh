@@ -1,0 +1,133 @@
+#!/bin/sh
+# home_widgets.sh CORVANE CORVANE_HOME SERVICE DEVICE_DIR
+# The widgets from end to end. The service runs on a free loopback port (its documents pinned
+# to one moment, so the app and the widgets get the same weather); the app refreshes once
+# (in Fahrenheit, the first start's choice in English); then corvane-home, headless with
+# snapshots, must draw the three home widgets in small and medium, showing the temperature the
+# app got, and write their pictures. The app then refreshes again in Celsius: the running host
+# must follow its reload request and draw the new unit without a restart.
+corvane=$1
+home=$2
+service=$3
+device=$4
+shots="$device/shots"
+rm -rf "$device" && mkdir -p "$device/System" || exit 1
+printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+  > "$device/System/location.json"
+
+"$service" --device-dir "$device" --port 0 --now 1700000000 > "$device/service.log" 2>&1 &
+service_pid=$!
+home_pid=
+cleanup() {
+  [ -n "$home_pid" ] && kill "$home_pid" 2>/dev/null
+  kill "$service_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+wait_for() {
+  limit=$(($1 * 10))
+  shift
+  tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    [ $tries -gt $limit ] && return 1
+    sleep 0.1
+  done
+}
+fail() {
+  echo "$*"
+  echo "--- corvane-home:"
+  cat "$device/home.log" 2>/dev/null
+  exit 1
+}
+wait_for 10 grep -q "listening on" "$device/service.log" || fail "corvane-service did not start"
+
+refresh_app() {
+  "$corvane" --headless --exit-after 10 --device-dir "$device" > "$device/app.log" 2>&1 ||
+    { cat "$device/app.log"; fail "the app's refresh failed"; }
+}
+# app_group KEY: the app's value of KEY in the app group.
+app_group() {
+  sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
+}
+# The host's last line about each of the six widgets ("... shows its entry of 10:00; texts:
+# A | B; images: x, y").
+kinds="CorvaneWatchHomeWidget CorvaneSimpleHomeWidget CorvaneHomeWidget"
+last_pictures() {
+  for kind in $kinds; do
+    for family in systemSmall systemMedium; do
+      grep "($kind, $family) shows its entry" "$device/home.log" | tail -n 1
+    done
+  done
+}
+# shows_all UNIT_SIGN OTHER_SIGN TEMPERATURE: each of the six widgets shows the temperature and
+# not the other unit's sign; the Watch and Home widgets show the unit's sign (the Simple one
+# shows none).
+shows_all() {
+  [ "$(last_pictures | grep -c .)" -eq 6 ] || return 1
+  last_pictures | while IFS= read -r line; do
+    texts=$(printf '%s\n' "$line" | sed 's/.*; texts: \(.*\); images: .*/\1/; s/ | /\n/g')
+    images=$(printf '%s\n' "$line" | sed 's/.*; images: //')
+    printf '%s\n' "$texts" | grep -Eq "^$3([^0-9.]|\$)" || exit 1
+    case $images in *"$2"*) exit 1 ;; esac
+    case $line in
+      *"(CorvaneSimpleHomeWidget,"*) ;;
+      *) case $images in *"$1"*) ;; *) exit 1 ;; esac ;;
+    esac
+  done
+}
+# png_size FILE: "WIDTH HEIGHT" of a PNG file.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'
+}
+
+refresh_app
+unit=$(app_group temperatureUint)
+temperature=$(app_group temperatureNumber)
+[ "$unit" = imperial ] || fail "the app's first refresh stored unit \"$unit\""
+[ -n "$temperature" ] || fail "the app stored no temperature"
+echo "the app: $temperature ($unit)"
+
+"$home" --headless --device-dir "$device" --snapshot "$shots" --exit-after 120 \
+  > "$device/home.log" 2>&1 &
+home_pid=$!
+wait_for 60 shows_all 031-fahrenheit 031-celsius "$temperature" ||
+  fail "the widgets did not show $temperature in Fahrenheit"
+echo "corvane-home shows $temperature °F on all six widgets"
+for kind in $kinds; do
+  for family in systemSmall systemMedium; do
+    file=$(ls "$shots"/widget-*-"$kind-$family".png 2>/dev/null | head -n 1)
+    [ -n "$file" ] || fail "no picture of $kind in $family"
+    size=$(png_size "$file")
+    case $family in
+      systemSmall) [ "$size" = "158 158" ] || fail "$file is $size, not 158 158" ;;
+      systemMedium) [ "$size" = "338 158" ] || fail "$file is $size, not 338 158" ;;
+    esac
+  done
+done
+
+# The second refresh, in Celsius.
+sed -i 's/"temperature": *"temperature_f"/"temperature": "temperature_c"/' \
+  "$device/Containers/com.corvane.app/defaults.json"
+refresh_app
+unit=$(app_group temperatureUint)
+temperature=$(app_group temperatureNumber)
+[ "$unit" = metric ] || fail "the app's second refresh stored unit \"$unit\""
+echo "the app: $temperature ($unit)"
+wait_for 60 shows_all 031-celsius 031-fahrenheit "$temperature" ||
+  fail "the running host did not follow the app to $temperature in Celsius"
+echo "corvane-home follows: $temperature °C on all six widgets"
+
+kill -TERM "$home_pid"
+wait "$home_pid"
+status=$?
+home_pid=
+[ "$status" -eq 0 ] || fail "corvane-home ended with status $status"
+[ -f "$shots/01-HomeScreenViewController.png" ] || fail "no picture of the home screen"
+# No secret and no service URL on the host's console.
+secret=$(sed -n 's/.*"apiSecret": *"\([^"]*\)".*/\1/p' "$device/config/service.json")
+if [ -n "$secret" ] && grep -qF "$secret" "$device/home.log"; then fail "the secret was printed"; fi
+if grep -q "secret=" "$device/home.log"; then fail "a service URL was printed"; fi
+exit 0

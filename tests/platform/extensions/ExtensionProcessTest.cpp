@@ -1,0 +1,239 @@
+// A widget extension in a process of its own: the runner loads the test extension's plug-in
+// and answers over its socket; the host side starts it, asks it and survives its crash.
+
+#include "platform/extensions/ExtensionProcess.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/extensions/WidgetExtensionClient.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/MainLoop.h"
+#include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::extensions {
+namespace {
+
+using widgets::WidgetFamily;
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+class ExtensionProcessTest : public ::testing::Test {
+ protected:
+  ExtensionProcessTest() {
+    auto bundle = ExtensionBundleInfo::read(CORVANE_TEST_EXTENSION_DIR);
+    EXPECT_TRUE(bundle) << (bundle ? "" : bundle.error().message);
+    process = ExtensionProcess::make({CORVANE_EXTENSION_RUNNER, *bundle, {}});
+    client.emplace(process);
+  }
+
+  // Waits (in real time, bounded) for the runner's answers, then hands them on.
+  void settle() {
+    for (int round = 0; round < 4; ++round) {
+      ASSERT_TRUE(process->waitUntilAnswered(60)) << "the runner did not answer";
+      environment.runUntilIdle();
+    }
+  }
+
+  template <class T>
+  T await(std::optional<foundation::Result<T>>& slot) {
+    settle();
+    EXPECT_TRUE(slot.has_value());
+    if (!slot || !*slot) {
+      ADD_FAILURE() << (slot ? slot->error().message : "no answer");
+      return T{};
+    }
+    return std::move(**slot);
+  }
+
+  testing::TestEnvironment environment;
+  std::shared_ptr<ExtensionProcess> process;
+  std::optional<WidgetExtensionClient> client;
+};
+
+TEST_F(ExtensionProcessTest, listsTheBundlesWidgetsByVersionThroughThePluginsEntry) {
+  struct Case {
+    widgets::OSVersion version;
+    std::vector<std::string> kinds;
+    std::vector<std::string> activities;
+  };
+  const Case cases[] = {
+      {{14, 0, 0},
+       {"TestClockWidget", "TestEmptyWidget", "TestOnceWidget", "TestSilentWidget",
+        "TestCrashWidget"},
+       {}},
+      {{17, 0, 0},
+       {"TestClockWidget", "TestAccessoryWidget", "TestOnceWidget", "TestSilentWidget",
+        "TestCrashWidget"},
+       {"TestActivityAttributes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version.text());
+    std::optional<foundation::Result<WidgetBundleDescription>> answer;
+    client->describe(c.version, [&](auto result) { answer = std::move(result); });
+    const WidgetBundleDescription bundle = await(answer);
+    std::vector<std::string> kinds;
+    for (const auto& widget : bundle.widgets) kinds.push_back(widget.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(bundle.activities, c.activities);
+    ASSERT_FALSE(bundle.widgets.empty());
+    EXPECT_EQ(bundle.widgets[0].supportedFamilies,
+              (std::vector<WidgetFamily>{WidgetFamily::systemSmall, WidgetFamily::systemMedium}));
+    EXPECT_EQ(bundle.widgets[0].intentType, "TestPlaceIntent");
+  }
+  EXPECT_EQ(process->launches(), 1);
+}
+
+TEST_F(ExtensionProcessTest, drawsTimelineEntriesWithTheExtensionsOwnBundle) {
+  std::optional<foundation::Result<RemoteTimeline>> timeline;
+  client->timeline("w1", "TestClockWidget", WidgetFamily::systemMedium, "place=Osaka",
+                   [&](auto result) { timeline = std::move(result); });
+  const RemoteTimeline received = await(timeline);
+  ASSERT_EQ(received.entryDates.size(), 3u);
+  EXPECT_EQ(received.entryDates[1] - received.entryDates[0], 60);
+  ASSERT_TRUE(received.policy.date());
+  EXPECT_EQ(*received.policy.date() - received.entryDates[0], 600);
+
+  WidgetAppearance appearance;
+  appearance.family = WidgetFamily::systemMedium;
+  appearance.scale = 2;
+  std::optional<foundation::Result<DrawnWidget>> drawn;
+  client->draw("w1", received.handle, 2, appearance,
+               [&](auto result) { drawn = std::move(result); });
+  const DrawnWidget picture = await(drawn);
+  EXPECT_EQ(picture.pixels.width, 2 * 338);
+  EXPECT_EQ(picture.pixels.height, 2 * 158);
+  EXPECT_EQ(picture.date, received.entryDates[2]);
+  // The container background, as opaque straight RGBA, halfway down the left edge.
+  const auto image = ui::Image::fromBitmap(picture.pixels, picture.scale);
+  EXPECT_EQ(image->pixelColor(6, picture.pixels.height / 2),
+            testextension::TestWidgetBundle::kBackground);
+  // The extension's own table, id and intent; this process's bundle reads its own table.
+  EXPECT_TRUE(contains(picture.texts, "Sunny (test extension)"));
+  EXPECT_TRUE(contains(picture.texts, "com.corvane.tests.TestExtension"));
+  EXPECT_TRUE(contains(picture.texts, "Osaka"));
+  EXPECT_TRUE(contains(picture.texts, "entry 2"));
+  EXPECT_EQ(foundation::Bundle::main().localizedString("Sunny", "en"), "Sunny");
+}
+
+TEST_F(ExtensionProcessTest, refusesWhatItCannotAnswer) {
+  WidgetAppearance appearance;
+  std::optional<foundation::Result<RemoteTimeline>> first;
+  std::optional<foundation::Result<RemoteTimeline>> second;
+  client->timeline("w1", "TestClockWidget", WidgetFamily::systemSmall, "",
+                   [&](auto result) { first = std::move(result); });
+  client->timeline("w1", "TestClockWidget", WidgetFamily::systemSmall, "",
+                   [&](auto result) { second = std::move(result); });
+  const RemoteTimeline replaced = await(first);
+  const RemoteTimeline current = await(second);
+  ASSERT_NE(replaced.handle, current.handle);
+
+  struct Case {
+    const char* what;
+    std::function<void(WidgetExtensionClient::Done<DrawnWidget>)> ask;
+    foundation::ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"a replaced timeline",
+       [&](auto done) { client->draw("w1", replaced.handle, 0, appearance, done); },
+       foundation::ErrorKind::NotFound},
+      {"an entry past the end",
+       [&](auto done) { client->draw("w1", current.handle, 3, appearance, done); },
+       foundation::ErrorKind::InvalidInput},
+      {"another widget's timeline",
+       [&](auto done) { client->draw("w2", current.handle, 0, appearance, done); },
+       foundation::ErrorKind::NotFound},
+      {"an unknown kind", [&](auto done) { client->placeholder("NoSuchWidget", appearance, done); },
+       foundation::ErrorKind::NotFound},
+      {"a live activity whose state does not decode",
+       [&](auto done) {
+         client->activity("TestActivityAttributes", "{}", widgets::ActivityPresentation::compact,
+                          appearance, done);
+       },
+       foundation::ErrorKind::InvalidInput},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<foundation::Result<DrawnWidget>> answer;
+    c.ask([&](auto result) { answer = std::move(result); });
+    settle();
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(*answer);
+    EXPECT_EQ(answer->error().kind, c.kind);
+  }
+  std::optional<ReplyResult> unknown;
+  process->request("today", "view", nlohmann::json::object(),
+                   [&](ReplyResult result) { unknown = std::move(result); });
+  settle();
+  ASSERT_TRUE(unknown);
+  ASSERT_FALSE(*unknown);
+  EXPECT_EQ(unknown->error().kind, foundation::ErrorKind::NotFound);
+  EXPECT_EQ(process->launches(), 1) << "refusals do not end the process";
+}
+
+TEST_F(ExtensionProcessTest, drawsLiveActivityPresentations) {
+  WidgetAppearance appearance;
+  struct Case {
+    widgets::ActivityPresentation presentation;
+    std::vector<std::string> texts;
+  };
+  for (const Case& c : {Case{widgets::ActivityPresentation::lockScreen, {"card rain"}},
+                        Case{widgets::ActivityPresentation::compact, {"lead rain", "trail"}}}) {
+    SCOPED_TRACE(activityPresentationName(c.presentation));
+    std::optional<foundation::Result<DrawnWidget>> drawn;
+    client->activity("TestActivityAttributes", R"({"text": "rain"})", c.presentation, appearance,
+                     [&](auto result) { drawn = std::move(result); });
+    const DrawnWidget picture = await(drawn);
+    EXPECT_EQ(picture.texts, c.texts);
+    EXPECT_GT(picture.pixels.width, 0);
+  }
+}
+
+TEST_F(ExtensionProcessTest, aCrashFailsOpenRequestsAndTheNextRequestStartsAnewProcess) {
+  foundation::ConsoleCapture console;
+  std::optional<foundation::Result<RemoteTimeline>> crashed;
+  std::optional<foundation::Result<RemoteTimeline>> queuedBehind;
+  client->timeline("w1", "TestCrashWidget", WidgetFamily::systemSmall, "",
+                   [&](auto result) { crashed = std::move(result); });
+  client->timeline("w2", "TestClockWidget", WidgetFamily::systemSmall, "",
+                   [&](auto result) { queuedBehind = std::move(result); });
+  const pid_t first = process->pid();
+  settle();
+  ASSERT_TRUE(crashed);
+  ASSERT_FALSE(*crashed);
+  EXPECT_EQ(crashed->error().kind, foundation::ErrorKind::Unavailable);
+  ASSERT_TRUE(queuedBehind) << "every open request is answered";
+  EXPECT_FALSE(*queuedBehind);
+  EXPECT_FALSE(process->isRunning());
+
+  std::optional<foundation::Result<RemoteTimeline>> again;
+  client->timeline("w2", "TestClockWidget", WidgetFamily::systemSmall, "",
+                   [&](auto result) { again = std::move(result); });
+  EXPECT_EQ(await(again).entryDates.size(), 3u);
+  EXPECT_EQ(process->launches(), 2);
+  EXPECT_NE(process->pid(), first);
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), -1) << "the crashed runner was collected";
+}
+
+TEST_F(ExtensionProcessTest, stoppingEndsTheRunnerAndAnswersOpenRequests) {
+  std::optional<foundation::Result<WidgetBundleDescription>> answer;
+  client->describe(std::nullopt, [&](auto result) { answer = std::move(result); });
+  const pid_t pid = process->pid();
+  ASSERT_GT(pid, 0);
+  process->stop();
+  EXPECT_FALSE(process->isRunning());
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1) << "no runner left behind";
+  environment.runUntilIdle();
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(*answer);
+}
+
+}  // namespace
+}  // namespace corvane::extensions
