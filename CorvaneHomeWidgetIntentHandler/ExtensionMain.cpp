@@ -24,9 +24,9 @@ class PrincipalOptionsProvider final : public ConfigurationOptionsProvider {
       return;
     }
     handling->providePlaceOptionsCollection(
-        intent, [completion = std::move(completion)](std::optional<DynamicConfigurationIntentHandling::PlaceCollection>
-                                  places,
-                              std::optional<foundation::Error> error) {
+        intent, [completion = std::move(completion)](
+                    std::optional<DynamicConfigurationIntentHandling::PlaceCollection> places,
+                    std::optional<foundation::Error> error) {
           if (error) {
             completion(*error);
             return;

@@ -21,18 +21,23 @@ std::string GlobalConfig::airQualityURL(double latitude, double longitude) {
 }
 
 std::string GlobalConfig::airQualityFallbackURL(double latitude, double longitude) {
-  return ServiceEndpoints::airQualityFallbackURL(ServiceSettings::current(), latitude,
-                                                 longitude);
+  return ServiceEndpoints::airQualityFallbackURL(ServiceSettings::current(), latitude, longitude);
 }
 
 const std::array<std::string, 13>& GlobalConfig::beaufortNames() {
   static const std::array<std::string, 13> names = {
-      localizedString("Calm"),          localizedString("Light air"),
-      localizedString("Light breeze"),  localizedString("Gentle breeze"),
-      localizedString("Moderate breeze"), localizedString("Fresh breeze"),
-      localizedString("Strong breeze"), localizedString("Near gale"),
-      localizedString("Fresh gale"),    localizedString("Severe gale"),
-      localizedString("Whole gale"),    localizedString("Violent storm"),
+      localizedString("Calm"),
+      localizedString("Light air"),
+      localizedString("Light breeze"),
+      localizedString("Gentle breeze"),
+      localizedString("Moderate breeze"),
+      localizedString("Fresh breeze"),
+      localizedString("Strong breeze"),
+      localizedString("Near gale"),
+      localizedString("Fresh gale"),
+      localizedString("Severe gale"),
+      localizedString("Whole gale"),
+      localizedString("Violent storm"),
       localizedString("Hurricane force"),
   };
   return names;

@@ -36,7 +36,8 @@ constexpr auto kIconKeywords = std::to_array<KeywordRule>({
 }  // namespace
 
 std::string PublicFunction::weatherIconName(std::string_view phrase) {
-  return std::string(shared::matchPhrase(phrase, shared::weatherIconPhrases(), kIconKeywords, "blank"));
+  return std::string(
+      shared::matchPhrase(phrase, shared::weatherIconPhrases(), kIconKeywords, "blank"));
 }
 
 std::string PublicFunction::currentLanguageCode() {

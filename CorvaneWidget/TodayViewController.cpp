@@ -2,9 +2,9 @@
 
 #include <random>
 
+#include "CorvaneShared/AppGroupReader.h"
 #include "CorvaneWidget/GlobalConfig.h"
 #include "CorvaneWidget/PublicFunction.h"
-#include "CorvaneShared/AppGroupReader.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -118,8 +118,8 @@ void TodayViewController::layoutWidgetViews() {
   });
   with(secondView, [&](ui::View& panel) {
     const ui::Rect frame = panel.frame();
-    panel.setFrame(ui::Rect::make(frame.x(), widgetHeight + offsetHeight, width,
-                                  widgetHeight + secondHeight));
+    panel.setFrame(
+        ui::Rect::make(frame.x(), widgetHeight + offsetHeight, width, widgetHeight + secondHeight));
   });
 }
 
@@ -186,8 +186,7 @@ void TodayViewController::showCachedWeather() {
   const auto icons = forecastIcons();
   for (std::size_t i = 0; i < SettingUtility::kRowCount; ++i) {
     setText(dates[i], cache.dayForecastDate[i]);
-    setImage(icons[i],
-             PublicFunction::weatherIconName(cache.dayForecastIcon[i].value_or("")));
+    setImage(icons[i], PublicFunction::weatherIconName(cache.dayForecastIcon[i].value_or("")));
     // A picture from the cache carries no phrase: a later answer without one keeps the
     // stored phrase.
     iconPhrases_[i].reset();
@@ -210,8 +209,7 @@ std::array<std::weak_ptr<ui::Label>, 6> TodayViewController::forecastTempLabels(
 }
 
 std::array<std::weak_ptr<ui::ImageView>, 6> TodayViewController::forecastIcons() const {
-  return {iconForecast1, iconForecast2, iconForecast3,
-          iconForecast4, iconForecast5, iconForecast6};
+  return {iconForecast1, iconForecast2, iconForecast3, iconForecast4, iconForecast5, iconForecast6};
 }
 
 }  // namespace corvane::today

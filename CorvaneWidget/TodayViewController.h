@@ -67,11 +67,12 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
 
   // Answers "new data" at once; starts no work.
   void widgetPerformUpdate(UpdateCompletion completion) override;
-  void widgetActiveDisplayModeDidChange(ui::WidgetDisplayMode mode,
-                                        ui::Size maximumSize) override;
+  void widgetActiveDisplayModeDidChange(ui::WidgetDisplayMode mode, ui::Size maximumSize) override;
 
   // The size the screen asks the centre for (set on each display-mode change).
-  std::optional<ui::Size> preferredContentSize() const { return preferredContentSize_; }
+  std::optional<ui::Size> preferredContentSize() const {
+    return preferredContentSize_;
+  }
 
   // The scene's action: opens the app.
   void actionCallApplication();
@@ -96,9 +97,15 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   // The localised Beaufort name of a wind speed: km/h, or mph for "imperial".
   static std::string beaufortName(std::string_view unit, double speed);
 
-  const SettingUtility& settingUtility() const { return settingUtility_; }
-  SettingUtility& settingUtility() { return settingUtility_; }
-  const std::string& accessToken() const { return accessToken_; }
+  const SettingUtility& settingUtility() const {
+    return settingUtility_;
+  }
+  SettingUtility& settingUtility() {
+    return settingUtility_;
+  }
+  const std::string& accessToken() const {
+    return accessToken_;
+  }
   // The daily phrase row `row` (1...6) last drew, which the cache stores for its icon;
   // absent when the row's icon came from the cache.
   const std::optional<std::string>& forecastIconPhrase(int row) const;

@@ -104,8 +104,7 @@ void TodayViewController::handleWeatherResponse(const Result<std::string>& answe
   const std::string unit = cache.temperatureUint == "imperial" ? "imperial" : "metric";
   const json::Value measured = observation[unit];
   with(imageCurrentTemperatureUint, [&](ui::ImageView& view) {
-    view.setImage(
-        ui::Image::named(unit == "imperial" ? "031-fahrenheit" : "031-celsius"));
+    view.setImage(ui::Image::named(unit == "imperial" ? "031-fahrenheit" : "031-celsius"));
   });
 
   const std::string icon = PublicFunction::weatherIconName(observation["wx_phrase"].asText());
@@ -157,8 +156,7 @@ void TodayViewController::handleWeatherResponse(const Result<std::string>& answe
   cache.saveSettings();
 }
 
-void TodayViewController::fillForecastRow(int row, const json::Value& item,
-                                          std::string_view unit) {
+void TodayViewController::fillForecastRow(int row, const json::Value& item, std::string_view unit) {
   const auto index = static_cast<std::size_t>(row - 1);
   const std::string weekday = item["dow"].asText();
   if (!weekday.empty()) {

@@ -45,7 +45,8 @@ Result<ConfigurationDefinition> ConfigurationDefinition::load(const std::filesys
     const std::string type = parameter["type"].asText();
     definition.parameterClass = type;
     for (const json::Value& declared : document["types"].asArray()) {
-      if (declared["name"].asText() == type) definition.parameterClass = declared["className"].asText();
+      if (declared["name"].asText() == type)
+        definition.parameterClass = declared["className"].asText();
     }
     break;
   }
@@ -90,8 +91,7 @@ foundation::Status WidgetConfigurationService::choose(std::string_view widget,
 }
 
 Result<std::string> WidgetConfigurationService::withParameter(
-    std::string_view archive, const ConfigurationDefinition& definition,
-    const INObject& chosen) {
+    std::string_view archive, const ConfigurationDefinition& definition, const INObject& chosen) {
   // The archive is worked on as it is stored, so parameters this process has no class for
   // are kept as they were.
   json::Value root = archive.empty() ? json::Value() : json::parse(archive);

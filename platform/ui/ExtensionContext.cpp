@@ -8,9 +8,8 @@ void ExtensionContext::openURL(const std::string& url, std::function<void(bool)>
   opened_.push_back(url);
   const bool taken = handler_ && handler_(url);
   if (!completion) return;
-  foundation::MainLoop::main().async([completion = std::move(completion), taken] {
-    completion(taken);
-  });
+  foundation::MainLoop::main().async(
+      [completion = std::move(completion), taken] { completion(taken); });
 }
 
 }  // namespace corvane::ui

@@ -163,8 +163,8 @@ TEST_F(IntentHandlerTest, aDamagedConfigurationIsReplacedByAFreshOne) {
   for (const char* archive : {"", "{not json", R"({"$class": "OtherIntent"})",
                               R"({"$class": "DynamicConfigurationIntent", "parameters": 3})"}) {
     SCOPED_TRACE(archive);
-    auto updated = WidgetConfigurationService::withParameter(archive, definition,
-                                                             INObject("Lima", "Lima"));
+    auto updated =
+        WidgetConfigurationService::withParameter(archive, definition, INObject("Lima", "Lima"));
     ASSERT_TRUE(updated.ok());
     auto place = DynamicConfigurationIntent::unarchive(*updated).place();
     ASSERT_TRUE(place);

@@ -27,8 +27,7 @@ TEST(TodayPublicFunctionTest, everyExactPhraseHasItsPicture) {
       {"031-rain", {"Rain", "Light Rain", "Showers", "AM Showers", "PM Showers", "Light Drizzle"}},
       {"031-snowflake", {"Sleat"}},
       {"031-storm",
-       {"Scattered Thunderstorms", "Isolated Thunderstorms", "Thunderstorms Late",
-        "Rain/Thunder"}},
+       {"Scattered Thunderstorms", "Isolated Thunderstorms", "Thunderstorms Late", "Rain/Thunder"}},
       {"031-rainbow", {"Fair"}},
       {"031-sunrise", {"Sunny/Wind"}},
       {"031-tornado", {"Squalls"}},
@@ -47,10 +46,10 @@ TEST(TodayPublicFunctionTest, everyExactPhraseHasItsPicture) {
 TEST(TodayPublicFunctionTest, otherPhrasesGoByKeywordInTheWidgetsOrder) {
   const std::pair<const char*, const char*> cases[] = {
       {"Scattered Showers", "031-rain-1"},   // "showers"
-      {"Light Shower", "blank"},              // "shower" alone is no keyword here
-      {"partly cloudy", "031-cloud"},         // not exact: case counts
-      {"Cloudy with Thunder", "031-cloud"},   // cloud before thunder
-      {"Rain and Thunder", "031-rain-1"},     // rain before thunder
+      {"Light Shower", "blank"},             // "shower" alone is no keyword here
+      {"partly cloudy", "031-cloud"},        // not exact: case counts
+      {"Cloudy with Thunder", "031-cloud"},  // cloud before thunder
+      {"Rain and Thunder", "031-rain-1"},    // rain before thunder
       {"Thunder", "031-storm"},
       {"Blowing Snow and Wind", "031-snowy"},
       {"Windy", "031-cloudy-1"},

@@ -50,11 +50,10 @@ json::Value weatherDocument(const WeatherNumbers& n) {
   static const char* kPhrases[] = {"", "Sunny", "Rain", "Light Rain", "Snow", "Cloudy", "Fair"};
   json::Value daily = json::Value::array();
   for (int i = 0; i < n.dailyCount; ++i) {
-    json::Value item = json::Value::object({{"dow", kDays[i % 7]},
-                                            {"metric", json::Value::object({{"min_temp", 10 + i},
-                                                                            {"max_temp", 20 + i}})},
-                                            {"imperial", json::Value::object({{"min_temp", 50 + i},
-                                                                              {"max_temp", 70 + i}})}});
+    json::Value item = json::Value::object(
+        {{"dow", kDays[i % 7]},
+         {"metric", json::Value::object({{"min_temp", 10 + i}, {"max_temp", 20 + i}})},
+         {"imperial", json::Value::object({{"min_temp", 50 + i}, {"max_temp", 70 + i}})}});
     if (i > 0) item.set("day", json::Value::object({{"phrase_32char", kPhrases[i % 7]}}));
     daily.append(item);
   }

@@ -40,8 +40,8 @@ TEST_F(TodayScreenTest, showsTheCacheFirstAndAsksForTheWeatherAtTheAppGroupsPlac
   ASSERT_EQ(network->requestCount(), 1u);
   EXPECT_EQ(network->request(0).method, net::HttpMethod::Post);
   EXPECT_EQ(network->request(0).url,
-            std::string(kBaseURL) + "/app/corvane/v2/gettoken.aspx?id=6499000001&secret=" +
-                std::string(kSecret));
+            std::string(kBaseURL) +
+                "/app/corvane/v2/gettoken.aspx?id=6499000001&secret=" + std::string(kSecret));
   EXPECT_TRUE(network->request(0).headers.empty());
   EXPECT_EQ(text(screen->labelCity), "Shanghai");
   EXPECT_EQ(text(screen->labelTemperature), "18");
@@ -121,7 +121,8 @@ TEST_F(TodayScreenTest, aScreenWithoutItsSceneLoadsAndHandlesAnswers) {
   answerToken();
   respond(1, encryptedDocument(weatherDocument()));
   fail(2);
-  respond(3, encryptedDocument(json::parse(R"({"data": {"aqi": 40, "iaqi": {"pm25": {"v": 9}}}})")));
+  respond(3,
+          encryptedDocument(json::parse(R"({"data": {"aqi": 40, "iaqi": {"pm25": {"v": 9}}}})")));
   screen->widgetActiveDisplayModeDidChange(ui::WidgetDisplayMode::expanded, {359, 616});
   screen->actionCallApplication();
   EXPECT_EQ(screen->settingUtility().temperatureNumber, "3");
@@ -306,12 +307,11 @@ const char* kFallbackAnswer = R"({"data": {"aqi": 3, "iaqi": {"pm25": {"v": 8}}}
 
 json::Value firstAirQuality(const char* source, int index) {
   return json::Value::object(
-      {{"globalairquality",
-        json::Value::array({json::Value::object(
-            {{"source", source},
-             {"air_quality_idx", index},
-             {"pollutants", json::Value::array({json::Value::object(
-                                {{"pollutant_amount", 17}})})}})})}});
+      {{"globalairquality", json::Value::array({json::Value::object(
+                                {{"source", source},
+                                 {"air_quality_idx", index},
+                                 {"pollutants", json::Value::array({json::Value::object(
+                                                    {{"pollutant_amount", 17}})})}})})}});
 }
 
 TEST_F(TodayScreenTest, firstAirQualityAnswerIsShownAndCached) {
