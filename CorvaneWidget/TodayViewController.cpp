@@ -132,7 +132,7 @@ void TodayViewController::updateDisplayMode(ui::WidgetDisplayMode mode, ui::Size
     with(secondView, [&](ui::View& panel) { second = panel.frame().height(); });
     height = first + second + offsetHeight;
   }
-  preferredContentSize_ = ui::Size{maximumSize.width, height};
+  setPreferredContentSize(ui::Size{maximumSize.width, height});
   animateDisplayModeChange();
 }
 

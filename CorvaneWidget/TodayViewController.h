@@ -69,11 +69,6 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   void widgetPerformUpdate(UpdateCompletion completion) override;
   void widgetActiveDisplayModeDidChange(ui::WidgetDisplayMode mode, ui::Size maximumSize) override;
 
-  // The size the screen asks the centre for (set on each display-mode change).
-  std::optional<ui::Size> preferredContentSize() const {
-    return preferredContentSize_;
-  }
-
   // The scene's action: opens the app.
   void actionCallApplication();
 
@@ -130,7 +125,6 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   Dependencies dependencies_;
   SettingUtility settingUtility_;
   std::string accessToken_;
-  std::optional<ui::Size> preferredContentSize_;
   std::array<std::optional<std::string>, 6> iconPhrases_;
 };
 

@@ -89,6 +89,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     extensionContext_ = std::move(context);
   }
 
+  // The size the screen asks its container for (an extension's host reads it); nullopt until
+  // the screen sets one.
+  std::optional<Size> preferredContentSize() const { return preferredContentSize_; }
+  void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
+
   // Whether the screen is on (between will-appear and will-disappear).
   bool isAppearing() const { return appearing_; }
 
@@ -107,6 +112,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::weak_ptr<ViewController> presenting_;
   std::weak_ptr<NavigationController> navigation_;
   std::shared_ptr<ExtensionContext> extensionContext_;
+  std::optional<Size> preferredContentSize_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
   std::string storyboardName_;
   std::string title_;
