@@ -8,8 +8,8 @@
 namespace {
 
 void offerServices(corvane::extensions::ExtensionRegistry& registry) {
-  registry.offer(std::make_shared<corvane::extensions::IntentsService>(
-      corvane::intents::startExtension()));
+  registry.offer(
+      std::make_shared<corvane::extensions::IntentsService>(corvane::intents::startExtension()));
 }
 
 }  // namespace

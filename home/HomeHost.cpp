@@ -5,9 +5,12 @@
 #include <ctime>
 
 #include "home/AppLauncher.h"
+#include "home/PlacePickerViewController.h"
 #include "platform/extensions/ExtensionProcess.h"
+#include "platform/extensions/IntentsService.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/system/URLOpener.h"
 
 namespace corvane::home {
@@ -18,6 +21,8 @@ using foundation::Console;
 using widgets::WidgetFamily;
 
 constexpr const char* kHomePage = "home";
+constexpr std::string_view kIntentsExtensionPoint = "intents-service";
+constexpr std::string_view kIntentDefinition = "intents/DynamicConfiguration.json";
 
 // The families placed on the home screen on first start.
 const std::vector<WidgetFamily> kHomeFamilies = {
@@ -71,16 +76,14 @@ std::vector<std::string> hostPageNames() {
 std::shared_ptr<HomeHost> HomeHost::make(Options options) {
   std::shared_ptr<HomeHost> host(new HomeHost(std::move(options)));
   std::weak_ptr<HomeHost> weak = host;
-  host->homeScreen_ =
-      HomeScreenViewController::make({[weak](const PlacedWidget* widget) {
-                                        if (auto self = weak.lock()) self->openApp(widget);
-                                      },
-                                      [](const PlacedWidget& widget) {
-                                        // Editing a widget's configuration needs the intents
-                                        // extension, which comes later.
-                                        Console::print("corvane-home: widget " + widget.id + " (" +
-                                                       widget.kind + ") cannot be edited yet");
-                                      }});
+  host->homeScreen_ = HomeScreenViewController::make({[weak](const PlacedWidget* widget) {
+                                                        if (auto self = weak.lock())
+                                                          self->openApp(widget);
+                                                      },
+                                                      [weak](const PlacedWidget& widget) {
+                                                        if (auto self = weak.lock())
+                                                          self->editWidget(widget);
+                                                      }});
   return host;
 }
 
@@ -105,6 +108,7 @@ void HomeHost::start() {
                                                    {"--os-version", options_.osVersion.text()}});
   }
   client_ = std::make_shared<extensions::WidgetExtensionClient>(channel_);
+  startConfigurations();
   std::weak_ptr<HomeHost> weak = weak_from_this();
   WidgetScheduler::Options schedulerOptions;
   schedulerOptions.scale = options_.scale;
@@ -145,12 +149,104 @@ void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescri
     }
   }
   // Widgets of extensions that are not installed stay placed but are not run.
+  names_ = std::move(names);
+  showHomeWidgets();
+}
+
+void HomeHost::showHomeWidgets() {
+  // Widgets of extensions that are not installed stay placed but are not run.
   std::vector<PlacedWidget> shown;
   for (const auto& widget : store_.widgets(kHomePage)) {
     if (widget.extension == extension_->identifier) shown.push_back(widget);
   }
-  homeScreen_->setWidgets(shown, std::move(names));
+  homeScreen_->setWidgets(shown, names_);
+  // A widget whose configuration changed asks for a new timeline here.
   scheduler_->setWidgets(shown);
+}
+
+void HomeHost::startConfigurations() {
+  auto found =
+      extensions::ExtensionBundleInfo::findAll(options_.extensionsDir, kIntentsExtensionPoint);
+  if (found.empty()) return;  // widgets then cannot be edited
+  auto definition =
+      intents::ConfigurationDefinition::load(extension_->directory / kIntentDefinition);
+  if (!definition) {
+    Console::print("corvane-home: widgets cannot be edited: " + definition.error().message);
+    return;
+  }
+  if (options_.channelFactory) {
+    intentsChannel_ = options_.channelFactory(found.front());
+  } else {
+    intentsChannel_ = extensions::ExtensionProcess::make(
+        {extensions::RunnerLaunch::defaultRunner(), found.front(), {}});
+  }
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  intents::WidgetConfigurationService::Placement placement;
+  placement.configuration = [weak](std::string_view id) -> std::optional<std::string> {
+    auto self = weak.lock();
+    const PlacedWidget* widget = self ? self->store_.find(id) : nullptr;
+    if (!widget) return std::nullopt;
+    return widget->configuration;
+  };
+  placement.store = [weak](std::string_view id, std::string archive) -> foundation::Status {
+    auto self = weak.lock();
+    if (!self || !self->store_.setConfiguration(id, std::move(archive))) {
+      return foundation::makeError(foundation::ErrorKind::NotFound, "no such placed widget");
+    }
+    return self->store_.save();
+  };
+  placement.reloadTimeline = [weak](std::string_view) {
+    if (auto self = weak.lock()) self->showHomeWidgets();
+  };
+  configurations_ = std::make_unique<intents::WidgetConfigurationService>(
+      std::make_shared<extensions::RemoteOptionsProvider>(intentsChannel_),
+      std::move(definition).value(), std::move(placement));
+}
+
+void HomeHost::editWidget(const PlacedWidget& widget) {
+  if (!configurations_) {
+    Console::print("corvane-home: widget " + widget.id + " (" + widget.kind +
+                   ") cannot be edited: no intents extension");
+    return;
+  }
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  const std::string id = widget.id;
+  const std::string name = names_.count(widget.kind) ? names_.at(widget.kind) : widget.kind;
+  configurations_->options(id, [weak, id, name](auto options) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!options) {
+      Console::print("corvane-home: no places for widget " + id + ": " + options.error().message);
+      return;
+    }
+    std::vector<std::string> names;
+    for (const auto& option : *options) names.push_back(option.displayString());
+    Console::print("corvane-home: widget " + id + " offers the places: " + joined(names, " | "));
+    auto picker = PlacePickerViewController::make(name, std::move(options).value(),
+                                                  [weak, id](const intents::INObject* option) {
+                                                    if (auto host = weak.lock())
+                                                      host->placeChosen(id, option);
+                                                  });
+    self->homeScreen_->present(picker, false);
+    if (self->options_.snapshotDir) {
+      std::error_code ec;
+      std::filesystem::create_directories(*self->options_.snapshotDir, ec);
+      const auto file = *self->options_.snapshotDir / ("edit-widget-" + fileNamePart(id) + ".png");
+      if (auto written = render::renderToPng(*picker->view(), file, self->options_.scale);
+          !written) {
+        Console::print("corvane-home: " + written.error().message);
+      }
+    }
+  });
+}
+
+void HomeHost::placeChosen(const std::string& id, const intents::INObject* option) {
+  homeScreen_->dismiss(false);
+  if (!option || !configurations_) return;
+  Console::print("corvane-home: widget " + id + " now shows " + option->displayString());
+  if (auto stored = configurations_->choose(id, *option); !stored) {
+    Console::print("corvane-home: widget " + id + " keeps its place: " + stored.error().message);
+  }
 }
 
 void HomeHost::pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
@@ -182,8 +278,11 @@ void HomeHost::openApp(const PlacedWidget*) {
 void HomeHost::stop() {
   reloads_.reset();
   scheduler_.reset();
-  if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(channel_)) {
-    process->stop();
+  configurations_.reset();
+  for (const auto& channel : {channel_, intentsChannel_}) {
+    if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(channel)) {
+      process->stop();
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/extensions/ExtensionChannel.h"
 #include "platform/extensions/WidgetExtensionClient.h"
+#include "platform/intents/WidgetConfigurationService.h"
 #include "platform/widgets/OSVersion.h"
 
 namespace corvane::home {
@@ -26,7 +27,9 @@ std::vector<std::string> hostPageNames();
 // The stand-in for the phone's home screen: finds the widget extension, keeps the placed
 // widgets (placing one of each home widget in each of its families on first start), runs
 // their timelines in the extension's process, follows the app's reload requests, and shows
-// the pictures on its page. Tapping a widget opens the app (system::URLOpener).
+// the pictures on its page. Tapping a widget opens the app (system::URLOpener). A long press
+// edits the widget: the intents extension's places are offered in a sheet, and the one chosen
+// is stored in the widget's configuration, after which the widget redraws for it.
 //
 // With a snapshot directory every picture drawn is also written there as
 // "widget-<id>-<kind>-<family>.png", and each is logged with what it shows. Main thread.
@@ -69,6 +72,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   void pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
                     WidgetScheduler::PictureKind kind);
   void openApp(const PlacedWidget* widget);
+  void startConfigurations();
+  void editWidget(const PlacedWidget& widget);
+  void placeChosen(const std::string& id, const intents::INObject* option);
+  void showHomeWidgets();
 
   Options options_;
   PlacedWidgetStore store_;
@@ -78,6 +85,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   std::shared_ptr<WidgetScheduler> scheduler_;
   std::unique_ptr<ReloadWatcher> reloads_;
   std::shared_ptr<HomeScreenViewController> homeScreen_;
+  // Widget editing: the intents extension's process and the service that stores a choice.
+  std::map<std::string, std::string> names_;  // widget names by kind
+  std::shared_ptr<extensions::ExtensionChannel> intentsChannel_;
+  std::unique_ptr<intents::WidgetConfigurationService> configurations_;
 };
 
 }  // namespace corvane::home

@@ -10,19 +10,19 @@ void IntentsService::handle(std::string_view method, const nlohmann::json& argum
   if (method != "options") return reply(makeError(ErrorKind::NotFound, "no such method"));
   const std::string configuration = arguments.value("configuration", "");
   const std::string parameter = arguments.value("parameter", "");
-  provider_->provideOptions(
-      configuration, parameter, [reply](foundation::Result<std::vector<intents::INObject>> found) {
-        if (!found) return reply(found.error());
-        nlohmann::json options = nlohmann::json::array();
-        for (const auto& option : *found) {
-          nlohmann::json entry = {{"displayString", option.displayString()}};
-          if (option.identifier()) entry["identifier"] = *option.identifier();
-          options.push_back(std::move(entry));
-        }
-        Reply answer;
-        answer.result = {{"options", std::move(options)}};
-        reply(std::move(answer));
-      });
+  provider_->provideOptions(configuration, parameter,
+                            [reply](foundation::Result<std::vector<intents::INObject>> found) {
+                              if (!found) return reply(found.error());
+                              nlohmann::json options = nlohmann::json::array();
+                              for (const auto& option : *found) {
+                                nlohmann::json entry = {{"displayString", option.displayString()}};
+                                if (option.identifier()) entry["identifier"] = *option.identifier();
+                                options.push_back(std::move(entry));
+                              }
+                              Reply answer;
+                              answer.result = {{"options", std::move(options)}};
+                              reply(std::move(answer));
+                            });
 }
 
 void RemoteOptionsProvider::provideOptions(std::string_view intentArchive,

@@ -102,9 +102,8 @@ void TodayWidgetService::handle(std::string_view method, const nlohmann::json& a
     nlohmann::json images = nlohmann::json::array();
     collect(*root, texts, images);
     Reply answer;
-    answer.result = {{"date", 0.0},        {"width", surface.width()},
-                     {"height", surface.height()}, {"scale", scale},
-                     {"texts", texts},     {"images", images}};
+    answer.result = {{"date", 0.0},    {"width", surface.width()}, {"height", surface.height()},
+                     {"scale", scale}, {"texts", texts},           {"images", images}};
     answer.payload = straightRgba(surface);
     return reply(std::move(answer));
   }
@@ -126,7 +125,7 @@ void TodayWidgetService::handle(std::string_view method, const nlohmann::json& a
   if (method == "update" && provider) {
     provider->widgetPerformUpdate([reply](ui::WidgetUpdateResult result) {
       Reply answer;
-      answer.result = {{"result", result == ui::WidgetUpdateResult::newData ? "newData"
+      answer.result = {{"result", result == ui::WidgetUpdateResult::newData  ? "newData"
                                   : result == ui::WidgetUpdateResult::noData ? "noData"
                                                                              : "failed"}};
       reply(std::move(answer));
@@ -173,16 +172,16 @@ void TodayWidgetClient::draw(double scale, Done<DrawnWidget> done) {
 }
 
 void TodayWidgetClient::tap(ui::Point point, Done<std::vector<std::string>> done) {
-  channel_->request(TodayWidgetService::kServiceName, "tap", {{"x", point.x}, {"y", point.y}},
-                    [done = std::move(done)](ReplyResult answer) {
-                      if (!answer) return done(answer.error());
-                      std::vector<std::string> urls;
-                      for (const auto& url : answer->result.value("openedURLs",
-                                                                  nlohmann::json::array())) {
-                        if (url.is_string()) urls.push_back(url.get<std::string>());
-                      }
-                      done(std::move(urls));
-                    });
+  channel_->request(
+      TodayWidgetService::kServiceName, "tap", {{"x", point.x}, {"y", point.y}},
+      [done = std::move(done)](ReplyResult answer) {
+        if (!answer) return done(answer.error());
+        std::vector<std::string> urls;
+        for (const auto& url : answer->result.value("openedURLs", nlohmann::json::array())) {
+          if (url.is_string()) urls.push_back(url.get<std::string>());
+        }
+        done(std::move(urls));
+      });
 }
 
 }  // namespace corvane::extensions

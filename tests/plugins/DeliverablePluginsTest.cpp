@@ -58,8 +58,9 @@ class DeliverablePluginsTest : public ::testing::Test {
               "appGroup": "group.test.corvane"})";
     auto suite = foundation::UserDefaults::suite("group.test.corvane");
     suite->set("location", "Kyoto");
-    suite->set("Key_LocationData",
-               R"([{"location_city": "Oslo"}, {"location_city": "Kyoto"}, {"location_city": "Oslo"}])");
+    suite->set(
+        "Key_LocationData",
+        R"([{"location_city": "Oslo"}, {"location_city": "Kyoto"}, {"location_city": "Oslo"}])");
     suite->synchronize();
   }
   testing::TestEnvironment env;
@@ -101,8 +102,8 @@ TEST_F(DeliverablePluginsTest, handlerOffersTheSavedPlacesAndTheChoiceIsStored) 
   auto handler = load(CORVANE_INTENTS_EXTENSION_DIR);
   EXPECT_EQ(handler.bundle.point, "intents-service");
   EXPECT_EQ(handler.registry->serviceNames(), std::vector<std::string>{"intents"});
-  auto definition = intents::ConfigurationDefinition::load(
-      handler.bundle.directory / "intents" / "DynamicConfiguration.json");
+  auto definition = intents::ConfigurationDefinition::load(handler.bundle.directory / "intents" /
+                                                           "DynamicConfiguration.json");
   ASSERT_TRUE(definition) << definition.error().message;
 
   std::string stored;
