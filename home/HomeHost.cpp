@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <ctime>
+#include <utility>
 
 #include "home/AppLauncher.h"
 #include "home/PlacePickerViewController.h"
@@ -21,7 +22,12 @@ using foundation::Console;
 using widgets::WidgetFamily;
 
 constexpr const char* kHomePage = "home";
+constexpr const char* kTodayPage = "today";
 constexpr std::string_view kIntentsExtensionPoint = "intents-service";
+constexpr std::string_view kTodayExtensionPoint = "today-widget";
+// The Today widget keeps fetching after it loads; its picture is asked for again this often
+// while the page is up.
+constexpr double kTodayRedrawSeconds = 2;
 constexpr std::string_view kIntentDefinition = "intents/DynamicConfiguration.json";
 
 // The families placed on the home screen on first start.
@@ -70,7 +76,7 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
 }  // namespace
 
 std::vector<std::string> hostPageNames() {
-  return {kHomePage};
+  return {kHomePage, kTodayPage};
 }
 
 std::shared_ptr<HomeHost> HomeHost::make(Options options) {
@@ -84,14 +90,45 @@ std::shared_ptr<HomeHost> HomeHost::make(Options options) {
                                                         if (auto self = weak.lock())
                                                           self->editWidget(widget);
                                                       }});
+  host->todayPage_ = TodayPageViewController::make(
+      {[weak] {
+         auto self = weak.lock();
+         if (!self) return;
+         self->showTodayMode(self->todayMode_ == ui::WidgetDisplayMode::compact
+                                 ? ui::WidgetDisplayMode::expanded
+                                 : ui::WidgetDisplayMode::compact);
+       },
+       [weak](ui::Point point) {
+         auto self = weak.lock();
+         if (self) self->tapToday(point);
+       }});
   return host;
+}
+
+void HomeHost::tapToday(ui::Point point) {
+  if (!todayClient_) return;
+  todayClient_->tap(point, [](foundation::Result<std::vector<std::string>> urls) {
+    if (!urls) return;
+    for (const auto& url : *urls) {
+      Console::print("corvane-home: the Today widget opens " + url);
+      if (!system::URLOpener::shared().open(url)) {
+        Console::print("corvane-home: the app cannot be opened");
+      }
+    }
+  });
 }
 
 HomeHost::~HomeHost() {
   stop();
 }
 
+std::shared_ptr<ui::ViewController> HomeHost::pageController() const {
+  if (options_.page == kTodayPage) return todayPage_;
+  return homeScreen_;
+}
+
 void HomeHost::start() {
+  if (options_.page == kTodayPage) return startToday();
   store_ = PlacedWidgetStore::load();
   auto found = extensions::ExtensionBundleInfo::findAll(
       options_.extensionsDir, extensions::ExtensionBundleInfo::kWidgetExtensionPoint);
@@ -151,6 +188,9 @@ void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescri
   // Widgets of extensions that are not installed stay placed but are not run.
   names_ = std::move(names);
   showHomeWidgets();
+  if (auto pending = std::exchange(pendingEdit_, std::nullopt)) {
+    editWidget(pending->first, pending->second);
+  }
 }
 
 void HomeHost::showHomeWidgets() {
@@ -240,8 +280,31 @@ void HomeHost::editWidget(const PlacedWidget& widget) {
   });
 }
 
+void HomeHost::editWidget(const std::string& id, const std::string& place) {
+  if (!store_.find(id)) {
+    // On a first start the widgets are placed once the extension has described them.
+    pendingEdit_ = {id, place};
+    return;
+  }
+  if (!configurations_) {
+    Console::print("corvane-home: widget " + id + " cannot be edited: no intents extension");
+    return;
+  }
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  configurations_->options(id, [weak, id, place](auto options) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (options) {
+      for (const auto& option : *options) {
+        if (option.displayString() == place) return self->placeChosen(id, &option);
+      }
+    }
+    Console::print("corvane-home: widget " + id + " offers no place named " + place);
+  });
+}
+
 void HomeHost::placeChosen(const std::string& id, const intents::INObject* option) {
-  homeScreen_->dismiss(false);
+  if (homeScreen_->presentedViewController()) homeScreen_->dismiss(false);
   if (!option || !configurations_) return;
   Console::print("corvane-home: widget " + id + " now shows " + option->displayString());
   if (auto stored = configurations_->choose(id, *option); !stored) {
@@ -275,7 +338,84 @@ void HomeHost::openApp(const PlacedWidget*) {
   }
 }
 
+void HomeHost::startToday() {
+  auto found =
+      extensions::ExtensionBundleInfo::findAll(options_.extensionsDir, kTodayExtensionPoint);
+  if (found.empty()) {
+    Console::print("corvane-home: no Today widget in " + options_.extensionsDir.string());
+    return;
+  }
+  if (options_.channelFactory) {
+    todayChannel_ = options_.channelFactory(found.front());
+  } else {
+    todayChannel_ = extensions::ExtensionProcess::make(
+        {extensions::RunnerLaunch::defaultRunner(), found.front(), {}});
+  }
+  todayClient_ = std::make_shared<extensions::TodayWidgetClient>(todayChannel_);
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  todayClient_->load([weak](foundation::Result<ui::WidgetDisplayMode> largest) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!largest) {
+      Console::print("corvane-home: the Today widget did not load: " + largest.error().message);
+      return;
+    }
+    self->todayPage_->setExpandable(*largest == ui::WidgetDisplayMode::expanded);
+    self->showTodayMode(ui::WidgetDisplayMode::compact);
+  });
+  todayRedraw_ = foundation::Timer::scheduled(kTodayRedrawSeconds, /*repeats=*/true,
+                                              [weak](foundation::Timer&) {
+                                                if (auto self = weak.lock()) self->drawToday();
+                                              });
+}
+
+void HomeHost::showTodayMode(ui::WidgetDisplayMode mode) {
+  if (!todayClient_) return;
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  const ui::Size maximum{TodayPageViewController::kWidgetWidth,
+                         mode == ui::WidgetDisplayMode::expanded
+                             ? TodayPageViewController::kMaximumHeight
+                             : TodayPageViewController::kCompactHeight};
+  todayClient_->displayMode(mode, maximum, [weak, mode](foundation::Result<ui::Size> size) {
+    auto self = weak.lock();
+    if (!self || !size) return;
+    self->todayMode_ = mode;
+    self->todayPage_->setDisplayMode(mode == ui::WidgetDisplayMode::expanded, size->height);
+    self->drawToday();
+  });
+}
+
+void HomeHost::drawToday() {
+  if (!todayClient_) return;
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  const std::string mode(extensions::displayModeName(todayMode_));
+  todayClient_->draw(options_.scale, [weak,
+                                      mode](foundation::Result<extensions::DrawnWidget> drawn) {
+    auto self = weak.lock();
+    if (!self || !drawn) return;
+    self->todayPage_->showPicture(*drawn);
+    const std::string line = joined(drawn->texts, " | ");
+    if (line != self->todayShown_) {
+      self->todayShown_ = line;
+      Console::print("corvane-home: the Today widget (" + mode + ") shows " + line);
+    }
+    if (!self->options_.snapshotDir) return;
+    std::error_code ec;
+    std::filesystem::create_directories(*self->options_.snapshotDir, ec);
+    const auto file = *self->options_.snapshotDir / ("today-" + mode + ".png");
+    if (auto written = render::renderToPng(*self->todayPage_->view(), file, self->options_.scale);
+        !written) {
+      Console::print("corvane-home: " + written.error().message);
+    }
+  });
+}
+
 void HomeHost::stop() {
+  if (todayRedraw_) todayRedraw_->invalidate();
+  todayRedraw_.reset();
+  if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(todayChannel_)) {
+    process->stop();
+  }
   reloads_.reset();
   scheduler_.reset();
   configurations_.reset();

@@ -11,17 +11,20 @@
 #include "home/HomeScreenViewController.h"
 #include "home/PlacedWidgetStore.h"
 #include "home/ReloadWatcher.h"
+#include "home/TodayPageViewController.h"
 #include "home/WidgetScheduler.h"
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/extensions/ExtensionChannel.h"
+#include "platform/extensions/TodayWidgetService.h"
 #include "platform/extensions/WidgetExtensionClient.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/intents/WidgetConfigurationService.h"
 #include "platform/widgets/OSVersion.h"
 
 namespace corvane::home {
 
-// The pages the host shows, by the name `--page` takes: "home" now; the lock screen and the
-// notification centre come as pages of their own.
+// The pages the host shows, by the name `--page` takes: "home" and "today" (the notification
+// centre with the Today widget); the lock screen comes as a page of its own.
 std::vector<std::string> hostPageNames();
 
 // The stand-in for the phone's home screen: finds the widget extension, keeps the placed
@@ -52,10 +55,15 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   ~HomeHost();
 
   // The page's controller, to be the window's root.
-  std::shared_ptr<ui::ViewController> pageController() const { return homeScreen_; }
+  std::shared_ptr<ui::ViewController> pageController() const;
+  // The notification centre's page (the page "today").
+  std::shared_ptr<TodayPageViewController> todayPage() const { return todayPage_; }
   std::shared_ptr<HomeScreenViewController> homeScreen() const { return homeScreen_; }
   // Finds the widget extension and starts the widgets; the pictures follow on later turns.
   void start();
+  // Edits a placed widget as a long press and a choice in the sheet do: the option named
+  // `place` among those the intents extension offers (scripts and tests drive the host so).
+  void editWidget(const std::string& id, const std::string& place);
   // Ends the extensions' processes.
   void stop();
 
@@ -76,6 +84,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   void editWidget(const PlacedWidget& widget);
   void placeChosen(const std::string& id, const intents::INObject* option);
   void showHomeWidgets();
+  void startToday();
+  void showTodayMode(ui::WidgetDisplayMode mode);
+  void drawToday();
+  void tapToday(ui::Point point);
 
   Options options_;
   PlacedWidgetStore store_;
@@ -89,6 +101,15 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   std::map<std::string, std::string> names_;  // widget names by kind
   std::shared_ptr<extensions::ExtensionChannel> intentsChannel_;
   std::unique_ptr<intents::WidgetConfigurationService> configurations_;
+  // The notification centre: the Today widget's process and what its page shows.
+  std::shared_ptr<TodayPageViewController> todayPage_;
+  std::shared_ptr<extensions::ExtensionChannel> todayChannel_;
+  std::shared_ptr<extensions::TodayWidgetClient> todayClient_;
+  ui::WidgetDisplayMode todayMode_ = ui::WidgetDisplayMode::compact;
+  std::shared_ptr<foundation::Timer> todayRedraw_;
+  std::string todayShown_;  // the texts last logged
+  // An edit asked for before the widgets were placed: widget id and place.
+  std::optional<std::pair<std::string, std::string>> pendingEdit_;
 };
 
 }  // namespace corvane::home

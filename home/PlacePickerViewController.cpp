@@ -39,7 +39,7 @@ std::shared_ptr<PlacePickerViewController> PlacePickerViewController::make(
 }
 
 std::shared_ptr<ui::Button> PlacePickerViewController::makeKey(ui::Rect frame,
-                                                                const std::string& title) {
+                                                               const std::string& title) {
   auto key = ui::Button::make(frame);
   key->setBackgroundColor(ui::Color::rgba8(0x3a, 0x46, 0x90));
   key->layer().cornerRadius = 6;
