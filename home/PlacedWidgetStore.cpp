@@ -16,13 +16,14 @@ PlacedWidgetStore PlacedWidgetStore::load() {
   PlacedWidgetStore store;
   auto text = foundation::DeviceDirectory::readFile(path());
   if (!text) return store;
-  auto json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object() || !json.contains("pages") || !json["pages"].is_object()) return store;
-  for (const auto& [page, list] : json["pages"].items()) {
+  const json::Value pages = json::parse(*text)["pages"];
+  if (!pages.isObject()) return store;
+  for (const std::string& page : pages.keys()) {
+    const json::Value list = pages[page];
     auto& placed = store.pages_[page];
-    if (!list.is_array()) continue;
-    for (const auto& item : list) {
-      if (!item.is_object()) continue;
+    if (!list.isArray()) continue;
+    for (const auto& item : list.asArray()) {
+      if (!item.isObject()) continue;
       PlacedWidget widget;
       widget.id = extensions::textAt(item, "id");
       widget.extension = extensions::textAt(item, "extension");

@@ -1,6 +1,5 @@
 #include "CorvaneHomeWidgetExtension/timeline/Provider.h"
 
-#include <mutex>
 #include <utility>
 
 #include "CorvaneHomeWidgetExtension/timeline/AppGroupUtility.h"
@@ -43,13 +42,9 @@ struct Provider::Refresh {
 
 namespace {
 
-struct SharedClient {
-  std::mutex mutex;
-  std::shared_ptr<net::HttpClient> client;
-};
-
-SharedClient& sharedClient() {
-  static SharedClient shared;
+// The process's shared client; used on the main thread only.
+std::shared_ptr<net::HttpClient>& sharedClient() {
+  static std::shared_ptr<net::HttpClient> shared;
   return shared;
 }
 
@@ -123,19 +118,16 @@ Provider::Provider(std::shared_ptr<net::HttpClient> http) : http_(std::move(http
 
 std::shared_ptr<net::HttpClient> Provider::sharedHttpClient() {
   auto& shared = sharedClient();
-  std::lock_guard lock(shared.mutex);
-  if (!shared.client) {
-    shared.client = std::make_shared<net::HttpClient>();
-    shared.client->setCAFile(shared::ServiceSettings::current().caFile);
-    shared.client->setDefaultTimeoutSeconds(kClientTimeoutSeconds);
+  if (!shared) {
+    shared = std::make_shared<net::HttpClient>();
+    shared->setCAFile(shared::ServiceSettings::current().caFile);
+    shared->setDefaultTimeoutSeconds(kClientTimeoutSeconds);
   }
-  return shared.client;
+  return shared;
 }
 
 void Provider::setSharedHttpClient(std::shared_ptr<net::HttpClient> client) {
-  auto& shared = sharedClient();
-  std::lock_guard lock(shared.mutex);
-  shared.client = std::move(client);
+  sharedClient() = std::move(client);
 }
 
 // ---- Previews -----------------------------------------------------------------------------

@@ -65,7 +65,8 @@ class Provider final
   static RefreshPlace refreshPlace(const DynamicConfigurationIntent& configuration);
 
   // The client providers use unless given one: made on first use over the network, with the
-  // service settings' CA file and kClientTimeoutSeconds. Tests and benchmarks replace it.
+  // service settings' CA file and kClientTimeoutSeconds. Tests and benchmarks replace it. Main
+  // thread.
   static std::shared_ptr<net::HttpClient> sharedHttpClient();
   static void setSharedHttpClient(std::shared_ptr<net::HttpClient> client);
 

@@ -39,6 +39,20 @@ long peakResidentKilobytes(pid_t pid) {
   return 0;
 }
 
+// The memory `pid` has written to (private and shared dirty pages, in kB) from /proc: what a
+// phone counts against an extension's budget, unlike the library text it shares with every
+// process. 0 when it cannot be read.
+long dirtyKilobytes(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  long total = 0;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Private_Dirty:", 0) == 0) total += std::stol(line.substr(14));
+    if (line.rfind("Shared_Dirty:", 0) == 0) total += std::stol(line.substr(13));
+  }
+  return total;
+}
+
 // What the app leaves in the app group after a refresh: the place and the unit.
 void writeAppGroup(const std::filesystem::path& deviceDir) {
   std::ifstream file(deviceDir / "config" / "service.json");
@@ -137,10 +151,14 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
     }
   }
   const long peak = peakResidentKilobytes(process->pid());
+  const long dirty = dirtyKilobytes(process->pid());
   state.counters["widgets"] = static_cast<double>(placed.size());
   state.counters["runner_peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
-  std::printf("widget extension runner: peak resident memory %.1f MB while serving %zu widgets\n",
-              static_cast<double>(peak) / 1024.0, placed.size());
+  state.counters["runner_dirty_MB"] = static_cast<double>(dirty) / 1024.0;
+  std::printf(
+      "widget extension runner: peak resident memory %.1f MB (%.1f MB of it written) while "
+      "serving %zu widgets\n",
+      static_cast<double>(peak) / 1024.0, static_cast<double>(dirty) / 1024.0, placed.size());
   process->stop();
   std::filesystem::remove_all(deviceDir);
 }

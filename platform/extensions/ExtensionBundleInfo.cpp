@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "platform/extensions/ExtensionMessage.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -16,8 +15,8 @@ using foundation::makeError;
 foundation::Result<ExtensionBundleInfo> ExtensionBundleInfo::read(const fs::path& directory) {
   auto bytes = foundation::DeviceDirectory::readFile(directory / "Info.json");
   if (!bytes) return makeError(ErrorKind::NotFound, "no Info.json in " + directory.string());
-  auto info = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  if (!info.is_object()) {
+  const json::Value info = json::parse(*bytes);
+  if (!info.isObject()) {
     return makeError(ErrorKind::InvalidInput,
                      "Info.json of " + directory.string() + " is not a JSON object");
   }
@@ -25,10 +24,7 @@ foundation::Result<ExtensionBundleInfo> ExtensionBundleInfo::read(const fs::path
   bundle.directory = directory;
   bundle.identifier = textAt(info, "CFBundleIdentifier");
   bundle.displayName = textAt(info, "CFBundleDisplayName");
-  auto extension = info.find("NSExtension");
-  if (extension != info.end() && extension->is_object()) {
-    bundle.point = textAt(*extension, "NSExtensionPointIdentifier");
-  }
+  bundle.point = textAt(info["NSExtension"], "NSExtensionPointIdentifier");
   const std::string executable = textAt(info, "CFBundleExecutable");
   if (bundle.identifier.empty() || bundle.point.empty() || executable.empty()) {
     return makeError(ErrorKind::InvalidInput,

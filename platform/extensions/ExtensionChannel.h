@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/extensions/ExtensionMessage.h"
@@ -16,7 +15,7 @@ class ExtensionChannel {
  public:
   using Done = std::function<void(ReplyResult)>;
   virtual ~ExtensionChannel() = default;
-  virtual void request(std::string_view service, std::string_view method, nlohmann::json arguments,
+  virtual void request(std::string_view service, std::string_view method, json::Value arguments,
                        Done done) = 0;
 };
 

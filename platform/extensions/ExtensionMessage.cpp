@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,7 @@ constexpr std::pair<ErrorKind, std::string_view> kKindNames[] = {
 std::vector<std::uint8_t> encodeFrameHead(const Message& message) {
   // Invalid UTF-8 in a text becomes U+FFFD rather than an exception.
   const std::string header =
-      message.header.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      message.header.render({.indent = -1, .sortedKeys = false, .lenient = true}).value();
   CORVANE_CHECK(header.size() <= kMaxHeaderBytes, "message header too large");
   CORVANE_CHECK(message.payload.size() <= kMaxPayloadBytes, "message payload too large");
   std::vector<std::uint8_t> out(kFramePrefixBytes + header.size());
@@ -85,9 +86,9 @@ foundation::Status FrameDecoder::decodeBuffered() {
     if (available < kFramePrefixBytes + headerBytes + payloadBytes) break;
     const auto* headerStart = frame + kFramePrefixBytes;
     Message message;
-    message.header = nlohmann::json::parse(headerStart, headerStart + headerBytes, nullptr,
-                                           /*allow_exceptions=*/false);
-    if (!message.header.is_object()) {
+    message.header =
+        json::parse(std::string_view(reinterpret_cast<const char*>(headerStart), headerBytes));
+    if (!message.header.isObject()) {
       return foundation::makeError(ErrorKind::Parse, "extension message header is not an object");
     }
     message.payload.assign(headerStart + headerBytes, headerStart + headerBytes + payloadBytes);
@@ -105,37 +106,37 @@ std::optional<Message> FrameDecoder::next() {
   return message;
 }
 
-std::string textAt(const nlohmann::json& object, std::string_view key) {
-  if (!object.is_object()) return {};
-  auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+std::string textAt(const json::Value& object, std::string_view key) {
+  const json::Value found = object[key];
+  return found.isString() ? found.asText() : std::string();
 }
 
-nlohmann::json errorJson(const foundation::Error& error) {
+json::Value errorJson(const foundation::Error& error) {
   std::string_view kind = "InvalidInput";
   for (const auto& [value, name] : kKindNames) {
     if (value == error.kind) kind = name;
   }
-  nlohmann::json json = {{"kind", kind}, {"message", error.message}};
-  if (error.code != 0) json["code"] = error.code;
-  return json;
+  json::Value value = json::Value::object({{"kind", kind}, {"message", error.message}});
+  if (error.code != 0) value.set("code", error.code);
+  return value;
 }
 
-std::optional<foundation::Error> replyError(const nlohmann::json& header) {
-  auto found = header.find("error");
-  if (found == header.end()) return std::nullopt;
+std::optional<foundation::Error> replyError(const json::Value& header) {
+  if (!header.contains("error")) return std::nullopt;
+  const json::Value found = header["error"];
   foundation::Error error{ErrorKind::Unavailable, "the extension failed", 0};
-  if (!found->is_object()) return error;
-  if (auto kind = found->find("kind"); kind != found->end() && kind->is_string()) {
+  if (!found.isObject()) return error;
+  if (const json::Value kind = found["kind"]; kind.isString()) {
     for (const auto& [value, name] : kKindNames) {
-      if (name == kind->get<std::string>()) error.kind = value;
+      if (name == kind.asText()) error.kind = value;
     }
   }
-  if (auto message = found->find("message"); message != found->end() && message->is_string()) {
-    error.message = message->get<std::string>();
+  if (const json::Value message = found["message"]; message.isString()) {
+    error.message = message.asText();
   }
-  if (auto code = found->find("code"); code != found->end() && code->is_number_integer()) {
-    error.code = code->get<int>();
+  if (const json::Value code = found["code"]; code.isInteger()) {
+    const std::int64_t number = code.asInt64();
+    if (number >= INT32_MIN && number <= INT32_MAX) error.code = static_cast<int>(number);
   }
   return error;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
 
 namespace corvane::extensions {
 
@@ -21,13 +21,13 @@ namespace corvane::extensions {
 //   reply    {"id": 7, "result": {...}}  or  {"id": 7, "error": {"kind": "NotFound",
 //                                                                "message": "..."}}
 struct Message {
-  nlohmann::json header = nlohmann::json::object();
+  json::Value header = json::Value::object();
   std::vector<std::uint8_t> payload;
 };
 
 // What a service answers: a JSON value and the bytes that go with it (pixels).
 struct Reply {
-  nlohmann::json result = nlohmann::json::object();
+  json::Value result = json::Value::object();
   std::vector<std::uint8_t> payload;
 };
 using ReplyResult = foundation::Result<Reply>;
@@ -63,10 +63,10 @@ class FrameDecoder {
 };
 
 // The text at `key` of a JSON object; "" when it is absent or not text.
-std::string textAt(const nlohmann::json& object, std::string_view key);
+std::string textAt(const json::Value& object, std::string_view key);
 
 // The error a reply carries, as an Error; nullopt when the reply carries none.
-std::optional<foundation::Error> replyError(const nlohmann::json& header);
-nlohmann::json errorJson(const foundation::Error& error);
+std::optional<foundation::Error> replyError(const json::Value& header);
+json::Value errorJson(const foundation::Error& error);
 
 }  // namespace corvane::extensions

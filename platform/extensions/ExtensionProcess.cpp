@@ -92,7 +92,7 @@ foundation::Status ExtensionProcess::start() {
 }
 
 void ExtensionProcess::request(std::string_view service, std::string_view method,
-                               nlohmann::json arguments, Done done) {
+                               json::Value arguments, Done done) {
   if (!socket_) {
     reap(1.0);  // a runner that ended is collected before the next one starts
     if (auto started = start(); !started) {
@@ -102,8 +102,8 @@ void ExtensionProcess::request(std::string_view service, std::string_view method
   }
   const std::uint64_t id = nextId_++;
   Message message;
-  message.header = {
-      {"id", id}, {"service", service}, {"method", method}, {"arguments", std::move(arguments)}};
+  message.header = json::Value::object(
+      {{"id", id}, {"service", service}, {"method", method}, {"arguments", std::move(arguments)}});
   if (auto sent = socket_->send(message); !sent) {
     deliverLater(std::move(done), sent.error());
     return;
@@ -118,9 +118,9 @@ bool ExtensionProcess::waitUntilAnswered(double timeoutSeconds) {
 }
 
 void ExtensionProcess::receive(Message reply) {
-  auto id = reply.header.find("id");
-  if (id == reply.header.end() || !id->is_number_unsigned()) return;
-  auto found = pending_.find(id->get<std::uint64_t>());
+  const json::Value id = reply.header["id"];
+  if (!id.isInteger() || id.asInt64() < 0) return;
+  auto found = pending_.find(static_cast<std::uint64_t>(id.asInt64()));
   if (found == pending_.end()) return;
   Done done = std::move(found->second);
   pending_.erase(found);
@@ -129,9 +129,7 @@ void ExtensionProcess::receive(Message reply) {
     return;
   }
   Reply answer;
-  if (auto result = reply.header.find("result"); result != reply.header.end()) {
-    answer.result = std::move(*result);
-  }
+  if (reply.header.contains("result")) answer.result = reply.header["result"];
   answer.payload = std::move(reply.payload);
   done(std::move(answer));
 }

@@ -38,7 +38,7 @@ class ExtensionProcess final : public ExtensionChannel,
   static std::shared_ptr<ExtensionProcess> make(RunnerLaunch launch);
   ~ExtensionProcess() override;
 
-  void request(std::string_view service, std::string_view method, nlohmann::json arguments,
+  void request(std::string_view service, std::string_view method, json::Value arguments,
                Done done) override;
 
   // Blocks until every request sent so far has its answer waiting on the main loop (or the

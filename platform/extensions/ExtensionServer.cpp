@@ -10,13 +10,12 @@ using foundation::ErrorKind;
 using foundation::makeError;
 
 void dispatchRequest(ExtensionRegistry& registry, const std::string& bundleIdentifier,
-                     const nlohmann::json& request, ReplyCallback reply) {
+                     const json::Value& request, ReplyCallback reply) {
   const std::string serviceName = textAt(request, "service");
   const std::string method = textAt(request, "method");
-  static const nlohmann::json kNoArguments = nlohmann::json::object();
-  auto arguments = request.find("arguments");
-  const nlohmann::json& given = arguments == request.end() ? kNoArguments : *arguments;
-  if (!given.is_object()) {
+  const json::Value given =
+      request.contains("arguments") ? request["arguments"] : json::Value::object();
+  if (!given.isObject()) {
     reply(makeError(ErrorKind::InvalidInput, "the arguments are not an object"));
     return;
   }
@@ -26,9 +25,11 @@ void dispatchRequest(ExtensionRegistry& registry, const std::string& bundleIdent
       return;
     }
     Reply hello;
-    hello.result = {{"interfaceVersion", kExtensionInterfaceVersion},
-                    {"bundleIdentifier", bundleIdentifier},
-                    {"services", registry.serviceNames()}};
+    json::Value services = json::Value::array();
+    for (const std::string& name : registry.serviceNames()) services.append(name);
+    hello.result = json::Value::object({{"interfaceVersion", kExtensionInterfaceVersion},
+                                        {"bundleIdentifier", bundleIdentifier},
+                                        {"services", std::move(services)}});
     reply(std::move(hello));
     return;
   }
@@ -64,24 +65,24 @@ void ExtensionServer::stop() {
 }
 
 void ExtensionServer::handle(Message request) {
-  auto id = request.header.find("id");
-  if (id == request.header.end() || !id->is_number_unsigned()) {
+  const json::Value id = request.header["id"];
+  if (!id.isInteger() || id.asInt64() < 0) {
     foundation::Console::print("extension: a request without an id was ignored");
     return;
   }
-  const std::uint64_t requestId = id->get<std::uint64_t>();
+  const std::int64_t requestId = id.asInt64();
   std::weak_ptr<MessageSocket> socket = socket_;
   dispatchRequest(*registry_, bundleIdentifier_, request.header,
                   ReplyCallback([socket, requestId](ReplyResult answer) {
                     auto open = socket.lock();
                     if (!open) return;
                     Message reply;
-                    reply.header["id"] = requestId;
+                    reply.header.set("id", requestId);
                     if (answer) {
-                      reply.header["result"] = std::move(answer->result);
+                      reply.header.set("result", std::move(answer->result));
                       reply.payload = std::move(answer->payload);
                     } else {
-                      reply.header["error"] = errorJson(answer.error());
+                      reply.header.set("error", errorJson(answer.error()));
                     }
                     // A host that went away hears nothing; the closing ends this process.
                     (void)open->send(reply);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/extensions/ExtensionRegistry.h"
@@ -13,7 +12,7 @@ namespace corvane::extensions {
 // maybe later). Requests to the "extension" service are answered here ("hello"); an unknown
 // service or method answers NotFound, arguments that are not an object InvalidInput.
 void dispatchRequest(ExtensionRegistry& registry, const std::string& bundleIdentifier,
-                     const nlohmann::json& request, ReplyCallback reply);
+                     const json::Value& request, ReplyCallback reply);
 
 // The extension's side of the socket to its host: answers each request with its id, in the
 // order the answers come (a slow request does not hold up a quick one), and quits the main

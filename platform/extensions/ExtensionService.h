@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -32,7 +31,7 @@ class ExtensionService {
   virtual ~ExtensionService() = default;
   virtual std::string name() const = 0;
   // Answers `method` with `arguments`. An unknown method answers NotFound.
-  virtual void handle(std::string_view method, const nlohmann::json& arguments,
+  virtual void handle(std::string_view method, const json::Value& arguments,
                       ReplyCallback reply) = 0;
 };
 

@@ -5,11 +5,11 @@
 
 namespace corvane::extensions {
 
-void LocalChannel::request(std::string_view service, std::string_view method,
-                           nlohmann::json arguments, Done done) {
+void LocalChannel::request(std::string_view service, std::string_view method, json::Value arguments,
+                           Done done) {
   ++requests_;
-  nlohmann::json header = {
-      {"service", service}, {"method", method}, {"arguments", std::move(arguments)}};
+  json::Value header = json::Value::object(
+      {{"service", service}, {"method", method}, {"arguments", std::move(arguments)}});
   foundation::MainLoop::main().async([registry = registry_, id = bundleIdentifier_,
                                       header = std::move(header), done = std::move(done)] {
     dispatchRequest(*registry, id, header, ReplyCallback([done](ReplyResult answer) {

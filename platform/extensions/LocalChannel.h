@@ -16,7 +16,7 @@ class LocalChannel final : public ExtensionChannel {
   LocalChannel(std::shared_ptr<ExtensionRegistry> registry, std::string bundleIdentifier)
       : registry_(std::move(registry)), bundleIdentifier_(std::move(bundleIdentifier)) {}
 
-  void request(std::string_view service, std::string_view method, nlohmann::json arguments,
+  void request(std::string_view service, std::string_view method, json::Value arguments,
                Done done) override;
 
   ExtensionRegistry& registry() { return *registry_; }

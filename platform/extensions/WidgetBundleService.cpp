@@ -28,18 +28,22 @@ widgets::Environment environmentFor(const WidgetAppearance& appearance) {
 // The picture and what the views drawn in it show.
 Reply pictureReply(const render::Surface& surface, const std::vector<widgets::View>& views,
                    const widgets::Environment& environment, double date, double scale) {
-  nlohmann::json texts = nlohmann::json::array();
-  nlohmann::json images = nlohmann::json::array();
+  json::Value texts = json::Value::array();
+  json::Value images = json::Value::array();
   for (const auto& view : views) {
     const widgets::Inspector inspector(view, environment);
-    for (auto& text : inspector.texts()) texts.push_back(std::move(text));
+    for (auto& text : inspector.texts()) texts.append(std::move(text));
     for (const auto& image : inspector.findAll(widgets::NodeKind::image)) {
-      images.push_back(image.imageName());
+      images.append(image.imageName());
     }
   }
   Reply reply;
-  reply.result = {{"date", date},   {"width", surface.width()},  {"height", surface.height()},
-                  {"scale", scale}, {"texts", std::move(texts)}, {"images", std::move(images)}};
+  reply.result = json::Value::object({{"date", date},
+                                      {"width", surface.width()},
+                                      {"height", surface.height()},
+                                      {"scale", scale},
+                                      {"texts", std::move(texts)},
+                                      {"images", std::move(images)}});
   reply.payload = straightRgba(surface);
   return reply;
 }
@@ -81,7 +85,7 @@ Reply drawnReply(const widgets::View& view, const widgets::Environment& environm
   return pictureReply(surface, {view}, environment, date, scale);
 }
 
-void WidgetBundleService::handle(std::string_view method, const nlohmann::json& arguments,
+void WidgetBundleService::handle(std::string_view method, const json::Value& arguments,
                                  ReplyCallback reply) {
   if (method == "describe") return describe(arguments, std::move(reply));
   if (method == "placeholder") return placeholder(arguments, std::move(reply));
@@ -95,7 +99,7 @@ void WidgetBundleService::handle(std::string_view method, const nlohmann::json& 
   reply(makeError(ErrorKind::NotFound, "no method \"" + std::string(method) + "\" of widgets"));
 }
 
-void WidgetBundleService::describe(const nlohmann::json& arguments, ReplyCallback reply) const {
+void WidgetBundleService::describe(const json::Value& arguments, ReplyCallback reply) const {
   // A bundle's body may differ by system version: the host can ask for any version, and the
   // process goes back to its own afterwards.
   const widgets::OSVersion running = widgets::OSVersion::current();
@@ -108,13 +112,12 @@ void WidgetBundleService::describe(const nlohmann::json& arguments, ReplyCallbac
   const widgets::WidgetBundleBody body = bundle_->body();
   widgets::OSVersion::setCurrent(running);
   Reply answer;
-  answer.result["widgets"] = nlohmann::json::array();
-  for (const auto& widget : body.widgets)
-    answer.result["widgets"].push_back(toJson(widget->info()));
-  answer.result["activities"] = nlohmann::json::array();
-  for (const auto& activity : body.activities) {
-    answer.result["activities"].push_back(activity->attributesType());
-  }
+  json::Value widgetList = json::Value::array();
+  for (const auto& widget : body.widgets) widgetList.append(toJson(widget->info()));
+  json::Value activities = json::Value::array();
+  for (const auto& activity : body.activities) activities.append(activity->attributesType());
+  answer.result = json::Value::object(
+      {{"widgets", std::move(widgetList)}, {"activities", std::move(activities)}});
   reply(std::move(answer));
 }
 
@@ -129,8 +132,8 @@ std::shared_ptr<const widgets::AnyWidget> WidgetBundleService::widgetFor(
   return sameKind;
 }
 
-void WidgetBundleService::placeholder(const nlohmann::json& arguments, ReplyCallback reply) const {
-  auto appearance = appearanceFromJson(arguments.value("appearance", nlohmann::json()));
+void WidgetBundleService::placeholder(const json::Value& arguments, ReplyCallback reply) const {
+  auto appearance = appearanceFromJson(arguments["appearance"]);
   if (!appearance) return reply(appearance.error());
   const std::string kind = textAt(arguments, "kind");
   auto widget = widgetFor(kind, appearance->family);
@@ -142,7 +145,7 @@ void WidgetBundleService::placeholder(const nlohmann::json& arguments, ReplyCall
   reply(drawnReply(entry.view, environmentFor(*appearance), entry.date, appearance->scale));
 }
 
-void WidgetBundleService::timeline(const nlohmann::json& arguments, ReplyCallback reply) {
+void WidgetBundleService::timeline(const json::Value& arguments, ReplyCallback reply) {
   const std::string placed = textAt(arguments, "widget");
   const std::string kind = textAt(arguments, "kind");
   auto family = widgets::widgetFamilyNamed(textAt(arguments, "family"));
@@ -162,36 +165,36 @@ void WidgetBundleService::timeline(const nlohmann::json& arguments, ReplyCallbac
                      HeldTimeline& held = self->timelines_[placed];
                      held.handle = self->nextHandle_++;
                      held.entries = std::move(timeline.entries);
-                     nlohmann::json dates = nlohmann::json::array();
-                     for (const auto& entry : held.entries) dates.push_back(entry.date);
+                     json::Value dates = json::Value::array();
+                     for (const auto& entry : held.entries) dates.append(entry.date);
                      Reply answer;
-                     answer.result = {{"timeline", held.handle},
-                                      {"entries", std::move(dates)},
-                                      {"policy", toJson(timeline.policy)}};
+                     answer.result = json::Value::object({{"timeline", held.handle},
+                                                          {"entries", std::move(dates)},
+                                                          {"policy", toJson(timeline.policy)}});
                      reply(std::move(answer));
                    });
 }
 
-void WidgetBundleService::draw(const nlohmann::json& arguments, ReplyCallback reply) const {
-  auto appearance = appearanceFromJson(arguments.value("appearance", nlohmann::json()));
+void WidgetBundleService::draw(const json::Value& arguments, ReplyCallback reply) const {
+  auto appearance = appearanceFromJson(arguments["appearance"]);
   if (!appearance) return reply(appearance.error());
   auto held = timelines_.find(textAt(arguments, "widget"));
-  auto handle = arguments.find("timeline");
-  auto entry = arguments.find("entry");
-  if (held == timelines_.end() || handle == arguments.end() || !handle->is_number_unsigned() ||
-      handle->get<std::uint64_t>() != held->second.handle) {
+  const json::Value handle = arguments["timeline"];
+  const json::Value entry = arguments["entry"];
+  if (held == timelines_.end() || !handle.isInteger() || handle.asInt64() < 0 ||
+      static_cast<std::uint64_t>(handle.asInt64()) != held->second.handle) {
     return reply(makeError(ErrorKind::NotFound, "that timeline is no longer held"));
   }
-  if (entry == arguments.end() || !entry->is_number_unsigned() ||
-      entry->get<std::uint64_t>() >= held->second.entries.size()) {
+  if (!entry.isInteger() || entry.asInt64() < 0 ||
+      static_cast<std::uint64_t>(entry.asInt64()) >= held->second.entries.size()) {
     return reply(makeError(ErrorKind::InvalidInput, "no such entry in the timeline"));
   }
-  const widgets::AnyEntry& shown = held->second.entries[entry->get<std::size_t>()];
+  const widgets::AnyEntry& shown = held->second.entries[static_cast<std::size_t>(entry.asInt64())];
   reply(drawnReply(shown.view, environmentFor(*appearance), shown.date, appearance->scale));
 }
 
-void WidgetBundleService::activity(const nlohmann::json& arguments, ReplyCallback reply) const {
-  auto appearance = appearanceFromJson(arguments.value("appearance", nlohmann::json()));
+void WidgetBundleService::activity(const json::Value& arguments, ReplyCallback reply) const {
+  auto appearance = appearanceFromJson(arguments["appearance"]);
   if (!appearance) return reply(appearance.error());
   const std::string type = textAt(arguments, "attributesType");
   auto presentation = activityPresentationNamed(textAt(arguments, "presentation"));

@@ -26,8 +26,7 @@ class WidgetBundleService final : public ExtensionService,
       : bundle_(std::move(bundle)) {}
 
   std::string name() const override { return std::string(kWidgetsServiceName); }
-  void handle(std::string_view method, const nlohmann::json& arguments,
-              ReplyCallback reply) override;
+  void handle(std::string_view method, const json::Value& arguments, ReplyCallback reply) override;
 
   // Timelines held for placed widgets (tests, measurements).
   std::size_t heldTimelines() const { return timelines_.size(); }
@@ -38,11 +37,11 @@ class WidgetBundleService final : public ExtensionService,
     std::vector<widgets::AnyEntry> entries;
   };
 
-  void describe(const nlohmann::json& arguments, ReplyCallback reply) const;
-  void placeholder(const nlohmann::json& arguments, ReplyCallback reply) const;
-  void timeline(const nlohmann::json& arguments, ReplyCallback reply);
-  void draw(const nlohmann::json& arguments, ReplyCallback reply) const;
-  void activity(const nlohmann::json& arguments, ReplyCallback reply) const;
+  void describe(const json::Value& arguments, ReplyCallback reply) const;
+  void placeholder(const json::Value& arguments, ReplyCallback reply) const;
+  void timeline(const json::Value& arguments, ReplyCallback reply);
+  void draw(const json::Value& arguments, ReplyCallback reply) const;
+  void activity(const json::Value& arguments, ReplyCallback reply) const;
 
   // The bundle's widget of `kind` that supports `family` (else the first of that kind).
   std::shared_ptr<const widgets::AnyWidget> widgetFor(const std::string& kind,

@@ -4,8 +4,8 @@ namespace corvane::extensions {
 
 void WidgetExtensionClient::describe(std::optional<widgets::OSVersion> osVersion,
                                      Done<WidgetBundleDescription> done) {
-  nlohmann::json arguments = nlohmann::json::object();
-  if (osVersion) arguments["osVersion"] = osVersion->text();
+  json::Value arguments = json::Value::object();
+  if (osVersion) arguments.set("osVersion", osVersion->text());
   channel_->request(kWidgetsServiceName, "describe", std::move(arguments),
                     [done = std::move(done)](ReplyResult answer) {
                       if (!answer) return done(answer.error());
@@ -15,7 +15,8 @@ void WidgetExtensionClient::describe(std::optional<widgets::OSVersion> osVersion
 
 void WidgetExtensionClient::placeholder(const std::string& kind, const WidgetAppearance& appearance,
                                         Done<DrawnWidget> done) {
-  requestDrawing("placeholder", {{"kind", kind}, {"appearance", toJson(appearance)}},
+  requestDrawing("placeholder",
+                 json::Value::object({{"kind", kind}, {"appearance", toJson(appearance)}}),
                  std::move(done));
 }
 
@@ -23,10 +24,10 @@ void WidgetExtensionClient::timeline(const std::string& widgetId, const std::str
                                      widgets::WidgetFamily family, const std::string& configuration,
                                      Done<RemoteTimeline> done) {
   channel_->request(kWidgetsServiceName, "timeline",
-                    {{"widget", widgetId},
-                     {"kind", kind},
-                     {"family", familyName(family)},
-                     {"configuration", configuration}},
+                    json::Value::object({{"widget", widgetId},
+                                         {"kind", kind},
+                                         {"family", familyName(family)},
+                                         {"configuration", configuration}}),
                     [done = std::move(done)](ReplyResult answer) {
                       if (!answer) return done(answer.error());
                       done(timelineFromJson(answer->result));
@@ -37,15 +38,16 @@ void WidgetExtensionClient::draw(const std::string& widgetId, std::uint64_t hand
                                  std::size_t entry, const WidgetAppearance& appearance,
                                  Done<DrawnWidget> done) {
   requestDrawing("draw",
-                 {{"widget", widgetId},
-                  {"timeline", handle},
-                  {"entry", entry},
-                  {"appearance", toJson(appearance)}},
+                 json::Value::object({{"widget", widgetId},
+                                      {"timeline", handle},
+                                      {"entry", entry},
+                                      {"appearance", toJson(appearance)}}),
                  std::move(done));
 }
 
 void WidgetExtensionClient::release(const std::string& widgetId) {
-  channel_->request(kWidgetsServiceName, "release", {{"widget", widgetId}}, [](ReplyResult) {});
+  channel_->request(kWidgetsServiceName, "release", json::Value::object({{"widget", widgetId}}),
+                    [](ReplyResult) {});
 }
 
 void WidgetExtensionClient::activity(const std::string& attributesType,
@@ -53,14 +55,14 @@ void WidgetExtensionClient::activity(const std::string& attributesType,
                                      widgets::ActivityPresentation presentation,
                                      const WidgetAppearance& appearance, Done<DrawnWidget> done) {
   requestDrawing("activity",
-                 {{"attributesType", attributesType},
-                  {"contentState", contentStateJSON},
-                  {"presentation", activityPresentationName(presentation)},
-                  {"appearance", toJson(appearance)}},
+                 json::Value::object({{"attributesType", attributesType},
+                                      {"contentState", contentStateJSON},
+                                      {"presentation", activityPresentationName(presentation)},
+                                      {"appearance", toJson(appearance)}}),
                  std::move(done));
 }
 
-void WidgetExtensionClient::requestDrawing(std::string_view method, nlohmann::json arguments,
+void WidgetExtensionClient::requestDrawing(std::string_view method, json::Value arguments,
                                            Done<DrawnWidget> done) {
   channel_->request(kWidgetsServiceName, method, std::move(arguments),
                     [done = std::move(done)](ReplyResult answer) {

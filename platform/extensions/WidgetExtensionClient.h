@@ -44,7 +44,7 @@ class WidgetExtensionClient {
   ExtensionChannel& channel() { return *channel_; }
 
  private:
-  void requestDrawing(std::string_view method, nlohmann::json arguments, Done<DrawnWidget> done);
+  void requestDrawing(std::string_view method, json::Value arguments, Done<DrawnWidget> done);
   std::shared_ptr<ExtensionChannel> channel_;
 };
 

@@ -14,25 +14,23 @@ foundation::Error malformed(const std::string& what) {
   return makeError(ErrorKind::Parse, "the extension's answer has no valid " + what);
 }
 
-std::optional<std::string> optionalText(const nlohmann::json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+std::optional<std::string> optionalText(const json::Value& object, const char* key) {
+  const json::Value found = object[key];
+  if (!found.isString()) return std::nullopt;
+  return found.asText();
 }
 
-std::optional<double> numberAt(const nlohmann::json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_number()) return std::nullopt;
-  const double value = found->get<double>();
+std::optional<double> numberAt(const json::Value& object, const char* key) {
+  const json::Value found = object[key];
+  if (!found.isNumber()) return std::nullopt;
+  const double value = found.asDouble();
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::vector<std::string> textsAt(const nlohmann::json& object, const char* key) {
+std::vector<std::string> textsAt(const json::Value& object, const char* key) {
   std::vector<std::string> texts;
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_array()) return texts;
-  for (const auto& item : *found) {
-    if (item.is_string()) texts.push_back(item.get<std::string>());
+  for (const auto& item : object[key].asArray()) {
+    if (item.isString()) texts.push_back(item.asText());
   }
   return texts;
 }
@@ -50,44 +48,42 @@ constexpr widgets::WidgetRenderingMode kModes[] = {widgets::WidgetRenderingMode:
 
 }  // namespace
 
-nlohmann::json toJson(const widgets::WidgetConfigurationDescription& description) {
-  nlohmann::json families = nlohmann::json::array();
-  for (auto family : description.supportedFamilies) families.push_back(familyName(family));
-  return {{"kind", description.kind},
-          {"displayName", description.displayName},
-          {"description", description.description},
-          {"families", std::move(families)},
-          {"intentType", description.intentType}};
+json::Value toJson(const widgets::WidgetConfigurationDescription& description) {
+  json::Value families = json::Value::array();
+  for (auto family : description.supportedFamilies) families.append(familyName(family));
+  return json::Value::object({{"kind", description.kind},
+                              {"displayName", description.displayName},
+                              {"description", description.description},
+                              {"families", std::move(families)},
+                              {"intentType", description.intentType}});
 }
 
-nlohmann::json toJson(const WidgetAppearance& appearance) {
-  return {{"family", familyName(appearance.family)},
-          {"renderingMode", renderingModeName(appearance.renderingMode)},
-          {"showsContainerBackground", appearance.showsContainerBackground},
-          {"locale", appearance.locale},
-          {"scale", appearance.scale}};
+json::Value toJson(const WidgetAppearance& appearance) {
+  return json::Value::object({{"family", familyName(appearance.family)},
+                              {"renderingMode", renderingModeName(appearance.renderingMode)},
+                              {"showsContainerBackground", appearance.showsContainerBackground},
+                              {"locale", appearance.locale},
+                              {"scale", appearance.scale}});
 }
 
-nlohmann::json toJson(const TimelineReloadPolicy& policy) {
+json::Value toJson(const TimelineReloadPolicy& policy) {
   switch (policy.kind()) {
     case TimelineReloadPolicy::Kind::after:
-      return {{"kind", "after"}, {"date", *policy.date()}};
+      return json::Value::object({{"kind", "after"}, {"date", *policy.date()}});
     case TimelineReloadPolicy::Kind::never:
-      return {{"kind", "never"}};
+      return json::Value::object({{"kind", "never"}});
     case TimelineReloadPolicy::Kind::atEnd:
       break;
   }
-  return {{"kind", "atEnd"}};
+  return json::Value::object({{"kind", "atEnd"}});
 }
 
-foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const nlohmann::json& json) {
-  auto widgetsArray = json.find("widgets");
-  if (!json.is_object() || widgetsArray == json.end() || !widgetsArray->is_array()) {
-    return malformed("widget list");
-  }
+foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const json::Value& json) {
+  const json::Value widgetsArray = json["widgets"];
+  if (!json.isObject() || !widgetsArray.isArray()) return malformed("widget list");
   WidgetBundleDescription bundle;
-  for (const auto& item : *widgetsArray) {
-    if (!item.is_object()) return malformed("widget");
+  for (const auto& item : widgetsArray.asArray()) {
+    if (!item.isObject()) return malformed("widget");
     auto kind = optionalText(item, "kind");
     if (!kind) return malformed("widget kind");
     widgets::WidgetConfigurationDescription description;
@@ -107,8 +103,8 @@ foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const nloh
   return bundle;
 }
 
-foundation::Result<WidgetAppearance> appearanceFromJson(const nlohmann::json& json) {
-  if (!json.is_object()) return makeError(ErrorKind::InvalidInput, "no appearance");
+foundation::Result<WidgetAppearance> appearanceFromJson(const json::Value& json) {
+  if (!json.isObject()) return makeError(ErrorKind::InvalidInput, "no appearance");
   WidgetAppearance appearance;
   auto family = widgets::widgetFamilyNamed(optionalText(json, "family").value_or(""));
   if (!family) return makeError(ErrorKind::InvalidInput, "no widget family");
@@ -123,9 +119,8 @@ foundation::Result<WidgetAppearance> appearanceFromJson(const nlohmann::json& js
     }
     if (!known) return makeError(ErrorKind::InvalidInput, "unknown rendering mode " + *mode);
   }
-  if (auto shown = json.find("showsContainerBackground");
-      shown != json.end() && shown->is_boolean()) {
-    appearance.showsContainerBackground = shown->get<bool>();
+  if (const json::Value shown = json["showsContainerBackground"]; shown.isBool()) {
+    appearance.showsContainerBackground = shown.asBool();
   }
   appearance.locale = optionalText(json, "locale").value_or("");
   if (auto scale = numberAt(json, "scale")) {
@@ -136,8 +131,8 @@ foundation::Result<WidgetAppearance> appearanceFromJson(const nlohmann::json& js
   return appearance;
 }
 
-foundation::Result<TimelineReloadPolicy> policyFromJson(const nlohmann::json& json) {
-  if (!json.is_object()) return malformed("policy");
+foundation::Result<TimelineReloadPolicy> policyFromJson(const json::Value& json) {
+  if (!json.isObject()) return malformed("policy");
   const std::string kind = optionalText(json, "kind").value_or("");
   if (kind == "atEnd") return TimelineReloadPolicy::atEnd();
   if (kind == "never") return TimelineReloadPolicy::never();
@@ -147,29 +142,28 @@ foundation::Result<TimelineReloadPolicy> policyFromJson(const nlohmann::json& js
   return malformed("policy");
 }
 
-foundation::Result<RemoteTimeline> timelineFromJson(const nlohmann::json& json) {
-  if (!json.is_object()) return malformed("timeline");
+foundation::Result<RemoteTimeline> timelineFromJson(const json::Value& json) {
+  if (!json.isObject()) return malformed("timeline");
   RemoteTimeline timeline;
-  auto handle = json.find("timeline");
-  if (handle == json.end() || !handle->is_number_unsigned()) return malformed("timeline");
-  timeline.handle = handle->get<std::uint64_t>();
-  auto entries = json.find("entries");
-  if (entries == json.end() || !entries->is_array()) return malformed("timeline entries");
-  for (const auto& date : *entries) {
-    if (!date.is_number() || !std::isfinite(date.get<double>())) {
+  const json::Value handle = json["timeline"];
+  if (!handle.isInteger() || handle.asInt64() < 0) return malformed("timeline");
+  timeline.handle = static_cast<std::uint64_t>(handle.asInt64());
+  const json::Value entries = json["entries"];
+  if (!entries.isArray()) return malformed("timeline entries");
+  for (const auto& date : entries.asArray()) {
+    if (!date.isNumber() || !std::isfinite(date.asDouble())) {
       return malformed("timeline entry date");
     }
-    timeline.entryDates.push_back(date.get<double>());
+    timeline.entryDates.push_back(date.asDouble());
   }
-  auto policy = json.find("policy");
-  if (policy == json.end()) return malformed("policy");
-  auto parsed = policyFromJson(*policy);
+  if (!json.contains("policy")) return malformed("policy");
+  auto parsed = policyFromJson(json["policy"]);
   if (!parsed) return parsed.error();
   timeline.policy = *parsed;
   return timeline;
 }
 
-foundation::Result<DrawnWidget> drawnWidgetFromReply(const nlohmann::json& result,
+foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
                                                      std::vector<std::uint8_t> payload) {
   auto width = numberAt(result, "width");
   auto height = numberAt(result, "height");

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
 #include "platform/ui/Image.h"
 #include "platform/widgets/LiveActivity.h"
 #include "platform/widgets/Timeline.h"
@@ -69,16 +69,16 @@ struct DrawnWidget {
   std::vector<std::string> images;
 };
 
-nlohmann::json toJson(const widgets::WidgetConfigurationDescription& description);
-nlohmann::json toJson(const WidgetAppearance& appearance);
-nlohmann::json toJson(const widgets::TimelineReloadPolicy& policy);
+json::Value toJson(const widgets::WidgetConfigurationDescription& description);
+json::Value toJson(const WidgetAppearance& appearance);
+json::Value toJson(const widgets::TimelineReloadPolicy& policy);
 
-foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const nlohmann::json& json);
-foundation::Result<WidgetAppearance> appearanceFromJson(const nlohmann::json& json);
-foundation::Result<widgets::TimelineReloadPolicy> policyFromJson(const nlohmann::json& json);
-foundation::Result<RemoteTimeline> timelineFromJson(const nlohmann::json& json);
+foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const json::Value& json);
+foundation::Result<WidgetAppearance> appearanceFromJson(const json::Value& json);
+foundation::Result<widgets::TimelineReloadPolicy> policyFromJson(const json::Value& json);
+foundation::Result<RemoteTimeline> timelineFromJson(const json::Value& json);
 // The drawn widget of a reply; Parse when the pixels do not match the stated size.
-foundation::Result<DrawnWidget> drawnWidgetFromReply(const nlohmann::json& result,
+foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
                                                      std::vector<std::uint8_t> payload);
 
 std::optional<widgets::ActivityPresentation> activityPresentationNamed(std::string_view name);

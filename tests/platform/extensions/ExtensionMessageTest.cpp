@@ -19,7 +19,7 @@ namespace {
 
 Message sample(int id, std::size_t payloadBytes) {
   Message message;
-  message.header = {{"id", id}, {"text", "晴 ~ \"quoted\""}};
+  message.header = json::Value::object({{"id", id}, {"text", "晴 ~ \"quoted\""}});
   for (std::size_t i = 0; i < payloadBytes; ++i) {
     message.payload.push_back(static_cast<std::uint8_t>(i * 7));
   }
@@ -84,13 +84,14 @@ TEST(FrameDecoderTest, refusesDamagedStreamsForGood) {
 
 TEST(ReplyErrorTest, errorsCrossWithTheirKindMessageAndCode) {
   const foundation::Error sent{foundation::ErrorKind::HttpStatus, "no weather", 503};
-  auto received = replyError({{"id", 1}, {"error", errorJson(sent)}});
+  auto received = replyError(json::Value::object({{"id", 1}, {"error", errorJson(sent)}}));
   ASSERT_TRUE(received);
   EXPECT_EQ(received->kind, sent.kind);
   EXPECT_EQ(received->message, sent.message);
   EXPECT_EQ(received->code, 503);
-  EXPECT_FALSE(replyError({{"id", 1}, {"result", nlohmann::json::object()}}));
-  EXPECT_EQ(replyError({{"error", "garbled"}})->kind, foundation::ErrorKind::Unavailable);
+  EXPECT_FALSE(replyError(json::Value::object({{"id", 1}, {"result", json::Value::object()}})));
+  EXPECT_EQ(replyError(json::Value::object({{"error", "garbled"}}))->kind,
+            foundation::ErrorKind::Unavailable);
 }
 
 class MessageSocketTest : public ::testing::Test {

@@ -169,7 +169,7 @@ TEST_F(ExtensionProcessTest, refusesWhatItCannotAnswer) {
     EXPECT_EQ(answer->error().kind, c.kind);
   }
   std::optional<ReplyResult> unknown;
-  process->request("today", "view", nlohmann::json::object(),
+  process->request("today", "view", json::Value::object(),
                    [&](ReplyResult result) { unknown = std::move(result); });
   settle();
   ASSERT_TRUE(unknown);
