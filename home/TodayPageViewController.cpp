@@ -62,8 +62,8 @@ void TodayPageViewController::loadView() {
   heading_->setTextColor(HomePalette::dimText());
   root->addSubview(heading_);
 
-  card_ = ui::View::make(
-      ui::Rect::make(kCardX, kCardY, kWidgetWidth, kCardHeader + kCompactHeight));
+  card_ =
+      ui::View::make(ui::Rect::make(kCardX, kCardY, kWidgetWidth, kCardHeader + kCompactHeight));
   card_->setBackgroundColor(HomePalette::dock());
   card_->layer().cornerRadius = 12;
   card_->layer().borderWidth = 2;

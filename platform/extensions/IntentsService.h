@@ -24,8 +24,7 @@ class IntentsService final : public ExtensionService {
       : provider_(std::move(provider)) {}
 
   std::string name() const override { return std::string(kServiceName); }
-  void handle(std::string_view method, const nlohmann::json& arguments,
-              ReplyCallback reply) override;
+  void handle(std::string_view method, const json::Value& arguments, ReplyCallback reply) override;
 
  private:
   std::shared_ptr<intents::ConfigurationOptionsProvider> provider_;

@@ -14,13 +14,13 @@ using foundation::makeError;
 namespace {
 
 // What the drawn screen shows, front to back in tree order: for logs and tests.
-void collect(const ui::View& view, nlohmann::json& texts, nlohmann::json& images) {
+void collect(const ui::View& view, json::Value& texts, json::Value& images) {
   if (view.isHidden() || view.alpha() < 0.01) return;
   if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
-    if (label->text() && !label->text()->empty()) texts.push_back(*label->text());
+    if (label->text() && !label->text()->empty()) texts.append(*label->text());
   }
   if (const auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) {
-    if (imageView->image()) images.push_back(imageView->image()->name());
+    if (imageView->image()) images.append(imageView->image()->name());
   }
   for (const auto& sub : view.subviews()) collect(*sub, texts, images);
 }
@@ -60,7 +60,7 @@ ui::Size TodayWidgetService::shownSize() const {
   return preferred_.value_or(ui::Size{width, ui::ExtensionContext::kCompactHeight});
 }
 
-void TodayWidgetService::handle(std::string_view method, const nlohmann::json& arguments,
+void TodayWidgetService::handle(std::string_view method, const json::Value& arguments,
                                 ReplyCallback reply) {
   if (method == "load") {
     screen_ = factory_();
@@ -69,27 +69,28 @@ void TodayWidgetService::handle(std::string_view method, const nlohmann::json& a
     preferred_.reset();
     screen_->loadViewIfNeeded();
     Reply answer;
-    answer.result = {
-        {"largestDisplayMode", displayModeName(context_->widgetLargestAvailableDisplayMode())}};
+    answer.result = json::Value::object(
+        {{"largestDisplayMode", displayModeName(context_->widgetLargestAvailableDisplayMode())}});
     return reply(std::move(answer));
   }
   if (!screen_) return reply(makeError(ErrorKind::InvalidInput, "the widget is not loaded"));
   auto* provider = dynamic_cast<ui::WidgetProviding*>(screen_.get());
   if (method == "displayMode") {
-    const auto mode = displayModeNamed(arguments.value("mode", ""));
+    const auto mode = displayModeNamed(arguments["mode"].asText());
     if (!mode || !provider) return reply(makeError(ErrorKind::InvalidInput, "no such mode"));
-    const ui::Size maximum{arguments.value("maxWidth", 0.0), arguments.value("maxHeight", 0.0)};
+    const ui::Size maximum{arguments["maxWidth"].asDouble(), arguments["maxHeight"].asDouble()};
     // The centre's mode changes first: the screen reads it back.
     context_->setWidgetActiveDisplayMode(*mode);
     provider->widgetActiveDisplayModeDidChange(*mode, maximum);
     // The size the screen asked for, else what the centre offered.
     preferred_ = screen_->preferredContentSize().value_or(maximum);
     Reply answer;
-    answer.result = {{"width", preferred_->width}, {"height", preferred_->height}};
+    answer.result =
+        json::Value::object({{"width", preferred_->width}, {"height", preferred_->height}});
     return reply(std::move(answer));
   }
   if (method == "draw") {
-    const double scale = arguments.value("scale", 1.0);
+    const double scale = arguments["scale"].asDouble(1.0);
     const ui::Size size = shownSize();
     auto frame = ui::View::make(ui::Rect{{0, 0}, size});
     frame->setClipsToBounds(true);
@@ -98,36 +99,41 @@ void TodayWidgetService::handle(std::string_view method, const nlohmann::json& a
     render::ViewRenderer renderer({.scale = scale, .time = std::nullopt});
     const render::Surface surface = renderer.render(*frame);
     root->removeFromSuperview();
-    nlohmann::json texts = nlohmann::json::array();
-    nlohmann::json images = nlohmann::json::array();
+    json::Value texts = json::Value::array();
+    json::Value images = json::Value::array();
     collect(*root, texts, images);
     Reply answer;
-    answer.result = {{"date", 0.0},    {"width", surface.width()}, {"height", surface.height()},
-                     {"scale", scale}, {"texts", texts},           {"images", images}};
+    answer.result = json::Value::object({{"date", 0.0},
+                                         {"width", surface.width()},
+                                         {"height", surface.height()},
+                                         {"scale", scale},
+                                         {"texts", texts},
+                                         {"images", images}});
     answer.payload = straightRgba(surface);
     return reply(std::move(answer));
   }
   if (method == "tap") {
     const auto before = context_->openedURLs().size();
-    const ui::Point point{arguments.value("x", -1.0), arguments.value("y", -1.0)};
+    const ui::Point point{arguments["x"].asDouble(-1.0), arguments["y"].asDouble(-1.0)};
     const ui::Size size = shownSize();
     if (point.x >= 0 && point.y >= 0 && point.x < size.width && point.y < size.height) {
       tapAt(*screen_->view(), point);
     }
-    nlohmann::json opened = nlohmann::json::array();
+    json::Value opened = json::Value::array();
     for (auto i = before; i < context_->openedURLs().size(); ++i) {
-      opened.push_back(context_->openedURLs()[i]);
+      opened.append(context_->openedURLs()[i]);
     }
     Reply answer;
-    answer.result = {{"openedURLs", opened}};
+    answer.result = json::Value::object({{"openedURLs", opened}});
     return reply(std::move(answer));
   }
   if (method == "update" && provider) {
     provider->widgetPerformUpdate([reply](ui::WidgetUpdateResult result) {
       Reply answer;
-      answer.result = {{"result", result == ui::WidgetUpdateResult::newData  ? "newData"
-                                  : result == ui::WidgetUpdateResult::noData ? "noData"
-                                                                             : "failed"}};
+      answer.result =
+          json::Value::object({{"result", result == ui::WidgetUpdateResult::newData  ? "newData"
+                                          : result == ui::WidgetUpdateResult::noData ? "noData"
+                                                                                     : "failed"}});
       reply(std::move(answer));
     });
     return;
@@ -138,10 +144,10 @@ void TodayWidgetService::handle(std::string_view method, const nlohmann::json& a
 // ---- Host side ----------------------------------------------------------------------------
 
 void TodayWidgetClient::load(Done<ui::WidgetDisplayMode> done) {
-  channel_->request(TodayWidgetService::kServiceName, "load", nlohmann::json::object(),
+  channel_->request(TodayWidgetService::kServiceName, "load", json::Value::object(),
                     [done = std::move(done)](ReplyResult answer) {
                       if (!answer) return done(answer.error());
-                      auto mode = displayModeNamed(answer->result.value("largestDisplayMode", ""));
+                      auto mode = displayModeNamed(answer->result["largestDisplayMode"].asText());
                       if (!mode) return done(makeError(ErrorKind::Parse, "no display mode"));
                       done(*mode);
                     });
@@ -149,22 +155,23 @@ void TodayWidgetClient::load(Done<ui::WidgetDisplayMode> done) {
 
 void TodayWidgetClient::displayMode(ui::WidgetDisplayMode mode, ui::Size maximum,
                                     Done<ui::Size> done) {
-  channel_->request(
-      TodayWidgetService::kServiceName, "displayMode",
-      {{"mode", displayModeName(mode)}, {"maxWidth", maximum.width}, {"maxHeight", maximum.height}},
-      [done = std::move(done)](ReplyResult answer) {
-        if (!answer) return done(answer.error());
-        const auto& result = answer->result;
-        if (!result.contains("width") || !result["width"].is_number() ||
-            !result.contains("height") || !result["height"].is_number()) {
-          return done(makeError(ErrorKind::Parse, "no size"));
-        }
-        done(ui::Size{result["width"].get<double>(), result["height"].get<double>()});
-      });
+  channel_->request(TodayWidgetService::kServiceName, "displayMode",
+                    json::Value::object({{"mode", displayModeName(mode)},
+                                         {"maxWidth", maximum.width},
+                                         {"maxHeight", maximum.height}}),
+                    [done = std::move(done)](ReplyResult answer) {
+                      if (!answer) return done(answer.error());
+                      const auto& result = answer->result;
+                      if (!result["width"].isNumber() || !result["height"].isNumber()) {
+                        return done(makeError(ErrorKind::Parse, "no size"));
+                      }
+                      done(ui::Size{result["width"].asDouble(), result["height"].asDouble()});
+                    });
 }
 
 void TodayWidgetClient::draw(double scale, Done<DrawnWidget> done) {
-  channel_->request(TodayWidgetService::kServiceName, "draw", {{"scale", scale}},
+  channel_->request(TodayWidgetService::kServiceName, "draw",
+                    json::Value::object({{"scale", scale}}),
                     [done = std::move(done)](ReplyResult answer) {
                       if (!answer) return done(answer.error());
                       done(drawnWidgetFromReply(answer->result, std::move(answer->payload)));
@@ -172,16 +179,16 @@ void TodayWidgetClient::draw(double scale, Done<DrawnWidget> done) {
 }
 
 void TodayWidgetClient::tap(ui::Point point, Done<std::vector<std::string>> done) {
-  channel_->request(
-      TodayWidgetService::kServiceName, "tap", {{"x", point.x}, {"y", point.y}},
-      [done = std::move(done)](ReplyResult answer) {
-        if (!answer) return done(answer.error());
-        std::vector<std::string> urls;
-        for (const auto& url : answer->result.value("openedURLs", nlohmann::json::array())) {
-          if (url.is_string()) urls.push_back(url.get<std::string>());
-        }
-        done(std::move(urls));
-      });
+  channel_->request(TodayWidgetService::kServiceName, "tap",
+                    json::Value::object({{"x", point.x}, {"y", point.y}}),
+                    [done = std::move(done)](ReplyResult answer) {
+                      if (!answer) return done(answer.error());
+                      std::vector<std::string> urls;
+                      for (const auto& url : answer->result["openedURLs"].asArray()) {
+                        if (url.isString()) urls.push_back(url.asText());
+                      }
+                      done(std::move(urls));
+                    });
 }
 
 }  // namespace corvane::extensions

@@ -35,8 +35,7 @@ class TodayWidgetService final : public ExtensionService {
   explicit TodayWidgetService(Factory factory) : factory_(std::move(factory)) {}
 
   std::string name() const override { return std::string(kServiceName); }
-  void handle(std::string_view method, const nlohmann::json& arguments,
-              ReplyCallback reply) override;
+  void handle(std::string_view method, const json::Value& arguments, ReplyCallback reply) override;
 
  private:
   ui::Size shownSize() const;
