@@ -2,6 +2,7 @@
 
 #include "Corvane/device/BluetoothScene.h"
 #include "Corvane/main/MainScene.h"
+#include "Corvane/screens/ExtraScenes.h"
 
 namespace corvane::app {
 
@@ -10,6 +11,7 @@ void registerAppScenes() {
   // list. The main screen registers kMainSceneIdentifier as the main storyboard's first scene.
   registerMainScene();
   registerBluetoothScenes();
+  registerExtraScenes();
 }
 
 }  // namespace corvane::app

@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
   int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);
   if (desktop.failed()) status = 1;
   desktop.detach();
+  // The screens go while the process is still whole: a screen's station link ends on its own
+  // D-Bus thread, which must be done before the libraries' statics are torn down at exit.
+  if (auto delegate = ui::Application::shared().delegate()) delegate->setWindow(nullptr);
   // The permission answer may still be on its way; let it finish before the process ends.
   system::NotificationCenter::current().waitUntilIdle();
   return status;

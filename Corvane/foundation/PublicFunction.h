@@ -149,6 +149,9 @@ class PublicFunction {
   // notifications on the main loop; the error is not looked at.
   static void handleNotificationAuthorization(bool granted,
                                               const std::optional<foundation::Error>& error);
+  // Whether the text is a URL as a URL parser takes it: non-empty, only the characters URLs
+  // are made of, every "%" starting an escape of two hex digits.
+  static bool isValidURL(std::string_view text);
   // Asks the system to open the URL; text that is not a valid URL does nothing.
   static void openURL(std::string_view url);
   static void openReviewPage();

@@ -108,6 +108,10 @@ void PublicFunction::handleNotificationAuthorization(bool granted,
       [] { ui::Application::shared().registerForRemoteNotifications(); });
 }
 
+bool PublicFunction::isValidURL(std::string_view text) {
+  return isValidURLText(text);
+}
+
 void PublicFunction::openURL(std::string_view url) {
   if (!isValidURLText(url)) return;
   ui::Application::shared().open(std::string(url), [](bool) {});

@@ -26,6 +26,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Font.h"
 #include "station/BlueZPeer.h"
 
 namespace {
@@ -103,6 +104,8 @@ void BM_NotificationToLabels(benchmark::State& state) {
     return std::make_shared<bluetooth::BlueZCentralBackend>(address);
   });
 
+  // The scene names the app's pixel font, which the program registers as it starts.
+  ui::Font::registerFamily("Minecraft");
   auto screen = app::makeBluetoothScene();
   screen->loadViewIfNeeded();
   auto label = screen->labelTemperature.lock();

@@ -63,12 +63,22 @@ bool contains(const std::vector<UUID>& list, const UUID& uuid) {
   return std::find(list.begin(), list.end(), uuid) != list.end();
 }
 
+// A note that work on the bus is under way, for a loop on a virtual clock to wait for (see
+// foundation::OutsideWork). Shared so that a reply handler (a copyable function) can hold it:
+// it ends when the handler has run and is let go, or when the call is dropped with its proxy.
+using InFlight = std::shared_ptr<foundation::OutsideWork>;
+
+InFlight inFlight() {
+  return std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+}
+
 }  // namespace
 
 // Everything on the bus thread: the object cache, the requests in flight, the proxies.
 class BlueZCentralBackend::Worker {
  public:
-  explicit Worker(DBusThread& thread) : thread_(thread) {}
+  Worker(DBusThread& thread, double discoveryWaitSeconds)
+      : thread_(thread), discoveryWaitSeconds_(discoveryWaitSeconds) {}
 
   void start(Sink sink);
   void shutdown();
@@ -100,6 +110,10 @@ class BlueZCentralBackend::Worker {
     bool reported = false;  // this scan
     std::optional<std::string> reportedName;
     std::vector<std::optional<std::vector<UUID>>> pendingServiceRequests;
+    // Outside work of the main loop: a connect until it is reported or dropped, service
+    // requests until they are answered or dropped.
+    foundation::OutsideWork connecting;
+    foundation::OutsideWork resolving;
   };
   struct GattService {
     std::string device;
@@ -151,6 +165,11 @@ class BlueZCentralBackend::Worker {
   bool discovering_ = false;
   std::vector<UUID> scanServices_;
   bool allowDuplicates_ = false;
+  // A new scan is outside work until it reports a peripheral, for discoveryWaitSeconds_ of
+  // real time at most: a run on virtual time gives the radio that long to find something.
+  double discoveryWaitSeconds_;
+  foundation::OutsideWork discoveryWait_;
+  std::uint64_t scanGeneration_ = 0;
   std::map<std::string, std::unique_ptr<sdbus::IProxy>> proxies_;
   std::vector<sdbus::Slot> matches_;
 };
@@ -231,7 +250,7 @@ void BlueZCentralBackend::Worker::askOwner() {
       .callMethodAsync("GetNameOwner")
       .onInterface("org.freedesktop.DBus")
       .withArguments(std::string(kBlueZ))
-      .uponReplyInvoke([this](const sdbus::Error* error, std::string owner) {
+      .uponReplyInvoke([busy = inFlight(), this](const sdbus::Error* error, std::string owner) {
         if (error) {
           // Nobody serves org.bluez (yet): wait for NameOwnerChanged.
           updateState();
@@ -246,17 +265,18 @@ void BlueZCentralBackend::Worker::load() {
   proxy("/")
       .callMethodAsync("GetManagedObjects")
       .onInterface(kObjectManager)
-      .uponReplyInvoke([this](const sdbus::Error* error, ManagedObjects objects) {
-        if (error) {
-          loadError_ = *error;
-          updateState();
-          return;
-        }
-        loadError_.reset();
-        for (const auto& [path, interfaces] : objects) apply(path, interfaces);
-        chooseAdapter();
-        updateState();
-      });
+      .uponReplyInvoke(
+          [busy = inFlight(), this](const sdbus::Error* error, ManagedObjects objects) {
+            if (error) {
+              loadError_ = *error;
+              updateState();
+              return;
+            }
+            loadError_.reset();
+            for (const auto& [path, interfaces] : objects) apply(path, interfaces);
+            chooseAdapter();
+            updateState();
+          });
 }
 
 void BlueZCentralBackend::Worker::forget() {
@@ -403,16 +423,19 @@ void BlueZCentralBackend::Worker::onPropertiesChanged(sdbus::Message& message) {
     if (d.connected && !wasConnected && d.link == Link::connecting && d.connectReturned) {
       d.link = Link::connected;
       post(event::Connected{path});
+      d.connecting.end();
     }
     if (!d.connected && wasConnected && d.link == Link::connected) {
       d.link = Link::none;
       d.pendingServiceRequests.clear();
       post(event::Disconnected{path, std::nullopt});
+      d.resolving.end();
     }
     if (d.servicesResolved && d.link == Link::connected && !d.pendingServiceRequests.empty()) {
       auto requests = std::move(d.pendingServiceRequests);
       d.pendingServiceRequests.clear();
       for (const auto& filter : requests) answerServices(path, filter);
+      d.resolving.end();
     }
     return;
   }
@@ -471,9 +494,12 @@ void BlueZCentralBackend::Worker::dropLinks() {
   // The central forgets scans and links itself when the state changes; only our side here.
   wantScan_ = false;
   discovering_ = false;
+  discoveryWait_.end();
   for (auto& [path, d] : devices_) {
     d.link = Link::none;
     d.pendingServiceRequests.clear();
+    d.connecting.end();
+    d.resolving.end();
   }
 }
 
@@ -486,6 +512,11 @@ void BlueZCentralBackend::Worker::startScan(std::vector<UUID> services, bool all
     d.reported = false;
     d.reportedName.reset();
   }
+  discoveryWait_ = foundation::MainLoop::main().beginOutsideWork();
+  const std::uint64_t generation = ++scanGeneration_;
+  thread_.postAfter(discoveryWaitSeconds_, [this, generation] {
+    if (generation == scanGeneration_) discoveryWait_.end();
+  });
   beginDiscovery();
   // Devices BlueZ already sees (they have a signal strength) count as found again.
   for (const auto& [path, d] : devices_) {
@@ -505,14 +536,14 @@ void BlueZCentralBackend::Worker::beginDiscovery() {
       .callMethodAsync("SetDiscoveryFilter")
       .onInterface(kAdapter)
       .withArguments(filter)
-      .uponReplyInvoke([this, adapter](const sdbus::Error*) {
+      .uponReplyInvoke([busy = inFlight(), this, adapter](const sdbus::Error*) {
         // A stack that does not take the filter still discovers; results are checked here.
         if (!wantScan_ || discovering_ || adapter != adapter_) return;
         discovering_ = true;
         proxy(adapter)
             .callMethodAsync("StartDiscovery")
             .onInterface(kAdapter)
-            .uponReplyInvoke([this](const sdbus::Error* error) {
+            .uponReplyInvoke([busy = inFlight(), this](const sdbus::Error* error) {
               // InProgress: our session already runs.
               if (error && error->getName() != "org.bluez.Error.InProgress") discovering_ = false;
             });
@@ -521,12 +552,13 @@ void BlueZCentralBackend::Worker::beginDiscovery() {
 
 void BlueZCentralBackend::Worker::stopScan() {
   wantScan_ = false;
+  discoveryWait_.end();
   if (!discovering_ || adapter_.empty()) return;
   discovering_ = false;
   proxy(adapter_)
       .callMethodAsync("StopDiscovery")
       .onInterface(kAdapter)
-      .uponReplyInvoke([](const sdbus::Error*) {});
+      .uponReplyInvoke([busy = inFlight()](const sdbus::Error*) {});
 }
 
 void BlueZCentralBackend::Worker::maybeReport(const std::string& path) {
@@ -542,6 +574,7 @@ void BlueZCentralBackend::Worker::maybeReport(const std::string& path) {
   d->reportedName = d->name;
   AdvertisementData advertisement{d->name, d->uuids};
   post(event::Discovered{path, d->name, advertisement, d->rssi.value_or(0)});
+  discoveryWait_.end();
 }
 
 // --- links ---
@@ -555,23 +588,26 @@ void BlueZCentralBackend::Worker::connect(const std::string& path) {
   }
   d->link = Link::connecting;
   d->connectReturned = false;
+  d->connecting = foundation::MainLoop::main().beginOutsideWork();
   const std::uint64_t attempt = ++d->attempt;
   proxy(path)
       .callMethodAsync("Connect")
       .onInterface(kDevice)
       .withTimeout(kConnectTimeout)
-      .uponReplyInvoke([this, path, attempt](const sdbus::Error* error) {
+      .uponReplyInvoke([busy = inFlight(), this, path, attempt](const sdbus::Error* error) {
         auto* now = device(path);
         if (!now || now->attempt != attempt || now->link != Link::connecting) return;
         if (error) {
           now->link = Link::none;
           post(event::ConnectFailed{path, errorFrom(*error)});
+          now->connecting.end();
           return;
         }
         now->connectReturned = true;
         if (now->connected) {
           now->link = Link::connected;
           post(event::Connected{path});
+          now->connecting.end();
         }
         // Otherwise Connected turning true completes it.
       });
@@ -582,11 +618,14 @@ void BlueZCentralBackend::Worker::cancelConnection(const std::string& path) {
   if (!d || d->link == Link::none) return;
   // A pending connect is dropped quietly; a live link reports its disconnect when Connected
   // turns false.
-  if (d->link == Link::connecting) d->link = Link::none;
+  if (d->link == Link::connecting) {
+    d->link = Link::none;
+    d->connecting.end();
+  }
   proxy(path)
       .callMethodAsync("Disconnect")
       .onInterface(kDevice)
-      .uponReplyInvoke([](const sdbus::Error*) {});
+      .uponReplyInvoke([busy = inFlight()](const sdbus::Error*) {});
 }
 
 void BlueZCentralBackend::Worker::discoverServices(const std::string& path,
@@ -598,20 +637,23 @@ void BlueZCentralBackend::Worker::discoverServices(const std::string& path,
     return;
   }
   d->pendingServiceRequests.push_back(std::move(filter));
+  if (!d->resolving.inFlight()) d->resolving = foundation::MainLoop::main().beginOutsideWork();
   // The flag may have flipped before our cache heard of it.
   proxy(path)
       .callMethodAsync("Get")
       .onInterface(kProperties)
       .withArguments(std::string(kDevice), std::string("ServicesResolved"))
-      .uponReplyInvoke([this, path](const sdbus::Error* error, sdbus::Variant value) {
-        auto* now = device(path);
-        if (error || !now || !value.containsValueOfType<bool>() || !value.get<bool>()) return;
-        now->servicesResolved = true;
-        if (now->link != Link::connected) return;
-        auto requests = std::move(now->pendingServiceRequests);
-        now->pendingServiceRequests.clear();
-        for (const auto& request : requests) answerServices(path, request);
-      });
+      .uponReplyInvoke(
+          [busy = inFlight(), this, path](const sdbus::Error* error, sdbus::Variant value) {
+            auto* now = device(path);
+            if (error || !now || !value.containsValueOfType<bool>() || !value.get<bool>()) return;
+            now->servicesResolved = true;
+            if (now->link != Link::connected) return;
+            auto requests = std::move(now->pendingServiceRequests);
+            now->pendingServiceRequests.clear();
+            for (const auto& request : requests) answerServices(path, request);
+            now->resolving.end();
+          });
 }
 
 void BlueZCentralBackend::Worker::answerServices(const std::string& path,
@@ -646,13 +688,13 @@ void BlueZCentralBackend::Worker::readValue(const std::string& path,
       .callMethodAsync("ReadValue")
       .onInterface(kCharacteristic)
       .withArguments(Properties{})
-      .uponReplyInvoke(
-          [this, path, characteristic](const sdbus::Error* error, std::vector<std::uint8_t> value) {
-            auto* d = device(path);
-            if (!d || d->link != Link::connected) return;
-            post(event::ValueUpdated{path, characteristic, error ? Bytes{} : std::move(value),
-                                     error ? std::optional(errorFrom(*error)) : std::nullopt});
-          });
+      .uponReplyInvoke([busy = inFlight(), this, path, characteristic](
+                           const sdbus::Error* error, std::vector<std::uint8_t> value) {
+        auto* d = device(path);
+        if (!d || d->link != Link::connected) return;
+        post(event::ValueUpdated{path, characteristic, error ? Bytes{} : std::move(value),
+                                 error ? std::optional(errorFrom(*error)) : std::nullopt});
+      });
 }
 
 void BlueZCentralBackend::Worker::setNotifyValue(const std::string& path,
@@ -664,18 +706,19 @@ void BlueZCentralBackend::Worker::setNotifyValue(const std::string& path,
   proxy(characteristic)
       .callMethodAsync(enabled ? "StartNotify" : "StopNotify")
       .onInterface(kCharacteristic)
-      .uponReplyInvoke([this, path, characteristic, enabled](const sdbus::Error* error) {
-        auto entry = characteristics_.find(characteristic);
-        auto* d = device(path);
-        if (entry == characteristics_.end() || !d || d->link != Link::connected) return;
-        // A session we already hold answers InProgress; it is on all the same.
-        const bool failed = error && error->getName() != "org.bluez.Error.InProgress";
-        if (failed && enabled) entry->second.notifySession = false;
-        if (!failed) entry->second.notifying = enabled;
-        post(event::NotificationStateUpdated{
-            path, characteristic, failed ? !enabled : enabled,
-            failed ? std::optional(errorFrom(*error)) : std::nullopt});
-      });
+      .uponReplyInvoke(
+          [busy = inFlight(), this, path, characteristic, enabled](const sdbus::Error* error) {
+            auto entry = characteristics_.find(characteristic);
+            auto* d = device(path);
+            if (entry == characteristics_.end() || !d || d->link != Link::connected) return;
+            // A session we already hold answers InProgress; it is on all the same.
+            const bool failed = error && error->getName() != "org.bluez.Error.InProgress";
+            if (failed && enabled) entry->second.notifySession = false;
+            if (!failed) entry->second.notifying = enabled;
+            post(event::NotificationStateUpdated{
+                path, characteristic, failed ? !enabled : enabled,
+                failed ? std::optional(errorFrom(*error)) : std::nullopt});
+          });
 }
 
 void BlueZCentralBackend::Worker::writeValue(const std::string& path,
@@ -689,11 +732,12 @@ void BlueZCentralBackend::Worker::writeValue(const std::string& path,
       .callMethodAsync("WriteValue")
       .onInterface(kCharacteristic)
       .withArguments(value, options)
-      .uponReplyInvoke([this, path, characteristic, type](const sdbus::Error* error) {
-        if (type == WriteType::withoutResponse) return;  // nothing to report
-        post(event::ValueWritten{path, characteristic,
-                                 error ? std::optional(errorFrom(*error)) : std::nullopt});
-      });
+      .uponReplyInvoke(
+          [busy = inFlight(), this, path, characteristic, type](const sdbus::Error* error) {
+            if (type == WriteType::withoutResponse) return;  // nothing to report
+            post(event::ValueWritten{path, characteristic,
+                                     error ? std::optional(errorFrom(*error)) : std::nullopt});
+          });
 }
 
 void BlueZCentralBackend::Worker::shutdown() {
@@ -709,6 +753,8 @@ void BlueZCentralBackend::Worker::shutdown() {
       }
     }
   }
+  // Nobody waits for a back end that goes away.
+  dropLinks();
   // Everything made on the connection goes before the connection does.
   matches_.clear();
   proxies_.clear();
@@ -717,9 +763,9 @@ void BlueZCentralBackend::Worker::shutdown() {
 
 // --- the back end's face on the main thread ---
 
-BlueZCentralBackend::BlueZCentralBackend(std::string busAddress)
+BlueZCentralBackend::BlueZCentralBackend(std::string busAddress, double discoveryWaitSeconds)
     : thread_(std::make_unique<DBusThread>(std::move(busAddress))) {
-  worker_ = std::make_shared<Worker>(*thread_);
+  worker_ = std::make_shared<Worker>(*thread_, discoveryWaitSeconds);
 }
 
 BlueZCentralBackend::~BlueZCentralBackend() {
@@ -729,7 +775,12 @@ BlueZCentralBackend::~BlueZCentralBackend() {
 
 template <class F>
 void BlueZCentralBackend::onBus(F work) {
-  thread_->post([worker = worker_, work = std::move(work)]() mutable { work(*worker); });
+  // A request is outside work from the moment it is made; what it starts on the bus holds
+  // notes of its own before this one ends.
+  thread_->post([worker = worker_, work = std::move(work), busy = inFlight()]() mutable {
+    work(*worker);
+    busy->end();
+  });
 }
 
 void BlueZCentralBackend::start(Sink sink) {

@@ -29,9 +29,19 @@ class DBusThread;
 //    notifications.
 // Identifiers are BlueZ object paths. Destroying the back end disconnects the devices it
 // connected or is connecting and closes its connection.
+//
+// What the main loop waits for (foundation::OutsideWork), so that a run on a virtual clock
+// sees the link as if the radio took no time: every request until the bus thread took it up,
+// every D-Bus call until its reply was handled, a connect until it is reported, service
+// requests until BlueZ has resolved the services, and a new scan until it reports a
+// peripheral or `discoveryWaitSeconds` of real time have passed (a scan may find nothing).
+// Notifications come when the station sends them and are not waited for.
 class BlueZCentralBackend final : public CentralBackend {
  public:
-  explicit BlueZCentralBackend(std::string busAddress);
+  static constexpr double kDiscoveryWaitSeconds = 5;
+
+  explicit BlueZCentralBackend(std::string busAddress,
+                               double discoveryWaitSeconds = kDiscoveryWaitSeconds);
   ~BlueZCentralBackend() override;
   BlueZCentralBackend(const BlueZCentralBackend&) = delete;
   BlueZCentralBackend& operator=(const BlueZCentralBackend&) = delete;

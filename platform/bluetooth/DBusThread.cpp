@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -46,6 +47,33 @@ void DBusThread::wake() {
   [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
 }
 
+void DBusThread::postAfter(double seconds, Work work) {
+  const auto due = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+  delayed_.emplace(due, std::move(work));
+}
+
+void DBusThread::runDue() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!delayed_.empty() && delayed_.begin()->first <= now) {
+    Work work = std::move(delayed_.begin()->second);
+    delayed_.erase(delayed_.begin());
+    try {
+      work();
+    } catch (const sdbus::Error& error) {
+      (void)error;
+    }
+  }
+}
+
+int DBusThread::delayedTimeout() const {
+  if (delayed_.empty()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(delayed_.begin()->first -
+                                                                 std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
 bool DBusThread::runQueued() {
   std::vector<Work> work;
   bool stopping;
@@ -76,6 +104,7 @@ void DBusThread::run() {
   }
 
   for (;;) {
+    runDue();
     const bool goOn = runQueued();
     if (open_) {
       try {
@@ -94,6 +123,9 @@ void DBusThread::run() {
       fds[1] = {data.fd, data.events, 0};
       timeout = data.getPollTimeout();
     }
+    if (const int delayed = delayedTimeout(); delayed >= 0) {
+      timeout = timeout < 0 ? delayed : std::min(timeout, delayed);
+    }
     ::poll(fds, open_ ? 2 : 1, timeout);
     if (fds[0].revents & POLLIN) {
       std::uint64_t count;
@@ -105,6 +137,7 @@ void DBusThread::run() {
       if (closedHandler_) closedHandler_();
     }
   }
+  delayed_.clear();
   // Closing flushes what is still queued (a last Disconnect, say) before the thread ends.
   connection_.reset();
 }

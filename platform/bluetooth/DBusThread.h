@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +38,9 @@ class DBusThread {
   DBusThread& operator=(const DBusThread&) = delete;
 
   void post(Work work);
+  // Runs `work` on the bus thread once `seconds` of real time have passed (a bound on how long
+  // something on the bus is waited for). Bus thread only; dropped when the thread ends.
+  void postAfter(double seconds, Work work);
   // Runs on the bus thread when the bus hangs up (the bus daemon went away). Set it from the
   // bus thread.
   void setClosedHandler(Work handler) { closedHandler_ = std::move(handler); }
@@ -49,6 +54,9 @@ class DBusThread {
  private:
   void run();
   bool runQueued();  // false once stopping
+  void runDue();
+  // Milliseconds until the next delayed work is due (-1: none).
+  int delayedTimeout() const;
   void wake();
 
   std::string address_;
@@ -60,6 +68,7 @@ class DBusThread {
   int wakeFd_ = -1;
   std::mutex mutex_;
   std::vector<Work> queue_;
+  std::multimap<std::chrono::steady_clock::time_point, Work> delayed_;  // bus thread only
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -24,8 +24,11 @@ class DesktopLauncher {
   void declareOptions(foundation::OptionParser& parser);
 
   const DesktopOptions& options() const { return options_; }
-  // Whether anything must attach to the window: a visible window or snapshots.
-  bool needsWindowHook(bool headless) const { return !headless || options_.snapshotDir; }
+  // Whether anything must attach to the window: a visible window, snapshots or scripted taps
+  // (a headless run may tap through its screens).
+  bool needsWindowHook(bool headless) const {
+    return !headless || options_.snapshotDir || !options_.taps.empty();
+  }
 
   // Attaches the desktop window (an SDL window unless `headless`) to `window` and keeps it
   // until the launcher goes away. On failure prints the reason, asks the main loop to quit

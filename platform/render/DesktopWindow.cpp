@@ -15,6 +15,7 @@
 #include "platform/location/MapView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -146,6 +147,7 @@ DesktopWindow::~DesktopWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (sdlWindow_) {
+    ui::Pasteboard::general().setSystemWriter(nullptr);
     SDL_DestroyWindow(sdlWindow_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -175,6 +177,9 @@ foundation::Status DesktopWindow::openWindow() {
                                  std::string("cannot open a window: ") + SDL_GetError());
   }
   followAppIcon();
+  // What the app copies goes to the desktop's clipboard too.
+  ui::Pasteboard::general().setSystemWriter(
+      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   return foundation::ok();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/SheetView.h"
+#include "platform/ui/SystemSheet.h"
 
 namespace corvane::ui {
 namespace {
@@ -51,6 +53,23 @@ std::string MailComposeViewController::mailtoURL() const {
   }
   if (!body_.empty()) url += separator + std::string("body=") + encoded(withMailLineBreaks(body_));
   return url;
+}
+
+void MailComposeViewController::loadView() {
+  const Rect frame = SystemSheet::windowBounds();
+  auto sheet = SheetView::make(frame, SheetView::Placement::centre, 340);
+  sheet->addText(SystemSheet::makeLabel(SystemSheet::text("New Message"), 18,
+                                        SystemSheet::textColor(), TextAlignment::left));
+  std::string to;
+  for (const auto& recipient : to_) to += (to.empty() ? "" : ", ") + recipient;
+  for (const std::string& line : {to, subject_}) {
+    if (line.empty()) continue;
+    sheet->addText(
+        SystemSheet::makeLabel(line, 14, SystemSheet::textColor(), TextAlignment::left, 2));
+  }
+  sheet->addText(SystemSheet::makeLabel(SystemSheet::text("Opening the mail program..."), 14,
+                                        SystemSheet::dimTextColor(), TextAlignment::left, 2));
+  setView(sheet);
 }
 
 void MailComposeViewController::viewDidAppear(bool animated) {

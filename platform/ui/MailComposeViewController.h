@@ -55,6 +55,8 @@ class MailComposeViewController : public ViewController {
   // "mailto:a@b.c?subject=...&body=...", every part percent-encoded, line breaks as CR LF.
   std::string mailtoURL() const;
 
+  // A sheet with the draft's recipients and subject while the mail program takes it.
+  void loadView() override;
   void viewDidAppear(bool animated) override;
 
  private:

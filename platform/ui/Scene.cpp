@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/ViewKinds.h"
 
 namespace corvane::ui {
@@ -22,12 +23,48 @@ using foundation::ErrorKind;
 using foundation::makeError;
 
 // Properties in the order they are applied: insets before the picture they place, the text
-// after its font, hiding last.
-constexpr std::array<std::string_view, 23> kProperties = {
-    "background",       "cornerRadius", "border",   "clips",           "alpha",      "tag",
-    "interaction",      "contentMode",  "font",     "textColor",       "alignment",  "lines",
-    "fitWidth",         "text",         "textKey",  "imageScale",      "imageInset", "image",
-    "imageContentMode", "pages",        "dotColor", "currentDotColor", "hidden"};
+// after its font, a slider's range before its value, hiding last.
+constexpr std::array<std::string_view, 32> kProperties = {
+    // any view
+    "background",
+    "cornerRadius",
+    "border",
+    "clips",
+    "alpha",
+    "tag",
+    "interaction",
+    "contentMode",
+    // labels
+    "font",
+    "textColor",
+    "alignment",
+    "lines",
+    "fitWidth",
+    "text",
+    "textKey",
+    // buttons' pictures
+    "imageScale",
+    "imageInset",
+    "image",
+    "imageContentMode",
+    // buttons' titles
+    "titleFont",
+    "titleColor",
+    "disabledTitleColor",
+    "title",
+    "titleKey",
+    // sliders
+    "range",
+    "value",
+    "trackColors",
+    // page controls
+    "pages",
+    "dotColor",
+    "currentDotColor",
+    // controls, then any view
+    "enabled",
+    "hidden",
+};
 
 constexpr std::array<std::string_view, 10> kStructure = {
     "kind", "outlet", "frame", "iconFrame", "pad", "style", "bands", "actions", "views", "every"};
@@ -292,6 +329,12 @@ class Builder {
     return *typed;
   }
 
+  // The label a text property sets: a label's own, or a button's title label.
+  Label& textLabel(View& view, std::string_view key) const {
+    if (auto* button = dynamic_cast<Button*>(&view)) return *button->titleLabel();
+    return as<Label>(view, key, "labels and buttons");
+  }
+
   std::shared_ptr<const Image> image(const std::string& name) const {
     auto picture = Image::named(name);
     if (!picture) throw BuildError{"no image \"" + name + "\""};
@@ -317,12 +360,18 @@ class Builder {
       view.setUserInteractionEnabled(flag(value, key));
     } else if (key == "contentMode") {
       view.setContentMode(contentMode(value));
+    } else if (key == "enabled") {
+      as<Control>(view, key, "controls").setEnabled(flag(value, key));
     } else if (key == "hidden") {
       view.setHidden(flag(value, key));
     } else if (key == "font") {
-      as<Label>(view, key, "labels").setFont(font(value));
+      textLabel(view, key).setFont(font(value));
     } else if (key == "textColor") {
-      as<Label>(view, key, "labels").setTextColor(color(value));
+      if (auto* button = dynamic_cast<Button*>(&view)) {
+        button->setTitleColor(color(value), ControlState::normal);
+      } else {
+        as<Label>(view, key, "labels and buttons").setTextColor(color(value));
+      }
     } else if (key == "alignment") {
       auto alignment = lookup(kAlignments, text(value, key));
       if (!alignment) throw BuildError{"unknown alignment \"" + value.asText() + "\""};
@@ -338,6 +387,13 @@ class Builder {
     } else if (key == "textKey") {
       as<Label>(view, key, "labels")
           .setText(foundation::Bundle::main().localizedString(replaceNumber(text(value, key), n)));
+    } else if (key == "title") {
+      as<Button>(view, key, "buttons")
+          .setTitle(replaceNumber(text(value, key), n), ControlState::normal);
+    } else if (key == "titleKey") {
+      as<Button>(view, key, "buttons")
+          .setTitle(foundation::Bundle::main().localizedString(replaceNumber(text(value, key), n)),
+                    ControlState::normal);
     } else if (key == "imageScale") {
       auto& button = as<Button>(view, key, "buttons");
       const double grid = metrics_.iconGrid(number(value, key));
@@ -357,6 +413,24 @@ class Builder {
       }
     } else if (key == "imageContentMode") {
       as<Button>(view, key, "buttons").imageView()->setContentMode(contentMode(value));
+    } else if (key == "titleFont") {
+      as<Button>(view, key, "buttons").titleLabel()->setFont(font(value));
+    } else if (key == "titleColor") {
+      as<Button>(view, key, "buttons").setTitleColor(color(value), ControlState::normal);
+    } else if (key == "disabledTitleColor") {
+      as<Button>(view, key, "buttons").setTitleColor(color(value), ControlState::disabled);
+    } else if (key == "range") {
+      const auto range = numbers(value, 2, "range");
+      as<Slider>(view, key, "sliders").setRange(range[0], range[1]);
+    } else if (key == "value") {
+      as<Slider>(view, key, "sliders").setValue(number(value, key));
+    } else if (key == "trackColors") {
+      if (!value.isArray() || value.size() != 2) {
+        throw BuildError{"trackColors is not [filled colour, empty colour]"};
+      }
+      auto& slider = as<Slider>(view, key, "sliders");
+      slider.minimumTrackTintColor = color(value[0]);
+      slider.maximumTrackTintColor = color(value[1]);
     } else if (key == "pages") {
       as<PageControl>(view, key, "page controls")
           .setNumberOfPages(static_cast<int>(number(value, key)));

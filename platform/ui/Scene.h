@@ -55,13 +55,19 @@ struct SceneInstance {
 //
 //   any view    background (a colour name), cornerRadius, border ([width, colour name]),
 //               clips, alpha, tag, interaction, contentMode, hidden
+//   any control enabled
 //   Label       font ([family or "system", size]), textColor, alignment, lines,
 //               fitWidth (the smallest scale the text shrinks to), text, textKey (a key of
 //               the localisation tables)
 //   ImageView   image
 //   Button      image, imageScale (the picture at this many times its pixels on the phone,
 //               whole multiples elsewhere, centred), imageInset (a fraction of the width on
-//               each side), imageContentMode
+//               each side), imageContentMode, title, titleKey (a key of the localisation
+//               tables), titleFont ([family or "system", size]), titleColor,
+//               disabledTitleColor (the title's colour while the button is not enabled); font
+//               and textColor also set the title's
+//   Slider      range ([minimum, maximum]), value, trackColors ([filled colour, empty colour])
+//   any control enabled
 //   PageControl pages, dotColor, currentDotColor
 //
 // Properties come from the kind's defaults, then the style, then the view itself. Frames,

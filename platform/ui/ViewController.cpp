@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Window.h"
 
 namespace corvane::ui {
@@ -11,9 +13,25 @@ bool coversPresenter(const ViewController& presented) {
   return presented.modalPresentationStyle() == ModalPresentationStyle::fullScreen;
 }
 
+// Takes the views a presentation added out of the window.
+void removePresentedViews(ViewController& controller, std::shared_ptr<View>& backdrop) {
+  if (controller.isViewLoaded()) controller.view()->removeFromSuperview();
+  if (backdrop) backdrop->removeFromSuperview();
+  backdrop.reset();
+}
+
 }  // namespace
 
 ViewController::~ViewController() = default;
+
+void ViewController::setModalPresentationStyle(ModalPresentationStyle style) {
+  modalStyle_ = style;
+  if (style != ModalPresentationStyle::popover) {
+    popover_.reset();
+  } else if (!popover_) {
+    popover_ = std::make_shared<PopoverPresentationController>();
+  }
+}
 
 std::shared_ptr<View> ViewController::view() {
   if (!didLoad_) {
@@ -67,7 +85,20 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
 
   auto presentedView = controller->view();  // loads it (viewDidLoad) before any appearance call
   if (auto window = view()->window()) {
-    presentedView->setFrame(window->bounds());
+    if (auto popover = controller->popover_) {
+      // A tap beside the popover dismisses it, as on the phone.
+      auto backdrop = View::make(window->bounds());
+      std::weak_ptr<ViewController> weakPresenter = self;
+      backdrop->setTapAction([weakPresenter] {
+        if (auto presenter = weakPresenter.lock()) presenter->dismiss(true);
+      });
+      window->addSubview(backdrop);
+      controller->presentationBackdrop_ = std::move(backdrop);
+      presentedView->setFrame(popover->frameInWindow(
+          window->bounds(), PopoverPresentationController::contentSize(*controller)));
+    } else {
+      presentedView->setFrame(window->bounds());
+    }
     window->addSubview(presentedView);
     window->contentChanged();
   }
@@ -90,8 +121,12 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
   if (!presented_) {
-    if (auto presenter = presentingViewController())
+    // A screen inside a container that was presented dismisses the container.
+    if (auto presenter = presentingViewController()) {
       presenter->dismiss(animated, std::move(completion));
+    } else if (auto navigation = navigationController()) {
+      navigation->dismiss(animated, std::move(completion));
+    }
     return;
   }
   auto self = shared_from_this();
@@ -102,14 +137,14 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
 
   // Whatever the dismissed screen presented goes with it, without its own transitions.
   for (auto above = controller->presented_; above; above = above->presented_) {
-    if (above->isViewLoaded()) above->view()->removeFromSuperview();
+    removePresentedViews(*above, above->presentationBackdrop_);
     above->presenting_.reset();
   }
   controller->presented_ = nullptr;
 
   controller->beginDisappearance(animated);
   if (covers) beginAppearance(animated);
-  if (controller->isViewLoaded()) controller->view()->removeFromSuperview();
+  removePresentedViews(*controller, controller->presentationBackdrop_);
   if (auto window = view()->window()) window->contentChanged();
 
   std::weak_ptr<ViewController> weakSelf = self;

@@ -11,8 +11,16 @@ namespace corvane::ui {
 
 class ExtensionContext;
 class NavigationController;
+class PopoverPresentationController;
 
-enum class ModalPresentationStyle { automatic, pageSheet, fullScreen, overFullScreen, formSheet };
+enum class ModalPresentationStyle {
+  automatic,
+  pageSheet,
+  fullScreen,
+  overFullScreen,
+  formSheet,
+  popover
+};
 
 // Owns one screen's view tree and hears its life cycle, in the phone's order:
 // viewDidLoad once (on first use of `view()`), then viewWillAppear / viewDidAppear each time
@@ -26,6 +34,9 @@ enum class ModalPresentationStyle { automatic, pageSheet, fullScreen, overFullSc
 //   presenter.viewDidDisappear and the completion.
 // Dismissing runs the mirror image: presented.viewWillDisappear, presenter.viewWillAppear at
 // once; presenter.viewDidAppear, presented.viewDidDisappear and the completion next turn.
+// Other styles leave the presenter on screen: only the presented controller's calls run.
+// A presented view covers the window, except a popover's, which takes the frame its
+// popoverPresentationController gives it, over a clear backdrop whose tap dismisses it.
 // The transition itself takes no virtual time. Main thread only.
 class ViewController : public std::enable_shared_from_this<ViewController> {
  public:
@@ -58,12 +69,21 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // already presents something or `controller` is already presented.
   void present(std::shared_ptr<ViewController> controller, bool animated,
                std::function<void()> completion = {});
-  // Dismisses what this controller presents, or this controller when it presents nothing.
+  // Dismisses what this controller presents, or this controller when it presents nothing (a
+  // navigation controller's screen: the navigation controller).
   void dismiss(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
   ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
-  void setModalPresentationStyle(ModalPresentationStyle style) { modalStyle_ = style; }
+  void setModalPresentationStyle(ModalPresentationStyle style);
+  // Where the popover of this controller shows; nullptr unless the style is popover.
+  std::shared_ptr<PopoverPresentationController> popoverPresentationController() const {
+    return popover_;
+  }
+  // The size the controller's content would like when it is not full screen (a popover);
+  // zero when it states none.
+  Size preferredContentSize() const { return preferredContentSize_; }
+  void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
   // Whether the last present or dismiss of this controller was animated (tests).
   bool lastTransitionAnimated() const { return lastAnimated_; }
 
@@ -114,6 +134,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ExtensionContext> extensionContext_;
   std::optional<Size> preferredContentSize_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
+  std::shared_ptr<PopoverPresentationController> popover_;
+  Size preferredContentSize_;
+  // Behind a presented popover: catches taps outside it.
+  std::shared_ptr<View> presentationBackdrop_;
   std::string storyboardName_;
   std::string title_;
   bool hidesBottomBar_ = false;

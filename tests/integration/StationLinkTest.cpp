@@ -12,6 +12,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Font.h"
 #include "tests/Corvane/main/ScreenDriving.h"
 #include "tests/integration/StationProcess.h"
 #include "tests/support/TestEnvironment.h"
@@ -28,11 +29,13 @@ class StationLinkTest : public ::testing::Test {
     screen.reset();
     bluetooth::CentralManager::setBackendFactory({});
     foundation::UserDefaults::resetSharedInstancesForTesting();
+    ui::Font::resetRegistryForTesting();
   }
 
-  void open(station::testing::StationProcess& station) {
+  // On the real clock unless `virtualTime`.
+  void open(station::testing::StationProcess& station, bool virtualTime = false) {
     ASSERT_TRUE(station.ready()) << station.log();
-    foundation::MainLoop::main().useRealClock();
+    if (!virtualTime) foundation::MainLoop::main().useRealClock();
     bluetooth::CentralManager::setBackendFactory([address = station.busAddress()] {
       return std::make_shared<bluetooth::BlueZCentralBackend>(address);
     });
@@ -41,6 +44,8 @@ class StationLinkTest : public ::testing::Test {
     defaults->set("appVersion",
                   foundation::Bundle::main().infoString("CFBundleShortVersionString").value_or(""));
     defaults->set("temperature", std::string("temperature_c"));
+    // The scene names the app's pixel font, which the program registers as it starts.
+    ui::Font::registerFamily("Minecraft");
     screen = makeBluetoothScene();
     test::appear(*screen);
   }
@@ -90,6 +95,48 @@ TEST_F(StationLinkTest, findsConnectsShowsAReadingAndSetsTheClock) {
   EXPECT_TRUE(stationSaid(station, "clock, watch mode in °C")) << station.log();
   EXPECT_TRUE(stationSaid(station, "game pad on"));
   EXPECT_TRUE(stationSaid(station, "key A"));
+}
+
+// On the virtual clock the loop waits for the bus: running until idle finds the station,
+// connects, shows its reading and sends the clock, with no real-time waiting of its own; then
+// nothing is left in flight, and time moves freely.
+TEST_F(StationLinkTest, onVirtualTimeTheLoopWaitsForTheLink) {
+  station::testing::StationProcess station;
+  open(station, /*virtualTime=*/true);
+  env.runUntilIdle();
+  ASSERT_TRUE(screen->isConnected) << station.log();
+  EXPECT_TRUE(console.contains("isNotifying - FFE1"));
+  EXPECT_NE(temperature().find('.'), std::string::npos) << temperature();
+  EXPECT_EQ(foundation::MainLoop::main().outsideWorkCount(), 0u);
+  EXPECT_TRUE(station.waitForLine("clock, temperature mode in °C", kPatienceSeconds));
+  env.advance(60);
+  EXPECT_TRUE(screen->isConnected);
+}
+
+// A scan that finds nothing holds virtual time only for the back end's discovery wait.
+TEST(BlueZCentralScanTest, aScanThatFindsNothingLetsVirtualTimeMoveOn) {
+  testing::TestEnvironment env;
+  station::testing::StationProcess station;
+  ASSERT_TRUE(station.ready()) << station.log();
+  struct Delegate : bluetooth::CentralManagerDelegate {
+    void didUpdateState(bluetooth::CentralManager& central) override {
+      if (central.state() == bluetooth::ManagerState::poweredOn) {
+        central.scanForPeripherals(std::vector{bluetooth::UUID("FFF0")});
+      }
+    }
+    void didDiscover(bluetooth::CentralManager&, const std::shared_ptr<bluetooth::Peripheral>&,
+                     const bluetooth::AdvertisementData&, int) override {
+      ++found;
+    }
+    int found = 0;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  auto central = bluetooth::CentralManager::make(
+      delegate, std::make_shared<bluetooth::BlueZCentralBackend>(station.busAddress(), 0.2));
+  env.runUntilIdle();
+  EXPECT_EQ(central->state(), bluetooth::ManagerState::poweredOn);
+  EXPECT_EQ(delegate->found, 0);
+  EXPECT_EQ(foundation::MainLoop::main().outsideWorkCount(), 0u);
 }
 
 TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {

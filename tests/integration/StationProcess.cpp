@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ pid_t spawn(std::vector<std::string> arguments, int stdoutFd, bool quiet = false
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // A test that stops short (a failed check aborts it) must not leave the bus or the
+    // station behind, holding CTest's output open.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     ::dup2(stdoutFd, STDOUT_FILENO);
     if (quiet) {
       const int null = ::open("/dev/null", O_WRONLY);

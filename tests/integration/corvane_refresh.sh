@@ -10,17 +10,8 @@ rm -rf "$device" && mkdir -p "$device/System" || exit 1
 printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
   > "$device/System/location.json"
 
-"$service" --device-dir "$device" --port 0 > "$device/service.log" 2>&1 &
-service_pid=$!
-trap 'kill $service_pid 2>/dev/null; wait $service_pid 2>/dev/null' EXIT
-tries=0
-until grep -q "listening on" "$device/service.log" 2>/dev/null; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ] || ! kill -0 $service_pid 2>/dev/null; then
-    echo "corvane-service did not start:"; cat "$device/service.log"; exit 1
-  fi
-  sleep 0.1
-done
+. "$(dirname "$0")/start_service.sh"
+start_service "$service" "$device"
 
 output=$("$corvane" --headless --exit-after 10 --device-dir "$device" 2>&1)
 status=$?

@@ -18,6 +18,7 @@
 #include "platform/foundation/TimeZoneInfo.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/ImpactFeedbackGenerator.h"
+#include "platform/ui/Font.h"
 #include "tests/Corvane/main/ScreenDriving.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -37,6 +38,8 @@ class StationScreenTest : public ::testing::Test {
     audio::SoundPlayer::shared().setBackend(sound);
     audio::AudioSession::sharedInstance().resetForTesting();
     foundation::TimeZoneInfo::setCurrentForTesting("Asia/Shanghai");
+    // The scenes name the app's pixel font, which the program registers as it starts.
+    ui::Font::registerFamily("Minecraft");
   }
   ~StationScreenTest() override {
     close();
@@ -46,6 +49,7 @@ class StationScreenTest : public ::testing::Test {
     foundation::TimeZoneInfo::setCurrentForTesting(std::nullopt);
     foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
     foundation::UserDefaults::resetSharedInstancesForTesting();
+    ui::Font::resetRegistryForTesting();
   }
 
   // The screen goes off (its header timer with it) and is released.

@@ -15,6 +15,7 @@
 #include "Corvane/shell/AppScene.h"
 #include "MainScreenFixture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Window.h"
 
@@ -83,6 +84,16 @@ void record(std::ostream& out, const ui::View& view, int depth,
 TEST(AppScenes, everySceneFileBuildsOnThePhoneAndThePad) {
   testing::TestEnvironment env;
   registerAppViewKinds();
+  // The pixel fonts scenes may name, as the program registers them when it starts; the
+  // later tests see none.
+  struct PixelFonts {
+    PixelFonts() {
+      for (const char* family : {"Minecraft", "PixelPlay", "Zpix"}) {
+        ui::Font::registerFamily(family);
+      }
+    }
+    ~PixelFonts() { ui::Font::resetRegistryForTesting(); }
+  } fonts;
   auto theme = ui::SceneTheme::main();
   ASSERT_TRUE(theme.ok()) << theme.error().message;
   const auto dir = foundation::Bundle::main().resourceDirectory() / "scenes";

@@ -2,7 +2,8 @@
 # Smoke test of the program in a window: starts the local weather service, runs corvane in a
 # window on a virtual X display with --snapshot, clicks the refresh button (at 140,800 on the
 # main screen) and checks that the weather came once more for it, a picture of the main screen was
-# written and the program ended cleanly.
+# written and the program ended cleanly. Then the settings key opens the About screen and its
+# close key brings the main screen back (every screen's door: corvane_screens_walkthrough).
 #   window_smoke.sh CORVANE CORVANE_SERVICE
 set -euo pipefail
 corvane=$1
@@ -19,7 +20,7 @@ done
 grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
 
 xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
-  --tap 140,800@4 \
+  --tap 140,800@4 --tap 38,806@5 --tap 38,70@6 \
   >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
 
 count=$(grep -c "InitWeatherState success" "$work/app.out" || true)
@@ -32,4 +33,7 @@ shot="$work/shots/01-MainUIViewController.png"
 # height from the PNG header).
 size=$(od -An -tu1 -j16 -N8 "$shot" | tr -s ' ')
 [ "$size" = " 0 0 3 12 0 0 6 152" ] || { echo "unexpected snapshot size:$size"; exit 1; }
+for shot in 02-AboutUIViewController 03-MainUIViewController; do
+  [ -s "$work/shots/$shot.png" ] || { echo "no $shot picture"; ls -l "$work/shots"; exit 1; }
+done
 echo "window smoke test passed"

@@ -24,6 +24,14 @@ TEST(DesktopLauncher, readsTheWindowOptionsBesideTheProgramsOwn) {
   EXPECT_EQ(launcher.options().taps[0].point, (ui::Point{140, 800}));
   EXPECT_EQ(launcher.options().taps[0].afterSeconds, 4.5);
   EXPECT_TRUE(launcher.needsWindowHook(true));  // snapshots even without a window
+
+  // Scripted taps alone need the window too; a headless run with neither needs nothing.
+  DesktopLauncher tapsOnly;
+  foundation::OptionParser tapParser("corvane");
+  tapsOnly.declareOptions(tapParser);
+  ASSERT_TRUE(tapParser.parse({"--tap", "10,20@1"}).ok());
+  EXPECT_TRUE(tapsOnly.needsWindowHook(true));
+  EXPECT_FALSE(DesktopLauncher().needsWindowHook(true));
 }
 
 TEST(DesktopLauncher, refusesBadValues) {

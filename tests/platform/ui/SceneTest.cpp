@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SceneConnections.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/ViewKinds.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -132,6 +133,63 @@ TEST_F(SceneTest, buildsViewsInFileOrderWithPropertiesFromDefaultsStyleAndThemse
   EXPECT_FALSE(scene.actions[1].event.has_value());
 }
 
+// Buttons with a title in a font and colour of the theme, and sliders with their range, value
+// and enabled state, as a storyboard sets them.
+TEST_F(SceneTest, setsButtonTitlesAndSliderValues) {
+  foundation::Bundle::setPreferredLocalizationForTesting("zh-Hans");
+  const SceneInstance scene = build(R"({
+    "size": [100, 200],
+    "views": [
+      {"kind": "Button", "outlet": "play", "frame": [0, 0, 40, 20], "title": "Track 1",
+       "font": ["system", 14], "textColor": "edge"},
+      {"kind": "Button", "outlet": "theme", "frame": [0, 20, 40, 20], "titleKey": "Theme"},
+      {"kind": "Slider", "outlet": "volume", "frame": [0, 40, 80, 20], "range": [0, 100],
+       "value": 70, "enabled": false}
+    ]
+  })",
+                                    phone);
+  auto play = std::dynamic_pointer_cast<Button>(outlet(scene, "play"));
+  auto themeKey = std::dynamic_pointer_cast<Button>(outlet(scene, "theme"));
+  auto volume = std::dynamic_pointer_cast<Slider>(outlet(scene, "volume"));
+  ASSERT_TRUE(play && themeKey && volume);
+  EXPECT_EQ(play->title(ControlState::normal), "Track 1");
+  EXPECT_EQ(play->titleLabel()->font(), Font::system(14));
+  EXPECT_EQ(play->titleColor(ControlState::normal), Color::rgba8(255, 0, 0));
+  EXPECT_EQ(themeKey->title(ControlState::normal), "主题");
+  EXPECT_EQ(volume->maximumValue(), 100);
+  EXPECT_EQ(volume->value(), 70);
+  EXPECT_FALSE(volume->isEnabled());
+}
+
+// Keys that say what they do in words, and sliders with their range: the range comes before
+// the value it clamps, whatever the order in the file.
+TEST_F(SceneTest, givesButtonsTitlesAndSlidersTheirRange) {
+  const SceneInstance scene = build(R"({"size": [100, 200], "views": [
+    {"kind": "Button", "outlet": "key", "frame": [0, 0, 60, 20], "title": "Go",
+     "titleFont": ["system", 12], "titleColor": "ink", "disabledTitleColor": "paper",
+     "enabled": false},
+    {"kind": "Slider", "outlet": "cycles", "frame": [0, 40, 100, 20], "value": 20,
+     "range": [12, 1], "trackColors": ["edge", "paper"]}
+  ]})",
+                                    pad);
+  auto key = std::dynamic_pointer_cast<Button>(outlet(scene, "key"));
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->title(ControlState::normal), "Go");
+  EXPECT_EQ(key->titleLabel()->font(), Font::system(18));  // grown with the pad's height
+  EXPECT_FALSE(key->isEnabled());
+  EXPECT_EQ(key->titleLabel()->textColor(), Color::rgba8(255, 255, 255, 128));
+  key->setEnabled(true);
+  EXPECT_EQ(key->titleLabel()->textColor(), Color::rgba8(0x10, 0x20, 0x30));
+
+  auto cycles = std::dynamic_pointer_cast<Slider>(outlet(scene, "cycles"));
+  ASSERT_TRUE(cycles);
+  EXPECT_EQ(cycles->minimumValue(), 1);
+  EXPECT_EQ(cycles->maximumValue(), 12);
+  EXPECT_EQ(cycles->value(), 12);
+  EXPECT_EQ(cycles->minimumTrackTintColor, Color::rgba8(255, 0, 0));
+  EXPECT_EQ(cycles->maximumTrackTintColor, Color::rgba8(255, 255, 255, 128));
+}
+
 TEST_F(SceneTest, textKeysReadTheLocalisationInUse) {
   foundation::Bundle::setPreferredLocalizationForTesting("zh-Hans");
   auto title = std::dynamic_pointer_cast<Label>(outlet(build(kScene, phone), "title"));
@@ -196,7 +254,15 @@ TEST_F(SceneTest, namesTheFirstViewItCannotBuild) {
       {R"([{"frame": [0, 0, 1, 1], "background": "mauve"}])", "no colour \"mauve\""},
       {R"([{"frame": [0, 0, 1, 1], "style": "quiet"}])", "no style \"quiet\""},
       {R"([{"frame": [0, 0, 1, 1], "bands": "sea"}])", "no band \"sea\""},
-      {R"([{"frame": [0, 0, 1, 1], "font": ["system", 12]}])", "\"font\" is for labels"},
+      {R"([{"frame": [0, 0, 1, 1], "font": ["system", 12]}])",
+       "\"font\" is for labels and buttons"},
+      {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "range": [0, 1]}])",
+       "\"range\" is for sliders"},
+      {R"([{"kind": "Slider", "frame": [0, 0, 1, 1], "range": [0]}])",
+       "range is not a list of 2 numbers"},
+      {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "enabled": false}])",
+       "\"enabled\" is for controls"},
+      {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "title": "Go"}])", "\"title\" is for buttons"},
       {R"([{"kind": "Label", "frame": [0, 0, 1, 1], "font": ["Comic", 12]}])",
        "no font family \"Comic\""},
       {R"([{"kind": "ImageView", "frame": [0, 0, 1, 1], "image": "no-such-picture"}])",

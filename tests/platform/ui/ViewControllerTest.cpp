@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -166,6 +167,93 @@ TEST_F(ViewControllerTest, navigationPushAndPopMoveAppearanceBetweenTops) {
                       "detail.didDisappear"}));
   EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
   EXPECT_EQ(detail->navigationController(), nullptr);
+}
+
+// Popovers on a pad's window: beside their source where there is room, inside the window
+// always.
+TEST(PopoverPresentationController, placesThePopoverBesideItsSourceInsideTheWindow) {
+  const Rect window = Rect::make(0, 0, 1024, 1366);
+  auto root = View::make(window);
+  auto source = View::make(Rect::make(0, 0, 1024, 1366));
+  root->addSubview(source);
+  struct Case {
+    const char* name;
+    Rect sourceRect;
+    Size content;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"below the point, moved right to the margin",
+       Rect::make(100, 100, 0, 0),
+       {500, 600},
+       Rect::make(10, 112, 500, 600)},
+      {"centred under a key",
+       Rect::make(462, 40, 100, 40),
+       {300, 200},
+       Rect::make(362, 92, 300, 200)},
+      {"above when there is no room below",
+       Rect::make(900, 1300, 40, 40),
+       {500, 600},
+       Rect::make(514, 688, 500, 600)},
+      {"as low as the window allows when neither side has room",
+       Rect::make(500, 700, 0, 0),
+       {400, 1000},
+       Rect::make(300, 356, 400, 1000)},
+      {"shrunk to the window",
+       Rect::make(0, 0, 0, 0),
+       {2000, 3000},
+       Rect::make(10, 10, 1004, 1346)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopoverPresentationController popover;
+    popover.sourceView = source;
+    popover.sourceRect = c.sourceRect;
+    EXPECT_EQ(popover.frameInWindow(window, c.content), c.expected);
+  }
+  PopoverPresentationController unanchored;
+  EXPECT_EQ(unanchored.frameInWindow(window, {500, 600}), Rect::make(262, 383, 500, 600));
+}
+
+// A navigation controller shown as a popover: sized by its screen, over a backdrop that
+// dismisses it, with the presenter left on screen.
+TEST_F(ViewControllerTest, aPopoverTakesItsScreensSizeAndATapBesideItDismissesIt) {
+  auto window = Window::make(Window::sizeFor(DeviceIdiom::pad));
+  auto main = std::make_shared<RecordingController>("main", log);
+  window->setRootViewController(main);
+  window->makeKeyAndVisible();
+  env.runUntilIdle();
+  log.clear();
+
+  auto content = std::make_shared<RecordingController>("content", log);
+  content->setPreferredContentSize({500, 600});
+  auto nav = NavigationController::make(content);
+  EXPECT_EQ(nav->popoverPresentationController(), nullptr);
+  nav->setModalPresentationStyle(ModalPresentationStyle::popover);
+  auto popover = nav->popoverPresentationController();
+  ASSERT_TRUE(popover);
+  popover->sourceView = main->view();
+  popover->sourceRect = Rect::make(100, 100, 0, 0);
+  main->present(nav, true);
+  env.runUntilIdle();
+  window->layoutIfNeeded();
+  EXPECT_EQ(nav->view()->frame(), Rect::make(10, 112, 500, 600));
+  EXPECT_EQ(content->view()->frame(), Rect::make(0, 0, 500, 600));
+  EXPECT_EQ(log, (Log{"content.load", "content.willAppear", "content.didAppear"}));
+
+  window->tap({200, 300});  // on the popover: stays
+  EXPECT_EQ(main->presentedViewController(), nav);
+  window->tap({900, 1300});
+  env.runUntilIdle();
+  EXPECT_EQ(main->presentedViewController(), nullptr);
+  EXPECT_EQ(window->subviews().size(), 1u) << "the backdrop goes with the popover";
+  EXPECT_TRUE(main->isAppearing());
+
+  // Dismissing from the screen inside dismisses its navigation controller.
+  main->present(nav, false);
+  content->dismiss(false);
+  env.runUntilIdle();
+  EXPECT_EQ(main->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Corvane/screens/DetailUIViewController.h"
+#include "Corvane/screens/SunriseDataReceiver.h"
+#include "platform/json/Value.h"
+#include "platform/ui/Label.h"
+
+namespace corvane::app {
+
+// Sunrise, sunset, moonrise, moonset and moon phase of three days, from the daily forecast
+// array the main screen hands over before presenting it. The labels are filled once, when the
+// view loads: set 1 from the array's item 1 (tomorrow), set 2 from item 0 (today), set 3 from
+// item 2. Dates and times are the forecast place's own clock times: shown in the offset written
+// in the text, whatever the device's zone. The screen never asks the service for anything.
+// Main thread.
+class SunriseUIViewController : public DetailUIViewController, public SunriseDataReceiver {
+ public:
+  static constexpr std::string_view kStoryboardIdentifier = "SunriseUIViewController";
+  // What a label shows when its value is missing, empty or not a date-time.
+  static constexpr std::string_view kNoValue = "-";
+
+  // The texts of one forecast item, in label order: date, sunrise, sunset, moonrise, moonset,
+  // moon phase. The date reads "September 1, 2022" for the language code "en" and
+  // "2022-09-01" for every other; times read "05:29 AM" in every language. Date-times are read
+  // locale-free (Gregorian, POSIX) and written in their own offset (GMT when they carry none).
+  using LabelTexts = std::array<std::string, 6>;
+  static LabelTexts labelTexts(const json::Value& item, std::string_view languageCode);
+  // One date-time text written with `pattern` in its own offset; "-" when it is empty or not
+  // a date-time.
+  static std::string formatLocalDateTime(std::string_view text, std::string_view pattern);
+
+  std::weak_ptr<ui::Label> labelDate1, labelSunrise1, labelSunset1, labelMoonrise1, labelMoonset1,
+      labelMoonPhase1;
+  std::weak_ptr<ui::View> viewCorner1;
+  std::weak_ptr<ui::Label> labelDate2, labelSunrise2, labelSunset2, labelMoonrise2, labelMoonset2,
+      labelMoonPhase2;
+  std::weak_ptr<ui::View> viewCorner2;
+  std::weak_ptr<ui::Label> labelDate3, labelSunrise3, labelSunset3, labelMoonrise3, labelMoonset3,
+      labelMoonPhase3;
+  std::weak_ptr<ui::View> viewCorner3;
+
+  void setForecasts10days(std::optional<json::Value> forecasts) override {
+    forecasts10days_ = std::move(forecasts);
+  }
+  const std::optional<json::Value>& forecasts10days() const { return forecasts10days_; }
+
+  void viewDidLoad() override;
+
+  void setupUI();
+  void showSunData();
+
+ private:
+  using LabelSet = std::array<std::weak_ptr<ui::Label>, 6>;
+  std::array<LabelSet, 3> labelSets() const;
+  static void fillLabelSet(const LabelSet& labels, const json::Value& item,
+                           std::string_view languageCode);
+
+  std::optional<json::Value> forecasts10days_;
+};
+
+}  // namespace corvane::app
