@@ -83,7 +83,8 @@ void TodayWidgetService::handle(std::string_view method, const json::Value& argu
     context_->setWidgetActiveDisplayMode(*mode);
     provider->widgetActiveDisplayModeDidChange(*mode, maximum);
     // The size the screen asked for, else what the centre offered.
-    preferred_ = screen_->preferredContentSize().value_or(maximum);
+    const ui::Size asked = screen_->preferredContentSize();
+    preferred_ = asked.width > 0 && asked.height > 0 ? asked : maximum;
     Reply answer;
     answer.result =
         json::Value::object({{"width", preferred_->width}, {"height", preferred_->height}});

@@ -109,11 +109,6 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     extensionContext_ = std::move(context);
   }
 
-  // The size the screen asks its container for (an extension's host reads it); nullopt until
-  // the screen sets one.
-  std::optional<Size> preferredContentSize() const { return preferredContentSize_; }
-  void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
-
   // Whether the screen is on (between will-appear and will-disappear).
   bool isAppearing() const { return appearing_; }
 
@@ -132,7 +127,6 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::weak_ptr<ViewController> presenting_;
   std::weak_ptr<NavigationController> navigation_;
   std::shared_ptr<ExtensionContext> extensionContext_;
-  std::optional<Size> preferredContentSize_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
   std::shared_ptr<PopoverPresentationController> popover_;
   Size preferredContentSize_;

@@ -29,7 +29,7 @@ TEST_F(TodayPictureTest, drawsCompactAndExpanded) {
   for (const auto mode : {ui::WidgetDisplayMode::compact, ui::WidgetDisplayMode::expanded}) {
     context->setWidgetActiveDisplayMode(mode);
     screen->widgetActiveDisplayModeDidChange(mode, {360, 110});
-    const ui::Size size = *screen->preferredContentSize();
+    const ui::Size size = screen->preferredContentSize();
     // The centre shows the widget at the height it asked for, clipped.
     auto frame = ui::View::make(ui::Rect{{0, 0}, size});
     frame->setClipsToBounds(true);

@@ -130,7 +130,7 @@ TEST_F(TodayScreenTest, aScreenWithoutItsSceneLoadsAndHandlesAnswers) {
   // Rows without labels cache nothing; the panels' heights are missing from the size.
   EXPECT_EQ(stored("dayForecastTemp1"), std::nullopt);
   EXPECT_EQ(stored("temperatureNumber"), "3");
-  EXPECT_EQ(screen->preferredContentSize()->height, 2.0);
+  EXPECT_EQ(screen->preferredContentSize().height, 2.0);
 }
 
 // ---- Display modes, update, opening the app -------------------------------------------
