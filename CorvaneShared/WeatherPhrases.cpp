@@ -142,6 +142,10 @@ std::string_view weatherIconName(std::string_view phrase) {
   return matchPhrase(phrase, kIconPhrases, kIconKeywords, kBlank);
 }
 
+std::span<const PhraseRule> weatherIconPhrases() {
+  return kIconPhrases;
+}
+
 std::string_view weatherPhraseKey(std::string_view phrase) {
   return matchPhrase(phrase, kPhraseKeys, {}, phrase);
 }

@@ -31,6 +31,10 @@ std::string_view matchPhrase(std::string_view phrase, std::span<const PhraseRule
 // matches. Never empty.
 std::string_view weatherIconName(std::string_view phrase);
 
+// The exact rows of that icon table (59 phrases), for a deliverable that keeps the rows and
+// orders its keywords its own way.
+std::span<const PhraseRule> weatherIconPhrases();
+
 // The localisation key of a phrase: the service's run-together and abbreviated spellings
 // ("Chancerain", "Tstorms") map to their canonical key, every other phrase is its own key.
 std::string_view weatherPhraseKey(std::string_view phrase);

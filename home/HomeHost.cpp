@@ -3,11 +3,15 @@
 #include <png.h>
 
 #include <ctime>
+#include <utility>
 
 #include "home/AppLauncher.h"
+#include "home/PlacePickerViewController.h"
 #include "platform/extensions/ExtensionProcess.h"
+#include "platform/extensions/IntentsService.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/system/URLOpener.h"
 
 namespace corvane::home {
@@ -19,6 +23,13 @@ using widgets::WidgetFamily;
 
 constexpr const char* kHomePage = "home";
 constexpr const char* kLockPage = "lock";
+constexpr const char* kTodayPage = "today";
+constexpr std::string_view kIntentsExtensionPoint = "intents-service";
+constexpr std::string_view kTodayExtensionPoint = "today-widget";
+// The Today widget keeps fetching after it loads; its picture is asked for again this often
+// while the page is up.
+constexpr double kTodayRedrawSeconds = 2;
+constexpr std::string_view kIntentDefinition = "intents/DynamicConfiguration.json";
 
 // The families placed on the home screen on first start.
 const std::vector<WidgetFamily> kHomeFamilies = {
@@ -66,7 +77,7 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
 }  // namespace
 
 std::vector<std::string> hostPageNames() {
-  return {kHomePage, kLockPage};
+  return {kHomePage, kLockPage, kTodayPage};
 }
 
 std::shared_ptr<HomeHost> HomeHost::make(Options options) {
@@ -78,17 +89,40 @@ std::shared_ptr<HomeHost> HomeHost::make(Options options) {
     }});
     return host;
   }
-  host->homeScreen_ =
-      HomeScreenViewController::make({[weak](const PlacedWidget* widget) {
-                                        if (auto self = weak.lock()) self->openApp(widget);
-                                      },
-                                      [](const PlacedWidget& widget) {
-                                        // Editing a widget's configuration needs the intents
-                                        // extension, which comes later.
-                                        Console::print("corvane-home: widget " + widget.id + " (" +
-                                                       widget.kind + ") cannot be edited yet");
-                                      }});
+  host->homeScreen_ = HomeScreenViewController::make({[weak](const PlacedWidget* widget) {
+                                                        if (auto self = weak.lock())
+                                                          self->openApp(widget);
+                                                      },
+                                                      [weak](const PlacedWidget& widget) {
+                                                        if (auto self = weak.lock())
+                                                          self->editWidget(widget);
+                                                      }});
+  host->todayPage_ = TodayPageViewController::make(
+      {[weak] {
+         auto self = weak.lock();
+         if (!self) return;
+         self->showTodayMode(self->todayMode_ == ui::WidgetDisplayMode::compact
+                                 ? ui::WidgetDisplayMode::expanded
+                                 : ui::WidgetDisplayMode::compact);
+       },
+       [weak](ui::Point point) {
+         auto self = weak.lock();
+         if (self) self->tapToday(point);
+       }});
   return host;
+}
+
+void HomeHost::tapToday(ui::Point point) {
+  if (!todayClient_) return;
+  todayClient_->tap(point, [](foundation::Result<std::vector<std::string>> urls) {
+    if (!urls) return;
+    for (const auto& url : *urls) {
+      Console::print("corvane-home: the Today widget opens " + url);
+      if (!system::URLOpener::shared().open(url)) {
+        Console::print("corvane-home: the app cannot be opened");
+      }
+    }
+  });
 }
 
 HomeHost::~HomeHost() {
@@ -97,10 +131,12 @@ HomeHost::~HomeHost() {
 
 std::shared_ptr<ui::ViewController> HomeHost::pageController() const {
   if (lockScreen_) return lockScreen_;
+  if (options_.page == kTodayPage) return todayPage_;
   return homeScreen_;
 }
 
 void HomeHost::start() {
+  if (options_.page == kTodayPage) return startToday();
   store_ = PlacedWidgetStore::load();
   auto found = extensions::ExtensionBundleInfo::findAll(
       options_.extensionsDir, extensions::ExtensionBundleInfo::kWidgetExtensionPoint);
@@ -117,6 +153,7 @@ void HomeHost::start() {
                                                    {"--os-version", options_.osVersion.text()}});
   }
   client_ = std::make_shared<extensions::WidgetExtensionClient>(channel_);
+  startConfigurations();
   std::weak_ptr<HomeHost> weak = weak_from_this();
   WidgetScheduler::Options schedulerOptions;
   schedulerOptions.scale = options_.scale;
@@ -163,23 +200,35 @@ void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescri
           widget.displayName.empty() ? extension_->displayName : widget.displayName;
     }
   }
+  names_ = std::move(names);
+  showHomeWidgets();
+  if (onLockScreen()) {
+    std::weak_ptr<HomeHost> weak = weak_from_this();
+    activities_ = std::make_unique<LiveActivityWatcher>(
+        bundle->activities, [weak](const std::optional<system::LiveActivity>& activity) {
+          if (auto self = weak.lock()) self->activityChanged(activity);
+        });
+    activities_->poll();
+  }
+  if (auto pending = std::exchange(pendingEdit_, std::nullopt)) {
+    editWidget(pending->first, pending->second);
+  }
+}
+
+void HomeHost::showHomeWidgets() {
   // Widgets of extensions that are not installed stay placed but are not run.
+  const char* page = onLockScreen() ? kLockPage : kHomePage;
   std::vector<PlacedWidget> shown;
   for (const auto& widget : store_.widgets(page)) {
     if (widget.extension == extension_->identifier) shown.push_back(widget);
   }
-  scheduler_->setWidgets(shown);
-  if (!onLockScreen()) {
-    homeScreen_->setWidgets(shown, std::move(names));
-    return;
+  if (onLockScreen()) {
+    lockScreen_->setWidgets(shown);
+  } else if (homeScreen_) {
+    homeScreen_->setWidgets(shown, names_);
   }
-  lockScreen_->setWidgets(shown);
-  std::weak_ptr<HomeHost> weak = weak_from_this();
-  activities_ = std::make_unique<LiveActivityWatcher>(
-      bundle->activities, [weak](const std::optional<system::LiveActivity>& activity) {
-        if (auto self = weak.lock()) self->activityChanged(activity);
-      });
-  activities_->poll();
+  // A widget whose configuration changed asks for a new timeline here.
+  scheduler_->setWidgets(shown);
 }
 
 void HomeHost::activityChanged(const std::optional<system::LiveActivity>& activity) {
@@ -226,6 +275,114 @@ void HomeHost::activityDrawn(widgets::ActivityPresentation presentation,
   }
 }
 
+void HomeHost::startConfigurations() {
+  auto found =
+      extensions::ExtensionBundleInfo::findAll(options_.extensionsDir, kIntentsExtensionPoint);
+  if (found.empty()) return;  // widgets then cannot be edited
+  auto definition =
+      intents::ConfigurationDefinition::load(extension_->directory / kIntentDefinition);
+  if (!definition) {
+    Console::print("corvane-home: widgets cannot be edited: " + definition.error().message);
+    return;
+  }
+  if (options_.channelFactory) {
+    intentsChannel_ = options_.channelFactory(found.front());
+  } else {
+    intentsChannel_ = extensions::ExtensionProcess::make(
+        {extensions::RunnerLaunch::defaultRunner(), found.front(), {}});
+  }
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  intents::WidgetConfigurationService::Placement placement;
+  placement.configuration = [weak](std::string_view id) -> std::optional<std::string> {
+    auto self = weak.lock();
+    const PlacedWidget* widget = self ? self->store_.find(id) : nullptr;
+    if (!widget) return std::nullopt;
+    return widget->configuration;
+  };
+  placement.store = [weak](std::string_view id, std::string archive) -> foundation::Status {
+    auto self = weak.lock();
+    if (!self || !self->store_.setConfiguration(id, std::move(archive))) {
+      return foundation::makeError(foundation::ErrorKind::NotFound, "no such placed widget");
+    }
+    return self->store_.save();
+  };
+  placement.reloadTimeline = [weak](std::string_view) {
+    if (auto self = weak.lock()) self->showHomeWidgets();
+  };
+  configurations_ = std::make_unique<intents::WidgetConfigurationService>(
+      std::make_shared<extensions::RemoteOptionsProvider>(intentsChannel_),
+      std::move(definition).value(), std::move(placement));
+}
+
+void HomeHost::editWidget(const PlacedWidget& widget) {
+  if (!configurations_) {
+    Console::print("corvane-home: widget " + widget.id + " (" + widget.kind +
+                   ") cannot be edited: no intents extension");
+    return;
+  }
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  const std::string id = widget.id;
+  const std::string name = names_.count(widget.kind) ? names_.at(widget.kind) : widget.kind;
+  configurations_->options(id, [weak, id, name](auto options) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!options) {
+      Console::print("corvane-home: no places for widget " + id + ": " + options.error().message);
+      return;
+    }
+    std::vector<std::string> names;
+    for (const auto& option : *options) names.push_back(option.displayString());
+    Console::print("corvane-home: widget " + id + " offers the places: " + joined(names, " | "));
+    auto picker = PlacePickerViewController::make(name, std::move(options).value(),
+                                                  [weak, id](const intents::INObject* option) {
+                                                    if (auto host = weak.lock())
+                                                      host->placeChosen(id, option);
+                                                  });
+    self->homeScreen_->present(picker, false);
+    if (self->options_.snapshotDir) {
+      std::error_code ec;
+      std::filesystem::create_directories(*self->options_.snapshotDir, ec);
+      const auto file = *self->options_.snapshotDir / ("edit-widget-" + fileNamePart(id) + ".png");
+      if (auto written = render::renderToPng(*picker->view(), file, self->options_.scale);
+          !written) {
+        Console::print("corvane-home: " + written.error().message);
+      }
+    }
+  });
+}
+
+void HomeHost::editWidget(const std::string& id, const std::string& place) {
+  if (!store_.find(id)) {
+    // On a first start the widgets are placed once the extension has described them.
+    pendingEdit_ = {id, place};
+    return;
+  }
+  if (!configurations_) {
+    Console::print("corvane-home: widget " + id + " cannot be edited: no intents extension");
+    return;
+  }
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  configurations_->options(id, [weak, id, place](auto options) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (options) {
+      for (const auto& option : *options) {
+        if (option.displayString() == place) return self->placeChosen(id, &option);
+      }
+    }
+    Console::print("corvane-home: widget " + id + " offers no place named " + place);
+  });
+}
+
+void HomeHost::placeChosen(const std::string& id, const intents::INObject* option) {
+  if (homeScreen_->presentedViewController()) homeScreen_->dismiss(false);
+  if (!option || !configurations_) return;
+  Console::print("corvane-home: widget " + id + " now shows " + option->displayString());
+  if (auto stored = configurations_->choose(id, *option); !stored) {
+    Console::print("corvane-home: widget " + id + " keeps its place: " + stored.error().message);
+  }
+}
+
 void HomeHost::pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
                             WidgetScheduler::PictureKind kind) {
   if (onLockScreen()) {
@@ -256,12 +413,92 @@ void HomeHost::openApp(const PlacedWidget*) {
   }
 }
 
+void HomeHost::startToday() {
+  auto found =
+      extensions::ExtensionBundleInfo::findAll(options_.extensionsDir, kTodayExtensionPoint);
+  if (found.empty()) {
+    Console::print("corvane-home: no Today widget in " + options_.extensionsDir.string());
+    return;
+  }
+  if (options_.channelFactory) {
+    todayChannel_ = options_.channelFactory(found.front());
+  } else {
+    todayChannel_ = extensions::ExtensionProcess::make(
+        {extensions::RunnerLaunch::defaultRunner(), found.front(), {}});
+  }
+  todayClient_ = std::make_shared<extensions::TodayWidgetClient>(todayChannel_);
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  todayClient_->load([weak](foundation::Result<ui::WidgetDisplayMode> largest) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!largest) {
+      Console::print("corvane-home: the Today widget did not load: " + largest.error().message);
+      return;
+    }
+    self->todayPage_->setExpandable(*largest == ui::WidgetDisplayMode::expanded);
+    self->showTodayMode(ui::WidgetDisplayMode::compact);
+  });
+  todayRedraw_ = foundation::Timer::scheduled(kTodayRedrawSeconds, /*repeats=*/true,
+                                              [weak](foundation::Timer&) {
+                                                if (auto self = weak.lock()) self->drawToday();
+                                              });
+}
+
+void HomeHost::showTodayMode(ui::WidgetDisplayMode mode) {
+  if (!todayClient_) return;
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  const ui::Size maximum{TodayPageViewController::kWidgetWidth,
+                         mode == ui::WidgetDisplayMode::expanded
+                             ? TodayPageViewController::kMaximumHeight
+                             : TodayPageViewController::kCompactHeight};
+  todayClient_->displayMode(mode, maximum, [weak, mode](foundation::Result<ui::Size> size) {
+    auto self = weak.lock();
+    if (!self || !size) return;
+    self->todayMode_ = mode;
+    self->todayPage_->setDisplayMode(mode == ui::WidgetDisplayMode::expanded, size->height);
+    self->drawToday();
+  });
+}
+
+void HomeHost::drawToday() {
+  if (!todayClient_) return;
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  const std::string mode(extensions::displayModeName(todayMode_));
+  todayClient_->draw(options_.scale, [weak,
+                                      mode](foundation::Result<extensions::DrawnWidget> drawn) {
+    auto self = weak.lock();
+    if (!self || !drawn) return;
+    self->todayPage_->showPicture(*drawn);
+    const std::string line = joined(drawn->texts, " | ");
+    if (line != self->todayShown_) {
+      self->todayShown_ = line;
+      Console::print("corvane-home: the Today widget (" + mode + ") shows " + line);
+    }
+    if (!self->options_.snapshotDir) return;
+    std::error_code ec;
+    std::filesystem::create_directories(*self->options_.snapshotDir, ec);
+    const auto file = *self->options_.snapshotDir / ("today-" + mode + ".png");
+    if (auto written = render::renderToPng(*self->todayPage_->view(), file, self->options_.scale);
+        !written) {
+      Console::print("corvane-home: " + written.error().message);
+    }
+  });
+}
+
 void HomeHost::stop() {
   activities_.reset();
+  if (todayRedraw_) todayRedraw_->invalidate();
+  todayRedraw_.reset();
+  if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(todayChannel_)) {
+    process->stop();
+  }
   reloads_.reset();
   scheduler_.reset();
-  if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(channel_)) {
-    process->stop();
+  configurations_.reset();
+  for (const auto& channel : {channel_, intentsChannel_}) {
+    if (auto process = std::dynamic_pointer_cast<extensions::ExtensionProcess>(channel)) {
+      process->stop();
+    }
   }
 }
 

@@ -34,6 +34,8 @@ struct Options {
   std::optional<double> exitAfterSeconds;
   std::string page = "home";
   std::optional<std::string> osVersion;
+  std::optional<std::string> editWidget;
+  std::optional<std::string> place;
 };
 
 void complain(const std::string& message) {
@@ -69,9 +71,13 @@ int main(int argc, char** argv) {
       .option("--exit-after", foundation::OptionValue::seconds(options.exitAfterSeconds),
               "stop after SECONDS (real time: the widgets wait for other processes)")
       .option("--page", foundation::OptionValue::oneOf(options.page, pages, "NAME"),
-              "the page to show: home or lock")
+              "the page to show: home, lock, or today (the notification centre)")
       .option("--os-version", foundation::OptionValue::text(options.osVersion, "VERSION"),
-              "the system version the widgets see (default 17.0)");
+              "the system version the widgets see (default 17.0)")
+      .option("--edit-widget", foundation::OptionValue::text(options.editWidget, "ID"),
+              "edit the placed widget ID at start, as a long press does (with --place)")
+      .option("--place", foundation::OptionValue::text(options.place, "NAME"),
+              "the saved place --edit-widget chooses");
   desktop.declareOptions(parser);
   if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
 
@@ -112,6 +118,7 @@ int main(int argc, char** argv) {
   window->makeKeyAndVisible();
   if (desktop.needsWindowHook(options.headless)) desktop.attach(*window, options.headless);
   host->start();
+  if (options.editWidget && options.place) host->editWidget(*options.editWidget, *options.place);
 
   auto& loop = foundation::MainLoop::main();
   if (options.exitAfterSeconds) {

@@ -8,6 +8,7 @@
 
 #include "platform/extensions/ExtensionService.h"
 #include "platform/extensions/WidgetWire.h"
+#include "platform/render/Surface.h"
 #include "platform/widgets/WidgetBundle.h"
 
 namespace corvane::extensions {
@@ -50,6 +51,10 @@ class WidgetBundleService final : public ExtensionService,
   std::map<std::string, HeldTimeline> timelines_;  // by the host's widget id
   std::uint64_t nextHandle_ = 1;
 };
+
+// A drawn surface's pixels as the host takes them: straight (not premultiplied) RGBA bytes,
+// rows top to bottom.
+std::vector<std::uint8_t> straightRgba(const render::Surface& surface);
 
 // What a widget drawn for the host carries: the picture and the texts and images of `view`.
 Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,

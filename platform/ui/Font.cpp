@@ -57,6 +57,21 @@ std::vector<std::string> Font::registerFamiliesIn(const std::filesystem::path& d
   return added;
 }
 
+std::vector<std::string> Font::registerBundleFonts(const std::filesystem::path& bundleDir) {
+  std::vector<std::string> added;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(bundleDir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_directory(ec)) continue;
+    auto families = registerFamiliesIn(it->path());
+    added.insert(added.end(), families.begin(), families.end());
+  }
+  auto top = registerFamiliesIn(bundleDir);
+  added.insert(added.end(), top.begin(), top.end());
+  std::sort(added.begin(), added.end());
+  return added;
+}
+
 bool Font::isRegistered(std::string_view family) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);

@@ -29,6 +29,9 @@ class Font {
   // Registers every .ttf/.otf file under `dir`, the family being the file's stem.
   // Returns the families registered.
   static std::vector<std::string> registerFamiliesIn(const std::filesystem::path& dir);
+  // Registers every .ttf/.otf file of a bundle: under `bundleDir` and the bundles nested in
+  // it, at any depth. Returns the families registered, sorted.
+  static std::vector<std::string> registerBundleFonts(const std::filesystem::path& bundleDir);
   static bool isRegistered(std::string_view family);
   // The file registered for `family`, when one was given.
   static std::optional<std::filesystem::path> fileFor(std::string_view family);

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/ui/Window.h"
 
 namespace corvane::ui {
 namespace {
 
 bool animationsEnabled = true;
+std::function<void(double, double)> animationObserver;
+
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("ViewAnimations", [] {
+      animationsEnabled = true;
+      animationObserver = nullptr;
+    });
 
 }  // namespace
 
@@ -259,6 +267,7 @@ void View::notifyMovedToWindow() {
 
 void View::animate(double duration, double delay, AnimationOptions,
                    std::function<void()> animations, std::function<void(bool)> completion) {
+  if (animationObserver) animationObserver(duration, delay);
   if (animations) animations();
   if (!completion) return;
   auto finish = [completion = std::move(completion)] { completion(true); };
@@ -282,6 +291,10 @@ void View::animate(double duration, std::function<void()> animations,
 
 void View::setAnimationsEnabled(bool enabled) {
   animationsEnabled = enabled;
+}
+
+void View::setAnimationObserver(std::function<void(double duration, double delay)> observer) {
+  animationObserver = std::move(observer);
 }
 
 bool View::areAnimationsEnabled() {

@@ -180,6 +180,9 @@ class View : public std::enable_shared_from_this<View> {
   static void animate(double duration, std::function<void()> animations,
                       std::function<void(bool)> completion = {});
   static void setAnimationsEnabled(bool enabled);
+  // Tests: hears the duration and delay (seconds) of every animation, before its changes are
+  // made. Empty removes the observer.
+  static void setAnimationObserver(std::function<void(double duration, double delay)> observer);
   static bool areAnimationsEnabled();
   static void performWithoutAnimation(const std::function<void()>& actions);
 

@@ -10,6 +10,7 @@
 
 namespace corvane::ui {
 
+class ExtensionContext;
 class NavigationController;
 class PopoverPresentationController;
 
@@ -114,6 +115,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void removeFromParent();
   // Whether a search presented from this screen shows over this screen only.
   bool definesPresentationContext = false;
+  // The host of an extension's screen (absent for the app's own screens). The host sets it
+  // before the view loads.
+  std::shared_ptr<ExtensionContext> extensionContext() const { return extensionContext_; }
+  void setExtensionContext(std::shared_ptr<ExtensionContext> context) {
+    extensionContext_ = std::move(context);
+  }
 
   // Whether the screen is on (between will-appear and will-disappear).
   bool isAppearing() const { return appearing_; }
@@ -142,6 +149,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::weak_ptr<NavigationController> navigation_;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;
+  std::shared_ptr<ExtensionContext> extensionContext_;
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::automatic;
   std::shared_ptr<PopoverPresentationController> popover_;
   Size preferredContentSize_;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "home/AppLauncher.h"
+#include "home/PlacePickerViewController.h"
+#include "platform/extensions/IntentsService.h"
 #include "platform/extensions/LocalChannel.h"
 #include "platform/foundation/Console.h"
 #include "platform/render/ViewRenderer.h"
@@ -44,7 +47,9 @@ class HomeHostTest : public ::testing::Test {
     HomeHost::Options options;
     options.extensionsDir = environment.deviceDir() / "Extensions";
     options.snapshotDir = environment.deviceDir() / "shots";
-    options.channelFactory = [this](const extensions::ExtensionBundleInfo&) {
+    options.channelFactory = [this](const extensions::ExtensionBundleInfo& bundle)
+        -> std::shared_ptr<extensions::ExtensionChannel> {
+      if (bundle.point == "intents-service") return intentsFactory();
       auto registry = std::make_shared<extensions::ExtensionRegistry>();
       registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
       channel = std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
@@ -68,6 +73,7 @@ class HomeHostTest : public ::testing::Test {
   std::shared_ptr<extensions::LocalChannel> channel;
   std::shared_ptr<HomeHost> host;
   std::shared_ptr<ui::Window> window;
+  std::function<std::shared_ptr<extensions::ExtensionChannel>()> intentsFactory;
 };
 
 TEST_F(HomeHostTest, firstStartPlacesEachHomeWidgetInEachFamilyAndShowsTheirEntries) {
@@ -113,7 +119,69 @@ TEST_F(HomeHostTest, aTapOpensTheAppAndALongPressAsksToEdit) {
   window->touchUp(centerOf("1"));
   environment.runUntilIdle();
   EXPECT_EQ(opened.size(), 1u) << "a long press is no tap";
-  EXPECT_TRUE(console.contains("widget 1 (TestClockWidget) cannot be edited yet"));
+  EXPECT_TRUE(
+      console.contains("widget 1 (TestClockWidget) cannot be edited: no intents extension"));
+}
+
+// The intents extension's answer, in this process.
+class FixedPlaces final : public intents::ConfigurationOptionsProvider {
+ public:
+  void provideOptions(std::string_view archive, std::string_view parameter,
+                      OptionsCompletion completion) override {
+    archives.emplace_back(archive);
+    EXPECT_EQ(parameter, "place");
+    completion(std::vector<intents::INObject>{{"Oslo", "Oslo"}, {"Kyoto", "Kyoto"}});
+  }
+  std::vector<std::string> archives;
+};
+
+TEST_F(HomeHostTest, aLongPressOffersThePlacesAndTheChoiceRedrawsTheWidget) {
+  // An intents extension beside the widget extension.
+  const fs::path intentsDir = environment.deviceDir() / "Extensions" / "Intents";
+  fs::create_directories(intentsDir);
+  std::ofstream(intentsDir / "Info.json")
+      << R"({"CFBundleIdentifier": "com.corvane.tests.Intents", "CFBundleExecutable": "Intents",
+            "NSExtension": {"NSExtensionPointIdentifier": "intents-service"}})";
+  std::ofstream(intentsDir / "Intents.so") << "";
+  auto places = std::make_shared<FixedPlaces>();
+  intentsFactory = [places] {
+    auto registry = std::make_shared<extensions::ExtensionRegistry>();
+    registry->offer(std::make_shared<extensions::IntentsService>(places));
+    return std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests.Intents");
+  };
+  startHost();
+  ASSERT_EQ(host->scheduler()->status("1").timelineRequests, 1);
+
+  window->touchDown(centerOf("1"));
+  environment.advance(WidgetView::kLongPressSeconds);
+  window->touchUp(centerOf("1"));
+  environment.runUntilIdle();
+  auto picker = std::dynamic_pointer_cast<PlacePickerViewController>(
+      host->homeScreen()->presentedViewController());
+  ASSERT_TRUE(picker);
+  ASSERT_EQ(picker->options().size(), 2u);
+  EXPECT_TRUE(fs::exists(environment.deviceDir() / "shots" / "edit-widget-1.png"));
+  fs::create_directories(CORVANE_TEST_OUTPUT_DIR);
+  ASSERT_TRUE(
+      render::renderToPng(*window, fs::path(CORVANE_TEST_OUTPUT_DIR) / "edit-widget.png", 1).ok());
+
+  picker->optionButton(1)->sendActions(ui::ControlEvent::touchUpInside);
+  environment.runUntilIdle();
+  EXPECT_FALSE(host->homeScreen()->presentedViewController());
+  const PlacedWidget* edited = host->store().find("1");
+  ASSERT_TRUE(edited);
+  EXPECT_NE(edited->configuration.find(R"("identifier":"Kyoto")"), std::string::npos);
+  EXPECT_EQ(PlacedWidgetStore::load().find("1")->configuration, edited->configuration);
+  EXPECT_EQ(host->scheduler()->status("1").timelineRequests, 2);
+  EXPECT_EQ(host->scheduler()->status("2").timelineRequests, 1);
+
+  // The next edit starts from the stored configuration.
+  window->touchDown(centerOf("1"));
+  environment.advance(WidgetView::kLongPressSeconds);
+  window->touchUp(centerOf("1"));
+  environment.runUntilIdle();
+  ASSERT_EQ(places->archives.size(), 2u);
+  EXPECT_EQ(places->archives[1], edited->configuration);
 }
 
 TEST_F(HomeHostTest, followsTheAppsReloadRequestsAndKeepsThePlacementOnTheNextStart) {

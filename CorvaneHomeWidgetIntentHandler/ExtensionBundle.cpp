@@ -1,0 +1,14 @@
+#include "CorvaneHomeWidgetIntentHandler/ExtensionBundle.h"
+
+#include <string>
+
+#include "platform/foundation/Bundle.h"
+
+namespace corvane::intents {
+
+void useExtensionBundle() {
+  foundation::Bundle::setMainIdentifier(std::string(kExtensionBundleIdentifier));
+  foundation::Bundle::setMainBundleDirectory(std::string(kExtensionBundleDirectory));
+}
+
+}  // namespace corvane::intents

@@ -1,0 +1,11 @@
+#include "CorvaneHomeWidgetIntentHandler/PublicFunction.h"
+
+#include "CorvaneShared/AppGroupReader.h"
+
+namespace corvane::intents {
+
+json::Value PublicFunction::loadAppGroupJSON(std::string_view key) {
+  return shared::AppGroupReader::loadJSON(key);
+}
+
+}  // namespace corvane::intents
