@@ -139,6 +139,12 @@ def main():
     write("weather_reader", "small", small)
     write("weather_reader", "empty-object", "{}")
 
+    write("widget_weather_reader", "small", small)
+    with open(os.path.join(ROOT, "CorvaneHomeWidgetExtension", "timeline",
+                           "WeatherSampleData.json"), encoding="utf-8") as sample:
+        write("widget_weather_reader", "sample", compact(json.load(sample)))
+    write("widget_weather_reader", "null", "null")
+
     write("air_quality_reader", "first", compact(first_air(57)))
     write("air_quality_reader", "first-mock", compact(first_air(57, "mock")))
     write("air_quality_reader", "second", compact(second_air(100)))
@@ -182,7 +188,7 @@ def main():
     write("service_request", "pipelined", token + get("getipaddress.aspx", "") + token)
     write("service_request", "chunked",
           token[:-2] + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
-    body = gzip.compress(b"x" * 2000)
+    body = gzip.compress(b"x" * 2000, mtime=0)
     write("service_request", "gzip-body",
           token[:-2].encode() + b"Content-Encoding: gzip\r\nContent-Length: "
           + str(len(body)).encode() + b"\r\n\r\n" + body)
