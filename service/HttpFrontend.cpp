@@ -4,10 +4,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "platform/foundation/Console.h"
@@ -117,15 +119,55 @@ class ConnectionStream : public httplib::Stream {
   TlsConnection& connection_;
 };
 
+// Reads from bytes held in memory and keeps what is written.
+class MemoryStream : public httplib::Stream {
+ public:
+  explicit MemoryStream(std::string_view input) : input_(input) {}
+  bool is_readable() const override { return !input_.empty(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t count = std::min(size, input_.size());
+    std::memcpy(ptr, input_.data(), count);
+    input_.remove_prefix(count);
+    return static_cast<ssize_t>(count);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    output_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+
+  bool exhausted() const { return input_.empty(); }
+  std::string& output() { return output_; }
+
+ private:
+  std::string_view input_;
+  std::string output_;
+};
+
 }  // namespace
 
 // httplib's parser, routing and answer writing, fed from our own connections.
 class HttpFrontend::Router : public httplib::Server {
  public:
   Router(WeatherService& service, const ServerLimits& limits);
-  // One request from `stream`: false when the connection must not carry another one.
-  bool serve(httplib::Stream& stream, bool last, bool& closed) {
-    return process_request(stream, last, closed, nullptr);
+  // One request from `stream`, deciding into `exchange`: false when the connection must not
+  // carry another one.
+  bool serve(httplib::Stream& stream, bool last, Exchange& exchange) {
+    exchange = {};
+    currentExchange = &exchange;
+    bool closedByPeer = false;
+    const bool carriesOn = process_request(stream, last, closedByPeer, nullptr);
+    currentExchange = nullptr;
+    return carriesOn && !closedByPeer && !exchange.closeAfter;
   }
 
  private:
@@ -304,15 +346,19 @@ void HttpFrontend::serveConnection(int fd, int stopFd) {
       break;
     }
     connection.beginRequest(deadline, limits_.maxRequestBytes);
-    exchange = {};
-    currentExchange = &exchange;
-    bool closedByPeer = false;
-    const bool last = served + 1 == limits_.keepAliveMaxRequests;
-    const bool carriesOn = router_->serve(stream, last, closedByPeer);
-    currentExchange = nullptr;
-    if (!carriesOn || closedByPeer || exchange.closeAfter) break;
+    if (!router_->serve(stream, served + 1 == limits_.keepAliveMaxRequests, exchange)) break;
   }
   connection.finish(exchange.refusedBody);
+}
+
+std::string HttpFrontend::serveBytes(std::string_view bytes) {
+  MemoryStream stream(bytes);
+  Exchange exchange;
+  for (std::size_t served = 0; served < limits_.keepAliveMaxRequests && !stream.exhausted();
+       ++served) {
+    if (!router_->serve(stream, served + 1 == limits_.keepAliveMaxRequests, exchange)) break;
+  }
+  return std::move(stream.output());
 }
 
 Result<int> HttpFrontend::bind(const std::string& host, int port) {

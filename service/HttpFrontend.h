@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Result.h"
 #include "service/SocketServer.h"
@@ -58,6 +59,10 @@ class HttpFrontend {
   // Thread-safe and async-signal-safe; run() returns once the requests in progress are
   // answered.
   void stop();
+
+  // Serves the requests in `bytes` as one connection would, without sockets or TLS, and
+  // returns every byte written back: the request handling alone, for fuzzing. Any thread.
+  std::string serveBytes(std::string_view bytes);
 
  private:
   class Router;

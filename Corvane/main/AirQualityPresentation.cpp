@@ -44,7 +44,8 @@ FirstSourceOutcome firstSourceOutcome(const AirQualityReading& reading) {
 }
 
 std::int64_t loweredSecondSourceIndex(std::int64_t aqi, int draw) {
-  return aqi - draw > 0 ? aqi - draw : aqi;
+  // Compared before subtracting: an index near the lowest int64 must not wrap.
+  return aqi > draw ? aqi - draw : aqi;
 }
 
 std::string airQualityTitle(std::int64_t index) {

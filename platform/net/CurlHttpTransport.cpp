@@ -74,15 +74,15 @@ std::string noProxyList() {
   return list;
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+Error tooLargeError() {
+  return makeError(ErrorKind::Network, "HTTP request failed: the answer is too large");
 }
 
 struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string body;
+  bool tooLarge = false;
   HttpTransport::Completion done;
 
   ~Transfer() {
@@ -90,6 +90,29 @@ struct Transfer {
     if (headers) curl_slist_free_all(headers);
   }
 };
+
+// Decoded bytes arrive here: past the limit the transfer stops with a write error.
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (bytes > kMaximumAnswerBytes - transfer->body.size()) {
+    transfer->tooLarge = true;
+    return 0;
+  }
+  transfer->body.append(data, bytes);
+  return bytes;
+}
+
+// Counts the bytes as they come over the wire, before decoding; the body's own limit does not
+// see a compressed answer that grows slowly.
+int watchReceived(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (received > static_cast<curl_off_t>(kMaximumAnswerBytes)) {
+    transfer->tooLarge = true;
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -153,7 +176,11 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
   }
   if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumAnswerBytes));
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, watchReceived);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
     transfer->done(makeError(ErrorKind::Network, "HTTP request failed: could not start"));
     return;
@@ -167,6 +194,10 @@ void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
   std::unique_ptr<Transfer> transfer = std::move(it->second);
   active.erase(it);
   curl_multi_remove_handle(multi, easy);
+  if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    transfer->done(tooLargeError());
+    return;
+  }
   if (code != CURLE_OK) {
     transfer->done(errorFor(code));
     return;

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/net/HttpTransport.h"
 
 namespace corvane::net {
 
+// The largest answer kept: far above the largest document any service sends, far below what
+// would strain the app.
+inline constexpr std::size_t kMaximumAnswerBytes = 8 * 1024 * 1024;
+
 // The real transport: libcurl on one worker thread that drives every transfer of this
 // transport through one multi handle. HTTP and HTTPS only, TLS peer and host verification
 // always on (with the request's CA file when it names one), redirects followed (at most 5),
-// no signals. Destroying it stops the worker and completes unfinished transfers with
-// ErrorKind::Cancelled. Each transfer is outside work of the main loop (foundation::OutsideWork)
-// until its completion has run. Thread-safe.
+// no signals. An answer larger than kMaximumAnswerBytes, as sent or once decoded (answers are
+// asked for compressed), fails with ErrorKind::Network before more of it is kept. Destroying it
+// stops the worker and completes unfinished transfers with ErrorKind::Cancelled. Each transfer is
+// outside work of the main loop (foundation::OutsideWork) until its completion has run.
+// Thread-safe.
 class CurlHttpTransport final : public HttpTransport {
  public:
   CurlHttpTransport();

@@ -258,8 +258,8 @@ void TableView::applyUpdates() {
   // by new rows; deleted and reloaded rows give their cells back to the pool.
   std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
   for (auto& [ip, cell] : visible_) {
-    const auto has = [&ip](const std::vector<IndexPath>& v) {
-      return std::find(v.begin(), v.end(), ip) != v.end();
+    const auto has = [&path = ip](const std::vector<IndexPath>& v) {
+      return std::find(v.begin(), v.end(), path) != v.end();
     };
     if (has(pendingDeletes_) && fade) {
       fadeOut(cell);

@@ -178,6 +178,18 @@ TEST_F(HttpFrontendTest, framingThatLeavesTheBodysEndUnknownIsRefused) {
   }
 }
 
+TEST_F(HttpFrontendTest, bytesServedFromMemoryAreAnsweredAsOnAConnection) {
+  start();
+  // Two requests in one go, then one whose body is too large: three answers, then the end.
+  const std::string out =
+      frontend_->serveBytes(post("") + post("") + post("Content-Length: 70000\r\n") + post(""));
+  std::vector<std::string> statuses;
+  for (std::size_t at = out.find("HTTP/1.1 "); at != std::string::npos;
+       at = out.find("HTTP/1.1 ", at + 1))
+    statuses.push_back(out.substr(at + 9, 3));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"200", "200", "413"})) << out;
+}
+
 TEST_F(HttpFrontendTest, eightSlowClientsLeaveRoomForANinth) {
   start();
   std::vector<std::unique_ptr<RawTlsClient>> slow;

@@ -357,6 +357,29 @@ TEST_F(MainScreenRefreshTest, aDecryptedTextThatIsNoDocumentEndsTheRefresh) {
   EXPECT_TRUE(spinning());
 }
 
+TEST_F(MainScreenRefreshTest, anAnswerRefusedAsTooLargeKeepsWhatWasShownAndStored) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  answerWeather(test::weatherDocument());
+  answerAirQuality(test::firstAirQualityDocument(57));
+  const auto rows = DatabaseUtility().allCities();
+
+  // The error the real transport gives for an answer past its size limit.
+  const auto tooLarge = foundation::makeError(foundation::ErrorKind::Network,
+                                              "HTTP request failed: the answer is too large");
+  screen->requestWeather();
+  transport->fail(lastRequest("getweather.aspx"), tooLarge);
+  screen->requestAirQuality(31.23, 121.47);
+  transport->fail(lastRequest("getairquality.aspx"), tooLarge);
+  env.runUntilIdle();
+
+  EXPECT_EQ(text(screen->labelTemperature), "24");
+  EXPECT_EQ(text(screen->labelAQI), "AQI 57");
+  EXPECT_EQ(appGroup("temperatureNumber"), "24");
+  EXPECT_EQ(DatabaseUtility().allCities(), rows);
+}
+
 TEST_F(MainScreenRefreshTest, theUnitSwitchAsksOnlyForTheWeatherAgain) {
   build();
   appearAt(31.23, 121.47);
@@ -424,6 +447,30 @@ TEST_F(MainScreenRefreshTest, airQualityTurnsToTheSecondSourceInOrder) {
                   foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
   env.runUntilIdle();
   EXPECT_EQ(text(screen->labelAQI), "AQI 96");
+}
+
+TEST_F(MainScreenRefreshTest, aHostileSecondSourceIndexShowsWithoutOverflow) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  answerWeather(test::weatherDocument());
+  draw = 5;
+  const struct {
+    const char* aqi;
+    const char* shown;
+  } cases[] = {{"-9223372036854775808", "AQI -9223372036854775808"},
+               {"-1e300", "AQI -9223372036854775808"},
+               {"1e300", "AQI 9223372036854775802"},
+               {"\"12\"", "AQI 7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.aqi);
+    screen->requestAirQuality(31.23, 121.47);
+    answerAirQuality(test::firstAirQualityDocument(57, "mock"));
+    transport->respond(lastRequest("getairquality2.aspx"), 200,
+                       test::encrypted(std::string(R"({"data":{"aqi":)") + c.aqi + "}}"));
+    env.runUntilIdle();
+    EXPECT_EQ(text(screen->labelAQI), c.shown);
+  }
 }
 
 TEST_F(MainScreenRefreshTest, theInfoButtonAsksNothingBeforeThePointIsKnown) {

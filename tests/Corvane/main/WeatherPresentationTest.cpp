@@ -237,6 +237,12 @@ TEST(AirQualityPresentation, secondSourceLoweringAndText) {
   EXPECT_EQ(loweredSecondSourceIndex(3, 3), 3);
   EXPECT_EQ(loweredSecondSourceIndex(3, 5), 3);
   EXPECT_EQ(loweredSecondSourceIndex(0, 1), 0);
+  // Hostile indices at the ends of the range stay as they are or lower without wrapping.
+  constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+  constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(loweredSecondSourceIndex(lowest, 5), lowest);
+  EXPECT_EQ(loweredSecondSourceIndex(-1, 5), -1);
+  EXPECT_EQ(loweredSecondSourceIndex(highest, 5), highest - 5);
 
   auto reading = readSecondAirQuality(test::secondAirQualityDocument(100));
   EXPECT_EQ(pollutantText(reading),

@@ -1,7 +1,9 @@
 #include "platform/net/CurlHttpTransport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +24,30 @@ using foundation::Result;
 using testing::LoopbackServer;
 
 constexpr const char* kSecretQuery = "/app/corvane/v2/getweather.aspx?id=6499000001&secret=S3CR3T";
+
+// `size` bytes of one letter, gzip-compressed (about a thousandth of the size).
+std::string gzipOfRepeatedLetter(std::size_t size) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    return {};
+  const std::string chunk(1 << 20, 'a');
+  std::string out;
+  char buffer[1 << 16];
+  for (std::size_t fed = 0; fed < size; fed += chunk.size()) {
+    const bool last = fed + chunk.size() >= size;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream.avail_in = static_cast<uInt>(std::min(chunk.size(), size - fed));
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  return out;
+}
 
 // Real sockets take real time: these tests run the main loop on the real clock and wait for
 // the completion itself, with a generous upper bound instead of a fixed sleep.
@@ -122,6 +148,36 @@ TEST_F(CurlHttpTransportTest, verifiesTheServerCertificate) {
   ASSERT_TRUE(trusted.ok()) << trusted.error().message;
   EXPECT_EQ(*trusted, "secure");
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(CurlHttpTransportTest, anAnswerTooLargeAsSentOrDecodedFailsLikeAnyOther) {
+  const std::string huge(50 * 1024 * 1024, 'x');
+  const std::string bomb = gzipOfRepeatedLetter(64 * 1024 * 1024);
+  ASSERT_FALSE(bomb.empty());
+  ASSERT_LT(bomb.size(), 1024u * 1024u);
+  struct Case {
+    const char* name;
+    LoopbackServer::Reply reply;
+  } cases[] = {
+      {"50 MB with its length", {200, huge, {}}},
+      {"50 MB ended by the connection", {200, huge, {}, false, /*unsized=*/true}},
+      {"gzip bomb", {200, bomb, {"Content-Encoding: gzip"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.reply);
+    auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(20));
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error().kind, ErrorKind::Network);
+    EXPECT_EQ(answer.error().message, "HTTP request failed: the answer is too large");
+    expectNoUrlIn(answer.error());
+  }
+
+  // A compressed answer within the limit is decoded as before.
+  LoopbackServer fine({200, gzipOfRepeatedLetter(1024 * 1024), {"Content-Encoding: gzip"}});
+  auto answer = fetchText(client_, HttpRequest::get(fine.url(kSecretQuery)).withTimeout(20));
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  EXPECT_EQ(*answer, std::string(1024 * 1024, 'a'));
 }
 
 TEST_F(CurlHttpTransportTest, destroyingTheClientMidTransferIsSafe) {

@@ -146,7 +146,7 @@ void LoopbackServer::handle(int fd) {
   auto sendAll = [&](const std::string& data) {
     if (ssl) {
       SSL_write(ssl, data.data(), static_cast<int>(data.size()));
-    } else if (::write(fd, data.data(), data.size()) < 0) {
+    } else if (::send(fd, data.data(), data.size(), MSG_NOSIGNAL) < 0) {  // the client may go
       return;
     }
   };
@@ -179,7 +179,8 @@ void LoopbackServer::handle(int fd) {
     return;
   }
   std::string response = "HTTP/1.1 " + std::to_string(reply_.status) + " Scripted\r\n";
-  response += "Content-Length: " + std::to_string(reply_.body.size()) + "\r\nConnection: close\r\n";
+  if (!reply_.unsized) response += "Content-Length: " + std::to_string(reply_.body.size()) + "\r\n";
+  response += "Connection: close\r\n";
   for (const auto& line : reply_.headerLines) response += line + "\r\n";
   response += "\r\n" + reply_.body;
   sendAll(response);

@@ -38,6 +38,7 @@ class LoopbackServer {
     std::string body;
     std::vector<std::string> headerLines;  // "Name: value"
     bool silent = false;
+    bool unsized = false;  // no Content-Length: the body ends with the connection
   };
 
   explicit LoopbackServer(Reply reply, SSL_CTX* tls = nullptr);

@@ -1,0 +1,28 @@
+// A decrypted weather answer, read as the main screen reads it, in both unit systems.
+#include "Corvane/main/WeatherPresentation.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  corvane::fuzz::silenceConsole();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace corvane::app;
+  const auto document = parseWeatherDocument(corvane::fuzz::text(data, size));
+  if (!document) return 0;
+  PresentationTexts texts;
+  for (std::size_t i = 0; i < texts.beaufortNames.size(); ++i)
+    texts.beaufortNames[i] = "force " + std::to_string(i);
+  texts.pressureCaption = "Pressure";
+  const RefreshPlace place{31.23, 121.47, "Shanghai", "China"};
+  for (UnitSystem unit : {UnitSystem::metric, UnitSystem::imperial}) {
+    for (const char* language : {"en", "zhcn"}) {
+      const WeatherPresentation shown = presentWeather(*document, unit, language, texts);
+      (void)snapshotFor(shown, place);
+      (void)cityValuesFor(shown, place, true, true);
+      (void)contentStateFor(shown, place);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/.
+
+Small, valid (or nearly valid) inputs of each surface, so that a run starts from the forms the
+code expects. The decryption seeds are encrypted with the public half of the key in
+ResponseDecryptionFuzz.cpp (the openssl command line does the RSA work).
+"""
+import base64
+import gzip
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode()
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
+
+
+def weather(hours, days):
+    def unit(temp, low, high, feels, wind, rain):
+        return {"temp": temp, "min_temp": low, "max_temp": high, "feels_like": feels,
+                "wspd": wind, "precip_total": rain}
+    names = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+    daily = []
+    for i in range(days):
+        item = {"dow": names[i % 7], "metric": {"min_temp": 10 + i, "max_temp": 20.5 + i},
+                "imperial": {"min_temp": 50 + i, "max_temp": 70 + i}}
+        if i:
+            item["day"] = {"phrase_32char": "Rain"}
+        daily.append(item)
+    return {
+        "conditionsshort": {"observation": {
+            "wx_phrase": "Fair", "rh": 64.5, "wdir_cardinal": "NNE", "uv_index": 7,
+            "pressure_tend": 2, "metric": unit(23.5, 18.4, 27.5, 26, 12.4, 0),
+            "imperial": unit(74.3, 65.1, 81.5, 78.8, 7, 0.02)}},
+        "fcsthourly24short": {"forecasts": [
+            {"pop": 20 if i == 0 else 5, "phrase_32char": "Cloudy",
+             "fcst_valid": 1700000000 + i * 3600, "metric": {"temp": 20 + i * 0.5},
+             "imperial": {"temp": 68 + i}} for i in range(hours)]},
+        "fcstdaily10short": {"forecasts": daily},
+    }
+
+
+def first_air(index, source="service"):
+    amounts = [12, 30, 8, 2, 41, 0.4]
+    return {"globalairquality": [{"source": source, "air_quality_idx": index,
+                                  "pollutants": [{"pollutant_amount": a} for a in amounts]}]}
+
+
+def second_air(index):
+    values = {"pm25": 20, "pm10": 35, "no2": 9, "so2": 3, "o3": 44, "co": 2}
+    return {"data": {"aqi": index, "iaqi": {k: {"v": v} for k, v in values.items()}}}
+
+
+def encrypt(clear, key_der):
+    """Base64 of PKCS #1 v1.5 blocks of 117 clear bytes each (a 1024-bit key)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        key = os.path.join(tmp, "key.der")
+        with open(key, "wb") as out:
+            out.write(key_der)
+        blocks = b""
+        for at in range(0, len(clear), 117):
+            part = os.path.join(tmp, "part")
+            with open(part, "wb") as out:
+                out.write(clear[at:at + 117])
+            blocks += subprocess.run(
+                ["openssl", "pkeyutl", "-encrypt", "-inkey", key, "-keyform", "DER",
+                 "-pkeyopt", "rsa_padding_mode:pkcs1", "-in", part],
+                check=True, capture_output=True).stdout
+        return base64.b64encode(blocks).decode()
+
+
+def test_key():
+    with open(os.path.join(HERE, "ResponseDecryptionFuzz.cpp")) as source:
+        text = source.read()
+    body = text.split("kTestKey =", 1)[1].split(";", 1)[0]
+    return base64.b64decode("".join(re.findall(r'"([^"]*)"', body)))
+
+
+def database(path, rows):
+    columns = [
+        ("weatherId", "INTEGER"), ("latitude", "REAL"), ("longitude", "REAL"),
+        ("location_city", "TEXT"), ("location_country", "TEXT"), ("location_detail", "TEXT"),
+        ("is_current_location", "INTEGER"), ("is_show_location_detail", "INTEGER"),
+        ("is_bluetooth_device", "INTEGER"), ("is_show_widget", "INTEGER"),
+        ("is_show_watch", "INTEGER"), ("is_show_current", "INTEGER"),
+        ("temperature_current", "REAL"), ("temperature_max", "REAL"),
+        ("temperature_min", "REAL"), ("temperature_uint", "TEXT"),
+        ("weather_description", "TEXT"), ("weather_icon", "TEXT"), ("humidity", "REAL"),
+        ("rain_chance", "REAL"), ("wind", "TEXT"), ("precipitation", "REAL"),
+        ("pressure", "REAL"), ("visibility", "REAL"), ("uv_index", "INTEGER"),
+        ("air_quality_idx", "INTEGER"), ("pollutant_pm25", "INTEGER"),
+        ("pollutant_pm10", "INTEGER"), ("pollutant_no2", "INTEGER"),
+        ("pollutant_so2", "INTEGER"), ("pollutant_ozone", "INTEGER"), ("pollutant_co", "REAL")]
+    db = sqlite3.connect(path)
+    spec = ", ".join('"%s" %s%s NOT NULL' % (name, kind, " PRIMARY KEY" if i == 0 else "")
+                     for i, (name, kind) in enumerate(columns))
+    db.execute('CREATE TABLE IF NOT EXISTS "Weather" (%s)' % spec)
+    for row in rows:
+        db.execute('INSERT INTO "Weather" VALUES (%s)' % ",".join("?" * len(columns)), row)
+    db.commit()
+    db.close()
+    with open(path, "rb") as source:
+        return source.read()
+
+
+def city_row(row_id, city, current, device, aqi):
+    return [row_id, 31.23, 121.47, city, "China", "People's Square", device, 1, 0, 1, 0,
+            current, 24.0, 28.0, 18.0, "metric", "Fair", "duck", 65.0, 20.0, "NNE 12", 0.0,
+            1013.0, 10.0, 7, aqi, 12, 30, 8, 2, 41, 0.4]
+
+
+def main():
+    full = compact(weather(24, 11))
+    small = compact(weather(3, 2))
+
+    key = test_key()
+    write("response_decryption", "small-weather", encrypt(small.encode(), key))
+    write("response_decryption", "air-quality", encrypt(compact(first_air(57)).encode(), key))
+    write("response_decryption", "one-block", encrypt(b"{}", key))
+
+    write("weather_reader", "full", full)
+    write("weather_reader", "small", small)
+    write("weather_reader", "empty-object", "{}")
+
+    write("widget_weather_reader", "small", small)
+    with open(os.path.join(ROOT, "CorvaneHomeWidgetExtension", "timeline",
+                           "WeatherSampleData.json"), encoding="utf-8") as sample:
+        write("widget_weather_reader", "sample", compact(json.load(sample)))
+    write("widget_weather_reader", "null", "null")
+
+    write("air_quality_reader", "first", compact(first_air(57)))
+    write("air_quality_reader", "first-mock", compact(first_air(57, "mock")))
+    write("air_quality_reader", "second", compact(second_air(100)))
+    write("air_quality_reader", "second-lowest", '{"data":{"aqi":-9223372036854775808}}')
+    write("air_quality_reader", "second-huge", '{"data":{"aqi":-1e300}}')
+
+    write("defaults_file", "plain", json.dumps(
+        {"Key_LocationData": "[]", "appVersion": "1.0.0", "temperature": "temperature_c",
+         "list": [1, 2.5, True, None], "nested": {"a": {"b": "c"}}}, indent=2, sort_keys=True))
+    write("defaults_file", "empty-object", "{}")
+    write("defaults_file", "nested", "[" * 200 + "]" * 200)
+
+    for name, text in [("offset-colon", "2024-05-01T08:30:00+08:00"),
+                       ("offset-plain", "2024-05-01T08:30:00+0800"),
+                       ("utc", "1999-12-31T23:59:59Z"), ("leap-day", "2024-02-29T00:00:00Z")]:
+        write("iso_date", name, text)
+
+    with open(os.path.join(ROOT, "resources", "world-cities.json"), encoding="utf-8") as table:
+        cities = json.load(table)
+    write("world_city_table", "first-cities", compact(cities[:8]))
+    write("world_city_table", "one-city", compact(cities[:1]))
+    write("world_city_table", "lenient", '[1,{"id":"X","lat":"95","lon":"1e3"},{"id":"X"}]')
+
+    with tempfile.TemporaryDirectory() as tmp:
+        write("database_file", "empty-table", database(os.path.join(tmp, "a.sqlite3"), []))
+        write("database_file", "two-cities", database(
+            os.path.join(tmp, "b.sqlite3"),
+            [city_row(1, "Shanghai", 1, 1, 57), city_row(2, "Tokyo", 0, 0, 12)]))
+
+    token = "POST /app/corvane/v2/gettoken.aspx?id=6499000001&secret=@SECRET@ HTTP/1.1\r\n" \
+            "Host: 127.0.0.1\r\n\r\n"
+    def get(name, query):
+        return ("GET /app/corvane/v2/%s?id=6499000001&secret=@SECRET@%s HTTP/1.1\r\n"
+                "Host: 127.0.0.1\r\nAuthorization: Bearer @TOKEN@\r\n\r\n" % (name, query))
+    where = "&latitude=31.2&longitude=121.5"
+    write("service_request", "token", token)
+    write("service_request", "weather", get("getweather.aspx", where))
+    write("service_request", "air-quality", get("getairquality.aspx", where))
+    write("service_request", "air-quality-2", get("getairquality2.aspx", where))
+    write("service_request", "ip-address", get("getipaddress.aspx", ""))
+    write("service_request", "pipelined", token + get("getipaddress.aspx", "") + token)
+    write("service_request", "chunked",
+          token[:-2] + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+    body = gzip.compress(b"x" * 2000, mtime=0)
+    write("service_request", "gzip-body",
+          token[:-2].encode() + b"Content-Encoding: gzip\r\nContent-Length: "
+          + str(len(body)).encode() + b"\r\n\r\n" + body)
+    write("service_request", "unknown-path", "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n")
+
+    for name, data in [("celsius", b"23.5,64"), ("negative", b"-12.25,30"),
+                       ("not-utf8", b"\xff\xfe,1"), ("three-parts", b"1,2,3")]:
+        write("station_reading", name, data)
+
+
+if __name__ == "__main__":
+    main()
