@@ -62,7 +62,8 @@ Status DeviceDirectory::ensureDirectory(const fs::path& dir) {
   return ok();
 }
 
-Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_view bytes) {
+Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_view bytes,
+                                            Durability durability) {
   auto made = ensureDirectory(file.parent_path());
   if (!made) return made;
   static std::atomic<unsigned> counter{0};
@@ -85,7 +86,7 @@ Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_vi
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  ::fsync(fd);
+  if (durability == Durability::onDisk) ::fsync(fd);
   ::close(fd);
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     int err = errno;

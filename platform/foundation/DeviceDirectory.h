@@ -33,9 +33,13 @@ class DeviceDirectory {
 
   // Creates `dir` and its missing parents with mode 0700.
   static Status ensureDirectory(const std::filesystem::path& dir);
-  // Writes `bytes` to `file` atomically (temporary file in the same folder, fsync, rename),
-  // mode 0600, creating the folder with mode 0700 when missing.
-  static Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+  // How far a write must have gone when it returns: on the disk (fsync before the rename), or
+  // only visible to other processes (a hint that a power cut may take back, never half-written).
+  enum class Durability { onDisk, visible };
+  // Writes `bytes` to `file` atomically (temporary file in the same folder, rename), mode 0600,
+  // creating the folder with mode 0700 when missing.
+  static Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                                    Durability durability = Durability::onDisk);
   // Reads a whole file; NotFound when it does not exist.
   static Result<std::string> readFile(const std::filesystem::path& file);
 };

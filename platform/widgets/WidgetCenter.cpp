@@ -45,7 +45,10 @@ void WidgetCenter::reloadAllTimelines() {
   const auto value = json::Value::object({{"reloadCount", current.reloadCount + 1},
                                           {"lastRequestAt", foundation::MainLoop::main().now()}});
   auto text = value.renderPretty(2);
-  if (auto written = text ? DeviceDirectory::writeFileAtomically(recordPath(), *text + "\n")
+  // A request for the hosts to notice, not data: visible at once, never flushed to the disk
+  // on the refresh's way.
+  if (auto written = text ? DeviceDirectory::writeFileAtomically(
+                                recordPath(), *text + "\n", DeviceDirectory::Durability::visible)
                           : foundation::Status(text.error());
       !written) {
     foundation::Console::print("widget reload request not recorded: " + written.error().message);

@@ -29,7 +29,7 @@ struct Shown {
 class WidgetSchedulerTest : public ::testing::Test {
  protected:
   WidgetSchedulerTest() {
-    registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
+    registry->offerWidgetBundle(bundle);
     channel = std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
     scheduler = WidgetScheduler::make(
         std::make_shared<extensions::WidgetExtensionClient>(channel), {},
@@ -52,7 +52,11 @@ class WidgetSchedulerTest : public ::testing::Test {
   }
   int requests(const std::string& id) const { return scheduler->status(id).timelineRequests; }
 
+  ~WidgetSchedulerTest() override { bundle->dropSilentRequests(); }
+
   testing::TestEnvironment environment{kStart};
+  std::shared_ptr<testextension::TestWidgetBundle> bundle =
+      std::make_shared<testextension::TestWidgetBundle>();
   std::shared_ptr<extensions::ExtensionRegistry> registry =
       std::make_shared<extensions::ExtensionRegistry>();
   std::shared_ptr<extensions::LocalChannel> channel;

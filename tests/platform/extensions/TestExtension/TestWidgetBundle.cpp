@@ -64,6 +64,7 @@ class SilentProvider final : public IntentTimelineProvider<TestEntry, TestPlaceI
                    Completion<Timeline<TestEntry>> completion) override {
     kept_.push_back(std::move(completion));
   }
+  void drop() { kept_.clear(); }
 
  private:
   std::vector<Completion<Timeline<TestEntry>>> kept_;
@@ -119,6 +120,11 @@ class TestActivityWidget final : public AnyActivityWidget {
 }  // namespace
 
 TestWidgetBundle::TestWidgetBundle() : silent_(std::make_shared<SilentProvider>()) {}
+
+void TestWidgetBundle::dropSilentRequests() const {
+  auto kept = std::static_pointer_cast<SilentProvider>(silent_);
+  kept->drop();
+}
 
 WidgetBundleBody TestWidgetBundle::body() const {
   WidgetBundleBody body;

@@ -38,6 +38,9 @@ class TestWidgetBundle final : public widgets::WidgetBundle {
  public:
   TestWidgetBundle();
   widgets::WidgetBundleBody body() const override;
+  // Drops the requests the silent widget keeps (they hold its provider, so a test that ends
+  // with one open would leak them).
+  void dropSilentRequests() const;
 
   static constexpr double kEntrySpacingSeconds = 60;
   static constexpr double kReloadAfterSeconds = 600;
