@@ -206,7 +206,7 @@ void WidgetPainter::paintAxisLines(const ResolvedNode& node, bool grid) {
 
 void WidgetPainter::paintMarks(const ResolvedNode& node) {
   const widgets::ResolvedChart& chart = *node.chart;
-  if (!chart.spec || !chart.xDomain || !chart.yDomain) return;
+  if (!chart.plan || !chart.xDomain || !chart.yDomain) return;
   const ui::Rect plot = chart.plotFrame;
   if (plot.isEmpty()) return;
   const widgets::LinearScale x{*chart.xDomain, plot.minX(), plot.maxX()};
@@ -221,7 +221,7 @@ void WidgetPainter::paintMarks(const ResolvedNode& node) {
   };
   Series line, area;
   std::vector<widgets::MarkKind> order;
-  for (const auto& point : chart.spec->points) {
+  for (const auto& point : chart.plan->points) {
     for (const widgets::ChartMark& mark : point.marks) {
       Series& series = mark.kind() == widgets::MarkKind::line ? line : area;
       const double px = x.position(mark.x().number);

@@ -6,10 +6,10 @@ namespace corvane::widgets {
 
 namespace {
 
-View chartView(std::shared_ptr<const ChartSpec> spec) {
+View chartView(std::shared_ptr<const ChartPlan> plan) {
   auto node = std::make_shared<Node>();
   node->data.kind = NodeKind::chart;
-  node->data.chart = std::move(spec);
+  node->data.chart = std::move(plan);
   return View(std::move(node));
 }
 
@@ -40,45 +40,45 @@ ChartMark ChartMark::interpolationMethod(InterpolationMethod method) const {
 
 Chart::Chart(std::vector<ChartPointMarks> points)
     : Chart([&] {
-        auto spec = std::make_shared<ChartSpec>();
-        spec->points = std::move(points);
-        return std::shared_ptr<const ChartSpec>(std::move(spec));
+        auto plan = std::make_shared<ChartPlan>();
+        plan->points = std::move(points);
+        return std::shared_ptr<const ChartPlan>(std::move(plan));
       }()) {}
 
-Chart::Chart(std::shared_ptr<const ChartSpec> spec) : View(chartView(std::move(spec))) {}
+Chart::Chart(std::shared_ptr<const ChartPlan> plan) : View(chartView(std::move(plan))) {}
 
-Chart Chart::with(const std::function<void(ChartSpec&)>& change) const {
-  auto spec = std::make_shared<ChartSpec>(this->spec());
-  change(*spec);
-  return Chart(std::shared_ptr<const ChartSpec>(std::move(spec)));
+Chart Chart::with(const std::function<void(ChartPlan&)>& change) const {
+  auto plan = std::make_shared<ChartPlan>(this->plan());
+  change(*plan);
+  return Chart(std::shared_ptr<const ChartPlan>(std::move(plan)));
 }
 
 Chart Chart::chartXScale(double lower, double upper) const {
-  return with([&](ChartSpec& s) { s.xDomain = ChartDomain::closed(lower, upper); });
+  return with([&](ChartPlan& s) { s.xDomain = ChartDomain::closed(lower, upper); });
 }
 
 Chart Chart::chartYScale(double lower, double upper) const {
-  return with([&](ChartSpec& s) { s.yDomain = ChartDomain::closed(lower, upper); });
+  return with([&](ChartPlan& s) { s.yDomain = ChartDomain::closed(lower, upper); });
 }
 
 Chart Chart::chartXAxis(AxisMarks axis) const {
-  return with([&](ChartSpec& s) { s.xAxis = std::move(axis); });
+  return with([&](ChartPlan& s) { s.xAxis = std::move(axis); });
 }
 
 Chart Chart::chartYAxis(AxisMarks axis) const {
-  return with([&](ChartSpec& s) { s.yAxis = std::move(axis); });
+  return with([&](ChartPlan& s) { s.yAxis = std::move(axis); });
 }
 
 Chart Chart::chartLegend(Visibility visibility) const {
-  return with([&](ChartSpec& s) { s.legend = visibility; });
+  return with([&](ChartPlan& s) { s.legend = visibility; });
 }
 
 Chart Chart::chartOverlay(std::function<View(const ChartProxy&)> overlay) const {
-  return with([&](ChartSpec& s) { s.overlay = std::move(overlay); });
+  return with([&](ChartPlan& s) { s.overlay = std::move(overlay); });
 }
 
 Chart Chart::chartBackground(std::function<View(const ChartProxy&)> background) const {
-  return with([&](ChartSpec& s) { s.background = std::move(background); });
+  return with([&](ChartPlan& s) { s.background = std::move(background); });
 }
 
 }  // namespace corvane::widgets

@@ -60,11 +60,11 @@ class Chart : public View {
   Chart chartOverlay(std::function<View(const ChartProxy&)> overlay) const;
   Chart chartBackground(std::function<View(const ChartProxy&)> background) const;
 
-  const ChartSpec& spec() const { return *node().data.chart; }
+  const ChartPlan& plan() const { return *node().data.chart; }
 
  private:
-  explicit Chart(std::shared_ptr<const ChartSpec> spec);
-  Chart with(const std::function<void(ChartSpec&)>& change) const;
+  explicit Chart(std::shared_ptr<const ChartPlan> plan);
+  Chart with(const std::function<void(ChartPlan&)>& change) const;
 };
 
 // The default look of axis values and marks: the colour a grid line and a tick take from the

@@ -155,7 +155,7 @@ enum class Visibility { automatic, visible, hidden };
 
 // Everything a chart view holds: the marks of its points, its scales, its axes and the views
 // drawn behind and over its plot. Plain data shared by the view and the resolved tree.
-struct ChartSpec {
+struct ChartPlan {
   std::vector<ChartPointMarks> points;
   std::optional<ChartDomain> xDomain;  // nullopt: the data's extent
   std::optional<ChartDomain> yDomain;  // nullopt: the data's extent, out to round values

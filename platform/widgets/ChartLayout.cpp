@@ -104,11 +104,11 @@ ui::Size idealSize(LayoutEngine& engine, ResolvedNode& node) {
 
 }  // namespace
 
-ChartAxes chartAxes(const ChartSpec& spec, const foundation::Calendar& calendar) {
+ChartAxes chartAxes(const ChartPlan& plan, const foundation::Calendar& calendar) {
   ChartAxes axes;
   std::vector<double> xs;
   std::vector<double> ys;
-  for (const ChartPointMarks& point : spec.points) {
+  for (const ChartPointMarks& point : plan.points) {
     for (const ChartMark& mark : point.marks) {
       if (xs.empty()) axes.xIsDate = mark.x().isDate;
       xs.push_back(mark.x().number);
@@ -116,15 +116,15 @@ ChartAxes chartAxes(const ChartSpec& spec, const foundation::Calendar& calendar)
       ys.push_back(mark.yEnd().number);
     }
   }
-  axes.xDomain = spec.xDomain ? spec.xDomain : dataDomain(xs, axes.xIsDate ? kHour : 1.0);
-  if (spec.yDomain) {
-    axes.yDomain = spec.yDomain;
+  axes.xDomain = plan.xDomain ? plan.xDomain : dataDomain(xs, axes.xIsDate ? kHour : 1.0);
+  if (plan.yDomain) {
+    axes.yDomain = plan.yDomain;
   } else if (auto data = dataDomain(ys, 1.0)) {
     axes.yDomain = roundedOut(*data);
   }
 
   if (axes.xDomain) {
-    const AxisMarkValues wanted = spec.xAxis ? spec.xAxis->values : AxisMarkValues::automatic();
+    const AxisMarkValues wanted = plan.xAxis ? plan.xAxis->values : AxisMarkValues::automatic();
     if (axes.xIsDate) {
       const AxisMarkValues used = wanted.kind == AxisMarkValues::Kind::stride
                                       ? wanted
@@ -141,27 +141,27 @@ ChartAxes chartAxes(const ChartSpec& spec, const foundation::Calendar& calendar)
 
 void resolveChart(ResolvedNode& node, const Environment& environment) {
   auto chart = std::make_shared<ResolvedChart>();
-  chart->spec = node.data.chart;
+  chart->plan = node.data.chart;
   chart->environment = environment;
-  if (!chart->spec) {
+  if (!chart->plan) {
     node.chart = std::move(chart);
     return;
   }
-  const ChartSpec& spec = *chart->spec;
-  ChartAxes axes = chartAxes(spec, foundation::Calendar::current());
+  const ChartPlan& plan = *chart->plan;
+  ChartAxes axes = chartAxes(plan, foundation::Calendar::current());
   chart->xDomain = axes.xDomain;
   chart->xIsDate = axes.xIsDate;
   chart->yDomain = axes.yDomain;
 
   Environment labels = environment;
   labels.lineLimit = 1;
-  AxisMarkValues xUsed = spec.xAxis ? spec.xAxis->values : AxisMarkValues::automatic();
+  AxisMarkValues xUsed = plan.xAxis ? plan.xAxis->values : AxisMarkValues::automatic();
   if (axes.xIsDate && xUsed.kind == AxisMarkValues::Kind::automatic && axes.xDomain) {
     xUsed = automaticDateStride(axes.xDomain->width());
   }
-  chart->xMarks = resolveAxis(node, axes.xValues, axes.xIsDate, spec.xAxis, xUsed, labels);
+  chart->xMarks = resolveAxis(node, axes.xValues, axes.xIsDate, plan.xAxis, xUsed, labels);
   chart->yMarks =
-      resolveAxis(node, axes.yValues, false, spec.yAxis, AxisMarkValues::automatic(), labels);
+      resolveAxis(node, axes.yValues, false, plan.yAxis, AxisMarkValues::automatic(), labels);
   chart->labelCount = node.children.size();
   node.chart = std::move(chart);
 }
@@ -255,9 +255,9 @@ void placeChart(LayoutEngine& engine, ResolvedNode& node, ui::Rect frame) {
                                 frame.y() + (frame.height() - s.height) / 2, s.width, s.height));
     return index;
   };
-  if (chart.spec && chart.spec->background)
-    chart.backgroundChild = addLayer(chart.spec->background);
-  if (chart.spec && chart.spec->overlay) chart.overlayChild = addLayer(chart.spec->overlay);
+  if (chart.plan && chart.plan->background)
+    chart.backgroundChild = addLayer(chart.plan->background);
+  if (chart.plan && chart.plan->overlay) chart.overlayChild = addLayer(chart.plan->overlay);
 }
 
 ChartProxy chartProxy(const ResolvedNode& node) {

@@ -28,12 +28,12 @@ struct ResolvedAxisMark {
   bool labelShown = false;
 };
 
-// What a chart node holds besides its spec: its domains and axis values, worked out when the
+// What a chart node holds besides its plan: its domains and axis values, worked out when the
 // tree is resolved, and its plot, worked out when it is laid out. The chart node's children
 // are the axis labels (the first `labelCount`), then the background and the overlay made at
 // layout (when the chart has them). Owned by the chart's ResolvedNode.
 struct ResolvedChart {
-  std::shared_ptr<const ChartSpec> spec;
+  std::shared_ptr<const ChartPlan> plan;
   Environment environment;  // what the overlay and background are resolved under
   std::optional<ChartDomain> xDomain;
   bool xIsDate = false;
@@ -46,7 +46,7 @@ struct ResolvedChart {
   ui::Rect plotFrame;  // after layout, in the tree's coordinates
 };
 
-// The x and y domains a chart shows and the values its axes mark, from its spec, as
+// The x and y domains a chart shows and the values its axes mark, from its plan, as
 // resolving works them out. Pure apart from the calendar and locale used for dates.
 struct ChartAxes {
   std::optional<ChartDomain> xDomain;
@@ -55,7 +55,7 @@ struct ChartAxes {
   std::vector<double> xValues;
   std::vector<double> yValues;
 };
-ChartAxes chartAxes(const ChartSpec& spec, const foundation::Calendar& calendar);
+ChartAxes chartAxes(const ChartPlan& plan, const foundation::Calendar& calendar);
 
 // Works out `node`'s domains and axis values and makes the axis labels as its children.
 void resolveChart(ResolvedNode& node, const Environment& environment);

@@ -8,10 +8,10 @@ namespace corvane::widgets {
 
 namespace {
 
-View gestureView(const View& content, GestureSpec spec) {
+View gestureView(const View& content, GestureSpec plan) {
   auto node = std::make_shared<Node>();
   node->data.kind = NodeKind::gesture;
-  node->data.gesture = std::make_shared<const GestureSpec>(std::move(spec));
+  node->data.gesture = std::make_shared<const GestureSpec>(std::move(plan));
   node->children.push_back(content);
   return View(std::move(node));
 }
@@ -47,18 +47,18 @@ bool collect(const ResolvedNode& node, ui::Point point, std::vector<const Resolv
 }  // namespace
 
 View View::onTapGesture(std::function<void(ui::Point)> ended) const {
-  GestureSpec spec;
-  spec.tapEnded = std::move(ended);
-  return gestureView(*this, std::move(spec));
+  GestureSpec plan;
+  plan.tapEnded = std::move(ended);
+  return gestureView(*this, std::move(plan));
 }
 
 View View::onDragGesture(double minimumDistance, std::function<void(ui::Point)> changed,
                          std::function<void(ui::Point)> ended) const {
-  GestureSpec spec;
-  spec.dragMinimumDistance = std::isfinite(minimumDistance) ? std::max(0.0, minimumDistance) : 0.0;
-  spec.dragChanged = std::move(changed);
-  spec.dragEnded = std::move(ended);
-  return gestureView(*this, std::move(spec));
+  GestureSpec plan;
+  plan.dragMinimumDistance = std::isfinite(minimumDistance) ? std::max(0.0, minimumDistance) : 0.0;
+  plan.dragChanged = std::move(changed);
+  plan.dragEnded = std::move(ended);
+  return gestureView(*this, std::move(plan));
 }
 
 bool GestureSession::begin(const ResolvedNode& root, ui::Point point) {
@@ -66,10 +66,10 @@ bool GestureSession::begin(const ResolvedNode& root, ui::Point point) {
   std::vector<const ResolvedNode*> chain;
   collect(root, point, chain);
   for (const ResolvedNode* node : chain) {
-    const auto& spec = node->data.gesture;
-    if (!spec) continue;
-    if (!tap_ && spec->tapEnded) tap_ = Target{spec, node->frame.origin};
-    if (!drag_ && spec->dragMinimumDistance) drag_ = Target{spec, node->frame.origin};
+    const auto& plan = node->data.gesture;
+    if (!plan) continue;
+    if (!tap_ && plan->tapEnded) tap_ = Target{plan, node->frame.origin};
+    if (!drag_ && plan->dragMinimumDistance) drag_ = Target{plan, node->frame.origin};
   }
   tracking_ = tap_ || drag_;
   start_ = point;
@@ -82,7 +82,7 @@ void GestureSession::move(ui::Point point) {
   last_ = point;
   if (!dragging_) {
     const double moved = std::hypot(point.x - start_.x, point.y - start_.y);
-    if (drag_ && moved >= *drag_->spec->dragMinimumDistance) {
+    if (drag_ && moved >= *drag_->plan->dragMinimumDistance) {
       dragging_ = true;
       tap_.reset();
     } else if (!drag_ && moved > kTapMaximumMovement) {
@@ -95,7 +95,7 @@ void GestureSession::move(ui::Point point) {
   }
   // Copies: a handler may end the session by starting another touch.
   const Target target = *drag_;
-  if (target.spec->dragChanged) target.spec->dragChanged(target.local(point));
+  if (target.plan->dragChanged) target.plan->dragChanged(target.local(point));
 }
 
 void GestureSession::end(ui::Point point) {
@@ -112,9 +112,9 @@ void GestureSession::end(ui::Point point) {
   const bool dragging = dragging_;
   cancel();
   if (dragging) {
-    if (target.spec->dragEnded) target.spec->dragEnded(target.local(point));
+    if (target.plan->dragEnded) target.plan->dragEnded(target.local(point));
   } else {
-    target.spec->tapEnded(target.local(point));
+    target.plan->tapEnded(target.local(point));
   }
 }
 

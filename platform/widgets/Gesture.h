@@ -49,7 +49,7 @@ class GestureSession {
 
  private:
   struct Target {
-    std::shared_ptr<const GestureSpec> spec;
+    std::shared_ptr<const GestureSpec> plan;
     ui::Point origin;  // the view's top-left corner in the tree
     ui::Point local(ui::Point p) const { return {p.x - origin.x, p.y - origin.y}; }
   };

@@ -44,10 +44,10 @@ class InspectedNode {
   InspectedNode gaugeCurrentValueLabel() const { return child(1); }
   InspectedNode gaugeMinimumValueLabel() const { return child(2); }
   InspectedNode gaugeMaximumValueLabel() const { return child(3); }
-  // Charts: the spec as written; what resolving and layout made of it (domains, the axis
+  // Charts: the plan as written; what resolving and layout made of it (domains, the axis
   // values that draw something, the plot in the tree's coordinates); the proxy its overlay
   // and background were made from; the label of an axis value.
-  const ChartSpec* chartSpec() const { return node_->data.chart.get(); }
+  const ChartPlan* chartSpec() const { return node_->data.chart.get(); }
   const ResolvedChart* chart() const { return node_->chart.get(); }
   ChartProxy chartProxy() const { return widgets::chartProxy(*node_); }
   std::optional<InspectedNode> axisLabel(const ResolvedAxisMark& mark) const;

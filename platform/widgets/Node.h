@@ -18,7 +18,7 @@ namespace corvane::widgets {
 
 class View;
 struct Environment;
-struct ChartSpec;
+struct ChartPlan;
 struct GestureSpec;
 
 // What a node of a view tree is. The last two kinds exist only before a tree is resolved
@@ -97,7 +97,7 @@ struct NodeData {
   FrameSpec frame;                             // frame, flexibleFrame
   ui::EdgeInsets insets;                       // padding (negative allowed)
   GaugeSpec gauge;                             // gauge
-  std::shared_ptr<const ChartSpec> chart;      // chart
+  std::shared_ptr<const ChartPlan> chart;      // chart
   std::shared_ptr<const GestureSpec> gesture;  // gesture
 };
 

@@ -93,8 +93,8 @@ class ChartTest : public ::testing::Test {
 TEST_F(ChartTest, axesTakeTheirValuesAndContentFromTheChart) {
   const Chart chart = hourChart(hours(), 33, 19).chartXAxis(sixHourAxis()).chartYAxis(degreeAxis());
   // A reversed range is turned round; the legend setting is kept.
-  EXPECT_EQ(chart.spec().yDomain, (ChartDomain{19, 33}));
-  EXPECT_EQ(chart.spec().legend, Visibility::hidden);
+  EXPECT_EQ(chart.plan().yDomain, (ChartDomain{19, 33}));
+  EXPECT_EQ(chart.plan().legend, Visibility::hidden);
 
   const Inspector inspector = testsupport::layOut(chart, {320, 160});
   const InspectedNode node = *inspector.find(NodeKind::chart);
