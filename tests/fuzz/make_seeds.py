@@ -109,9 +109,9 @@ def database(path, rows):
         ("pollutant_pm10", "INTEGER"), ("pollutant_no2", "INTEGER"),
         ("pollutant_so2", "INTEGER"), ("pollutant_ozone", "INTEGER"), ("pollutant_co", "REAL")]
     db = sqlite3.connect(path)
-    columns = ", ".join('"%s" %s%s NOT NULL' % (name, kind, " PRIMARY KEY" if i == 0 else "")
-                     for i, (name, kind) in enumerate(columns))
-    db.execute('CREATE TABLE IF NOT EXISTS "Weather" (%s)' % columns)
+    column_list = ", ".join('"%s" %s%s NOT NULL' % (name, kind, " PRIMARY KEY" if i == 0 else "")
+                         for i, (name, kind) in enumerate(columns))
+    db.execute('CREATE TABLE IF NOT EXISTS "Weather" (%s)' % column_list)
     for row in rows:
         db.execute('INSERT INTO "Weather" VALUES (%s)' % ",".join("?" * len(columns)), row)
     db.commit()
