@@ -111,15 +111,20 @@ TEST_F(MainScreenRefreshTest, workerDecryptionKeepsTheOrderAndTheLinesOfDecrypti
     screen->InitWeatherState(test::encrypted(warmer.renderCompact().value()), here);
     screen->InitAirQuality(
         test::encrypted(test::firstAirQualityDocument(42).renderCompact().value()), here);
-    const std::size_t linesMeanwhile = console.lines().size();
+    // Only the handlers' lines: the watch session reports its activation from its own queue.
+    auto handlerLinesNow = [this] {
+      std::vector<std::string> lines;
+      for (const auto& line : console.lines())
+        if (line.rfind("Init", 0) == 0) lines.push_back(line);
+      return lines;
+    };
+    const std::size_t linesMeanwhile = handlerLinesNow().size();
     const std::string shownMeanwhile = text(screen->labelTemperature);
     env.runUntilIdle();
     EXPECT_EQ(text(screen->labelTemperature), "30");  // the later answer last
     EXPECT_EQ(foundation::MainLoop::main().outsideWorkCount(), 0u);
-    std::vector<std::string> handlerLines;  // the live activity's depend on the one before
-    for (const auto& line : console.lines())
-      if (line.rfind("Init", 0) == 0) handlerLines.push_back(line);
-    return std::make_tuple(handlerLines, linesMeanwhile, shownMeanwhile);
+    // The live activity's lines depend on the answer before.
+    return std::make_tuple(handlerLinesNow(), linesMeanwhile, shownMeanwhile);
   };
   // The worker first: later runs show the snapshot the first one saved.
   const auto [worker, workerLines, workerShown] = refreshWith({});  // the app's own
