@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/system/InstanceDoor.h"
 #include "platform/system/URLOpener.h"
 
 namespace corvane::home {
@@ -42,8 +43,13 @@ std::vector<std::string> AppLauncher::commandLine(bool headless) {
 void AppLauncher::install(bool headless) {
   const std::string scheme = appScheme();
   if (scheme.empty()) return;
-  system::URLOpener::shared().registerHandler(scheme, [headless](const std::string&) {
-    // The URL itself is not passed on: the app takes no URL on its command line yet.
+  system::URLOpener::shared().registerHandler(scheme, [headless](const std::string& url) {
+    // An open window of the app takes the URL through its door and comes to the front.
+    if (system::InstanceDoor::handOver(system::InstanceDoor::pathFor("corvane"), url)) {
+      foundation::Console::print("corvane-home: brought the app to the front");
+      return true;
+    }
+    // Otherwise a new app starts; it shows its first screen, which is what the URL asks for.
     auto started = extensions::spawnChild(commandLine(headless));
     if (!started) {
       foundation::Console::print("corvane-home: " + started.error().message);

@@ -6,9 +6,10 @@
 
 namespace corvane::home {
 
-// Opens the app when a URL of its scheme is opened (a tap on a widget or on its icon): starts
-// the `corvane` program next to this one on the same device directory, as its own process
-// (reaped when it ends). A headless host starts it headless for a short run.
+// Opens the app when a URL of its scheme is opened (a tap on a widget or on its icon): hands the
+// URL to an open window of the app on the same device directory (system::InstanceDoor), which
+// comes to the front; else starts the `corvane` program next to this one on that directory, as
+// its own process (reaped when it ends). A headless host starts it headless for a short run.
 class AppLauncher {
  public:
   static constexpr double kHeadlessRunSeconds = 10;

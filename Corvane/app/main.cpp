@@ -18,6 +18,7 @@
 #include "platform/render/FontMap.h"
 #include "platform/system/Device.h"
 #include "platform/system/DeviceModel.h"
+#include "platform/system/InstanceDoor.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/URLOpener.h"
 #include "platform/ui/Application.h"
@@ -36,6 +37,32 @@ struct Options {
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "corvane: %s\n", message.c_str());
+}
+
+// A windowed app keeps a door for URLs of its scheme (a tap on a widget): they come to this
+// window instead of starting a second one. When another window of the app is open on the
+// device directory already, this start hands it the app's URL, which brings it to the front,
+// and ends. nullptr and no hand-over when the door cannot be made: the app runs on its own.
+struct DoorOutcome {
+  std::unique_ptr<system::InstanceDoor> door;
+  bool handedOver = false;
+};
+
+DoorOutcome openDoor() {
+  const auto path = system::InstanceDoor::pathFor("corvane");
+  auto door = system::InstanceDoor::open(path, [](const std::string& url) {
+    if (!ui::Application::isOwnURL(url)) return;
+    std::printf("corvane: a link of the app came through the door; coming to the front\n");
+    std::fflush(stdout);
+    ui::Application::shared().open(url);
+  });
+  if (door) return {std::move(*door), false};
+  if (door.error().kind == foundation::ErrorKind::Refused &&
+      system::InstanceDoor::handOver(path, ui::Application::ownScheme() + "://")) {
+    return {nullptr, true};
+  }
+  complain("other starts will open windows of their own: " + door.error().message);
+  return {};
 }
 
 }  // namespace
@@ -61,6 +88,14 @@ int main(int argc, char** argv) {
     }
   }
   if (options.deviceDir) foundation::DeviceDirectory::setRoot(*options.deviceDir);
+  DoorOutcome door;
+  if (!options.headless) {
+    door = openDoor();
+    if (door.handedOver) {
+      std::printf("corvane: the app is open on this device directory; brought it to the front\n");
+      return 0;
+    }
+  }
 
   if (auto fonts = foundation::Bundle::main().pathForResource("fonts", "")) {
     ui::Font::registerFamiliesIn(*fonts);
@@ -109,5 +144,6 @@ int main(int argc, char** argv) {
   if (auto delegate = ui::Application::shared().delegate()) delegate->setWindow(nullptr);
   // The permission answer may still be on its way; let it finish before the process ends.
   system::NotificationCenter::current().waitUntilIdle();
+  door.door.reset();
   return status;
 }

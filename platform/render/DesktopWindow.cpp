@@ -186,6 +186,7 @@ foundation::Status DesktopWindow::openWindow() {
                                  std::string("cannot open a window: ") + SDL_GetError());
   }
   followAppIcon();
+  foregroundSeen_ = ui::Application::shared().foregroundRequests();
   // Text input is on only while a field is edited (SDL turns it on by itself at start).
   SDL_StopTextInput();
   // What the app copies goes to the desktop's clipboard too.
@@ -210,6 +211,14 @@ void DesktopWindow::followAppIcon() {
   SDL_FreeSurface(icon);
 }
 
+void DesktopWindow::followForeground() {
+  const int requests = ui::Application::shared().foregroundRequests();
+  if (!sdlWindow_ || requests == foregroundSeen_) return;
+  foregroundSeen_ = requests;
+  if ((SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(sdlWindow_);
+  SDL_RaiseWindow(sdlWindow_);
+}
+
 void DesktopWindow::windowNeedsDisplay(ui::Window&) {
   dirty_ = true;
   // Without a window of our own nobody else draws: snapshots are taken right here.
@@ -225,6 +234,7 @@ void DesktopWindow::pump() {
   if (sdlWindow_) {
     handleEvents();
     followAppIcon();
+    followForeground();
     followTextInput();
   }
   auto window = window_.lock();

@@ -95,6 +95,8 @@ class DesktopWindow : public ui::WindowObserver,
   void handleEvents();
   void writeSnapshot(bool renameForNewScreen);
   void followAppIcon();
+  // Raises the window (restoring it when minimised) when a URL brought the app forward.
+  void followForeground();
   void beginDrag(ui::Point point);
   void dragTo(ui::Point point);
   void endDrag(ui::Point point);
@@ -115,6 +117,7 @@ class DesktopWindow : public ui::WindowObserver,
   bool screenChanged_ = true;
   std::vector<std::filesystem::path> snapshots_;
   std::string iconName_;
+  int foregroundSeen_ = 0;
   bool textInputOn_ = false;
 
   // Pointer state: a press that moves far enough becomes a drag of a scroll view.

@@ -71,6 +71,10 @@ std::string Application::ownScheme() {
   return schemes.empty() ? std::string(kDefaultScheme) : schemes.front();
 }
 
+bool Application::isOwnURL(const std::string& url) {
+  return isOwnScheme(schemeOf(url));
+}
+
 bool Application::canOpenURL(const std::string& url) const {
   if (isOwnScheme(schemeOf(url))) return true;
   if (!urlHandler_ || schemeOf(url).empty()) return false;

@@ -51,6 +51,8 @@ class Application {
   }
   // The app's own URL scheme ("corvane6499000001").
   static std::string ownScheme();
+  // Whether `url` is of one of the app's own schemes.
+  static bool isOwnURL(const std::string& url);
 
   // Asks for a push token. The answer comes on a later main-loop turn: the delegate's
   // didRegister... with the token when one is available (only when a test set one — there is
