@@ -78,6 +78,13 @@ void WidgetView::touchCancelled() {
   endPress();
 }
 
+bool WidgetView::secondaryClick(ui::Point) {
+  if (!onLongPress) return false;
+  endPress();
+  onLongPress();
+  return true;
+}
+
 void WidgetView::endPress() {
   if (pressTimer_) pressTimer_->invalidate();
   pressTimer_.reset();

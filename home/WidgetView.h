@@ -15,7 +15,7 @@ namespace corvane::home {
 
 // A placed widget on a page: the picture the extension drew (an empty plate until the first
 // one), and the widget's name under it. A tap runs `onTap`; a press held kLongPressSeconds
-// runs `onLongPress` instead (editing). Made by its page; main thread.
+// (or a right click) runs `onLongPress` instead (editing). Made by its page; main thread.
 class WidgetView : public ui::View {
  public:
   static constexpr double kLongPressSeconds = 0.5;
@@ -36,6 +36,8 @@ class WidgetView : public ui::View {
   void touchBegan(ui::Point point) override;
   void touchEnded(ui::Point point, bool inside) override;
   void touchCancelled() override;
+  // A right click edits at once, as a long press does.
+  bool secondaryClick(ui::Point point) override;
 
  protected:
   explicit WidgetView(ui::Rect frame) : View(frame) {}

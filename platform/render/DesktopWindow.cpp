@@ -306,6 +306,8 @@ void DesktopWindow::handleEvents() {
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
           beginDrag(pointerToWindow(event.button.x, event.button.y));
+        } else if (event.button.button == SDL_BUTTON_RIGHT && !pressed_) {
+          window->secondaryClick(pointerToWindow(event.button.x, event.button.y));
         }
         break;
       case SDL_MOUSEMOTION:

@@ -152,6 +152,9 @@ class View : public std::enable_shared_from_this<View> {
   virtual void touchMoved(Point point);
   virtual void touchEnded(Point point, bool inside);
   virtual void touchCancelled();
+  // A pointer's secondary click (the right button), which stands for a long press where a
+  // pointer cannot hold: true when the view acted on it. The default does nothing.
+  virtual bool secondaryClick(Point /*point*/) { return false; }
   // Runs the tap action as a tap would; false when there is none. Safe if the action removes
   // or releases this view.
   bool simulateTap();

@@ -131,6 +131,14 @@ void Window::touchCancel() {
   if (target) target->touchCancelled();
 }
 
+bool Window::secondaryClick(Point point) {
+  auto self = shared_from_this();
+  for (auto target = hitTest(point); target && target.get() != this; target = target->superview()) {
+    if (target->secondaryClick(target->convertFromView(point, this))) return true;
+  }
+  return false;
+}
+
 void Window::tap(Point point) {
   auto self = shared_from_this();
   touchDown(point);

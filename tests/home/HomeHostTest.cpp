@@ -121,6 +121,14 @@ TEST_F(HomeHostTest, aTapOpensTheAppAndALongPressAsksToEdit) {
   EXPECT_EQ(opened.size(), 1u) << "a long press is no tap";
   EXPECT_TRUE(
       console.contains("widget 1 (TestClockWidget) cannot be edited: no intents extension"));
+
+  // A right click asks the same at once, and opens nothing either.
+  console.clear();
+  EXPECT_TRUE(window->secondaryClick(centerOf("2")));
+  environment.runUntilIdle();
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(
+      console.contains("widget 2 (TestClockWidget) cannot be edited: no intents extension"));
 }
 
 // The intents extension's answer, in this process.

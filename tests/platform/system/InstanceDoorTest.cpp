@@ -57,7 +57,8 @@ TEST_F(InstanceDoorTest, urlsHandedOverArriveOnTheMainLoopInOrder) {
   EXPECT_TRUE(InstanceDoor::handOver(path, "corvane6499000001://"));
   EXPECT_TRUE(arrived.empty()) << "nothing runs off the main loop";
   env.runUntilIdle();
-  EXPECT_EQ(arrived, (std::vector<std::string>{"corvane6499000001://open", "corvane6499000001://"}));
+  EXPECT_EQ(arrived,
+            (std::vector<std::string>{"corvane6499000001://open", "corvane6499000001://"}));
 }
 
 TEST_F(InstanceDoorTest, oneDoorPerPathAndAClosedDoorIsGone) {
@@ -88,7 +89,9 @@ TEST_F(InstanceDoorTest, aDoorLeftByAProgramThatEndedIsReplaced) {
 
 TEST_F(InstanceDoorTest, refusedLinesAndUnusablePaths) {
   auto door = openDoor();
-  EXPECT_EQ(knock("corvane6499000001://a\x01" "b\n"), "no\n");
+  EXPECT_EQ(knock("corvane6499000001://a\x01"
+                  "b\n"),
+            "no\n");
   EXPECT_EQ(knock("\n"), "no\n");
   EXPECT_EQ(knock(std::string(InstanceDoor::kMaxURLBytes + 10, 'x') + "\n"), "no\n");
   EXPECT_EQ(knock("corvane6499000001://open\n"), "ok\n");
@@ -104,8 +107,8 @@ TEST_F(InstanceDoorTest, refusedLinesAndUnusablePaths) {
   EXPECT_EQ(onFile.error().kind, foundation::ErrorKind::Io);
   EXPECT_TRUE(fs::is_regular_file(file));
 
-  auto tooLong = InstanceDoor::open(env.deviceDir() / std::string(120, 'd') / "x.door",
-                                    [](std::string) {});
+  auto tooLong =
+      InstanceDoor::open(env.deviceDir() / std::string(120, 'd') / "x.door", [](std::string) {});
   ASSERT_FALSE(tooLong.ok());
   EXPECT_EQ(tooLong.error().kind, foundation::ErrorKind::Io);
 }
