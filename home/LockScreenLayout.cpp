@@ -84,6 +84,12 @@ std::vector<std::pair<std::string, WidgetFamily>> lockScreenFirstWidgets(
       placed.emplace_back(widget.kind, WidgetFamily::accessoryInline);
       continue;
     }
+    // A widget with one family takes it and leaves the pattern where it was: the wide-only
+    // chart pair makes a row of its own, and the rows after it keep their shape.
+    if (accessories.size() == 1) {
+      placed.emplace_back(widget.kind, accessories.front());
+      continue;
+    }
     const WidgetFamily wanted = kPattern[next++ % std::size(kPattern)];
     placed.emplace_back(widget.kind, offers(wanted) ? wanted : accessories.front());
   }

@@ -44,7 +44,8 @@ LockScreenLayout layoutLockScreen(const std::vector<PlacedWidget>& widgets);
 // The lock screen's first widgets from a bundle: one of each widget that offers an accessory
 // family, in bundle order. The first that offers the inline family goes above the clock;
 // the others take, in turn, rectangular, circular, circular (two round ones beside each wide
-// one fill a row), each in the first family of its own list when it lacks that one. Pure.
+// one fill a row), each in the first family of its own list when it lacks that one; a widget
+// with a single accessory family takes it without a turn. Pure.
 std::vector<std::pair<std::string, widgets::WidgetFamily>> lockScreenFirstWidgets(
     const extensions::WidgetBundleDescription& bundle);
 

@@ -38,11 +38,15 @@ TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideA
                                          WidgetFamily::accessoryRectangular,
                                          WidgetFamily::accessoryInline};
   bundle.widgets.push_back(described("Home", {WidgetFamily::systemSmall}));
+  bundle.widgets.push_back(described("WideOnly1", {WidgetFamily::accessoryRectangular}));
+  bundle.widgets.push_back(described("WideOnly2", {WidgetFamily::accessoryRectangular}));
   for (int i = 1; i <= 4; ++i) bundle.widgets.push_back(described("L" + std::to_string(i), all));
   bundle.widgets.push_back(described("RoundOnly", {WidgetFamily::accessoryCircular}));
   bundle.widgets.push_back(described("Placeholder", {}));
   const auto first = lockScreenFirstWidgets(bundle);
   const std::vector<std::pair<std::string, WidgetFamily>> expected = {
+      {"WideOnly1", WidgetFamily::accessoryRectangular},
+      {"WideOnly2", WidgetFamily::accessoryRectangular},
       {"L1", WidgetFamily::accessoryInline},
       {"L2", WidgetFamily::accessoryRectangular},
       {"L3", WidgetFamily::accessoryCircular},
