@@ -307,7 +307,7 @@ void DesktopWindow::handleEvents() {
         if (event.button.button == SDL_BUTTON_LEFT) {
           beginDrag(pointerToWindow(event.button.x, event.button.y));
         } else if (event.button.button == SDL_BUTTON_RIGHT && !pressed_) {
-          window->secondaryClick(pointerToWindow(event.button.x, event.button.y));
+          window->secondaryClickAt(pointerToWindow(event.button.x, event.button.y));
         }
         break;
       case SDL_MOUSEMOTION:

@@ -131,7 +131,7 @@ void Window::touchCancel() {
   if (target) target->touchCancelled();
 }
 
-bool Window::secondaryClick(Point point) {
+bool Window::secondaryClickAt(Point point) {
   auto self = shared_from_this();
   for (auto target = hitTest(point); target && target.get() != this; target = target->superview()) {
     if (target->secondaryClick(target->convertFromView(point, this))) return true;

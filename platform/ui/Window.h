@@ -58,7 +58,7 @@ class Window : public View {
   void tap(Point point);
   // A secondary click: goes to the deepest hit view that acts on it (walking up from the hit
   // view). True when one did.
-  bool secondaryClick(Point point);
+  bool secondaryClickAt(Point point);
 
   // Typing: what the keyboard sends goes to the text field being edited, when that field is in
   // this window; otherwise it is dropped. Text is UTF-8, as typed or as an input method commits

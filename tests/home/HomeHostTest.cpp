@@ -124,7 +124,7 @@ TEST_F(HomeHostTest, aTapOpensTheAppAndALongPressAsksToEdit) {
 
   // A right click asks the same at once, and opens nothing either.
   console.clear();
-  EXPECT_TRUE(window->secondaryClick(centerOf("2")));
+  EXPECT_TRUE(window->secondaryClickAt(centerOf("2")));
   environment.runUntilIdle();
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_TRUE(
