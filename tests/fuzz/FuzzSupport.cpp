@@ -14,12 +14,25 @@ void silenceConsole() {
 }
 
 const std::filesystem::path& scratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-fuzz-XXXXXX").string();
+  // Kept for the whole process (never destroyed), so the exit handler can still use it.
+  static const std::filesystem::path* const folder = [] {
+    // A memory file system when there is one: the file targets write a file per input.
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        ::access(memory.c_str(), W_OK) == 0 ? memory : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "corvane-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
+    return new std::filesystem::path(pattern);
   }();
-  return folder;
+  // Gone when the run ends (a crash keeps it, with the input that did it).
+  static const bool removedAtExit = [] {
+    return std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*folder, ignored);
+    }) == 0;
+  }();
+  (void)removedAtExit;
+  return *folder;
 }
 
 void writeFile(const std::filesystem::path& file, std::string_view bytes) {
