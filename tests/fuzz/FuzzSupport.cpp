@@ -27,9 +27,9 @@ const std::filesystem::path& scratchFolder() {
   // Gone when the run ends (a crash keeps it, with the input that did it).
   static const bool removedAtExit = [] {
     return std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(*folder, ignored);
-    }) == 0;
+             std::error_code ignored;
+             std::filesystem::remove_all(*folder, ignored);
+           }) == 0;
   }();
   (void)removedAtExit;
   return *folder;
