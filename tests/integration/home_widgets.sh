@@ -45,7 +45,8 @@ fail() {
 wait_for 10 grep -q "listening on" "$device/service.log" || fail "corvane-service did not start"
 
 refresh_app() {
-  "$corvane" --headless --exit-after 10 --device-dir "$device" > "$device/app.log" 2>&1 ||
+  # Bounded, so that a refresh that hangs fails here with its log, not at the test's timeout.
+  timeout 90 "$corvane" --headless --exit-after 10 --device-dir "$device" > "$device/app.log" 2>&1 ||
     { cat "$device/app.log"; fail "the app's refresh failed"; }
 }
 # app_group KEY: the app's value of KEY in the app group.
@@ -121,9 +122,14 @@ wait_for 60 shows_all 031-celsius 031-fahrenheit "$temperature" ||
 echo "corvane-home follows: $temperature °C on all six widgets"
 
 kill -TERM "$home_pid"
+# A host that does not end within 30 s is killed, and the test says so.
+(sleep 30 && kill -KILL "$home_pid") >/dev/null 2>&1 &
+watchdog=$!
 wait "$home_pid"
 status=$?
+kill "$watchdog" 2>/dev/null
 home_pid=
+[ "$status" -ne 137 ] || fail "corvane-home did not end within 30 s of SIGTERM"
 [ "$status" -eq 0 ] || fail "corvane-home ended with status $status"
 [ -f "$shots/01-HomeScreenViewController.png" ] || fail "no picture of the home screen"
 # No secret and no service URL on the host's console.
