@@ -2,10 +2,15 @@
 
 #include <memory>
 
-#include "CorvaneHomeWidgetIntentHandler/DynamicConfigurationIntent.h"
+#include "CorvaneShared/DynamicConfigurationIntent.h"
 #include "platform/intents/INIntent.h"
 
 namespace corvane::intents {
+
+// The widgets' configuration intent, shared with the widget extension.
+using shared::DynamicConfigurationIntent;
+using shared::DynamicConfigurationIntentHandling;
+using shared::Place;
 
 // The extension's principal object: it handles every intent itself, and offers as the
 // configuration's places one Place per distinct saved city of the app ("location_city" of

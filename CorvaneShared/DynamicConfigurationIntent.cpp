@@ -1,8 +1,8 @@
-#include "CorvaneHomeWidgetIntentHandler/DynamicConfigurationIntent.h"
+#include "CorvaneShared/DynamicConfigurationIntent.h"
 
 #include <mutex>
 
-namespace corvane::intents {
+namespace corvane::shared {
 
 using intents::KeyedArchiver;
 using intents::KeyedUnarchiver;
@@ -101,4 +101,4 @@ void DynamicConfigurationIntentHandling::providePlaceOptions(const DynamicConfig
   if (completion) completion(std::nullopt, std::nullopt);
 }
 
-}  // namespace corvane::intents
+}  // namespace corvane::shared

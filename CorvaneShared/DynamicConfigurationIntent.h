@@ -11,12 +11,12 @@
 #include "platform/intents/INIntent.h"
 #include "platform/intents/INObject.h"
 #include "platform/intents/INObjectResolutionResult.h"
+#include "platform/widgets/WidgetBundle.h"
 
-namespace corvane::intents {
+namespace corvane::shared {
 
-// The Intents extension's own build of the widgets' configuration intent and its place,
-// archived under the same plain class names as the widget extension's, so that what one
-// process stores the other reads.
+// The widgets' configuration intent and its place, as both the widget extension and the
+// Intents extension build it: what one process archives, the other reads.
 
 // A saved place a widget can show: identifier and display string are both the saved city's
 // name. Archived with secure coding under the plain class name "Place"; equal to any object
@@ -137,4 +137,15 @@ class DynamicConfigurationIntentHandling {
                                    ListCompletion completion);
 };
 
-}  // namespace corvane::intents
+}  // namespace corvane::shared
+
+// How the widget host carries a widget's configuration between processes.
+template <>
+struct corvane::widgets::IntentCoding<corvane::shared::DynamicConfigurationIntent> {
+  static std::string archive(const corvane::shared::DynamicConfigurationIntent& intent) {
+    return corvane::shared::DynamicConfigurationIntent::archive(intent);
+  }
+  static corvane::shared::DynamicConfigurationIntent unarchive(std::string_view archived) {
+    return corvane::shared::DynamicConfigurationIntent::unarchive(archived);
+  }
+};
