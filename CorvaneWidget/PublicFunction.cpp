@@ -6,8 +6,7 @@
 
 #include "CorvaneShared/ChineseText.h"
 #include "CorvaneShared/LanguageCode.h"
-#include "CorvaneShared/ResponseDecryption.h"
-#include "CorvaneShared/ServiceSettings.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "CorvaneShared/WeatherPhrases.h"
 #include "CorvaneWidget/GlobalConfig.h"
 #include "platform/ui/Label.h"
@@ -45,8 +44,7 @@ std::string PublicFunction::currentLanguageCode() {
 }
 
 std::string PublicFunction::decryptResponse(std::string_view text) {
-  return shared::decryptResponse(text,
-                                 [] { return shared::ServiceSettings::current().privateKey; });
+  return shared::ServiceSession::decrypt(text);
 }
 
 std::string PublicFunction::weekdayShortName(std::string_view englishWeekday) {

@@ -39,8 +39,9 @@ std::shared_ptr<TodayViewController> TodayViewController::make(Dependencies depe
 
 TodayViewController::TodayViewController(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {
-  if (!dependencies_.http) dependencies_.http = std::make_shared<net::HttpClient>();
+  if (!dependencies_.http) dependencies_.http = shared::ServiceSession::makeHttpClient();
   if (!dependencies_.random) dependencies_.random = uniformRandom;
+  session_ = makeSession(dependencies_.http);
 }
 
 std::weak_ptr<TodayViewController> TodayViewController::weakSelf() {

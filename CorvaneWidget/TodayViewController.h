@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "CorvaneShared/ServiceSession.h"
 #include "CorvaneWidget/SettingUtility.h"
 #include "platform/foundation/Result.h"
 #include "platform/json/Value.h"
@@ -99,7 +100,7 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
     return settingUtility_;
   }
   const std::string& accessToken() const {
-    return accessToken_;
+    return session_->token();
   }
   // The daily phrase row `row` (1...6) last drew, which the cache stores for its icon;
   // absent when the row's icon came from the cache.
@@ -115,7 +116,11 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   void applyDisplayModeAlpha(ui::WidgetDisplayMode mode);
   void fillForecastRow(int row, const json::Value& item, std::string_view unit);
   void showAirQuality(std::int64_t index, std::int64_t amount);
-  net::HttpRequest dataRequest(std::string url, double timeoutSeconds) const;
+  // The widget's session: its time-outs, its token kept in its own defaults, and its lines
+  // (a failure prints the client's message, after "InitAirQuality error" or
+  // "InitAirQuality2 error" for the air quality; only the second source's decryption is
+  // printed).
+  static std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpClient> http);
   std::weak_ptr<TodayViewController> weakSelf();
 
   std::array<std::weak_ptr<ui::Label>, 6> forecastDateLabels() const;
@@ -124,7 +129,7 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
 
   Dependencies dependencies_;
   SettingUtility settingUtility_;
-  std::string accessToken_;
+  std::shared_ptr<shared::ServiceSession> session_;
   std::array<std::optional<std::string>, 6> iconPhrases_;
 };
 

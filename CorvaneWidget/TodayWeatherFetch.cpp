@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "CorvaneShared/AirQualityAnswer.h"
 #include "CorvaneShared/NumberText.h"
 #include "CorvaneWidget/GlobalConfig.h"
 #include "CorvaneWidget/PublicFunction.h"
 #include "CorvaneWidget/TodayViewController.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 
 namespace corvane::today {
@@ -16,12 +16,8 @@ namespace {
 using foundation::Console;
 using foundation::Result;
 using shared::roundedText;
-
-// A failed request's line: the client's description names the failure, never the URL (which
-// holds the secret) nor a header.
-void printError(const foundation::Error& error) {
-  Console::print(error.message);
-}
+using shared::ServiceSession;
+using shared::ServiceStep;
 
 template <class V, class F>
 void with(const std::weak_ptr<V>& outlet, F&& use) {
@@ -39,31 +35,40 @@ std::optional<double> usableCoordinate(const std::optional<std::string>& text) {
 
 }  // namespace
 
-net::HttpRequest TodayViewController::dataRequest(std::string url, double timeoutSeconds) const {
-  auto request = net::HttpRequest::get(std::move(url)).withTimeout(timeoutSeconds);
-  request.withHeader("Authorization", "Bearer " + accessToken_);
-  return request;
+std::shared_ptr<ServiceSession> TodayViewController::makeSession(
+    std::shared_ptr<net::HttpClient> http) {
+  ServiceSession::Options options;
+  options.http = std::move(http);
+  options.weatherTimeoutSeconds = kWeatherTimeoutSeconds;
+  options.airQualityTimeoutSeconds = kAirQualityTimeoutSeconds;
+  options.airQualityFallbackTimeoutSeconds = kAirQualityFallbackTimeoutSeconds;
+  options.tokenDefaultsKey = std::string(GlobalConfig::accessTokenKey);
+  // The client's description names the failure, never the URL (which holds the secret) nor a
+  // header.
+  options.printFailure = [](ServiceStep step, const foundation::Error& error) {
+    if (step == ServiceStep::airQuality) Console::print("InitAirQuality error");
+    if (step == ServiceStep::airQualityFallback) Console::print("InitAirQuality2 error");
+    Console::print(error.message);
+  };
+  options.printDecrypt = [](ServiceStep step, bool decrypted) {
+    if (step == ServiceStep::airQualityFallback) {
+      Console::print(std::string("InitAirQuality2 decrypt:") + (decrypted ? "true" : "false"));
+    }
+  };
+  return ServiceSession::make(std::move(options));
 }
 
 // ---- Token --------------------------------------------------------------------------------
 
 void TodayViewController::requestToken() {
   auto weak = weakSelf();
-  dependencies_.http->postJson(GlobalConfig::tokenURL(), [weak](Result<json::Value> answer) {
+  session_->postTokenRequest([weak](Result<json::Value> answer) {
     if (auto self = weak.lock()) self->handleTokenResponse(answer);
   });
 }
 
 void TodayViewController::handleTokenResponse(const Result<json::Value>& answer) {
-  if (!answer.ok()) {
-    printError(answer.error());
-  } else {
-    std::string token = (*answer)["access_token"].asText();
-    if (!token.empty()) {
-      accessToken_ = std::move(token);
-      foundation::UserDefaults::standard()->set(GlobalConfig::accessTokenKey, accessToken_);
-    }
-  }
+  session_->takeToken(answer);
   requestWeather();
 }
 
@@ -74,11 +79,10 @@ void TodayViewController::requestWeather() {
   const auto longitude = usableCoordinate(settingUtility_.longitude);
   if (!latitude || !longitude) return;
   auto weak = weakSelf();
-  dependencies_.http->requestText(
-      dataRequest(GlobalConfig::weatherURL(*latitude, *longitude), kWeatherTimeoutSeconds),
-      [weak](Result<std::string> answer) {
-        if (auto self = weak.lock()) self->handleWeatherResponse(answer);
-      });
+  session_->request(ServiceStep::weather, *latitude, *longitude,
+                    [weak](Result<std::string> answer) {
+                      if (auto self = weak.lock()) self->handleWeatherResponse(answer);
+                    });
   requestAirQuality(*latitude, *longitude);
 }
 
@@ -91,13 +95,11 @@ std::string TodayViewController::beaufortName(std::string_view unit, double spee
 }
 
 void TodayViewController::handleWeatherResponse(const Result<std::string>& answer) {
-  if (!answer.ok()) {
-    printError(answer.error());
-    return;
-  }
-  const std::string text = PublicFunction::decryptResponse(*answer);
-  if (text.empty()) return;
-  const json::Value document = json::parse(text);
+  // A failure, an answer that does not decrypt or a text that is no JSON object leaves the
+  // labels and the cache as they were: zeros read from it are no weather.
+  const auto parsed = session_->read(ServiceStep::weather, answer);
+  if (!parsed) return;
+  const json::Value& document = *parsed;
 
   auto& cache = settingUtility_;
   const json::Value observation = document["conditionsshort"]["observation"];
@@ -186,61 +188,44 @@ void TodayViewController::fillForecastRow(int row, const json::Value& item, std:
 
 void TodayViewController::requestAirQuality(double latitude, double longitude) {
   auto weak = weakSelf();
-  dependencies_.http->requestText(
-      dataRequest(GlobalConfig::airQualityURL(latitude, longitude), kAirQualityTimeoutSeconds),
-      [weak, latitude, longitude](Result<std::string> answer) {
-        if (auto self = weak.lock()) self->handleAirQualityResponse(answer, latitude, longitude);
-      });
+  session_->request(ServiceStep::airQuality, latitude, longitude,
+                    [weak, latitude, longitude](Result<std::string> answer) {
+                      if (auto self = weak.lock()) {
+                        self->handleAirQualityResponse(answer, latitude, longitude);
+                      }
+                    });
 }
 
 void TodayViewController::handleAirQualityResponse(const Result<std::string>& answer,
                                                    double latitude, double longitude) {
-  if (!answer.ok()) {
-    Console::print("InitAirQuality error");
-    printError(answer.error());
+  // Anything but a usable reading turns to the second source: a failure, an answer that does
+  // not decrypt or is no JSON object, a "mock" source, an index of 0.
+  const auto document = session_->read(ServiceStep::airQuality, answer);
+  const shared::AirQualityReading reading =
+      document ? shared::readFirstAirQuality(*document) : shared::AirQualityReading{};
+  if (shared::firstSourceOutcome(reading) != shared::FirstSourceOutcome::show) {
     requestAirQualityFallback(latitude, longitude);
     return;
   }
-  const std::string text = PublicFunction::decryptResponse(*answer);
-  if (text.empty()) {
-    requestAirQualityFallback(latitude, longitude);
-    return;
-  }
-  const json::Value item = json::parse(text)["globalairquality"][0];
-  const std::int64_t index = item["air_quality_idx"].asInt64();
-  if (item["source"].asText() == "mock" || index == 0) {
-    requestAirQualityFallback(latitude, longitude);
-    return;
-  }
-  showAirQuality(index, item["pollutants"][0]["pollutant_amount"].asInt64());
+  showAirQuality(reading.index, reading.pm25);
 }
 
 void TodayViewController::requestAirQualityFallback(double latitude, double longitude) {
   auto weak = weakSelf();
-  dependencies_.http->requestText(
-      dataRequest(GlobalConfig::airQualityFallbackURL(latitude, longitude),
-                  kAirQualityFallbackTimeoutSeconds),
-      [weak](Result<std::string> answer) {
-        if (auto self = weak.lock()) self->handleAirQualityFallbackResponse(answer);
-      });
+  session_->request(ServiceStep::airQualityFallback, latitude, longitude,
+                    [weak](Result<std::string> answer) {
+                      if (auto self = weak.lock()) self->handleAirQualityFallbackResponse(answer);
+                    });
 }
 
 void TodayViewController::handleAirQualityFallbackResponse(const Result<std::string>& answer) {
-  if (!answer.ok()) {
-    Console::print("InitAirQuality2 error");
-    printError(answer.error());
-    return;
-  }
-  const std::string text = PublicFunction::decryptResponse(*answer);
-  Console::print(std::string("InitAirQuality2 decrypt:") + (text.empty() ? "false" : "true"));
-  if (text.empty()) return;
-  const json::Value document = json::parse(text);
+  const auto document = session_->read(ServiceStep::airQualityFallback, answer);
+  if (!document) return;  // the label and the cache keep what they hold
   Console::print("InitAirQuality2 success");
-  const std::int64_t raw = document["data"]["aqi"].asInt64();
+  const shared::AirQualityReading reading = shared::readSecondAirQuality(*document);
   // The widget shows this source's index lowered by a draw of 1 to 5, while it stays above 0.
-  const std::int64_t draw = static_cast<std::int64_t>(dependencies_.random() % 5) + 1;
-  const std::int64_t shown = raw - draw > 0 ? raw - draw : raw;
-  showAirQuality(shown, document["data"]["iaqi"]["pm25"]["v"].asInt64());
+  const int draw = static_cast<int>(dependencies_.random() % 5) + 1;
+  showAirQuality(shared::loweredSecondSourceIndex(reading.index, draw), reading.pm25);
 }
 
 void TodayViewController::showAirQuality(std::int64_t index, std::int64_t amount) {

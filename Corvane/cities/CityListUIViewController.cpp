@@ -7,7 +7,6 @@
 #include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/foundation/SettingUtility.h"
-#include "Corvane/main/WeatherServiceClient.h"
 #include "CorvaneShared/NumberText.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DateFormatter.h"
@@ -59,7 +58,7 @@ double screenScale() {
 
 std::shared_ptr<CityListUIViewController> CityListUIViewController::make(
     Dependencies dependencies) {
-  if (!dependencies.decrypt) dependencies.decrypt = WeatherRefresh::decryptNow();
+  if (!dependencies.decrypt) dependencies.decrypt = shared::ServiceSession::decryptNow();
   if (!dependencies.zoneAt) {
     dependencies.zoneAt = [](float latitude, float longitude) {
       return location::TimeZoneLookup::shared().zoneIdentifier(latitude, longitude);
@@ -84,6 +83,7 @@ DatabaseUtility& CityListUIViewController::db() {
 void CityListUIViewController::viewDidLoad() {
   BaseUIViewController::viewDidLoad();
   accessToken = PublicFunction::userDefaultsString(GlobalConfig::accessTokenKey);
+  session_.reset();  // the next request carries this token
   for (const auto& button : {btnAddCity.lock(), btnBack.lock()}) {
     if (button && button->imageView()) {
       button->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
@@ -217,26 +217,33 @@ void CityListUIViewController::refreshCityWeather(std::int64_t weatherId, double
                                                   double longitude) {
   if (!dependencies_.http) return;
   setSpinner(true);
-  auto request = net::HttpRequest::get(GlobalConfig::weatherURL(latitude, longitude))
-                     .withHeader("Authorization", WeatherServiceClient::bearer(accessToken))
-                     .withTimeout(kRequestTimeoutSeconds);
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
-  dependencies_.http->requestText(std::move(request),
-                                  [weak, weatherId](foundation::Result<std::string> answer) {
-                                    if (auto self = weak.lock()) {
-                                      self->handleCityWeatherResponse(answer, weatherId);
-                                    }
-                                  });
+  session().request(shared::ServiceStep::weather, latitude, longitude,
+                    [weak, weatherId](foundation::Result<std::string> answer) {
+                      if (auto self = weak.lock()) {
+                        self->handleCityWeatherResponse(answer, weatherId);
+                      }
+                    });
+}
+
+shared::ServiceSession& CityListUIViewController::session() {
+  if (!session_) {
+    shared::ServiceSession::Options options;
+    options.http = dependencies_.http;
+    options.weatherTimeoutSeconds = kRequestTimeoutSeconds;
+    options.token = accessToken;
+    options.printFailure = [](shared::ServiceStep, const foundation::Error& error) {
+      Console::print(shared::failureLine("refreshCityWeather", error));
+    };
+    session_ = shared::ServiceSession::make(std::move(options));
+  }
+  return *session_;
 }
 
 void CityListUIViewController::handleCityWeatherResponse(
     const foundation::Result<std::string>& answer, std::int64_t weatherId) {
-  if (!answer.ok()) {
-    // The error names the failure, never the request's address (it carries the secret).
-    Console::print(failureLine("refreshCityWeather", answer.error()));
-    return;
-  }
+  if (!session().accepted(shared::ServiceStep::weather, answer)) return;
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
   dependencies_.decrypt(*answer, [weak, weatherId](std::string clear) {
@@ -245,9 +252,10 @@ void CityListUIViewController::handleCityWeatherResponse(
 }
 
 void CityListUIViewController::weatherDecrypted(const std::string& clear, std::int64_t weatherId) {
-  if (clear.empty()) return;
-  const json::Value document = json::parse(clear);
-  const json::Value& observation = document["conditionsshort"]["observation"];
+  // A text that is no JSON object leaves the row and its cell as they were.
+  const auto document = shared::ServiceSession::parseObject(clear);
+  if (!document) return;
+  const json::Value& observation = (*document)["conditionsshort"]["observation"];
   const json::Value& unit = observation[temperature_uint];
   const double temp = unit["temp"].asDouble();
   const double min = unit["min_temp"].asDouble();

@@ -10,9 +10,9 @@
 
 #include "Corvane/cities/CityUITableViewCell.h"
 #include "Corvane/foundation/DatabaseUtility.h"
-#include "Corvane/main/WeatherRefresh.h"
 #include "Corvane/shell/BaseUIViewController.h"
 #include "Corvane/shell/HeaderUIView.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
@@ -44,7 +44,7 @@ class CityListUIViewController : public BaseUIViewController,
   struct Dependencies {
     std::shared_ptr<net::HttpClient> http;
     // Empty: decrypts at once.
-    WeatherRefresh::Decrypt decrypt;
+    shared::ServiceSession::Decrypt decrypt;
     // The IANA zone at a coordinate; empty: the bundle's time-zone lookup.
     std::function<std::string(float latitude, float longitude)> zoneAt;
   };
@@ -103,8 +103,11 @@ class CityListUIViewController : public BaseUIViewController,
   // The cell on screen that shows `weatherId`, if any.
   std::shared_ptr<CityUITableViewCell> cellShowing(std::int64_t weatherId) const;
   void setSpinner(bool spinning);
+  // The session of the rows' requests, with the token read when the view loaded.
+  shared::ServiceSession& session();
 
   Dependencies dependencies_;
+  std::shared_ptr<shared::ServiceSession> session_;
   std::optional<DatabaseUtility> db_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Corvane/main/MainScene.h"
 #include "Corvane/shell/AppScene.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/ui/Storyboard.h"
 
 namespace corvane::app {
@@ -59,7 +59,7 @@ void registerCityScenes() {
   ui::Storyboard::registerScene(main, std::string(CityListUIViewController::kStoryboardIdentifier),
                                 [] {
                                   CityListUIViewController::Dependencies dependencies;
-                                  dependencies.http = makeServiceHttpClient();
+                                  dependencies.http = shared::ServiceSession::makeHttpClient();
                                   return makeCityListScene(std::move(dependencies));
                                 });
   ui::Storyboard::registerScene(main, std::string(AddCityUIViewController::kStoryboardIdentifier),

@@ -8,7 +8,7 @@
 #include "CorvaneShared/LanguageCode.h"
 #include "CorvaneShared/NumberText.h"
 #include "CorvaneShared/ResponseDecryption.h"
-#include "CorvaneShared/ServiceSettings.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
@@ -24,8 +24,7 @@ constexpr std::string_view kAppVersionKey = "appVersion";
 }  // namespace
 
 std::string PublicFunction::decryptResponse(std::string_view text) {
-  return shared::decryptResponse(text,
-                                 [] { return shared::ServiceSettings::current().privateKey; });
+  return shared::ServiceSession::decrypt(text);
 }
 
 std::string PublicFunction::decryptResponse(std::string_view text,

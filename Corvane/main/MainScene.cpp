@@ -3,10 +3,9 @@
 #include <string>
 
 #include "Corvane/shell/AppScene.h"
-#include "CorvaneShared/ServiceSettings.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/location/OfflineGeocoder.h"
-#include "platform/net/CurlHttpTransport.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/ui/Storyboard.h"
 
@@ -45,9 +44,7 @@ std::shared_ptr<MainUIViewController> makeMainScene(
 }
 
 std::shared_ptr<net::HttpClient> makeServiceHttpClient() {
-  auto client = std::make_shared<net::HttpClient>(std::make_shared<net::CurlHttpTransport>());
-  client->setCAFile(shared::ServiceSettings::current().caFile);
-  return client;
+  return shared::ServiceSession::makeHttpClient();
 }
 
 void registerMainScene() {

@@ -4,6 +4,7 @@
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "CorvaneShared/NumberText.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/DateFormatter.h"
 
 namespace corvane::app {
@@ -147,9 +148,7 @@ shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(
 }
 
 std::optional<json::Value> parseWeatherDocument(std::string_view decryptedText) {
-  auto parsed = json::tryParse(decryptedText);
-  if (!parsed.ok() || !parsed->isObject()) return std::nullopt;
-  return std::move(parsed).value();
+  return shared::ServiceSession::parseObject(decryptedText);
 }
 
 }  // namespace corvane::app

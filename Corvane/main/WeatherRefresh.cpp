@@ -1,7 +1,6 @@
 #include "Corvane/main/WeatherRefresh.h"
 
 #include <random>
-#include <string_view>
 
 #include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
@@ -9,7 +8,6 @@
 #include "Corvane/main/MainScreenEnvironment.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/foundation/SerialQueue.h"
 #include "platform/widgets/WidgetCenter.h"
 
 namespace corvane::app {
@@ -17,35 +15,7 @@ namespace corvane::app {
 using foundation::Console;
 using foundation::Result;
 
-namespace {
-
-std::string decryptLine(std::string_view handler, bool decrypted) {
-  return std::string(handler) + " decrypt:" + (decrypted ? "true" : "false");
-}
-
-}  // namespace
-
-WeatherRefresh::Decrypt WeatherRefresh::decryptNow() {
-  return [](std::string answer, std::function<void(std::string)> then) {
-    then(PublicFunction::decryptResponse(answer));
-  };
-}
-
-WeatherRefresh::Decrypt WeatherRefresh::decryptOnWorker() {
-  auto worker = std::make_shared<foundation::SerialQueue>();
-  return [worker](std::string answer, std::function<void(std::string)> then) {
-    // Shared: the queue's work must be copyable, the token is not.
-    auto inFlight =
-        std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
-    worker->post([answer = std::move(answer), then = std::move(then), inFlight]() mutable {
-      std::string clear = PublicFunction::decryptResponse(answer);
-      // Queued before the work is let go, so a waiting loop finds the text when it wakes.
-      foundation::MainLoop::main().async(
-          [then = std::move(then), clear = std::move(clear)] { then(clear); });
-      inFlight->end();
-    });
-  };
-}
+using shared::ServiceStep;
 
 std::shared_ptr<WeatherRefresh> WeatherRefresh::make(Dependencies dependencies) {
   return std::shared_ptr<WeatherRefresh>(new WeatherRefresh(std::move(dependencies)));
@@ -131,18 +101,14 @@ bool WeatherRefresh::dropsWeather(const RequestContext& request) const {
 
 void WeatherRefresh::InitWeatherState(const Result<std::string>& answer,
                                       const RequestContext& request) {
-  if (!answer.ok()) {
-    Console::print(failureLine("InitWeatherState", answer.error()));
-    return;
-  }
+  if (!service_->session().accepted(ServiceStep::weather, answer)) return;
   if (dropsWeather(request)) return;
   decryptThen(*answer, request, &WeatherRefresh::weatherDecrypted);
 }
 
 void WeatherRefresh::weatherDecrypted(const std::string& clear, const RequestContext& request) {
   if (dropsWeather(request)) return;  // another place may have been made current meanwhile
-  Console::print(decryptLine("InitWeatherState", !clear.empty()));
-  if (clear.empty()) return;
+  if (!service_->session().decrypted(ServiceStep::weather, clear)) return;
   auto document = parseWeatherDocument(clear);
   if (!document) {
     // Zeros shown and stored as a refresh would be a failure passed off as weather.
@@ -203,8 +169,7 @@ void WeatherRefresh::writeCityRow(const WeatherPresentation& shown, const Refres
 void WeatherRefresh::InitAirQuality(const Result<std::string>& answer,
                                     const RequestContext& request) {
   if (!isCurrentRequest(request)) return;
-  if (!answer.ok()) {
-    Console::print(failureLine("InitAirQuality", answer.error()));
+  if (!service_->session().accepted(ServiceStep::airQuality, answer)) {
     requestAirQuality2(request.latitude, request.longitude);
     return;
   }
@@ -213,14 +178,19 @@ void WeatherRefresh::InitAirQuality(const Result<std::string>& answer,
 
 void WeatherRefresh::airQualityDecrypted(const std::string& clear, const RequestContext& request) {
   if (!isCurrentRequest(request)) return;
-  Console::print(decryptLine("InitAirQuality", !clear.empty()));
-  if (clear.empty()) {
+  if (!service_->session().decrypted(ServiceStep::airQuality, clear)) {
     requestAirQuality2(request.latitude, request.longitude);
     return;
   }
-  const json::Value document = json::parse(clear);
+  const auto document = shared::ServiceSession::parseObject(clear);
+  if (!document) {
+    // As an answer that does not decrypt: zeros read from it would be shown as a reading.
+    Console::print("InitAirQuality failure: the answer is not an air-quality document");
+    requestAirQuality2(request.latitude, request.longitude);
+    return;
+  }
   Console::print("InitAirQuality success");
-  const AirQualityReading reading = readFirstAirQuality(document);
+  const AirQualityReading reading = readFirstAirQuality(*document);
   switch (firstSourceOutcome(reading)) {
     case FirstSourceOutcome::askSecondSource:
       requestAirQuality2(request.latitude, request.longitude);
@@ -239,24 +209,25 @@ void WeatherRefresh::airQualityDecrypted(const std::string& clear, const Request
 void WeatherRefresh::InitAirQuality2(const Result<std::string>& answer,
                                      const RequestContext& request) {
   if (!isCurrentRequest(request)) return;
-  if (!answer.ok()) {
-    Console::print(failureLine("InitAirQuality2", answer.error()));
-    return;
-  }
+  if (!service_->session().accepted(ServiceStep::airQualityFallback, answer)) return;
   decryptThen(*answer, request, &WeatherRefresh::secondAirQualityDecrypted);
 }
 
 void WeatherRefresh::secondAirQualityDecrypted(const std::string& clear,
                                                const RequestContext& request) {
   if (!isCurrentRequest(request)) return;
-  Console::print(decryptLine("InitAirQuality2", !clear.empty()));
-  if (clear.empty()) {
+  if (!service_->session().decrypted(ServiceStep::airQualityFallback, clear)) {
     display_->stopSpinner();
     return;
   }
-  const json::Value document = json::parse(clear);
+  const auto document = shared::ServiceSession::parseObject(clear);
+  if (!document) {
+    Console::print("InitAirQuality2 failure: the answer is not an air-quality document");
+    display_->stopSpinner();
+    return;
+  }
   Console::print("InitAirQuality2 success");
-  const AirQualityReading reading = readSecondAirQuality(document);
+  const AirQualityReading reading = readSecondAirQuality(*document);
   display_->showAirQuality(reading, loweredSecondSourceIndex(reading.index, airQualityDraw_()));
   display_->stopSpinner();
 }

@@ -43,15 +43,11 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
   // back through the main queue in the order it was given them (one serial queue does); the
   // handlers look again, when `then` runs, whether the place they were asked for is still the
   // one shown.
-  using Decrypt =
-      std::function<void(std::string answer, std::function<void(std::string clear)> then)>;
+  using Decrypt = shared::ServiceSession::Decrypt;
   // Decrypts at once, inside the call.
-  static Decrypt decryptNow();
-  // Decrypts on a worker thread of its own, so the window keeps drawing meanwhile, and hands
-  // each text to `then` on a later turn of the main loop, in the order of the calls. The main
-  // loop counts each decryption as outside work until its text is queued, so a loop on a
-  // virtual clock waits for it. The default.
-  static Decrypt decryptOnWorker();
+  static Decrypt decryptNow() { return shared::ServiceSession::decryptNow(); }
+  // Decrypts on a worker thread (see ServiceSession::decryptOnWorker). The default.
+  static Decrypt decryptOnWorker() { return shared::ServiceSession::decryptOnWorker(); }
 
   struct Dependencies {
     std::shared_ptr<WeatherServiceClient> service;

@@ -7,11 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Result.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 
 namespace corvane::app {
+
+using shared::decryptLine;
+using shared::failureLine;
 
 // The main screen's exchange with the weather service: one token exchange per screen, the
 // weather and both air-quality requests with the bearer header, and the IP-location lookup.
@@ -21,6 +25,9 @@ namespace corvane::app {
 // handled, with whatever token there is then ("Bearer " alone after a failed exchange). The
 // IP lookup carries no token and never waits. Answers come back on the main loop, exactly
 // once each; nothing is cancelled. A held request whose client is gone is dropped.
+//
+// The steps themselves are the service session's; its lines are the main screen's handler
+// names ("requestToken failure: ...", "InitWeatherState decrypt:true"...).
 //
 // Owned by the main screen through a shared_ptr; pending answers hold it weakly. Main thread.
 class WeatherServiceClient : public std::enable_shared_from_this<WeatherServiceClient> {
@@ -41,12 +48,15 @@ class WeatherServiceClient : public std::enable_shared_from_this<WeatherServiceC
   // defaults under "Key_AccessToken". A failure prints one line and stores nothing.
   void requestToken();
   TokenState tokenState() const { return tokenState_; }
-  const std::string& accessToken() const { return accessToken_; }
+  const std::string& accessToken() const { return session_->token(); }
 
   void requestWeather(double latitude, double longitude, TextAnswer answer);
   void requestAirQuality(double latitude, double longitude, TextAnswer answer);
   void requestAirQuality2(double latitude, double longitude, TextAnswer answer);
   void requestIPLocation(JsonAnswer answer);
+
+  // The session the requests go through, which also reads their answers.
+  const shared::ServiceSession& session() const { return *session_; }
 
   // Requests asked for and not answered yet, held ones included.
   std::size_t outstandingCount() const { return outstanding_; }
@@ -55,28 +65,26 @@ class WeatherServiceClient : public std::enable_shared_from_this<WeatherServiceC
   // A point the service is asked about: both coordinates are numbers and neither is zero
   // (either sign).
   static bool isUsablePoint(double latitude, double longitude);
-  // The value of the "Authorization" field for a token.
-  static std::string bearer(std::string_view token) { return "Bearer " + std::string(token); }
+
+  // The main screen's name of a step, which its lines begin with.
+  static std::string_view handlerName(shared::ServiceStep step);
 
  private:
   struct Held {
-    std::string url;
-    double timeoutSeconds;
+    shared::ServiceStep step;
+    double latitude;
+    double longitude;
     TextAnswer answer;
   };
-  explicit WeatherServiceClient(std::shared_ptr<net::HttpClient> http) : http_(std::move(http)) {}
-  void askWithToken(std::string url, double timeoutSeconds, TextAnswer answer);
+  explicit WeatherServiceClient(std::shared_ptr<net::HttpClient> http);
+  void askWithToken(Held request);
   void sendWithToken(Held request);
-  void handleTokenAnswer(const foundation::Result<json::Value>& answer);
 
   std::shared_ptr<net::HttpClient> http_;
+  std::shared_ptr<shared::ServiceSession> session_;
   TokenState tokenState_ = TokenState::notStarted;
-  std::string accessToken_;
   std::vector<Held> held_;
   std::size_t outstanding_ = 0;
 };
-
-// One console line for a failed request: what failed and why, never the URL.
-std::string failureLine(std::string_view what, const foundation::Error& error);
 
 }  // namespace corvane::app

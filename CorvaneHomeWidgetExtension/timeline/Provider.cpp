@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "CorvaneHomeWidgetExtension/timeline/AppGroupUtility.h"
-#include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
 #include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
+#include "CorvaneShared/AirQualityAnswer.h"
 #include "CorvaneShared/NumberText.h"
-#include "CorvaneShared/ServiceSettings.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 
@@ -18,25 +18,26 @@ using foundation::Console;
 using foundation::Error;
 using foundation::ErrorKind;
 using foundation::Result;
+using shared::ServiceStep;
 using widgets::Completion;
 using widgets::Timeline;
 using widgets::TimelineReloadPolicy;
 
-struct Provider::Refresh {
-  std::shared_ptr<net::HttpClient> http;
+struct Provider::Refresh : std::enable_shared_from_this<Provider::Refresh> {
+  std::shared_ptr<shared::ServiceSession> session;
   Completion<Timeline<SimpleEntry>> completion;
   double startTime = 0;
   double nextUpdateTime = 0;
   RefreshPlace place;
-  std::string token;  // in memory only, for this refresh
   CorvaneWidgetData data;
   json::Value document;  // null until a weather document arrived
 
-  std::string bearer() const { return "Bearer " + token; }
-  net::HttpRequest dataRequest(std::string url) const {
-    auto request = net::HttpRequest::get(std::move(url)).withTimeout(kDataTimeoutSeconds);
-    request.withHeader("Authorization", bearer());
-    return request;
+  // The next request of the refresh, for its place.
+  void ask(ServiceStep step,
+           void (*handle)(const std::shared_ptr<Refresh>&, const Result<std::string>&)) {
+    auto self = shared_from_this();
+    session->request(step, place.latitude, place.longitude,
+                     [self, handle](Result<std::string> answer) { handle(self, answer); });
   }
 };
 
@@ -82,11 +83,40 @@ std::string_view kindName(ErrorKind kind) {
 
 // The printed form of a failed request: what failed and its kind (and status), nothing the
 // request carried. The client's messages are kept out too, so no text of a request (its URL
-// holds the secret) can ever reach the console through them.
-void printError(std::string_view request, const Error& error) {
+// holds the secret) can ever reach the console through them. A failed air-quality request is
+// announced by its handler's name first.
+void printError(ServiceStep step, const Error& error) {
+  std::string_view request = "token";
+  switch (step) {
+    case ServiceStep::token:
+      break;
+    case ServiceStep::weather:
+      request = "weather";
+      break;
+    case ServiceStep::airQuality:
+      Console::print("InitAirQuality1 error");
+      request = "air quality";
+      break;
+    case ServiceStep::airQualityFallback:
+      Console::print("InitAirQuality2 error");
+      request = "air quality fallback";
+      break;
+  }
   std::string line = std::string(request) + " error: " + std::string(kindName(error.kind));
   if (error.kind == ErrorKind::HttpStatus) line += " " + std::to_string(error.code);
   Console::print(line);
+}
+
+// The token lives only in the refresh that asked for it: it is neither read from nor written
+// to any defaults.
+std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpClient> http) {
+  shared::ServiceSession::Options options;
+  options.http = std::move(http);
+  options.weatherTimeoutSeconds = Provider::kDataTimeoutSeconds;
+  options.airQualityTimeoutSeconds = Provider::kDataTimeoutSeconds;
+  options.airQualityFallbackTimeoutSeconds = Provider::kDataTimeoutSeconds;
+  options.printFailure = printError;
+  return shared::ServiceSession::make(std::move(options));
 }
 
 void complete(const std::shared_ptr<Provider::Refresh>& refresh) {
@@ -118,11 +148,7 @@ Provider::Provider(std::shared_ptr<net::HttpClient> http) : http_(std::move(http
 
 std::shared_ptr<net::HttpClient> Provider::sharedHttpClient() {
   auto& shared = sharedClient();
-  if (!shared) {
-    shared = std::make_shared<net::HttpClient>();
-    shared->setCAFile(shared::ServiceSettings::current().caFile);
-    shared->setDefaultTimeoutSeconds(kClientTimeoutSeconds);
-  }
+  if (!shared) shared = shared::ServiceSession::makeHttpClient(kClientTimeoutSeconds);
   return shared;
 }
 
@@ -173,45 +199,37 @@ void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
                            const widgets::TimelineProviderContext&,
                            Completion<Timeline<SimpleEntry>> completion) {
   auto refresh = std::make_shared<Refresh>();
-  refresh->http = http_ ? http_ : sharedHttpClient();
+  refresh->session = makeSession(http_ ? http_ : sharedHttpClient());
   refresh->completion = std::move(completion);
   refresh->startTime = foundation::MainLoop::main().now();
   refresh->nextUpdateTime = refresh->startTime + kTimelineIntervalSeconds;
   refresh->place = refreshPlace(configuration);
   refresh->data = placeOnlyRecord(refresh->place);
-  refresh->http->postJson(GlobalConfig::tokenURL(), [refresh](Result<json::Value> answer) {
-    handleTokenResponse(refresh, answer);
-  });
+  refresh->session->postTokenRequest(
+      [refresh](Result<json::Value> answer) { handleTokenResponse(refresh, answer); });
 }
 
 void Provider::handleTokenResponse(const std::shared_ptr<Refresh>& refresh,
                                    const Result<json::Value>& answer) {
-  if (!answer.ok()) {
-    printError("token", answer.error());
-  } else if (std::string token = (*answer)["access_token"].asText(); !token.empty()) {
-    refresh->token = std::move(token);
-  }
+  refresh->session->takeToken(answer);
   // The weather is asked for whatever the token answer was ("Bearer " alone without one).
-  const RefreshPlace& place = refresh->place;
-  refresh->http->requestText(
-      refresh->dataRequest(GlobalConfig::weatherURL(place.latitude, place.longitude)),
-      [refresh](Result<std::string> weather) { handleWeatherResponse(refresh, weather); });
+  refresh->ask(ServiceStep::weather, handleWeatherResponse);
 }
 
 void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
                                      const Result<std::string>& answer) {
-  if (!answer.ok()) {
-    printError("weather", answer.error());
+  const shared::ServiceSession& session = *refresh->session;
+  if (!session.accepted(ServiceStep::weather, answer)) {
     complete(refresh);
     return;
   }
-  const std::string clear = PublicFunction::decryptResponse(*answer);
+  const std::string clear = shared::ServiceSession::decrypt(*answer);
   if (clear.empty()) {
     complete(refresh);
     return;
   }
-  auto document = json::tryParse(clear);
-  if (!document.ok() || !document->isObject()) {
+  auto document = shared::ServiceSession::parseObject(clear);
+  if (!document) {
     // Zeros read from no document would be shown as a real reading.
     Console::print("weather error: the answer is not a weather document");
     complete(refresh);
@@ -219,50 +237,31 @@ void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
   }
   refresh->document = std::move(*document);
   refresh->data = readWeatherDocument(refresh->document, refresh->place);
-  const RefreshPlace& place = refresh->place;
-  refresh->http->requestText(
-      refresh->dataRequest(GlobalConfig::airQualityURL(place.latitude, place.longitude)),
-      [refresh](Result<std::string> airQuality) { handleAirQualityResponse(refresh, airQuality); });
+  refresh->ask(ServiceStep::airQuality, handleAirQualityResponse);
 }
 
 void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
                                         const Result<std::string>& answer) {
-  if (!answer.ok()) {
-    Console::print("InitAirQuality1 error");
-    printError("air quality", answer.error());
-    const RefreshPlace& place = refresh->place;
-    refresh->http->requestText(
-        refresh->dataRequest(GlobalConfig::airQualityFallbackURL(place.latitude, place.longitude)),
-        [refresh](Result<std::string> fallback) {
-          handleAirQualityFallbackResponse(refresh, fallback);
-        });
+  if (!refresh->session->accepted(ServiceStep::airQuality, answer)) {
+    refresh->ask(ServiceStep::airQualityFallback, handleAirQualityFallbackResponse);
     return;
   }
-  const std::string clear = PublicFunction::decryptResponse(*answer);
-  if (!clear.empty()) {
-    const json::Value first = json::parse(clear)["globalairquality"][0];
+  // A text that does not decrypt or is no JSON object leaves the index as it was.
+  if (auto document =
+          shared::ServiceSession::parseObject(shared::ServiceSession::decrypt(*answer))) {
+    const shared::AirQualityReading first = shared::readFirstAirQuality(*document);
     Console::print("InitAirQuality1 success");
     // Made-up readings are never shown as real ones: the index stays empty, drawn as none.
-    refresh->data.aqi = first["source"].asText() == "mock"
-                            ? std::string()
-                            : shared::integerText(first["air_quality_idx"].asInt64());
+    refresh->data.aqi = first.source == "mock" ? std::string() : shared::integerText(first.index);
   }
   complete(refresh);
 }
 
 void Provider::handleAirQualityFallbackResponse(const std::shared_ptr<Refresh>& refresh,
                                                 const Result<std::string>& answer) {
-  if (!answer.ok()) {
-    Console::print("InitAirQuality2 error");
-    printError("air quality fallback", answer.error());
-    complete(refresh);
-    return;
-  }
-  const std::string clear = PublicFunction::decryptResponse(*answer);
-  if (!clear.empty()) {
-    const json::Value data = json::parse(clear)["data"];
+  if (auto document = refresh->session->read(ServiceStep::airQualityFallback, answer)) {
     Console::print("InitAirQuality2 success");
-    refresh->data.aqi = shared::integerText(data["aqi"].asInt64());
+    refresh->data.aqi = shared::integerText(shared::readSecondAirQuality(*document).index);
   }
   complete(refresh);
 }

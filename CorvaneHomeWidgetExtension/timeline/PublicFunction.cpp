@@ -12,8 +12,7 @@
 #include "CorvaneShared/ISODate.h"
 #include "CorvaneShared/LanguageCode.h"
 #include "CorvaneShared/NumberText.h"
-#include "CorvaneShared/ResponseDecryption.h"
-#include "CorvaneShared/ServiceSettings.h"
+#include "CorvaneShared/ServiceSession.h"
 #include "CorvaneShared/WeatherPhrases.h"
 #include "platform/foundation/Graphemes.h"
 
@@ -147,8 +146,7 @@ json::Value PublicFunction::loadAppGroupJSON(std::string_view key) {
 }
 
 std::string PublicFunction::decryptResponse(std::string_view text) {
-  return shared::decryptResponse(text,
-                                 [] { return shared::ServiceSettings::current().privateKey; });
+  return shared::ServiceSession::decrypt(text);
 }
 
 // ---- Dates and numbers --------------------------------------------------------------------

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
+#include "platform/net/HttpClient.h"
+
+namespace corvane::shared {
+
+// The requests of a refresh, so that each deliverable can name them in its own lines.
+enum class ServiceStep { token, weather, airQuality, airQualityFallback };
+
+// One deliverable's conversation with the weather service: the token exchange, requests that
+// carry the bearer header, the decryption of answers with the settings' key (imported once and
+// cached) and their parsing into a JSON object. Every deliverable runs its own sequence of
+// steps on it, in its own order; what differs between them is given in Options, so that each
+// keeps its time-outs, where its token is kept and the console lines it prints.
+//
+// A session prints only the failure lines and the decrypt lines, through the deliverable's
+// printers; neither ever sees a URL (which carries the secret) nor the token.
+//
+// Owned by whatever runs the refresh, through a shared_ptr; the token answer holds it weakly
+// (an answer for a session that is gone is dropped). Main thread, except decrypt() and
+// parseObject(), which are pure and safe from any thread.
+class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
+ public:
+  using TextAnswer = std::function<void(foundation::Result<std::string>)>;
+  // Prints the deliverable's line (or lines) for a failed request.
+  using FailurePrinter = std::function<void(ServiceStep step, const foundation::Error& error)>;
+  // Prints the deliverable's line for an answer it decrypted (true: a clear text came out).
+  using DecryptPrinter = std::function<void(ServiceStep step, bool decrypted)>;
+  // Turns an answer into its clear text ("" when it cannot be decrypted) and hands it to
+  // `then` on the main thread.
+  using Decrypt =
+      std::function<void(std::string answer, std::function<void(std::string clear)> then)>;
+
+  struct Options {
+    std::shared_ptr<net::HttpClient> http;
+    // Per request, in seconds.
+    double weatherTimeoutSeconds = 5;
+    double airQualityTimeoutSeconds = 5;
+    double airQualityFallbackTimeoutSeconds = 15;
+    // The key of the standard defaults an obtained token is also written to; empty keeps it in
+    // memory only.
+    std::string tokenDefaultsKey;
+    // The token requests carry until an exchange gives one (say, one kept from an earlier run).
+    std::string token;
+    FailurePrinter printFailure;  // empty: failures print nothing
+    DecryptPrinter printDecrypt;  // empty: decryptions print nothing
+  };
+
+  static std::shared_ptr<ServiceSession> make(Options options);
+
+  // A client for the service: the network transport, the settings' CA file, and (when not 0)
+  // the default time-out of requests that set none.
+  static std::shared_ptr<net::HttpClient> makeHttpClient(double defaultTimeoutSeconds = 0);
+
+  // Posts the token request (no parameters, no header fields) and hands its JSON answer to
+  // `answer`, which is expected to pass it to takeToken.
+  void postTokenRequest(std::function<void(foundation::Result<json::Value>)> answer);
+  // Handles a token answer: a usable "access_token" (text, or a number or bool as its text; not
+  // empty) becomes the token and is stored under the defaults key; a failure prints its line
+  // and keeps the token there was.
+  void takeToken(const foundation::Result<json::Value>& answer);
+  // Both: `ended` runs once the answer has been taken, whatever it held. Nothing runs for a
+  // session that is gone by then.
+  void requestToken(std::function<void()> ended);
+  const std::string& token() const { return options_.token; }
+  // The value of the "Authorization" field ("Bearer " alone without a token).
+  std::string bearer() const { return "Bearer " + options_.token; }
+
+  // A GET of `url` with the bearer header.
+  net::HttpRequest authorised(std::string url, double timeoutSeconds) const;
+  // The data request of `step` (not the token) for a point, with that step's time-out.
+  void request(ServiceStep step, double latitude, double longitude, TextAnswer answer);
+  // The URL of a data step for a point; it holds the secret.
+  static std::string url(ServiceStep step, double latitude, double longitude);
+
+  // False, after printing the failure line, for a failed request.
+  bool accepted(ServiceStep step, const foundation::Result<std::string>& answer) const;
+  // Prints the decrypt line of a clear text decrypted for `step`; returns whether there is
+  // one.
+  bool decrypted(ServiceStep step, std::string_view clear) const;
+  // The three steps at once, for a deliverable that decrypts inside the call: the JSON object
+  // an answer holds, or nullopt (a failed request, an answer that does not decrypt, a text
+  // that is not a JSON object).
+  std::optional<json::Value> read(ServiceStep step,
+                                  const foundation::Result<std::string>& answer) const;
+
+  // The clear text of an answer with the settings' key; "" when it does not decrypt.
+  static std::string decrypt(std::string_view answer);
+  // A clear text parsed, when it is a JSON object; nullopt otherwise (not JSON, an array, a
+  // bare number...). Nothing read from anything else may pass for weather.
+  static std::optional<json::Value> parseObject(std::string_view clear);
+
+  // Decrypts at once, inside the call.
+  static Decrypt decryptNow();
+  // Decrypts on a worker thread of its own, so the window keeps drawing meanwhile, and hands
+  // each text to `then` on a later turn of the main loop, in the order of the calls. The main
+  // loop counts each decryption as outside work until its text is queued, so a loop on a
+  // virtual clock waits for it.
+  static Decrypt decryptOnWorker();
+
+ private:
+  explicit ServiceSession(Options options) : options_(std::move(options)) {}
+  double timeoutFor(ServiceStep step) const;
+
+  Options options_;
+};
+
+// The lines the application prints: "<what> failure: <the client's message>" (the message names
+// the failure, never the URL) and "<what> decrypt:true" or "<what> decrypt:false".
+std::string failureLine(std::string_view what, const foundation::Error& error);
+std::string decryptLine(std::string_view what, bool decrypted);
+
+}  // namespace corvane::shared
