@@ -37,9 +37,9 @@ std::shared_ptr<net::HttpClient> ServiceSession::makeHttpClient(double defaultTi
 
 // ---- Token --------------------------------------------------------------------------------
 
-void ServiceSession::postTokenRequest(
-    std::function<void(foundation::Result<json::Value>)> answer) {
-  options_.http->postJson(ServiceEndpoints::tokenURL(ServiceSettings::current()), std::move(answer));
+void ServiceSession::postTokenRequest(std::function<void(foundation::Result<json::Value>)> answer) {
+  options_.http->postJson(ServiceEndpoints::tokenURL(ServiceSettings::current()),
+                          std::move(answer));
 }
 
 void ServiceSession::requestToken(std::function<void()> ended) {
@@ -139,9 +139,7 @@ std::optional<json::Value> ServiceSession::parseObject(std::string_view clear) {
 }
 
 ServiceSession::Decrypt ServiceSession::decryptNow() {
-  return [](std::string answer, std::function<void(std::string)> then) {
-    then(decrypt(answer));
-  };
+  return [](std::string answer, std::function<void(std::string)> then) { then(decrypt(answer)); };
 }
 
 ServiceSession::Decrypt ServiceSession::decryptOnWorker() {

@@ -311,6 +311,74 @@ TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFa
   }
 }
 
+TEST_F(ProviderTest, hostileAnswersGiveOneTimelineAndNeverAMadeUpReading) {
+  // Each case answers the token, then `weather`, `first` and `second` (empty: not asked).
+  const std::string bigText(1 << 20, 'A');
+  const struct {
+    const char* what;
+    std::string weather;
+    std::string first;
+    std::string second;
+    const char* temperature;
+    const char* aqi;
+  } cases[] = {
+      {"temperature at the int64 limits",
+       test::encrypted(R"({"conditionsshort":{"observation":{"metric":)"
+                       R"({"temp":-9223372036854775808,"max_temp":9223372036854775807}}}})"),
+       encryptedDocument(firstAirQuality(7)), "", "-9223372036854775808", "7"},
+      {"temperature beyond int64",
+       test::encrypted(R"({"conditionsshort":)"
+                       R"({"observation":{"metric":{"temp":-1e300}}}})"),
+       encryptedDocument(firstAirQuality(7)), "", nullptr, "7"},
+      {"weather is 1 MB of text", bigText, "", "", "", ""},
+      {"weather is NaN", test::encrypted("NaN"), "", "", "", ""},
+      {"first index at the lowest int64", encryptedDocument(weather()),
+       test::encrypted(R"({"globalairquality":[{"air_quality_idx":-9223372036854775808}]})"), "",
+       "24", "-9223372036854775808"},
+      {"first index 1e300", encryptedDocument(weather()),
+       test::encrypted(R"({"globalairquality":[{"air_quality_idx":1e300}]})"), "", "24",
+       "9223372036854775807"},
+      {"first is an array", encryptedDocument(weather()), test::encrypted("[42]"), "", "24", "0"},
+      {"first is 1 MB of text", encryptedDocument(weather()), bigText, "", "24", "0"},
+      {"second index -1e300", encryptedDocument(weather()), "fail",
+       test::encrypted(R"({"data":{"aqi":-1e300}})"), "24", "-9223372036854775808"},
+      {"second index at the highest int64", encryptedDocument(weather()), "fail",
+       test::encrypted(R"({"data":{"aqi":9223372036854775807}})"), "24", "9223372036854775807"},
+      {"second is not JSON", encryptedDocument(weather()), "fail", test::encrypted("{\"data\":"),
+       "24", "0"},
+      {"second is a number", encryptedDocument(weather()), "fail", test::encrypted("57"), "24",
+       "0"},
+  };
+  auto respond = [this](const std::string& body) {
+    if (body == "fail") {
+      fail();
+    } else if (!body.empty()) {
+      answer(200, body);
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    transport = std::make_shared<net::FakeHttpTransport>();
+    provider = Provider(std::make_shared<net::HttpClient>(transport));
+    timelines.clear();
+    console.clear();
+    ask();
+    answerToken();
+    respond(c.weather);
+    respond(c.first);
+    respond(c.second);
+    expectDatesOfTheStart();
+    const CorvaneWidgetData& data = timelines.at(0).entries.at(0).data;
+    if (c.temperature) {
+      EXPECT_EQ(data.temperature, c.temperature);
+    } else {
+      EXPECT_EQ(data.temperature.substr(0, 4), "-100");
+    }
+    EXPECT_EQ(data.aqi, c.aqi);
+    EXPECT_EQ(data.location, "Shanghai");
+  }
+}
+
 TEST_F(ProviderTest, theRefreshAsksAboutTheChosenSavedPlaceOrTheAppsPlace) {
   setAppGroup("Key_LocationData", R"([
       {"location_city": "Osaka", "latitude": 34.69, "longitude": 135.5},

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "CorvaneWidget/GlobalConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -384,6 +388,114 @@ TEST_F(TodayScreenTest, aFailingSecondSourceLeavesTheAirQualityLabel) {
   EXPECT_EQ(text(screen->labelAQI), "AQI~50  PM2.5~20");
   EXPECT_EQ(network->requestCount(), 4u);
   EXPECT_TRUE(console.contains("InitAirQuality2 error"));
+}
+
+// ---- Hostile answers ----------------------------------------------------------------------
+
+// Answers that hold no JSON object: each leaves the screen and the cache as they were.
+std::vector<std::pair<const char*, std::string>> answersWithoutAnObject() {
+  return {{"not JSON", encrypted("not json")},
+          {"a bare number", encrypted("42")},
+          {"an array", encrypted(R"([{"data":{"aqi":3}}])")},
+          {"NaN", encrypted("NaN")},
+          {"null", encrypted("null")},
+          {"1 MB of text", std::string(1 << 20, 'A')}};
+}
+
+TEST_F(TodayScreenTest, aWeatherTextThatIsNoObjectKeepsTheEarlierTexts) {
+  for (const auto& [name, body] : answersWithoutAnObject()) {
+    SCOPED_TRACE(name);
+    startCase();
+    foundation::UserDefaults::standard()->set("temperatureNumber", "18");
+    foundation::UserDefaults::standard()->set("humidity", "50 %");
+    setAppPlace("31.2", "121.5", "Shanghai");
+    auto screen = loadScreen();
+    answerToken();
+    respond(1, body);
+    EXPECT_EQ(text(screen->labelTemperature), "18");
+    EXPECT_EQ(text(screen->labelHumidity), "50 %");
+    EXPECT_EQ(stored("temperatureNumber"), "18");
+    EXPECT_EQ(stored("humidity"), "50 %");
+  }
+}
+
+TEST_F(TodayScreenTest, airQualityTextsThatAreNoObjectShowNoZeros) {
+  for (const auto& [name, body] : answersWithoutAnObject()) {
+    SCOPED_TRACE(name);
+    startCase();
+    foundation::UserDefaults::standard()->set("airAQI", "AQI~50  PM2.5~20");
+    setAppPlace("31.2", "121.5", "Shanghai");
+    auto screen = loadScreen();
+    answerToken();
+    respond(2, body);  // the first source turns to the second
+    ASSERT_EQ(network->requestCount(), 4u);
+    respond(3, body);
+    EXPECT_EQ(text(screen->labelAQI), "AQI~50  PM2.5~20");
+    EXPECT_EQ(stored("airAQI"), "AQI~50  PM2.5~20");
+    EXPECT_FALSE(console.contains("InitAirQuality2 success"));
+  }
+}
+
+TEST_F(TodayScreenTest, hostileSecondSourceNumbersShowWithoutOverflow) {
+  // The draw 0 lowers by 1; the lowest index must not wrap round to the highest.
+  const struct {
+    const char* aqi;
+    const char* pm25;
+    const char* shown;
+  } cases[] = {
+      {"-9223372036854775808", "-9223372036854775808",
+       "AQI~-9223372036854775808  PM2.5~-9223372036854775808"},
+      {"-1e300", "1e300", "AQI~-9223372036854775808  PM2.5~9223372036854775807"},
+      {"9223372036854775807", "0", "AQI~9223372036854775806  PM2.5~0"},
+      {"1e300", "-1e300", "AQI~9223372036854775806  PM2.5~-9223372036854775808"},
+      {"\"NaN\"", "\"nan\"", "AQI~0  PM2.5~0"},
+      {"-1", "1", "AQI~-1  PM2.5~1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.aqi);
+    startCase();
+    draws = {0};
+    setAppPlace("31.2", "121.5", "Shanghai");
+    auto screen = loadScreen();
+    answerToken();
+    fail(2);
+    respond(3, encrypted(std::string(R"({"data":{"aqi":)") + c.aqi + R"(,"iaqi":{"pm25":{"v":)" +
+                         c.pm25 + "}}}}"));
+    EXPECT_EQ(text(screen->labelAQI), c.shown);
+    EXPECT_EQ(stored("airAQI"), c.shown);
+  }
+}
+
+TEST_F(TodayScreenTest, hostileWeatherNumbersAreShownAsNumbers) {
+  const double lowest = -9223372036854775808.0;
+  const struct {
+    const char* name;
+    WeatherNumbers numbers;
+    const char* temperature;
+    const char* humidity;
+  } cases[] = {
+      {"int64 limits",
+       {.temp = lowest, .rh = -lowest},
+       "-9223372036854775808",
+       "9223372036854775808 %"},
+      {"beyond int64", {.temp = -1e300, .rh = 1e300}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startCase();
+    setAppPlace("31.2", "121.5", "Shanghai");
+    auto screen = loadScreen();
+    answerToken();
+    respond(1, encryptedDocument(weatherDocument(c.numbers)));
+    if (c.temperature) {
+      EXPECT_EQ(text(screen->labelTemperature), c.temperature);
+      EXPECT_EQ(text(screen->labelHumidity), c.humidity);
+    } else {
+      EXPECT_EQ(text(screen->labelTemperature).substr(0, 4), "-100");
+      EXPECT_EQ(text(screen->labelHumidity).substr(0, 3), "100");
+    }
+    EXPECT_EQ(stored("temperatureNumber"), text(screen->labelTemperature));
+  }
 }
 
 TEST_F(TodayScreenTest, weatherAndAirQualityAnswersInEitherOrderBothReachTheCache) {

@@ -478,6 +478,28 @@ TEST_F(MainScreenRefreshTest, aHostileSecondSourceIndexShowsWithoutOverflow) {
   }
 }
 
+TEST_F(MainScreenRefreshTest, airQualityTextsThatAreNoObjectKeepThePanel) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  answerWeather(test::weatherDocument());
+  answerAirQuality(test::firstAirQualityDocument(57));
+  for (const char* clear : {"not json", "42", "[{\"data\":{\"aqi\":3}}]", "null"}) {
+    SCOPED_TRACE(clear);
+    const std::size_t asked = countRequests("getairquality2.aspx");
+    screen->requestAirQuality(31.23, 121.47);
+    transport->respond(lastRequest("getairquality.aspx"), 200, test::encrypted(clear));
+    env.runUntilIdle();
+    // As an answer that does not decrypt: the second source is asked.
+    ASSERT_EQ(countRequests("getairquality2.aspx"), asked + 1);
+    transport->respond(lastRequest("getairquality2.aspx"), 200, test::encrypted(clear));
+    env.runUntilIdle();
+    EXPECT_EQ(text(screen->labelAQI), "AQI 57");
+    EXPECT_FALSE(spinning());
+  }
+  EXPECT_FALSE(console.contains("InitAirQuality2 success"));
+}
+
 TEST_F(MainScreenRefreshTest, theInfoButtonAsksNothingBeforeThePointIsKnown) {
   build();
   appear();
