@@ -99,26 +99,6 @@ std::optional<std::uint64_t> contentLength(const httplib::Request& req) {
   return length;
 }
 
-// httplib's view of a TlsConnection.
-class ConnectionStream : public httplib::Stream {
- public:
-  explicit ConnectionStream(TlsConnection& connection) : connection_(connection) {}
-  bool is_readable() const override { return connection_.readable(); }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override { return connection_.read(ptr, size); }
-  ssize_t write(const char* ptr, size_t size) override { return connection_.write(ptr, size); }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    connection_.peerAddress(ip, port);
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    connection_.localAddress(ip, port);
-  }
-  socket_t socket() const override { return connection_.fd(); }
-
- private:
-  TlsConnection& connection_;
-};
-
 // Reads from bytes held in memory and keeps what is written.
 class MemoryStream : public httplib::Stream {
  public:
@@ -146,6 +126,7 @@ class MemoryStream : public httplib::Stream {
   socket_t socket() const override { return INVALID_SOCKET; }
 
   bool exhausted() const { return input_.empty(); }
+  std::size_t left() const { return input_.size(); }
   std::string& output() { return output_; }
 
  private:
@@ -312,43 +293,27 @@ HttpFrontend::HttpFrontend(WeatherService& service, const std::filesystem::path&
                            const std::filesystem::path& keyFile, ServerLimits limits)
     : limits_(limits), router_(std::make_unique<Router>(service, limits_)) {
   auto tls = TlsContext::fromFiles(certificateFile.string(), keyFile.string());
-  if (tls) {
-    tls_ = std::make_unique<TlsContext>(std::move(tls).value());
-  } else {
+  if (!tls) {
     tlsError_ = tls.error();
+    return;
   }
-  sockets_ =
-      std::make_unique<SocketServer>([this](int fd, int stopFd) { serveConnection(fd, stopFd); },
-                                     limits_.workers, limits_.maxWaiting);
+  tls_ = std::make_unique<TlsContext>(std::move(tls).value());
+  sockets_ = std::make_unique<SocketServer>(
+      [this](std::string_view request, bool last) { return answer(request, last); }, *tls_,
+      limits_);
 }
 
 HttpFrontend::~HttpFrontend() = default;
 
-void HttpFrontend::serveConnection(int fd, int stopFd) {
-  using std::chrono::milliseconds;
-  using std::chrono::seconds;
-  TlsConnection connection(fd, *tls_,
-                           {milliseconds(limits_.readTimeoutSeconds * 1000),
-                            milliseconds(limits_.writeTimeoutSeconds * 1000)},
-                           stopFd);
-  const seconds requestTime(limits_.requestTimeoutSeconds);
-  // The handshake and the first request share one request's time.
-  auto deadline = SteadyClock::now() + requestTime;
-  if (!connection.handshake(deadline)) return;
-  ConnectionStream stream(connection);
+SocketServer::Answer HttpFrontend::answer(std::string_view request, bool last) {
+  MemoryStream stream(request);
   Exchange exchange;
-  for (std::size_t served = 0; served < limits_.keepAliveMaxRequests; ++served) {
-    if (served > 0) {
-      if (!connection.waitForRequest(SteadyClock::now() + seconds(limits_.keepAliveTimeoutSeconds)))
-        break;
-      deadline = SteadyClock::now() + requestTime;
-    } else if (!connection.waitForRequest(deadline)) {
-      break;
-    }
-    connection.beginRequest(deadline, limits_.maxRequestBytes);
-    if (!router_->serve(stream, served + 1 == limits_.keepAliveMaxRequests, exchange)) break;
-  }
-  connection.finish(exchange.refusedBody);
+  SocketServer::Answer answer;
+  answer.keepOpen = router_->serve(stream, last, exchange);
+  answer.refusedBody = exchange.refusedBody;
+  answer.consumed = request.size() - stream.left();
+  answer.bytes = std::move(stream.output());
+  return answer;
 }
 
 std::string HttpFrontend::serveBytes(std::string_view bytes) {
@@ -367,11 +332,11 @@ Result<int> HttpFrontend::bind(const std::string& host, int port) {
 }
 
 void HttpFrontend::run() {
-  sockets_->run();
+  if (sockets_) sockets_->run();
 }
 
 void HttpFrontend::stop() {
-  sockets_->stop();
+  if (sockets_) sockets_->stop();
 }
 
 }  // namespace corvane::service

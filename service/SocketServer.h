@@ -2,53 +2,126 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "service/TlsConnection.h"
 
 namespace corvane::service {
 
-// Accepts TCP connections and hands each to one of a fixed set of worker threads. Accepted
-// connections wait in a queue of at most `maxWaiting` for a free worker; past that they are
-// closed at once, so a flood costs file descriptors only briefly. The handler owns the
-// socket it is given (non-blocking) and must close it.
+// Bounds on what one client may send and how long it may take.
+struct ServerLimits {
+  // A request body (after any content coding is undone): larger ones get 413 before more of
+  // them is read, however they are framed.
+  std::size_t maxPayloadBytes = 64 * 1024;
+  std::size_t maxHeaderCount = 64;
+  // What one request may put on the wire in all (request line, headers, chunk framing,
+  // compressed body); past it the connection is dropped.
+  std::size_t maxRequestBytes = 1024 * 1024;
+  int readTimeoutSeconds = 5;   // silence in the middle of a request
+  int writeTimeoutSeconds = 5;  // a peer that does not take the answer
+  // A request's whole time, from its first byte (or the connection's TLS handshake) until
+  // its answer is written.
+  int requestTimeoutSeconds = 10;
+  std::size_t keepAliveMaxRequests = 100;
+  int keepAliveTimeoutSeconds = 2;
+  // Threads that answer whole requests. They never wait for a client: requests are read
+  // and answers written by the event loop.
+  std::size_t workers = 8;
+  // Connections held at once; further ones are closed as soon as they are accepted.
+  std::size_t maxConnections = 1024;
+  // Request bytes held for all connections together; the connection that would pass it is
+  // dropped, so many half-sent requests cannot take the memory.
+  std::size_t maxBufferedBytes = 64u << 20;
+};
+
+// Accepts TLS connections and serves HTTP/1.1 requests on them. One thread runs an event
+// loop (epoll) that does every handshake, read and write without blocking; a request is
+// handed to one of a fixed set of workers only once it has arrived whole, so idle, slow or
+// trickling clients hold no worker, only a little memory, and each is bounded by the
+// ServerLimits times. The worker's answer goes back to the loop to be written.
 //
-// bind() and run() on one thread; stop() from any thread, also more than once.
+// bind() and run() on one thread; stop() from any thread (and from a signal handler), also
+// more than once.
 class SocketServer {
  public:
-  // `stopFd` becomes readable once the server stops; handlers poll it between requests.
-  using Handler = std::function<void(int fd, int stopFd)>;
+  struct Answer {
+    std::string bytes;         // everything to write back
+    std::size_t consumed = 0;  // request bytes the answer used up
+    bool keepOpen = false;     // the connection can carry another request
+    bool refusedBody = false;  // a body may still be coming; read it away before closing
+  };
+  // Answers one complete request; called on a worker thread. `last`: the connection will
+  // not carry another request.
+  using Handler = std::function<Answer(std::string_view request, bool last)>;
 
-  SocketServer(Handler handler, std::size_t workers, std::size_t maxWaiting);
+  SocketServer(Handler handler, const TlsContext& tls, ServerLimits limits);
   ~SocketServer();
   SocketServer(const SocketServer&) = delete;
   SocketServer& operator=(const SocketServer&) = delete;
 
   // Listens on `host` (an address or a name); port 0 picks a free port. Returns the port.
   foundation::Result<int> bind(const std::string& host, int port);
-  // Accepts until stop(), then lets the workers finish the connections they hold.
+  // Serves until stop(); then answers the requests in progress and returns.
   void run();
   void stop();
 
  private:
+  struct Connection;
+  struct Job {
+    std::uint64_t id;
+    std::string request;
+    bool last;
+  };
+  struct Done {
+    std::uint64_t id;
+    Answer answer;
+  };
+
   void work();
-  bool enqueue(int fd);
+  void acceptAll();
+  void onEvent(Connection& connection);
+  void readRequest(Connection& connection);
+  void startRequest(Connection& connection);
+  void answered(Connection& connection, Answer answer);
+  void writeAnswer(Connection& connection);
+  void drain(Connection& connection);
+  void close(Connection& connection);
+  void watch(Connection& connection, std::uint32_t events);
+  // True when the step is done; else waits for what it wants, or closes after a failure.
+  bool goOn(Connection& connection, TlsConnection::Step step);
+  void expire();
+  void collectAnswers();
 
   Handler handler_;
-  std::size_t workerCount_;
-  std::size_t maxWaiting_;
+  const TlsContext& tls_;
+  ServerLimits limits_;
   int listenFd_ = -1;
   int stopPipe_[2] = {-1, -1};
+  int epollFd_ = -1;
+  int wakeFd_ = -1;  // eventfd: workers have answers
+
+  // Loop thread only.
+  std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::uint64_t nextId_ = 1;
+  std::size_t buffered_ = 0;
+  bool stopping_ = false;
+  bool accepting_ = true;
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<int> waiting_;
-  bool stopping_ = false;
+  std::deque<Job> jobs_;
+  std::vector<Done> done_;
+  bool workersEnd_ = false;
   std::vector<std::thread> workers_;
 };
 

@@ -1,10 +1,7 @@
 #include "service/TlsConnection.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,32 +32,17 @@ Result<TlsContext> TlsContext::fromFiles(const std::string& certificateFile,
   if (!loaded) return makeError(ErrorKind::Tls, "cannot load the TLS certificate or key");
   // Partial writes are finished by write(); a retry may come from the same buffer only.
   SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE);
+  // Most connections wait between requests; their buffers go back until bytes come.
+  SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS);
   return tls;
 }
 
-namespace {
-
-using std::chrono::milliseconds;
-
-std::string addressText(const sockaddr_storage& address, int& port) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    const auto& in = reinterpret_cast<const sockaddr_in&>(address);
-    inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
-    port = ntohs(in.sin_port);
-  } else if (address.ss_family == AF_INET6) {
-    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
-    inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
-    port = ntohs(in6.sin6_port);
+TlsConnection::TlsConnection(int fd, const TlsContext& context)
+    : fd_(fd), ssl_(SSL_new(context.get())) {
+  if (ssl_ && SSL_set_fd(ssl_, fd_) != 1) {
+    SSL_free(ssl_);
+    ssl_ = nullptr;
   }
-  return text;
-}
-
-}  // namespace
-
-TlsConnection::TlsConnection(int fd, const TlsContext& context, Timeouts timeouts, int stopFd)
-    : fd_(fd), stopFd_(stopFd), timeouts_(timeouts), ssl_(SSL_new(context.get())) {
-  if (!ssl_ || SSL_set_fd(ssl_, fd_) != 1) failed_ = true;
 }
 
 TlsConnection::~TlsConnection() {
@@ -70,21 +52,6 @@ TlsConnection::~TlsConnection() {
   ERR_clear_error();
 }
 
-bool TlsConnection::waitFor(short events, milliseconds idle, bool stopToo) {
-  const auto now = Clock::now();
-  if (now >= deadline_) return false;
-  const auto left = std::chrono::duration_cast<milliseconds>(deadline_ - now) + milliseconds(1);
-  const auto wait = std::min(idle, left);
-  pollfd fds[2] = {{fd_, events, 0}, {stopFd_, POLLIN, 0}};
-  int ready;
-  do {
-    ready = ::poll(fds, stopToo ? 2 : 1, static_cast<int>(wait.count()));
-  } while (ready < 0 && errno == EINTR);
-  if (ready <= 0) return false;
-  if (stopToo && (fds[1].revents & POLLIN)) return false;
-  return fds[0].revents != 0;
-}
-
 TlsConnection::Step TlsConnection::stepOf(int result) {
   if (result > 0) return Step::Done;
   switch (SSL_get_error(ssl_, result)) {
@@ -92,122 +59,56 @@ TlsConnection::Step TlsConnection::stepOf(int result) {
       return Step::WantRead;
     case SSL_ERROR_WANT_WRITE:
       return Step::WantWrite;
+    case SSL_ERROR_ZERO_RETURN:
+      return Step::Closed;
     default:
       ERR_clear_error();
       return Step::Failed;
   }
 }
 
-bool TlsConnection::handshake(Clock::time_point deadline) {
-  deadline_ = deadline;
-  while (!failed_) {
-    switch (stepOf(SSL_accept(ssl_))) {
-      case Step::Done:
-        return true;
-      case Step::WantRead:
-        if (!waitFor(POLLIN, timeouts_.idleRead)) failed_ = true;
-        break;
-      case Step::WantWrite:
-        if (!waitFor(POLLOUT, timeouts_.idleWrite)) failed_ = true;
-        break;
-      case Step::Failed:
-        failed_ = true;
-        break;
-    }
+TlsConnection::Step TlsConnection::handshake() {
+  if (!ssl_) return Step::Failed;
+  return stepOf(SSL_accept(ssl_));
+}
+
+TlsConnection::Step TlsConnection::read(std::string& into, std::size_t limit) {
+  if (!ssl_) return Step::Failed;
+  char buffer[16384];
+  const int chunk = static_cast<int>(std::min(limit, sizeof buffer));
+  if (chunk == 0) return Step::Done;
+  const int got = SSL_read(ssl_, buffer, chunk);
+  if (got > 0) into.append(buffer, static_cast<std::size_t>(got));
+  return stepOf(got);
+}
+
+TlsConnection::Step TlsConnection::write(std::string_view data, std::size_t& written) {
+  if (!ssl_) return Step::Failed;
+  while (written < data.size()) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(data.size() - written, 1 << 20));
+    const int put = SSL_write(ssl_, data.data() + written, chunk);
+    if (put <= 0) return stepOf(put);
+    written += static_cast<std::size_t>(put);
   }
-  return false;
+  return Step::Done;
 }
 
-bool TlsConnection::waitForRequest(Clock::time_point until) {
-  if (failed_) return false;
-  if (SSL_pending(ssl_) > 0) return true;
-  deadline_ = until;
-  const auto idle = std::chrono::duration_cast<milliseconds>(until - Clock::now());
-  return waitFor(POLLIN, std::max(idle, milliseconds(0)), /*stopToo=*/true);
-}
-
-void TlsConnection::beginRequest(Clock::time_point deadline, std::size_t byteBudget) {
-  deadline_ = deadline;
-  budget_ = byteBudget;
-}
-
-ssize_t TlsConnection::read(char* buffer, std::size_t size) {
-  if (failed_ || size == 0) return failed_ ? -1 : 0;
-  if (budget_ == 0) {
-    failed_ = true;
-    return -1;
-  }
-  const int chunk = static_cast<int>(std::min<std::size_t>({size, budget_, 1 << 20}));
-  while (true) {
-    const int got = SSL_read(ssl_, buffer, chunk);
-    if (got > 0) {
-      budget_ -= static_cast<std::size_t>(got);
-      return got;
-    }
-    if (SSL_get_error(ssl_, got) == SSL_ERROR_ZERO_RETURN) return 0;
-    const Step step = stepOf(got);
-    if (step == Step::Failed ||
-        !waitFor(step == Step::WantRead ? POLLIN : POLLOUT, timeouts_.idleRead)) {
-      failed_ = true;
-      return -1;
-    }
-  }
-}
-
-ssize_t TlsConnection::write(const char* data, std::size_t size) {
-  std::size_t written = 0;
-  while (!failed_ && written < size) {
-    const int chunk = static_cast<int>(std::min<std::size_t>(size - written, 1 << 20));
-    const int put = SSL_write(ssl_, data + written, chunk);
-    if (put > 0) {
-      written += static_cast<std::size_t>(put);
-      continue;
-    }
-    const Step step = stepOf(put);
-    if (step == Step::Failed ||
-        !waitFor(step == Step::WantRead ? POLLIN : POLLOUT, timeouts_.idleWrite)) {
-      failed_ = true;
-    }
-  }
-  return failed_ ? -1 : static_cast<ssize_t>(size);
-}
-
-bool TlsConnection::readable() {
-  if (failed_) return false;
-  return SSL_pending(ssl_) > 0 || waitFor(POLLIN, timeouts_.idleRead);
-}
-
-void TlsConnection::finish(bool drain) {
-  if (failed_) return;
+void TlsConnection::finish() {
   // One try at close_notify; a peer that does not read it is no reason to wait.
-  SSL_shutdown(ssl_);
+  if (ssl_) SSL_shutdown(ssl_);
+  ERR_clear_error();
   ::shutdown(fd_, SHUT_WR);
-  if (!drain) return;
-  // Closing with unread bytes makes the kernel send a reset, which can overtake the answer.
-  // Read what keeps coming for a short while, then close regardless.
-  constexpr std::size_t kMaxDrainBytes = 4 << 20;
-  deadline_ = std::min(deadline_, Clock::now() + milliseconds(1000));
+}
+
+TlsConnection::Step TlsConnection::discard(std::size_t& dropped) {
   char sink[16384];
-  std::size_t drained = 0;
-  while (drained < kMaxDrainBytes && waitFor(POLLIN, milliseconds(200))) {
-    const ssize_t got = ::recv(fd_, sink, sizeof sink, 0);
-    if (got <= 0) break;
-    drained += static_cast<std::size_t>(got);
+  const ssize_t got = ::recv(fd_, sink, sizeof sink, 0);
+  if (got > 0) {
+    dropped += static_cast<std::size_t>(got);
+    return Step::Done;
   }
-}
-
-void TlsConnection::peerAddress(std::string& ip, int& port) const {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    ip = addressText(address, port);
-}
-
-void TlsConnection::localAddress(std::string& ip, int& port) const {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    ip = addressText(address, port);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Step::WantRead;
+  return Step::Closed;
 }
 
 }  // namespace corvane::service

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Result.h"
 
@@ -29,66 +27,47 @@ class TlsContext {
   std::unique_ptr<SSL_CTX, Deleter> context_;
 };
 
-// One accepted connection spoken over TLS on a non-blocking socket, owned by the worker
-// thread that serves it. Every wait is bounded twice: by an idle timeout (no progress for
-// that long fails the operation) and by the deadline of the request in progress, so a peer
-// that trickles bytes cannot hold the connection longer than one request's time. Reads also
-// stop at a byte budget per request, which bounds what a request can make the parser keep.
-// Failures come back as -1 (or false); the connection is then finished.
+// One accepted connection spoken over TLS on a non-blocking socket. Nothing here waits:
+// each step does what it can at once and says what it needs to go on (the socket readable
+// or writable), so one event loop can hold many connections. Owned by the server's loop
+// thread.
 class TlsConnection {
  public:
-  using Clock = std::chrono::steady_clock;
-
-  struct Timeouts {
-    std::chrono::milliseconds idleRead{5000};
-    std::chrono::milliseconds idleWrite{5000};
+  enum class Step {
+    Done,       // the step completed (a read returned bytes)
+    WantRead,   // call again once the socket is readable
+    WantWrite,  // call again once the socket is writable
+    Closed,     // the peer ended the connection
+    Failed,
   };
 
-  // Takes ownership of `fd` (closed by the destructor). `stopFd` becomes readable when the
-  // server stops; it cuts the waits between requests short.
-  TlsConnection(int fd, const TlsContext& context, Timeouts timeouts, int stopFd);
+  // Takes ownership of `fd` (closed by the destructor).
+  TlsConnection(int fd, const TlsContext& context);
   ~TlsConnection();
   TlsConnection(const TlsConnection&) = delete;
   TlsConnection& operator=(const TlsConnection&) = delete;
 
-  // The TLS handshake, within `deadline`.
-  bool handshake(Clock::time_point deadline);
-  // Waits for the first byte of the next request until `until`; false when the peer closed
-  // or stayed silent, or the server stops.
-  bool waitForRequest(Clock::time_point until);
-  // Starts the bounds of one request.
-  void beginRequest(Clock::time_point deadline, std::size_t byteBudget);
+  Step handshake();
+  // Appends at most `limit` bytes to `into`.
+  Step read(std::string& into, std::size_t limit);
+  // Writes from `data` onwards, adding what went to `written`; Done once all of it went. A
+  // step that wants to be called again must be given the same `data`.
+  Step write(std::string_view data, std::size_t& written);
 
-  // At most `size` bytes: > 0 read, 0 the peer closed, -1 failure, time-out or budget spent.
-  ssize_t read(char* buffer, std::size_t size);
-  // All of `data`, or -1.
-  ssize_t write(const char* data, std::size_t size);
-  bool readable();
-
-  // Ends TLS politely. With `drain`, the peer may still be sending a body that was refused:
-  // its bytes are read and dropped for a moment first, so that the answer reaches it
-  // instead of a reset.
-  void finish(bool drain);
+  // Sends close_notify once and ends our direction; what the peer still sends can be read
+  // with discard().
+  void finish();
+  // Reads and drops raw bytes after finish(): Done while some came, WantRead when none is
+  // waiting, Closed at the end.
+  Step discard(std::size_t& dropped);
 
   int fd() const { return fd_; }
-  void peerAddress(std::string& ip, int& port) const;
-  void localAddress(std::string& ip, int& port) const;
 
  private:
-  // Waits for `events` on the socket until the earlier of `idle` from now and the request's
-  // deadline. `stopToo` also returns (false) once the server stops.
-  bool waitFor(short events, std::chrono::milliseconds idle, bool stopToo = false);
-  // Turns an SSL call's result into: done, wait for read/write, or failed.
-  enum class Step { Done, WantRead, WantWrite, Failed };
   Step stepOf(int result);
 
   int fd_;
-  int stopFd_;
-  Timeouts timeouts_;
   SSL* ssl_ = nullptr;
-  Clock::time_point deadline_ = Clock::time_point::max();
-  std::size_t budget_ = static_cast<std::size_t>(-1);
-  bool failed_ = false;
 };
 
 }  // namespace corvane::service

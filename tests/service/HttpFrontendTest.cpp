@@ -3,7 +3,6 @@
 #include "service/HttpFrontend.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -18,29 +17,8 @@
 namespace corvane::service {
 namespace {
 
+using testing::gzipOfZeros;
 using testing::RawTlsClient;
-
-// gzip of `size` zero bytes: a small body that inflates a thousandfold.
-std::string gzipOfZeros(std::size_t size) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  std::string zeros(1 << 20, '\0');
-  std::string out;
-  char buffer[1 << 16];
-  for (std::size_t fed = 0; fed < size; fed += zeros.size()) {
-    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
-    stream.avail_in = static_cast<uInt>(std::min(zeros.size(), size - fed));
-    const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      stream.next_out = reinterpret_cast<Bytef*>(buffer);
-      stream.avail_out = sizeof buffer;
-      deflate(&stream, flush);
-      out.append(buffer, sizeof buffer - stream.avail_out);
-    } while (stream.avail_out == 0);
-  }
-  deflateEnd(&stream);
-  return out;
-}
 
 std::string chunked(const std::string& body) {
   char size[32];
@@ -190,19 +168,80 @@ TEST_F(HttpFrontendTest, bytesServedFromMemoryAreAnsweredAsOnAConnection) {
   EXPECT_EQ(statuses, (std::vector<std::string>{"200", "200", "413"})) << out;
 }
 
-TEST_F(HttpFrontendTest, eightSlowClientsLeaveRoomForANinth) {
+TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
   start();
+  // Each holds a request it never finishes, a header byte at a time: with patient limits
+  // the server may keep every one of them for a minute.
   std::vector<std::unique_ptr<RawTlsClient>> slow;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 256; ++i) {
     slow.push_back(std::make_unique<RawTlsClient>(port_, 5));
-    ASSERT_TRUE(slow.back()->connected());
+    ASSERT_TRUE(slow.back()->connected()) << "client " << i;
     ASSERT_TRUE(slow.back()->send("GET /app/corvane/v2/getipaddress.aspx HTTP/1.1\r\nHost: x"));
   }
-  // Each of the eight may hold its connection for a minute; the ninth gets a second.
-  RawTlsClient ninth(port_, 1);
-  ASSERT_TRUE(ninth.connected());
-  ASSERT_TRUE(ninth.send(post("")));
-  EXPECT_EQ(ninth.readAnswer().status, 200);
+  for (auto& client : slow) ASSERT_TRUE(client->send("x"));
+
+  RawTlsClient probe(port_, 5);
+  ASSERT_TRUE(probe.connected());
+  ASSERT_TRUE(probe.send(post("")));
+  EXPECT_EQ(probe.readAnswer().status, 200);
+
+  // They were all still there while the probe was answered, and still are.
+  for (auto& client : slow) {
+    ASSERT_TRUE(client->send("x"));
+    client->setTimeout(0);
+    EXPECT_FALSE(client->closedByServer());
+  }
+}
+
+TEST_F(HttpFrontendTest, connectionsPastTheBoundAreClosedAtOnce) {
+  ServerLimits limits = patientLimits();
+  limits.maxConnections = 4;
+  start(limits);
+  std::vector<std::unique_ptr<RawTlsClient>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<RawTlsClient>(port_, 5));
+    ASSERT_TRUE(held.back()->connected());
+  }
+  RawTlsClient fifth(port_, 5);
+  EXPECT_FALSE(fifth.connected());
+  held.pop_back();
+  // One left: there is room again (the server notices the close when it next looks).
+  bool answered = false;
+  for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+    RawTlsClient again(port_, 5);
+    answered = again.connected() && again.send(post("")) && again.readAnswer().status == 200;
+  }
+  EXPECT_TRUE(answered);
+}
+
+TEST_F(HttpFrontendTest, pipelinedRequestsAreAnsweredInTurn) {
+  start();
+  RawTlsClient client(port_, 5);
+  ASSERT_TRUE(client.send(post("Content-Length: 3\r\n") + "abc" + post("") +
+                          "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"));
+  EXPECT_EQ(client.readAnswer().status, 200);
+  EXPECT_EQ(client.readAnswer().status, 200);
+  EXPECT_EQ(client.readAnswer().status, 404);
+}
+
+TEST_F(HttpFrontendTest, aClientThatWaitsToBeToldToGoOnIsToldOnce) {
+  start();
+  RawTlsClient client(port_, 5);
+  ASSERT_TRUE(client.send(post("Expect: 100-continue\r\nContent-Length: 3\r\n")));
+  EXPECT_EQ(client.readAnswer().status, 100);
+  ASSERT_TRUE(client.send("abc"));
+  auto answer = client.readAnswer();
+  EXPECT_EQ(answer.status, 200) << answer.head;
+  EXPECT_NE(answer.body.find("access_token"), std::string::npos);
+}
+
+TEST_F(HttpFrontendTest, aClientSilentInTheMiddleOfARequestIsDropped) {
+  ServerLimits limits = patientLimits();
+  limits.readTimeoutSeconds = 1;
+  start(limits);
+  RawTlsClient client(port_, 10);
+  ASSERT_TRUE(client.send("GET /app/corvane/v2/getipaddress.aspx HTTP/1.1\r\n"));
+  EXPECT_TRUE(client.closedByServer()) << "still open after 10 seconds";
 }
 
 TEST_F(HttpFrontendTest, aRequestThatTricklesIsCutAtItsDeadline) {

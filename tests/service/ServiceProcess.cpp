@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,8 +33,10 @@ std::string readFirstLine(int fd, int limitMilliseconds) {
 ServiceProcess::ServiceProcess(const std::filesystem::path& deviceDir,
                                const std::vector<std::string>& extraArguments)
     : logFile_(deviceDir / "service.log") {
-  std::vector<std::string> arguments{CORVANE_SERVICE_BINARY, "--device-dir", deviceDir.string(),
-                                     "--port", "0"};
+  // Another build of the program can stand in for this one (to compare two builds).
+  const char* binary = std::getenv("CORVANE_SERVICE_BINARY");
+  std::vector<std::string> arguments{binary && *binary ? binary : CORVANE_SERVICE_BINARY,
+                                     "--device-dir", deviceDir.string(), "--port", "0"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (auto& a : arguments) argv.push_back(a.data());

@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace corvane::service::testing {
@@ -37,6 +39,27 @@ std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key, std::si
   }
   if (blocks) *blocks = length / k;
   return plain;
+}
+
+std::string gzipOfZeros(std::size_t size) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string zeros(1 << 20, '\0');
+  std::string out;
+  char buffer[1 << 16];
+  for (std::size_t fed = 0; fed < size; fed += zeros.size()) {
+    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(std::min(zeros.size(), size - fed));
+    const int flush = fed + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, flush);
+      out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  return out;
 }
 
 }  // namespace corvane::service::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/security/OpenSslHandles.h"
@@ -13,5 +14,8 @@ security::PkeyHandle makeClientKey();
 // with PKCS #1 v1.5 padding. Empty on any failure; `blocks` receives the block count.
 std::string decryptWithOpenSsl(const std::string& base64, EVP_PKEY* key,
                                std::size_t* blocks = nullptr);
+
+// gzip of `size` zero bytes: a small body that inflates a thousandfold.
+std::string gzipOfZeros(std::size_t size);
 
 }  // namespace corvane::service::testing
