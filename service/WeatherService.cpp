@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NumberFormat.h"
 #include "service/AirQualityDocument.h"
+#include "service/AttributionPage.h"
 #include "service/SyntheticWeather.h"
 #include "service/WeatherDocument.h"
 
@@ -63,6 +64,7 @@ const std::vector<std::string>& WeatherService::endpointPaths() {
     std::vector<std::string> p;
     for (std::string_view name : {kToken, kWeather, kAirQuality, kAirQuality2, kIpAddress})
       p.push_back(std::string(kBasePath) + std::string(name));
+    p.emplace_back(kAttributionPath);
     return p;
   }();
   return paths;
@@ -77,6 +79,7 @@ std::optional<double> WeatherService::parseCoordinate(std::string_view text, dou
 
 ServiceResponse WeatherService::handle(const ServiceRequest& request) {
   try {
+    if (request.path == kAttributionPath) return attribution(request);
     if (request.path.rfind(kBasePath, 0) != 0) return plain(404, "not found\n");
     std::string_view endpoint = std::string_view(request.path).substr(kBasePath.size());
     bool known = false;
@@ -87,6 +90,18 @@ ServiceResponse WeatherService::handle(const ServiceRequest& request) {
   } catch (const std::exception&) {
     return plain(500, "internal error\n");
   }
+}
+
+ServiceResponse WeatherService::attribution(const ServiceRequest& request) {
+  if (request.method != "GET" && request.method != "HEAD") {
+    ServiceResponse r = plain(405, "method not allowed\n");
+    r.headers.emplace("Allow", "GET");
+    return r;
+  }
+  ServiceResponse r;
+  r.contentType = "text/html; charset=utf-8";
+  r.body = std::string(attributionPage());
+  return r;
 }
 
 bool WeatherService::hasClientCredentials(const ServiceRequest& request) const {

@@ -41,7 +41,8 @@ struct ServiceConfig {
 };
 
 // The weather service protocol, without the transport: the token exchange, the bearer
-// check, the weather, both air-quality sources and the IP location. Every request must carry
+// check, the weather, both air-quality sources and the IP location, and the legal
+// attribution page the app links to. Every request must carry
 // the client id and the API secret (else 403); data requests need a live bearer token (else
 // 401) and a latitude and longitude in range (else 400). Documents are answered encrypted
 // for the client's key; errors are short plain texts and never encrypted.
@@ -49,13 +50,16 @@ struct ServiceConfig {
 class WeatherService {
  public:
   static constexpr std::string_view kBasePath = "/app/corvane/v2/";
+  // The legal attribution page: plain HTML, open to anyone (no id, secret or token).
+  static constexpr std::string_view kAttributionPath = "/legal-attribution.html";
 
   WeatherService(ServiceConfig config, ResponseCipher cipher, const foundation::Clock& clock,
                  ZoneOffsetFunction zoneOffset = approximateZoneOffset);
 
   ServiceResponse handle(const ServiceRequest& request);
 
-  // The five endpoint paths, full ("/app/corvane/v2/getweather.aspx", ...).
+  // Every path answered: the five endpoints, full ("/app/corvane/v2/getweather.aspx", ...),
+  // and the attribution page.
   static const std::vector<std::string>& endpointPaths();
 
   // A coordinate as the query carries it: plain decimal text within ±limit; nothing else.
@@ -63,6 +67,7 @@ class WeatherService {
 
  private:
   ServiceResponse answer(const ServiceRequest& request, std::string_view endpoint);
+  static ServiceResponse attribution(const ServiceRequest& request);
   bool hasClientCredentials(const ServiceRequest& request) const;
   bool hasValidBearer(const ServiceRequest& request) const;
   ServiceResponse encrypted(const std::string& documentText) const;

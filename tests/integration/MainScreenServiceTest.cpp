@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Corvane/foundation/AppGroupUtility.h"
 #include "Corvane/foundation/DatabaseUtility.h"
@@ -23,9 +24,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Geocoder.h"
 #include "platform/net/CurlHttpTransport.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/system/WatchSession.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/HostingView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/widgets/HostingContent.h"
@@ -198,7 +201,8 @@ TEST_F(MainScreenServiceTest, refreshesTheDevicesPlaceEndToEnd) {
   }
 }
 
-// The chart key opens the chart screen on the forecast the service just served.
+// The chart key opens the chart screen on the forecast the service just served; its info key
+// opens the attribution page, which the service serves.
 TEST_F(MainScreenServiceTest, theChartKeyShowsTheServedForecast) {
   ASSERT_NE(service.port(), 0) << service.log();
   registerChartScene();
@@ -240,6 +244,22 @@ TEST_F(MainScreenServiceTest, theChartKeyShowsTheServedForecast) {
     return node.kind() == widgets::NodeKind::text && node.text().ends_with(" " + place);
   });
   EXPECT_EQ(captions.size(), 2u);
+
+  // Its info key opens the legal attribution page, and the service has it.
+  chart->actionLegalLink();
+  const auto& opened = ui::Application::shared().openedURLs();
+  ASSERT_FALSE(opened.empty());
+  net::HttpClient client(std::make_shared<net::CurlHttpTransport>());
+  client.setCAFile(shared::ServiceSettings::current().caFile);
+  std::optional<foundation::Result<std::string>> page;
+  client.requestText(net::HttpRequest::get(opened.back()),
+                     [&](foundation::Result<std::string> answer) { page = std::move(answer); });
+  env.runUntilIdle();
+  ASSERT_TRUE(page.has_value());
+  ASSERT_TRUE(page->ok()) << page->error().message;
+  EXPECT_NE((*page)->find("GeoNames"), std::string::npos);
+  EXPECT_NE((*page)->find("Natural Earth"), std::string::npos);
+
   chart->dismiss(false);
   env.runUntilIdle();
 }

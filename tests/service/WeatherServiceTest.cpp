@@ -76,6 +76,21 @@ TEST_F(WeatherServiceTest, ipLocationIsPlainJsonWithoutAToken) {
   EXPECT_EQ(json::parse(r.body), (json{{"lat", 35.689499}, {"lon", 139.691711}}));
 }
 
+TEST_F(WeatherServiceTest, theAttributionPageIsOpenToAnyoneAndNamesItsSources) {
+  ServiceResponse page = service_->handle({"GET", "/legal-attribution.html", {}, {}});
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+  for (const char* source :
+       {"GeoNames", "CC BY 4.0", "Natural Earth", "public domain", "Climate grid", "DotGothic16",
+        "SIL Open Font License 1.1", "Unifont", "DejaVu Sans"}) {
+    SCOPED_TRACE(source);
+    EXPECT_NE(page.body.find(source), std::string::npos);
+  }
+  ServiceResponse posted = service_->handle({"POST", "/legal-attribution.html", {}, {}});
+  EXPECT_EQ(posted.status, 405);
+  EXPECT_EQ(service_->handle({"GET", "/legal-attribution.htm", {}, {}}).status, 404);
+}
+
 TEST_F(WeatherServiceTest, refusesWithAShortPlainAnswer) {
   std::string bearer = "Bearer " + token();
   Query wrongSecret = at("35.7", "139.7");
