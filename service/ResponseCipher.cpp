@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <optional>
+
 #include "platform/security/RsaPublicKey.h"
 
 namespace corvane::service {
@@ -27,10 +29,21 @@ Result<ResponseCipher> ResponseCipher::fromKey(EVP_PKEY* key) {
 }
 
 Result<std::string> ResponseCipher::encrypt(std::string_view plain) const {
-  // A key object serves one thread at a time; each answer makes its own.
-  auto key = security::RsaPublicKey::fromDer(publicKeyDer_);
-  if (!key) return key.error();
-  auto blocks = security::encryptPkcs1Blocks(*key, plain, maxPieceSize());
+  // A key object serves one thread at a time, and importing one costs about a fifth of an
+  // answer's encryption: each thread imports the key once and keeps it for the next answers.
+  // The DER is the key's identity, so a thread that serves another cipher imports anew.
+  struct ThreadKey {
+    security::Bytes der;
+    std::optional<security::RsaPublicKey> key;
+  };
+  thread_local ThreadKey cached;
+  if (!cached.key || cached.der != publicKeyDer_) {
+    auto key = security::RsaPublicKey::fromDer(publicKeyDer_);
+    if (!key) return key.error();
+    cached.key.emplace(std::move(key).value());
+    cached.der = publicKeyDer_;
+  }
+  auto blocks = security::encryptPkcs1Blocks(*cached.key, plain, maxPieceSize());
   if (!blocks) return blocks.error();
   return security::base64Encode(*blocks);
 }

@@ -1,5 +1,7 @@
 #include "service/TokenStore.h"
 
+#include <algorithm>
+
 #include "service/ServiceCredentials.h"
 
 namespace corvane::service {
@@ -8,15 +10,23 @@ namespace {
 constexpr std::size_t kTokenLength = 48;
 }
 
-TokenStore::TokenStore(const foundation::Clock& clock, double lifetimeSeconds)
-    : clock_(clock), lifetimeSeconds_(lifetimeSeconds < 0 ? 0 : lifetimeSeconds) {}
+TokenStore::TokenStore(const foundation::Clock& clock, double lifetimeSeconds,
+                       std::size_t maxTokens)
+    : clock_(clock),
+      lifetimeSeconds_(lifetimeSeconds < 0 ? 0 : lifetimeSeconds),
+      maxTokens_(std::max<std::size_t>(maxTokens, 1)) {}
 
 std::string TokenStore::issue() {
   std::string token = randomAlphanumeric(kTokenLength);
   double now = clock_.now();
   std::lock_guard lock(mutex_);
-  dropExpiredLocked(now);
+  // The oldest first: expired ones, then as many as the bound needs.
+  while (!issued_.empty() && (issued_.size() >= maxTokens_ || expiry_[issued_.front()] <= now)) {
+    expiry_.erase(issued_.front());
+    issued_.pop_front();
+  }
   expiry_[token] = now + lifetimeSeconds_;
+  issued_.push_back(token);
   return token;
 }
 
@@ -31,13 +41,6 @@ bool TokenStore::isValid(std::string_view token) const {
 std::size_t TokenStore::size() const {
   std::lock_guard lock(mutex_);
   return expiry_.size();
-}
-
-void TokenStore::dropExpiredLocked(double now) {
-  // Expired tokens are forgotten now and then, so the map only holds live ones.
-  if (now < nextSweep_) return;
-  std::erase_if(expiry_, [now](const auto& entry) { return entry.second <= now; });
-  nextSweep_ = now + 60.0;
 }
 
 }  // namespace corvane::service

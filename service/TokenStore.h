@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,24 +12,31 @@
 namespace corvane::service {
 
 // The bearer tokens the service has issued: random, each valid for a fixed lifetime on the
-// given clock. A lifetime of 0 issues tokens that are expired at once (tests).
-// Thread-safe: the server answers on several threads, so the map is guarded by a mutex.
+// given clock. A lifetime of 0 issues tokens that are expired at once (tests). At most
+// `maxTokens` are kept: past that the oldest is forgotten (its holder asks for a new one, as
+// after an expiry), so a client that asks for tokens in a loop costs bounded memory. Expired
+// tokens are dropped as new ones are issued.
+// Thread-safe: the server answers on several threads, so the store is guarded by a mutex.
 class TokenStore {
  public:
-  TokenStore(const foundation::Clock& clock, double lifetimeSeconds);
+  static constexpr std::size_t kDefaultMaxTokens = 10'000;
+
+  TokenStore(const foundation::Clock& clock, double lifetimeSeconds,
+             std::size_t maxTokens = kDefaultMaxTokens);
 
   std::string issue();
   bool isValid(std::string_view token) const;
+  // Tokens held (live ones, and expired ones not yet dropped).
   std::size_t size() const;
 
  private:
-  void dropExpiredLocked(double now);
-
   const foundation::Clock& clock_;
   double lifetimeSeconds_;
+  std::size_t maxTokens_;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, double> expiry_;  // token -> instant it stops being valid
-  double nextSweep_ = 0;
+  // Tokens in the order they were issued, which with one lifetime is the order they expire.
+  std::deque<std::string> issued_;
 };
 
 }  // namespace corvane::service

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "service/DocumentOptions.h"
 #include "service/LocalTime.h"
 #include "service/SyntheticWeather.h"
 
 namespace corvane::service {
+
+// The parts of a weather document that depend on the place and the local hour only.
+struct WeatherForecasts {
+  nlohmann::json hourly;  // the "forecasts" list of fcsthourly24short
+  nlohmann::json daily;   // the "forecasts" list of fcstdaily10short
+  double todayMinC = 0;
+  double todayMaxC = 0;
+};
 
 // Builds the weather document: "conditionsshort" (the observation), "fcsthourly24short"
 // (24 hours from the next full hour), "fcstdaily10short" (11 days from today) and
@@ -17,6 +30,42 @@ class WeatherDocument {
  public:
   static nlohmann::json build(const Place& place, double nowSeconds, const DocumentOptions& options,
                               const ZoneOffsetFunction& zoneOffset = approximateZoneOffset);
+
+  // The two halves of build(): the forecasts, which stay the same for a whole local hour,
+  // and the document made from them at `nowSeconds` (whose UTC offset is `offset`).
+  static WeatherForecasts forecasts(const Place& place, double nowSeconds,
+                                    const ZoneOffsetFunction& zoneOffset);
+  static nlohmann::json assemble(const Place& place, double nowSeconds,
+                                 const DocumentOptions& options, int offset,
+                                 const WeatherForecasts& forecasts);
+};
+
+// WeatherDocument::build() with the forecasts kept per grid cell and local hour, which are
+// most of its cost; the observation and the metadata are made for each answer. Gives exactly
+// what build() gives. Holds at most `maxEntries` forecasts (about 40 KB each). Thread-safe.
+class WeatherDocumentCache {
+ public:
+  explicit WeatherDocumentCache(std::size_t maxEntries = 2048);
+
+  nlohmann::json build(const Place& place, double nowSeconds, const DocumentOptions& options,
+                       const ZoneOffsetFunction& zoneOffset = approximateZoneOffset);
+  std::size_t size() const;
+
+ private:
+  struct Key {
+    int latitudeTenths;
+    int longitudeTenths;
+    std::int64_t localHour;
+    int offset;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+
+  std::size_t maxEntries_;
+  mutable std::mutex mutex_;
+  std::unordered_map<Key, std::shared_ptr<const WeatherForecasts>, KeyHash> entries_;
 };
 
 }  // namespace corvane::service

@@ -149,7 +149,7 @@ ServiceResponse WeatherService::answer(const ServiceRequest& request, std::strin
   double now = config_.pinnedNowSeconds.value_or(clock_.now());
   json document;
   if (endpoint == kWeather) {
-    document = WeatherDocument::build(place, now, config_.documents, zoneOffset_);
+    document = documents_.build(place, now, config_.documents, zoneOffset_);
   } else if (endpoint == kAirQuality) {
     document = AirQualityDocument::first(place, now, config_.documents, zoneOffset_);
   } else {

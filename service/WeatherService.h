@@ -11,6 +11,7 @@
 #include "service/LocalTime.h"
 #include "service/ResponseCipher.h"
 #include "service/TokenStore.h"
+#include "service/WeatherDocument.h"
 
 namespace corvane::service {
 
@@ -77,6 +78,7 @@ class WeatherService {
   const foundation::Clock& clock_;
   ZoneOffsetFunction zoneOffset_;
   TokenStore tokens_;
+  WeatherDocumentCache documents_;
 };
 
 }  // namespace corvane::service

@@ -1,4 +1,5 @@
 // corvane-service: the local weather service. See README.md, "Local weather service".
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -31,6 +32,9 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each worker would otherwise get a malloc arena of its own, and every arena keeps what it
+  // once held; two are enough for a service whose work is mostly encryption.
+  mallopt(M_ARENA_MAX, 2);
   // Signals are taken by one thread with sigwait(); block them before any thread starts so
   // that the server's threads inherit the mask.
   sigset_t stopSignals;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace corvane::service {
 namespace {
 
@@ -42,6 +46,31 @@ TEST(TokenStoreTest, forgetsExpiredTokens) {
   clock.set(100);
   store.issue();
   EXPECT_EQ(store.size(), 1u);
+}
+
+TEST(TokenStoreTest, aHundredThousandRequestsKeepOnlyTheNewestTokens) {
+  foundation::VirtualClock clock(0);
+  TokenStore store(clock, 3600);
+  const std::string first = store.issue();
+  std::string last;
+  std::size_t most = 0;
+  for (int i = 0; i < 100'000; ++i) {
+    last = store.issue();
+    most = std::max(most, store.size());
+  }
+  EXPECT_EQ(most, TokenStore::kDefaultMaxTokens);
+  EXPECT_FALSE(store.isValid(first));
+  EXPECT_TRUE(store.isValid(last));
+}
+
+TEST(TokenStoreTest, theBoundDropsTheOldestFirst) {
+  foundation::VirtualClock clock(0);
+  TokenStore store(clock, 3600, 3);
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 4; ++i) tokens.push_back(store.issue());
+  EXPECT_EQ(store.size(), 3u);
+  EXPECT_FALSE(store.isValid(tokens[0]));
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(store.isValid(tokens[i])) << i;
 }
 
 }  // namespace

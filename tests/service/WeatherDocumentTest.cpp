@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CorvaneShared/WeatherPhrases.h"
 
@@ -181,6 +183,46 @@ TEST(WeatherDocumentTest, localTimesUseTheZoneOfThePlace) {
       document["fcstdaily10short"]["forecasts"][0]["fcst_valid_local"].get<std::string>().substr(
           10),
       "T07:00:00+0530");
+}
+
+TEST(WeatherDocumentCacheTest, answersWhatBuildingAnewAnswersAcrossHoursAndDayParts) {
+  // Half-hour and whole-hour zones: the cache's hour must be the place's local hour.
+  const ZoneOffsetFunction india = [](double, double, double) { return 19800; };
+  struct Case {
+    const char* name;
+    Place place;
+    ZoneOffsetFunction zone;
+  };
+  const std::vector<Case> cases{
+      {"Tokyo", kTokyo, approximateZoneOffset},
+      {"Mumbai at +05:30", Place::fromDegrees(19.07, 72.88), india},
+  };
+  WeatherDocumentCache cache;
+  for (const Case& c : cases) {
+    // Within one hour, across its end, and across 19:00 local (today's day part ends).
+    const double eveningUtc = 1705287600 + 6 * 3600;  // 18:00 JST
+    for (double at :
+         {kNoonInTokyo, kNoonInTokyo + 1799, kNoonInTokyo + 3599.5, kNoonInTokyo + 3600,
+          eveningUtc + 1800, eveningUtc + 3600, eveningUtc - 14400 + 1800, eveningUtc - 12600}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+      EXPECT_EQ(cache.build(c.place, at, {}, c.zone).dump(),
+                WeatherDocument::build(c.place, at, {}, c.zone).dump());
+    }
+  }
+  DocumentOptions without;
+  without.omittedProducts = {"conditionsshort"};
+  EXPECT_EQ(cache.build(kTokyo, kNoonInTokyo + 60, without).dump(),
+            WeatherDocument::build(kTokyo, kNoonInTokyo + 60, without).dump());
+}
+
+TEST(WeatherDocumentCacheTest, holdsNoMoreThanItsBound) {
+  WeatherDocumentCache cache(4);
+  std::size_t most = 0;
+  for (int i = 0; i < 10; ++i) {
+    cache.build(Place::fromDegrees(10.0 + i, 20.0), kNoonInTokyo, {});
+    most = std::max(most, cache.size());
+  }
+  EXPECT_EQ(most, 4u);
 }
 
 }  // namespace
