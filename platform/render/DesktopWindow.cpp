@@ -253,7 +253,13 @@ void DesktopWindow::drawFrame() {
     surface_ = Surface(static_cast<int>(std::ceil(window->bounds().width() * options_.scale)),
                        static_cast<int>(std::ceil(window->bounds().height() * options_.scale)));
   }
-  renderer_.renderInto(*surface_, *window);
+  if (options_.snapshotDir) {
+    frameLog_.clear();
+    DrawingLog::Scope logged(frameLog_);
+    renderer_.renderInto(*surface_, *window);
+  } else {
+    renderer_.renderInto(*surface_, *window);
+  }
   if (screenChanged_) {
     screenChanged_ = false;
     if (options_.snapshotDir) writeSnapshot(true);
@@ -280,6 +286,8 @@ void DesktopWindow::writeSnapshot(bool newScreen) {
   }
   if (auto written = surface_->writePng(snapshots_.back()); !written) {
     foundation::Console::print("snapshot: " + written.error().message);
+  } else if (auto laidOut = frameLog_.writeBeside(snapshots_.back(), options_.scale); !laidOut) {
+    foundation::Console::print("snapshot: " + laidOut.error().message);
   }
 }
 

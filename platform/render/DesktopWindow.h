@@ -8,6 +8,7 @@
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/Result.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Window.h"
 
@@ -56,7 +57,8 @@ struct DesktopOptions {
 // for it or something animates; the window looks for input 60 times a second on the main loop.
 //
 // With a snapshot directory, a PNG of each screen that comes up is written after its first
-// frame, and again (the screen's last state) when the window goes away.
+// frame, and again (the screen's last state) when the window goes away; beside each, its
+// "<picture>.layout.json" lists every text drawn with its frame and ink box in points.
 //
 // Made and used on the main thread; the caller keeps it alive while the loop runs. Watches
 // the ui::Window weakly.
@@ -116,6 +118,8 @@ class DesktopWindow : public ui::WindowObserver,
   bool dirty_ = true;
   bool screenChanged_ = true;
   std::vector<std::filesystem::path> snapshots_;
+  // The texts of the last frame, written beside each snapshot.
+  DrawingLog frameLog_;
   std::string iconName_;
   int foregroundSeen_ = 0;
   bool textInputOn_ = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/render/DrawingLog.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Label.h"
 
@@ -15,9 +16,11 @@ constexpr std::size_t kLayoutCacheLimit = 4096;
 constexpr std::string_view kSystemFaces = "DejaVu Sans, Unifont";
 // Points added to a block's wrapping width when it is drawn.
 constexpr double kWrapSlack = 0.5;
-// A block's lines are at most this many times the font size apart. Some pixel faces carry a
-// lot of air above their glyphs; the block trims it evenly from the top and bottom of a line.
-constexpr double kBlockLineHeight = 1.15;
+// A block's lines are this many times the font size apart, whatever the face's own line box:
+// the layouts place rows (and pull them up by fixed amounts) assuming this line box, with the
+// air split evenly above and below the glyphs. Unifont's own box is barely taller than its
+// size, DotGothic16's nearly one and a half times it.
+constexpr double kBlockLineHeight = 1.2;
 
 PangoContext* makeContext(PangoFontMap* map, bool pixel) {
   PangoContext* context = pango_font_map_create_context(map);
@@ -67,7 +70,8 @@ PangoEllipsizeMode ellipsis(ui::LineBreakMode mode) {
 
 // Shows `layout` in `color` with its top-left corner at (x, y), moved to the nearest whole
 // device pixel: pixel glyphs stay on the pixel grid.
-void showOnPixelGrid(cairo_t* cr, PangoLayout* layout, double x, double y, ui::Color color) {
+// Returns the box of the glyphs' ink in user space.
+ui::Rect showOnPixelGrid(cairo_t* cr, PangoLayout* layout, double x, double y, ui::Color color) {
   cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
   cairo_user_to_device(cr, &x, &y);
   x = std::round(x);
@@ -75,6 +79,31 @@ void showOnPixelGrid(cairo_t* cr, PangoLayout* layout, double x, double y, ui::C
   cairo_device_to_user(cr, &x, &y);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
+  PangoRectangle ink{};
+  pango_layout_get_extents(layout, &ink, nullptr);
+  return ui::Rect::make(
+      x + static_cast<double>(ink.x) / PANGO_SCALE, y + static_cast<double>(ink.y) / PANGO_SCALE,
+      static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE);
+}
+
+// Hyphens would make a word that is cut look like two words; a text is cut between words.
+void withoutHyphens(PangoLayout* layout) {
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
+}
+
+// Whether a line of the wrapped `layout` is wider than its width: a word longer than a line.
+bool overflows(PangoLayout* layout) {
+  const int width = pango_layout_get_width(layout);
+  if (width < 0) return false;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    PangoRectangle logical{};
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
+    if (logical.width > width) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -91,6 +120,7 @@ TextPainter::TextPainter()
 
 TextPainter::~TextPainter() {
   for (auto& [key, layout] : layouts_) g_object_unref(layout);
+  for (auto& [key, layout] : references_) g_object_unref(layout);
   g_object_unref(pixelContext_);
   g_object_unref(smoothContext_);
   g_object_unref(fontMap_);
@@ -134,6 +164,7 @@ PangoLayout* TextPainter::newLayout(std::string key, std::string_view text, cons
   pango_layout_set_font_description(made, description);
   pango_font_description_free(description);
   pango_layout_set_text(made, text.data(), static_cast<int>(text.size()));
+  withoutHyphens(made);
   layouts_.emplace(std::move(key), made);
   return made;
 }
@@ -167,18 +198,25 @@ PangoLayout* TextPainter::blockLayout(std::string_view text, const ui::Font& fon
   if (PangoLayout* hit = cached(key)) return hit;
   PangoLayout* made = newLayout(std::move(key), text, font);
   const double lineHeight = font.pointSize() * kBlockLineHeight;
-  if (naturalLineHeight(made) > lineHeight) {
-    pango_layout_set_line_spacing(made, static_cast<float>(lineHeight / naturalLineHeight(made)));
+  if (const double natural = naturalLineHeight(made); natural > 0) {
+    pango_layout_set_line_spacing(made, static_cast<float>(lineHeight / natural));
   }
   if (width >= 0) {
     pango_layout_set_width(made, static_cast<int>(std::ceil(width * PANGO_SCALE)));
-    pango_layout_set_wrap(made, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(made, PANGO_WRAP_WORD);
     pango_layout_set_alignment(made, pangoAlignment(alignment));
   }
   if (maxLines > 0) {
     // Without a width pango cannot cut a line, so an unbounded block keeps whole lines.
     pango_layout_set_ellipsize(made, PANGO_ELLIPSIZE_END);
     pango_layout_set_height(made, -maxLines);
+  }
+  if (overflows(made)) {
+    // A word wider than the block is never broken inside: the text keeps one line, cut at
+    // its end with an ellipsis, so it stays within its frame and reads as cut.
+    // (Height 0: pango cuts an overflowing first line, which -1 would leave whole.)
+    pango_layout_set_ellipsize(made, PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(made, 0);
   }
   return made;
 }
@@ -212,8 +250,17 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
                     rect.height() + 2 * textHeight);
     cairo_clip(cr);
   }
-  showOnPixelGrid(cr, l, x, y, style.color);
+  ui::Rect ink = showOnPixelGrid(cr, l, x, y, style.color);
   cairo_restore(cr);
+  if (DrawingLog::active()) {
+    // What the clip above leaves of the ink.
+    if (pango_layout_get_width(l) < 0 && textWidth > rect.width()) {
+      const double x0 = std::max(ink.minX(), rect.minX());
+      const double x1 = std::min(ink.maxX(), rect.maxX());
+      ink = ui::Rect::make(x0, ink.y(), std::max(0.0, x1 - x0), ink.height());
+    }
+    DrawingLog::text(cr, std::string(text), rect, ink);
+  }
 }
 
 std::string TextPainter::faceFor(std::string_view text, const ui::Font& font) {
@@ -237,8 +284,38 @@ double TextPainter::naturalLineHeight(PangoLayout* layout) {
   return static_cast<double>(logical.height) / PANGO_SCALE;
 }
 
-double TextPainter::blockTrim(PangoLayout* layout, const ui::Font& font) {
-  return std::max(0.0, (naturalLineHeight(layout) - font.pointSize() * kBlockLineHeight) / 2);
+double TextPainter::blockInset(PangoLayout* layout, const ui::Font& font) {
+  // The band from the top of a capital to the bottom of a descender, widened by whatever the
+  // text's own first line reaches beyond it (an ideograph fills its whole em), is centred in
+  // the line: every face then keeps the same air above and below its glyphs, and texts of one
+  // face share a baseline.
+  PangoLayout* reference = blockReference(font);
+  PangoRectangle ink{}, referenceInk{};
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(reference, 0), &referenceInk,
+                                nullptr);
+  double top = referenceInk.y, bottom = referenceInk.y + referenceInk.height;
+  if (PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0)) {
+    pango_layout_line_get_extents(first, &ink, nullptr);
+    if (ink.height > 0) {
+      top = std::min(top, static_cast<double>(ink.y));
+      bottom = std::max(bottom, static_cast<double>(ink.y + ink.height));
+    }
+  }
+  top /= PANGO_SCALE;
+  bottom /= PANGO_SCALE;
+  const double baseline = (font.pointSize() * kBlockLineHeight - (bottom - top)) / 2 - top;
+  return baseline - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+}
+
+PangoLayout* TextPainter::blockReference(const ui::Font& font) {
+  // Kept apart from the layout cache, which may start again while a layout is in use; there
+  // is one per font and size the process draws.
+  std::string key = cacheKey('r', {}, font, -1, 0, 'w', 'a');
+  if (auto it = references_.find(key); it != references_.end()) return it->second;
+  PangoLayout* made = newLayout(key, "Hy", font);
+  layouts_.erase(key);
+  references_.emplace(std::move(key), made);
+  return made;
 }
 
 TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const ui::Font& font,
@@ -249,19 +326,21 @@ TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const
   BlockMetrics metrics;
   metrics.lineCount = pango_layout_get_line_count(l);
   metrics.size = {static_cast<double>(logical.width) / PANGO_SCALE,
-                  static_cast<double>(logical.height) / PANGO_SCALE - 2 * blockTrim(l, font)};
+                  metrics.lineCount * font.pointSize() * kBlockLineHeight};
   return metrics;
 }
 
 void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& font, ui::Rect rect,
                             int maxLines, ui::TextAlignment alignment, ui::Color color) {
   if (text.empty() || rect.width() <= 0) return;
+  blockReference(font);  // first: making it may start the layout cache again
   // A little slack, so a block measured at its own width is never wrapped again by rounding.
   PangoLayout* l = blockLayout(text, font, rect.width() + kWrapSlack, maxLines, alignment);
   cairo_save(cr);
-  showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
-                  rect.y() - blockTrim(l, font), color);
+  const ui::Rect ink = showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
+                                       rect.y() + blockInset(l, font), color);
   cairo_restore(cr);
+  DrawingLog::text(cr, std::string(text), rect, ink);
 }
 
 void TextPainter::installMeasurer() {

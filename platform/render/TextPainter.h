@@ -33,8 +33,9 @@ class TextPainter {
 
   // A block of text wrapped at word boundaries to `width` points (negative: not wrapped, one
   // line per paragraph), with at most `maxLines` lines (0: all; a cut block ends its last
-  // line with an ellipsis). Its lines are 1.15 × the font size apart (or closer, when the face
-  // is tighter), whatever air the face has above and below its glyphs.
+  // line with an ellipsis). Its lines are 1.2 × the font size apart, whatever air the face has
+  // above and below its glyphs, and the block is that many lines tall. Lines break between
+  // words only; a word wider than `width` makes the block one line cut with an ellipsis.
   struct BlockMetrics {
     ui::Size size;
     int lineCount = 0;
@@ -42,7 +43,8 @@ class TextPainter {
   BlockMetrics measureBlock(std::string_view text, const ui::Font& font, double width,
                             int maxLines);
   // Draws such a block wrapped to `rect`'s width with its top-left corner at `rect`'s origin
-  // (on the pixel grid), its lines aligned by `alignment`. Nothing is clipped.
+  // (on the pixel grid), its lines aligned by `alignment`. Nothing is clipped. The active
+  // DrawingLog, if any, records the text.
   void drawBlock(cairo_t* cr, std::string_view text, const ui::Font& font, ui::Rect rect,
                  int maxLines, ui::TextAlignment alignment, ui::Color color);
 
@@ -59,8 +61,11 @@ class TextPainter {
   PangoLayout* blockLayout(std::string_view text, const ui::Font& font, double width, int maxLines,
                            ui::TextAlignment alignment);
   static double naturalLineHeight(PangoLayout* layout);
-  // The air cut from the top (and the bottom) of a block's box.
-  static double blockTrim(PangoLayout* layout, const ui::Font& font);
+  // How far below its box's top a block's layout is drawn, so that its glyphs sit in the middle
+  // of its first line (negative for a face whose own line box is taller than the block's).
+  double blockInset(PangoLayout* layout, const ui::Font& font);
+  // "Hy" in `font`: the height of its capitals and the depth of its descenders.
+  PangoLayout* blockReference(const ui::Font& font);
   static std::string cacheKey(char kind, std::string_view text, const ui::Font& font, double width,
                               int lines, char mode, char alignment);
   PangoLayout* cached(const std::string& key);
@@ -71,6 +76,7 @@ class TextPainter {
   PangoContext* pixelContext_;
   PangoContext* smoothContext_;
   std::unordered_map<std::string, PangoLayout*> layouts_;
+  std::unordered_map<std::string, PangoLayout*> references_;
 };
 
 }  // namespace corvane::render

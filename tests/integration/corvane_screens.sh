@@ -36,7 +36,7 @@ status=$?
 echo "corvane exited with status $status"
 [ "$status" -eq 0 ] || { printf '%s\n' "$output"; exit 1; }
 
-shown=$(ls "$device/shots" | sed 's/^[0-9]*-//; s/\.png$//' | tr '\n' ' ')
+shown=$(ls "$device/shots" | grep '\.png$' | sed 's/^[0-9]*-//; s/\.png$//' | tr '\n' ' ')
 expected="MainUIViewController AboutUIViewController SettingUIViewController \
 IconIntroUIViewController SettingUIViewController IndexIntroUIViewController \
 SettingUIViewController ThemeUIViewController SettingUIViewController AppIconUIViewController \

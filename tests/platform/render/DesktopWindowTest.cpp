@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/json/Value.h"
 #include "platform/location/MapView.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
@@ -108,6 +110,24 @@ TEST_F(DesktopWindowTest, clicksTapDragsPageAndSnapshotsAreWritten) {
   auto shot = ui::Image::fromFile((*desktop)->snapshots()[0]);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->bitmap()->width, 390 * k);
+
+  // Beside the picture, its texts in points: the button's title within the button.
+  auto path = (*desktop)->snapshots()[0];
+  path += ".layout.json";
+  auto text = foundation::DeviceDirectory::readFile(path);
+  ASSERT_TRUE(text.ok());
+  const json::Value layout = json::parse(*text);
+  bool found = false;
+  for (const json::Value& drawn : layout["texts"].asArray()) {
+    if (drawn["text"].asText() != "Refresh") continue;
+    found = true;
+    const json::Value ink = drawn["ink"];
+    EXPECT_GE(ink[0].asDouble(), 20);
+    EXPECT_GE(ink[1].asDouble(), 100);
+    EXPECT_LE(ink[0].asDouble() + ink[2].asDouble(), 140);
+    EXPECT_LE(ink[1].asDouble() + ink[3].asDouble(), 140);
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(DesktopWindowTest, theWindowIconFollowsTheApplicationIcon) {

@@ -41,7 +41,10 @@ void expectNothingCut(const View& view, const Environment& environment) {
   for (const InspectedNode& text : inspector.findAll(NodeKind::text)) {
     SCOPED_TRACE(text.text());
     EXPECT_EQ(text.resolved().drawnLines, 0);
-    EXPECT_TRUE(testsupport::within(text.frame(), ui::Rect::make(0, 0, size.width, size.height)));
+    // A line box keeps a tenth of its font's size as air above and below the glyphs; that
+    // air may reach past the widget's edge, the glyphs may not.
+    EXPECT_TRUE(testsupport::within(text.frame(), ui::Rect::make(0, 0, size.width, size.height),
+                                    0.1 * text.font().size()));
   }
 }
 

@@ -1,0 +1,88 @@
+#include "platform/render/DrawingLog.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/json/Value.h"
+
+namespace corvane::render {
+namespace {
+
+DrawingLog* activeLog = nullptr;
+
+json::Value rectInPoints(ui::Rect rect, double scale) {
+  // Hundredths of a point are finer than any pixel and keep the file readable.
+  auto v = [scale](double d) { return std::round(d / scale * 100) / 100; };
+  return json::Value::array({v(rect.x()), v(rect.y()), v(rect.width()), v(rect.height())});
+}
+
+}  // namespace
+
+DrawingLog::Scope::Scope(DrawingLog& log) : previous_(activeLog) {
+  activeLog = &log;
+}
+
+DrawingLog::Scope::~Scope() {
+  activeLog = previous_;
+}
+
+DrawingLog* DrawingLog::active() {
+  return activeLog;
+}
+
+ui::Rect DrawingLog::toDevice(cairo_t* cr, ui::Rect rect) {
+  double xs[4] = {rect.minX(), rect.maxX(), rect.minX(), rect.maxX()};
+  double ys[4] = {rect.minY(), rect.minY(), rect.maxY(), rect.maxY()};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  const auto [x0, x1] = std::minmax_element(xs, xs + 4);
+  const auto [y0, y1] = std::minmax_element(ys, ys + 4);
+  return ui::Rect::make(*x0, *y0, *x1 - *x0, *y1 - *y0);
+}
+
+void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink) {
+  if (!activeLog) return;
+  activeLog->texts.push_back({std::move(string), toDevice(cr, frame),
+                              ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink)});
+}
+
+void DrawingLog::picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,
+                         ui::Rect rect) {
+  if (!activeLog) return;
+  activeLog->pictures.push_back({std::move(name), pixelWidth, pixelHeight, toDevice(cr, rect)});
+}
+
+void DrawingLog::mark(cairo_t* cr, ui::Rect rect) {
+  if (!activeLog) return;
+  activeLog->marks.push_back({toDevice(cr, rect)});
+}
+
+void DrawingLog::clear() {
+  texts.clear();
+  pictures.clear();
+  marks.clear();
+}
+
+std::string DrawingLog::layoutJson(double scale) const {
+  json::Value list = json::Value::array();
+  for (const Text& t : texts) {
+    list.append(json::Value::object({{"text", t.string},
+                                     {"frame", rectInPoints(t.frame, scale)},
+                                     {"ink", rectInPoints(t.ink, scale)}}));
+  }
+  const json::Value document = json::Value::object({{"scale", scale}, {"texts", list}});
+  // Lenient: a text cut inside a character still leaves a readable file.
+  return document.render({.indent = 1, .lenient = true}).valueOr("{}") + "\n";
+}
+
+foundation::Status DrawingLog::writeBeside(const std::filesystem::path& picture,
+                                           double scale) const {
+  std::filesystem::path file = picture;
+  file += ".layout.json";
+  return foundation::DeviceDirectory::writeFileAtomically(
+      file, layoutJson(scale), foundation::DeviceDirectory::Durability::visible);
+}
+
+}  // namespace corvane::render

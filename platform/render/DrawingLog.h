@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace corvane::render {
+
+// What the painters drew while a log was active: every text with the frame it was given and
+// the box its glyphs' ink covers, every picture with its size in source pixels, and the
+// markers of gauges. Rectangles are in device pixels of the surface drawn on, so that checks
+// (texts that overprint, ink outside a widget, a picture stretched by a fraction) see what
+// the picture shows. A snapshot writes the log beside its picture in points.
+//
+// At most one log is active in a process (the painters draw on the main thread); a Scope
+// makes a log the active one for its lifetime.
+class DrawingLog {
+ public:
+  struct Text {
+    std::string string;
+    ui::Rect frame;
+    ui::Rect ink;  // empty for a text with no visible glyphs
+  };
+  struct Picture {
+    std::string name;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    ui::Rect rect;
+  };
+  struct Mark {
+    ui::Rect rect;
+  };
+
+  class Scope {
+   public:
+    explicit Scope(DrawingLog& log);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    DrawingLog* previous_;
+  };
+
+  // The active log, or nullptr.
+  static DrawingLog* active();
+
+  // Records into the active log, if any; `user` rectangles are in the user space of `cr`.
+  static void text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink);
+  static void picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,
+                      ui::Rect rect);
+  static void mark(cairo_t* cr, ui::Rect rect);
+
+  std::vector<Text> texts;
+  std::vector<Picture> pictures;
+  std::vector<Mark> marks;
+
+  void clear();
+
+  // The texts as JSON, in points (device pixels divided by `scale`):
+  //   {"scale": 2, "texts": [{"text": "...", "frame": [x, y, w, h], "ink": [x, y, w, h]}]}
+  std::string layoutJson(double scale) const;
+  // Writes layoutJson beside `picture` as "<picture>.layout.json".
+  foundation::Status writeBeside(const std::filesystem::path& picture, double scale) const;
+
+  // `rect` of the user space of `cr` as the bounding box of its corners in device space.
+  static ui::Rect toDevice(cairo_t* cr, ui::Rect rect);
+};
+
+}  // namespace corvane::render
