@@ -84,22 +84,32 @@ struct PixelRectangular {
   std::vector<Piece> afterSymbol{};
 };
 
+// The pull-up of the second row was made for faces whose line box leaves room under the
+// glyphs; ours end right under their descenders (and an ideograph fills its whole em), so the
+// first row keeps this much room below it and the second row's capitals clear its "g" and "y".
+constexpr double kDescenderRoom = 4;
+
 View pixelRectangular(const PixelRectangular& face, const CorvaneWidgetData& d) {
   std::vector<View> first;
   if (face.icon) first.push_back(icon(d, 15));
   first.push_back(Text(d.temperature + "°").font(numberFont(25)));
+  // Each row keeps to one line, cut with an ellipsis: the second row is pulled up under the
+  // first, so a wrapped line would be drawn over it.
   const std::string& accent = d.*face.accent;
-  first.push_back(Text(accent).font(scriptFont(accent, face.accentSize)).widgetAccentable(true));
+  first.push_back(
+      Text(accent).font(scriptFont(accent, face.accentSize)).lineLimit(1).widgetAccentable(true));
 
   const Font small = scriptFont(d.*face.secondRowFont, 13);
-  View second = Text(compose(d, face.secondRow)).font(small);
+  View second = Text(compose(d, face.secondRow)).font(small).lineLimit(1);
   if (face.symbolAfterFirst.any()) {
-    second = HStack(VerticalAlignment::center, {second, face.symbolAfterFirst.view(d),
-                                                Text(compose(d, face.afterSymbol)).font(small)});
+    second = HStack(VerticalAlignment::center,
+                    {second, face.symbolAfterFirst.view(d),
+                     Text(compose(d, face.afterSymbol)).font(small).lineLimit(1)});
   }
   return fullWidth(VStack(
       HorizontalAlignment::leading,
-      {HStack(VerticalAlignment::center, std::move(first)), second.padding(Edges::top, -15)}));
+      {HStack(VerticalAlignment::center, std::move(first)).padding(Edges::bottom, kDescenderRoom),
+       second.padding(Edges::top, -15)}));
 }
 
 // ---- Rectangular faces in the system fonts (widgets 7 to 10) --------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/render/DrawingLog.h"
 #include "platform/render/ImageCache.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Image.h"
@@ -26,9 +27,8 @@ using widgets::ResolvedNode;
 constexpr double kPi = std::numbers::pi;
 // The accessory backdrop: a light veil that the lock screen's wallpaper shows through.
 const ui::Color kAccessoryBackdrop = ui::Color::white(1, 0.22);
-// The ring of a circular gauge leaves an opening of a quarter turn at the bottom.
-constexpr double kRingStart = 0.75 * kPi;
-constexpr double kRingSweep = 1.5 * kPi;
+constexpr double kRingStart = widgets::kCircularGaugeRingStart;
+constexpr double kRingSweep = widgets::kCircularGaugeRingSweep;
 
 ui::TextAlignment textAlignment(widgets::TextAlignment alignment) {
   switch (alignment) {
@@ -274,6 +274,26 @@ void WidgetPainter::paintMarks(const ResolvedNode& node) {
   cairo_restore(cr_);
 }
 
+ui::Rect WidgetPainter::wholeMultipleIn(ui::Rect frame, int pixelWidth, int pixelHeight) const {
+  if (frame.isEmpty() || pixelWidth <= 0 || pixelHeight <= 0) return frame;
+  double x0 = frame.minX(), y0 = frame.minY(), x1 = frame.maxX(), y1 = frame.maxY();
+  cairo_user_to_device(cr_, &x0, &y0);
+  cairo_user_to_device(cr_, &x1, &y1);
+  const double deviceWidth = std::abs(x1 - x0), deviceHeight = std::abs(y1 - y0);
+  // Every source pixel the same number of device pixels wide and high: the largest whole
+  // multiple that fits, or one when even that does not (a picture never loses pixels).
+  const double multiple = std::max(
+      1.0, std::floor(std::min(deviceWidth / pixelWidth, deviceHeight / pixelHeight) + 1e-6));
+  const double width = multiple * pixelWidth, height = multiple * pixelHeight;
+  // Centred on whole device pixels.
+  double left = std::round(std::min(x0, x1) + (deviceWidth - width) / 2);
+  double top = std::round(std::min(y0, y1) + (deviceHeight - height) / 2);
+  double right = left + width, bottom = top + height;
+  cairo_device_to_user(cr_, &left, &top);
+  cairo_device_to_user(cr_, &right, &bottom);
+  return ui::Rect::make(left, top, right - left, bottom - top);
+}
+
 void WidgetPainter::paintPicture(const ResolvedNode& node) {
   std::shared_ptr<const ui::Image> picture;
   if (node.kind() == NodeKind::symbol) {
@@ -283,13 +303,12 @@ void WidgetPainter::paintPicture(const ResolvedNode& node) {
   }
   if (!picture || node.opacity <= 0) return;
   cairo_surface_t* source = pictureSurface(picture);
-  const ui::Rect dest = snapped(node.frame);
-  if (!source || dest.isEmpty()) return;
   const ui::Bitmap& bitmap = *picture->bitmap();
+  const ui::Rect dest = wholeMultipleIn(snapped(node.frame), bitmap.width, bitmap.height);
+  if (!source || dest.isEmpty()) return;
+  DrawingLog::picture(cr_, node.data.string, bitmap.width, bitmap.height, dest);
 
   cairo_save(cr_);
-  cairo_rectangle(cr_, dest.x(), dest.y(), dest.width(), dest.height());
-  cairo_clip(cr_);
   cairo_translate(cr_, dest.x(), dest.y());
   cairo_scale(cr_, dest.width() / bitmap.width, dest.height() / bitmap.height);
   // Nearest neighbour: pixel art keeps its hard edges at any size.
@@ -328,8 +347,11 @@ void WidgetPainter::paintGauge(const ResolvedNode& node) {
     const double angle = kRingStart + kRingSweep * g.fraction;
     const double mx = cx + radius * std::cos(angle), my = cy + radius * std::sin(angle);
     setColor(cr_, ui::Color::rgba8(0x0e, 0x12, 0x30), opacity);
-    cairo_arc(cr_, mx, my, ring * 0.5 + 1.5, 0, 2 * kPi);
+    const double markRadius = ring * 0.5 + widgets::kCircularGaugeMarkerOverhang;
+    cairo_arc(cr_, mx, my, markRadius, 0, 2 * kPi);
     cairo_fill(cr_);
+    DrawingLog::mark(
+        cr_, ui::Rect::make(mx - markRadius, my - markRadius, 2 * markRadius, 2 * markRadius));
     setColor(cr_, ink, opacity);
     cairo_arc(cr_, mx, my, ring * 0.5 + 0.5, 0, 2 * kPi);
     cairo_fill(cr_);

@@ -11,10 +11,10 @@ typedef struct _cairo cairo_t;
 namespace corvane::render {
 
 // Paints the nodes of a laid-out widget tree at their frames: texts through TextPainter,
-// bundle pictures and symbols scaled without smoothing onto whole pixels, colours and rounded
-// rectangles, the accessory backdrop, gauges and charts (background, grid lines, marks inside
-// the plot, ticks, labels, overlay; every edge hard, as pixel art has it). Painting never changes
-// the tree. Main thread.
+// bundle pictures and symbols scaled without smoothing by a whole multiple onto whole pixels,
+// colours and rounded rectangles, the accessory backdrop, gauges and charts (background, grid
+// lines, marks inside the plot, ticks, labels, overlay; every edge hard, as pixel art has it).
+// Painting never changes the tree. Main thread.
 class WidgetPainter {
  public:
   // Which leaves a pass paints: all of them, or only those (not) marked widget-accentable.
@@ -32,6 +32,9 @@ class WidgetPainter {
   void paintMarks(const widgets::ResolvedNode& node);
   void paintAxisLines(const widgets::ResolvedNode& node, bool grid);
   ui::Rect snapped(ui::Rect rect) const;
+  // The rectangle centred in `frame` where a picture of that many pixels is drawn at a whole
+  // multiple of its size in device pixels.
+  ui::Rect wholeMultipleIn(ui::Rect frame, int pixelWidth, int pixelHeight) const;
 
   cairo_t* cr_;
 };

@@ -279,7 +279,16 @@ std::vector<ui::Size> LayoutEngine::stackSizes(Axis axis, const std::vector<Item
   std::vector<ui::Size> sizes(n);
   if (!along || lazy) {
     for (std::size_t i = 0; i < n; ++i) sizes[i] = itemSize(list[i], axis, offer(std::nullopt));
-    return sizes;
+    // A lazy row gives its children their ideal widths, and may run into the margin around
+    // it; once it would run further than that, it shares the width it is offered as any
+    // stack does, so that a long text is cut instead of running out of its widget over its
+    // neighbours. (A lazy column keeps its children's heights: negative paddings pull its
+    // rows together.)
+    double total = std::accumulate(spacing.begin(), spacing.end(), 0.0);
+    for (const ui::Size& s : sizes) total += lengthOf(s);
+    if (!horizontal || !along || !std::isfinite(*along) || total <= *along + kDefaultPadding) {
+      return sizes;
+    }
   }
 
   // Content first, the least flexible first, each offered an equal share of what the other
@@ -404,9 +413,19 @@ void LayoutEngine::placeGauge(ResolvedNode& node, ui::Rect frame) {
     if (low.kind() == NodeKind::empty && high.kind() == NodeKind::empty) {
       placeCentredAt(label, {side * 0.4, ring * 3}, {box.midX(), box.maxY() - ring * 1.2}, box);
     } else {
-      const double y = box.y() + side * 0.84;
-      placeCentredAt(low, {side * 0.3, side * 0.25}, {box.x() + side * 0.22, y}, box);
-      placeCentredAt(high, {side * 0.3, side * 0.25}, {box.x() + side * 0.78, y}, box);
+      // The end labels stand in the ring's opening, each just inside its end of the ring, so
+      // the marker resting on an end never covers its number.
+      const double radius = side / 2 - ring / 2;
+      const double reach = ring / 2 + kCircularGaugeMarkerOverhang + 1;
+      const double endX = radius * std::cos(kCircularGaugeRingStart);
+      const double endY = box.midY() + radius * std::sin(kCircularGaugeRingStart);
+      const double room = std::max(0.0, -endX - reach);
+      const Proposal offer{room, side * 0.25};
+      const ui::Size lowSize = sizeThatFits(low, offer), highSize = sizeThatFits(high, offer);
+      place(low, ui::Rect::make(box.midX() + endX + reach, endY - lowSize.height / 2, lowSize.width,
+                                lowSize.height));
+      place(high, ui::Rect::make(box.midX() - endX - reach - highSize.width,
+                                 endY - highSize.height / 2, highSize.width, highSize.height));
     }
     return;
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <numbers>
+
 namespace corvane::widgets {
 
 // The widget layer's own measures, in points. Every "default" of the view values means one of
@@ -24,6 +26,12 @@ inline constexpr double kLabelSpacing = 4;
 // share of its side.
 inline constexpr double kCircularGaugeIdealSide = 72;
 inline constexpr double kCircularGaugeRingShare = 0.09;
+// The ring runs clockwise from this angle (radians, 0 pointing right, y down) through three
+// quarters of a turn, leaving its opening at the bottom; the marker on it is a dot this much
+// wider than the ring on every side.
+inline constexpr double kCircularGaugeRingStart = 0.75 * std::numbers::pi;
+inline constexpr double kCircularGaugeRingSweep = 1.5 * std::numbers::pi;
+inline constexpr double kCircularGaugeMarkerOverhang = 1.5;
 // The linear gauge's bar.
 inline constexpr double kLinearGaugeBarHeight = 4;
 

@@ -1,0 +1,209 @@
+// Every home and lock-screen widget face as drawn, in English and both Chinese scripts, with
+// short and long values: no two texts' ink overlaps, no ink leaves the widget, no gauge marker
+// covers a text, and every picture is drawn at a whole multiple of its pixels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CorvaneHomeWidgetExtension/lock/LockScreenWidgets.h"
+#include "CorvaneHomeWidgetExtension/views/HomeWidgets.h"
+#include "platform/render/DrawingLog.h"
+#include "platform/render/WidgetRenderer.h"
+#include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
+
+namespace corvane::widget {
+namespace {
+
+using render::DrawingLog;
+using widgets::Environment;
+using widgets::View;
+using widgets::WidgetFamily;
+
+struct Values {
+  const char* name;
+  const char* locale;
+  CorvaneWidgetData data;
+};
+
+CorvaneWidgetData record(std::string location, std::string phrase, std::string temperature,
+                         std::string low, std::string high) {
+  CorvaneWidgetData d;
+  d.latitude = "62.0";
+  d.longitude = "129.7";
+  d.temperatureUint = "metric";
+  d.location = d.city = std::move(location);
+  d.weatherPhrase = std::move(phrase);
+  d.temperature = d.feellike = std::move(temperature);
+  d.tempMin = low;
+  d.tempMax = high;
+  d.temperatureRange = low + "~" + high;
+  d.humidity = "100 %";
+  d.rain = "100 % + 12.75";
+  d.wind = "NNE 118";
+  d.aqi = "487";
+  d.icon = "031-cloudy-1";
+  d.iconSFSymbols = "cloud.sun.rain";
+  d.uv = "11";
+  d.rainPop = "100";
+  return d;
+}
+
+const std::vector<Values>& valueSets() {
+  static const std::vector<Values> sets = {
+      {"short", "en", record("Tokyo", "Clear", "7", "3", "12")},
+      {"cold", "en", record("Yakutsk", "Light Snow", "-39", "-39", "-24")},
+      {"long", "en",
+       record("Llanfairpwllgwyngyll", "Thunderstorm with Heavy Rain", "-104", "-118", "-100")},
+      {"hot", "en", record("Death Valley", "Mostly Sunny", "126", "104", "131")},
+      {"zh-Hans", "zh-Hans", record("乌鲁木齐", "雷阵雨伴有冰雹", "-39", "-39", "-24")},
+      {"zh-Hant", "zh-Hant", record("烏魯木齊", "雷陣雨伴有冰雹", "104", "100", "108")},
+  };
+  return sets;
+}
+
+struct Face {
+  std::string name;
+  WidgetFamily family;
+  std::function<View(const CorvaneWidgetData&)> view;
+};
+
+std::vector<Face> faces() {
+  std::vector<Face> list;
+  for (int number = 1; number <= 10; ++number) {
+    for (WidgetFamily family : {WidgetFamily::accessoryCircular,
+                                WidgetFamily::accessoryRectangular, WidgetFamily::accessoryInline}) {
+      list.push_back({"lock " + std::to_string(number) + " " +
+                          std::string(widgets::familyName(family)),
+                      family, [number, family](const CorvaneWidgetData& d) {
+                        return lockScreenFace(number, family, d);
+                      }});
+    }
+  }
+  auto entry = [](const CorvaneWidgetData& d) {
+    SimpleEntry e;
+    e.date = 1'700'000'000;
+    e.data = d;
+    return e;
+  };
+  for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium}) {
+    const std::string suffix = " " + std::string(widgets::familyName(family));
+    list.push_back({"watch" + suffix, family, [entry](const CorvaneWidgetData& d) {
+                      return CorvaneWatchHomeWidget().body().content(entry(d));
+                    }});
+    list.push_back({"simple" + suffix, family, [entry](const CorvaneWidgetData& d) {
+                      return CorvaneSimpleHomeWidget().body().content(entry(d));
+                    }});
+    list.push_back({"home" + suffix, family, [entry](const CorvaneWidgetData& d) {
+                      return CorvaneHomeWidget().body().content(entry(d));
+                    }});
+  }
+  return list;
+}
+
+constexpr double kScale = 2;
+
+// The log of one face drawn at kScale, and the widget's rectangle in device pixels.
+struct Drawn {
+  DrawingLog log;
+  ui::Rect bounds;
+  render::Surface surface;
+};
+
+Drawn draw(const Face& face, const Values& values) {
+  Environment environment = Environment::forFamily(face.family);
+  environment.locale = values.locale;
+  if (widgets::isAccessory(face.family)) {
+    environment.widgetRenderingMode = widgets::WidgetRenderingMode::vibrant;
+  }
+  render::WidgetRenderer renderer(kScale);
+  DrawingLog log;
+  DrawingLog::Scope scope(log);
+  render::Surface surface = renderer.renderWidget(face.view(values.data), environment);
+  const ui::Rect bounds = ui::Rect::make(0, 0, surface.width(), surface.height());
+  return {std::move(log), bounds, std::move(surface)};
+}
+
+std::string describe(const DrawingLog::Text& text) {
+  const ui::Rect r = text.ink;
+  return "\"" + text.string + "\" ink (" + std::to_string(r.x() / kScale) + ", " +
+         std::to_string(r.y() / kScale) + ", " + std::to_string(r.width() / kScale) + " × " +
+         std::to_string(r.height() / kScale) + ")";
+}
+
+// Ink boxes are the bounding boxes of whole glyph runs, so boxes one device pixel into each
+// other are still apart on the screen (a descender beside a capital of the row below).
+bool overprints(ui::Rect a, ui::Rect b) {
+  return a.inset({1, 1, 1, 1}).intersects(b);
+}
+
+bool inside(ui::Rect inner, ui::Rect outer) {
+  return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() &&
+         inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+class WidgetFacesDrawnTest : public test::ExtensionTest {};
+
+// A face that fails is written out to look at (build/test-output/widget-extension/faces).
+void keepPicture(const Drawn& drawn, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(CORVANE_TEST_OUTPUT_DIR) / "faces";
+  std::filesystem::create_directories(dir);
+  std::string file = name;
+  for (char& c : file) {
+    if (c == ' ' || c == ',') c = '-';
+  }
+  const auto picture = dir / (file + ".png");
+  EXPECT_TRUE(drawn.surface.writePng(picture).ok());
+  EXPECT_TRUE(drawn.log.writeBeside(picture, kScale).ok());
+}
+
+TEST_F(WidgetFacesDrawnTest, textsNeverOverprintNorLeaveTheirWidget) {
+  for (const Face& face : faces()) {
+    for (const Values& values : valueSets()) {
+      const std::string name = face.name + ", " + values.name;
+      SCOPED_TRACE(name);
+      const Drawn drawn = draw(face, values);
+      std::vector<std::string> faults;
+      const auto& texts = drawn.log.texts;
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].ink.isEmpty()) continue;
+        if (!inside(texts[i].ink, drawn.bounds)) {
+          faults.push_back(describe(texts[i]) + " leaves the widget");
+        }
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          if (overprints(texts[i].ink, texts[j].ink)) {
+            faults.push_back(describe(texts[i]) + " overprints " + describe(texts[j]));
+          }
+        }
+        for (const DrawingLog::Mark& mark : drawn.log.marks) {
+          if (overprints(mark.rect, texts[i].ink)) {
+            faults.push_back("a gauge marker covers " + describe(texts[i]));
+          }
+        }
+      }
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      if (!faults.empty()) keepPicture(drawn, name);
+    }
+  }
+}
+
+TEST_F(WidgetFacesDrawnTest, picturesAreDrawnAtWholeMultiplesOfTheirPixels) {
+  for (const Face& face : faces()) {
+    SCOPED_TRACE(face.name);
+    const Drawn drawn = draw(face, valueSets().front());
+    for (const DrawingLog::Picture& picture : drawn.log.pictures) {
+      SCOPED_TRACE(picture.name);
+      const double across = picture.rect.width() / picture.pixelWidth;
+      const double down = picture.rect.height() / picture.pixelHeight;
+      EXPECT_GE(across, 1);
+      EXPECT_DOUBLE_EQ(across, std::round(across));
+      EXPECT_DOUBLE_EQ(down, across);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::widget
