@@ -19,8 +19,11 @@ namespace corvane::location {
 // language that starts with "zh" (the app's "zhcn"/"zhtw" codes as well as "zh-Hans"/"zh-Hant")
 // where the data have them, English otherwise.
 //
-// Answers arrive on the main loop on its next turn. The bundle's index is loaded on the first
-// request, not before; an index that cannot be loaded answers every request with its error.
+// Answers arrive on the main loop. The bundle's index is loaded on the first request, not before,
+// and on a thread of its own: reading its few megabytes takes longer than a frame, and the
+// screen that asked (the main screen's title, at launch) must not wait for it. Requests made
+// meanwhile are answered, in order, once it is in. An index that cannot be loaded answers every
+// request with its error.
 class OfflineGeocoder final : public Geocoder {
  public:
   // Over the bundle's shared index.
@@ -31,7 +34,8 @@ class OfflineGeocoder final : public Geocoder {
   void reverseGeocode(double latitude, double longitude, std::string language,
                       Completion completion) override;
 
-  // The same answer, computed at once (no main loop involved).
+  // The same answer, computed at once (no main loop involved; loads the bundle's index on the
+  // calling thread when it is not in yet).
   foundation::Result<std::vector<Placemark>> placemarks(double latitude, double longitude,
                                                         std::string_view language) const;
 

@@ -59,6 +59,23 @@ TEST_F(OfflineGeocoderTest, namesPlacesOfTheBundledIndexInTheRequestedLanguage) 
   }
 }
 
+// The bundled index loads off the main thread; whether it is in yet or not, answers come later,
+// on the main loop, in the order asked.
+TEST_F(OfflineGeocoderTest, answersOverTheBundledIndexComeLaterAndInOrder) {
+  OfflineGeocoder geocoder;
+  std::vector<std::string> names;
+  for (auto [lat, lon] : {std::pair{39.9042, 116.4074}, {35.4437, 139.638}, {0.0, -140.0}}) {
+    geocoder.reverseGeocode(lat, lon, "en", [&names](auto placemarks, auto error) {
+      ASSERT_FALSE(error);
+      ASSERT_TRUE(placemarks);
+      names.push_back(placemarks->empty() ? "-" : placemarks->front().name.value_or("?"));
+    });
+  }
+  EXPECT_TRUE(names.empty()) << "never inside the call";
+  env.runUntilIdle();
+  EXPECT_EQ(names, (std::vector<std::string>{"Beijing", "Yokohama", "-"}));
+}
+
 TEST_F(OfflineGeocoderTest, theOpenSeaAndPointsOffTheGlobeGiveAnEmptyListNotAnError) {
   OfflineGeocoder geocoder;
   for (auto [lat, lon] :
