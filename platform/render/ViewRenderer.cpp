@@ -130,10 +130,21 @@ void ViewRenderer::drawView(cairo_t* cr, CairoPainter& painter, ui::View& view) 
     cairo_transform(cr, &m);
     cairo_translate(cr, -b.width() / 2, -b.height() / 2);
   }
-  if (alpha < 1) cairo_push_group(cr);
+  const ui::Layer& layer = view.layer();
+  if (alpha < 1) {
+    // A group is as large as the clip. A view that masks to its bounds draws nothing beyond
+    // them but the outer half of its border, so its group need not cover the whole window
+    // (a translucent bar would otherwise cost a window-sized surface every frame). The margin
+    // also takes in the pixel that rounding a fractional edge may add.
+    if (layer.masksToBounds) {
+      const double margin = layer.borderWidth + 1;
+      cairo_rectangle(cr, -margin, -margin, b.width() + 2 * margin, b.height() + 2 * margin);
+      cairo_clip(cr);
+    }
+    cairo_push_group(cr);
+  }
   // From here on the view's own coordinates: the bounds origin is the scroll offset.
   cairo_translate(cr, -b.x(), -b.y());
-  const ui::Layer& layer = view.layer();
   if (const auto background = view.backgroundColor(); background && background->a > 0) {
     painter.fillRect(b, *background, layer.cornerRadius);
   }
