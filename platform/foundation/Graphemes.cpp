@@ -5,15 +5,18 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace corvane::foundation {
 namespace {
 
-// The byte offsets of every character boundary of the text, 0 and its length included.
-// ICU walks the UTF-8 bytes in place, so its indexes are byte offsets.
-std::vector<std::size_t> boundaries(std::string_view utf8) {
+// The byte offsets of the character boundaries of the text, 0 included, up to the end of
+// character `most` or of the text. ICU walks the UTF-8 bytes in place, so its indexes are byte
+// offsets, and it reads no further than it is asked to.
+std::vector<std::size_t> boundaries(std::string_view utf8,
+                                    std::size_t most = std::numeric_limits<std::size_t>::max()) {
   std::vector<std::size_t> offsets{0};
   if (utf8.empty()) return offsets;
   UErrorCode status = U_ZERO_ERROR;
@@ -25,11 +28,12 @@ std::vector<std::size_t> boundaries(std::string_view utf8) {
   if (U_FAILURE(status) || !text || !characters) {
     // Without ICU's rules, every byte is a character of its own (never happens with the
     // library's data installed).
-    for (std::size_t i = 1; i <= utf8.size(); ++i) offsets.push_back(i);
+    for (std::size_t i = 1; i <= std::min(utf8.size(), most); ++i) offsets.push_back(i);
     return offsets;
   }
   characters->setText(text.get(), status);
-  for (int32_t at = characters->next(); at != icu::BreakIterator::DONE; at = characters->next()) {
+  for (int32_t at = characters->next(); at != icu::BreakIterator::DONE && offsets.size() <= most;
+       at = characters->next()) {
     offsets.push_back(static_cast<std::size_t>(at));
   }
   return offsets;
@@ -46,6 +50,10 @@ std::string lastGraphemes(std::string_view utf8, std::size_t count) {
   const std::size_t characters = offsets.size() - 1;
   if (count >= characters) return std::string(utf8);
   return std::string(utf8.substr(offsets[characters - count]));
+}
+
+std::string firstGraphemes(std::string_view utf8, std::size_t count) {
+  return std::string(utf8.substr(0, boundaries(utf8, count).back()));
 }
 
 std::string droppingLastGrapheme(std::string_view utf8) {
@@ -70,6 +78,47 @@ std::string lowercased(std::string_view utf8) {
   std::string lower;
   unicode.toUTF8String(lower);
   return lower;
+}
+
+std::string replacingInvalidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    bool wellFormed = length != 0 && i + length <= bytes.size();
+    if (wellFormed) {
+      // The second byte's range shuts out overlong forms, surrogates and code points past
+      // U+10FFFF; the others are plain continuation bytes.
+      unsigned low = 0x80;
+      unsigned high = 0xBF;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      wellFormed = second >= low && second <= high;
+      for (std::size_t k = 2; wellFormed && k < length; ++k)
+        wellFormed = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    }
+    if (wellFormed) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace corvane::foundation

@@ -31,6 +31,7 @@ SearchBar::SearchBar(Rect frame) : View(frame) {}
 
 void SearchBar::construct() {
   field_ = TextField::make();
+  field_->maxCharacters = kMaxCharacters;
   field_->setBackgroundColor(kField);
   field_->layer().borderWidth = 2;
   field_->layer().borderColor = kFieldBorder;

@@ -36,12 +36,14 @@ enum class BarStyle { defaultStyle, black };
 // A search field with a magnifying glass, its placeholder and, when asked for, a cancel
 // button. The text field itself ("searchField") and its placeholder label are reachable, so a
 // screen can give them its own font and colours. A minimal bar draws no background of its
-// own. The search key is the field's return key.
+// own. The search key is the field's return key. The field holds at most kMaxCharacters: a
+// search text is a few words, and every keystroke searches the whole of it.
 //
 // Lives in a std::shared_ptr (make()); the delegate is held weakly. Main thread only.
 class SearchBar : public View {
  public:
   static constexpr double kHeight = 56;
+  static constexpr std::size_t kMaxCharacters = 256;
 
   static std::shared_ptr<SearchBar> make(Rect frame = {});
 

@@ -40,7 +40,14 @@ void TextField::construct() {
   setClipsToBounds(true);
 }
 
+std::string TextField::admitted(std::string_view text) const {
+  std::string valid = foundation::replacingInvalidUtf8(text);
+  if (!maxCharacters) return valid;
+  return foundation::firstGraphemes(valid, *maxCharacters);
+}
+
 void TextField::setText(std::string text) {
+  text = admitted(text);
   if (text == text_) return;
   text_ = std::move(text);
   textDidChange(false);
@@ -97,7 +104,10 @@ void TextField::insertText(std::string_view text) {
     if (c != '\n' && c != '\r') line.push_back(c);
   }
   if (line.empty()) return;
-  text_ += line;
+  // A paste of any size costs no more than what the field keeps of it.
+  std::string joined = admitted(text_ + line);
+  if (joined == text_) return;
+  text_ = std::move(joined);
   textDidChange(true);
 }
 

@@ -30,7 +30,8 @@ enum class ReturnKeyType { defaultKey, search, done };
 // One line of text the user types. A tap makes it the first responder (the one field that
 // typed text goes to, process-wide); the window then routes the keyboard's text, backspace and
 // return to it. Typing sends editingChanged; setText() from code sends nothing. The text is
-// UTF-8 and the caret always sits at its end.
+// UTF-8 and the caret always sits at its end: bytes typed, pasted or set that are not UTF-8
+// become U+FFFD, and with maxCharacters set, what goes past it is left out.
 //
 // The placeholder shows, in its own label, while the text is empty. When the text is wider
 // than the field its start is cut off, so the end, where the typing happens, stays in view.
@@ -54,6 +55,8 @@ class TextField : public Control {
   // Space between the bounds and the text: a picture or an inset on the left.
   EdgeInsets textInsets{0, 4, 0, 4};
   ReturnKeyType returnKeyType = ReturnKeyType::defaultKey;
+  // The most characters (as a person counts them) the text holds; nullopt: no bound.
+  std::optional<std::size_t> maxCharacters;
 
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -86,6 +89,8 @@ class TextField : public Control {
  private:
   void construct();
   void textDidChange(bool byTyping);
+  // `text` as UTF-8 within maxCharacters.
+  std::string admitted(std::string_view text) const;
 
   std::string text_;
   std::optional<std::string> placeholder_;

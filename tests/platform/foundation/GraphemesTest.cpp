@@ -43,6 +43,41 @@ TEST(GraphemesTest, countsAndKeepsUserPerceivedCharacters) {
   EXPECT_EQ(lastGraphemes("abc", 9), "abc");
 }
 
+TEST(GraphemesTest, firstCharactersKeepClustersWhole) {
+  const std::string eAcute = "e\xCC\x81";
+  EXPECT_EQ(firstGraphemes("caf" + eAcute + "s", 4), "caf" + eAcute);
+  EXPECT_EQ(firstGraphemes("局部多云", 2), "局部");
+  EXPECT_EQ(firstGraphemes("abc", 9), "abc");
+  EXPECT_EQ(firstGraphemes("abc", 0), "");
+  EXPECT_EQ(firstGraphemes(std::string(100'000, 'x'), 256), std::string(256, 'x'));
+}
+
+TEST(GraphemesTest, bytesThatAreNotUtf8BecomeReplacementCharacters) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Tokyo 東京 \xF0\x9F\x98\x80", "Tokyo 東京 \xF0\x9F\x98\x80"},  // valid: unchanged
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
+      {"\x80\xBF", r + r},                       // continuation bytes alone
+      {"\xE6\x9D", r + r},                       // a character cut short at the end
+      {"\xE6\x9Dx", r + r + "x"},                // ... and in the middle
+      {"\xC0\xAF", r + r},                       // an overlong "/"
+      {"\xE0\x80\xAF", r + r + r},               // another
+      {"\xED\xA0\x80", r + r + r},               // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},       // past U+10FFFF
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(replacingInvalidUtf8(c.bytes), c.text);
+  }
+}
+
 TEST(GraphemesTest, lowerCasesByUnicodesRules) {
   EXPECT_EQ(lowercased("TOKYO"), "tokyo");
   EXPECT_EQ(lowercased("ÉCOLE Zürich ΣΟΦΟΣ"), "école zürich σοφος");

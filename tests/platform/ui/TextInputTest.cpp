@@ -75,6 +75,26 @@ TEST_F(TextInputTest, theWindowTypesIntoTheFieldBeingEditedCharacterByCharacter)
   EXPECT_FALSE(window->wantsTextInput());
 }
 
+TEST_F(TextInputTest, aFieldKeepsUtf8WithinItsLengthWhateverIsPastedOrSet) {
+  auto field = TextField::make(Rect::make(10, 10, 200, 30));
+  window->addSubview(field);
+  field->maxCharacters = 8;
+  int changes = 0;
+  field->addAction(ControlEvent::editingChanged, [&changes](Control&) { ++changes; });
+  field->becomeFirstResponder();
+  window->insertText("To\xFFkyo");
+  EXPECT_EQ(field->text(), "To\xEF\xBF\xBDkyo");
+  // A paste far past the bound keeps the characters that fit, clusters whole.
+  window->insertText("e\xCC\x81" + std::string(100'000, 'x'));
+  EXPECT_EQ(field->text(), "To\xEF\xBF\xBDkyoe\xCC\x81x");
+  EXPECT_EQ(changes, 2);
+  // Full: more typing changes nothing and says nothing.
+  window->insertText("y");
+  EXPECT_EQ(changes, 2);
+  field->setText("\xC0" + std::string(20, 'z'));
+  EXPECT_EQ(field->text(), "\xEF\xBF\xBDzzzzzzz");
+}
+
 // Records what the results updater hears and stands for a results list.
 class Results : public ViewController, public SearchResultsUpdating, public SearchBarDelegate {
  public:
