@@ -1,5 +1,7 @@
 #include "Corvane/cities/CitySearch.h"
 
+#include <string.h>  // memmem
+
 #include <unordered_set>
 
 #include "platform/foundation/Graphemes.h"
@@ -38,11 +40,18 @@ WorldCitySearch::WorldCitySearch(std::shared_ptr<const location::WorldCityTable>
     : table_(std::move(table)) {
   if (!table_) return;
   entries_.reserve(table_->records().size());
+  auto addLine = [](Column& column, std::string_view name) {
+    column.starts.push_back(static_cast<std::uint32_t>(column.lines.size()));
+    // A line break inside a name would join two lines; no name of the table holds one.
+    for (char c : name) column.lines.push_back(c == '\n' ? ' ' : c);
+    column.lines.push_back('\n');
+  };
   for (const auto& record : table_->records()) {
-    entries_.push_back({&record,
-                        foundation::lowercased(record.cityEn),
-                        foundation::lowercased(record.countryEn),
-                        {record.latitude().value_or(0), record.longitude().value_or(0)}});
+    entries_.push_back({&record, {record.latitude().value_or(0), record.longitude().value_or(0)}});
+    addLine(cityEn_, foundation::lowercased(record.cityEn));
+    addLine(cityZh_, record.cityZh);
+    addLine(countryEn_, foundation::lowercased(record.countryEn));
+    addLine(countryZh_, record.countryZh);
   }
   std::unordered_set<ItemKey, ItemKeyHash> en;
   std::unordered_set<ItemKey, ItemKeyHash> zh;
@@ -71,32 +80,84 @@ bool WorldCitySearch::cityMatchesQuery(const location::WorldCityRecord& record,
          record.countryZh.find(query) != std::string::npos;
 }
 
+void WorldCitySearch::scan(const Column& column, std::string_view query, std::vector<char>& hit) {
+  const char* begin = column.lines.data();
+  const char* end = begin + column.lines.size();
+  std::size_t line = 0;
+  for (const char* at = begin; at < end;) {
+    const void* found = memmem(at, static_cast<std::size_t>(end - at), query.data(), query.size());
+    if (found == nullptr) return;
+    const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(found) - begin);
+    // Hits come in order, so the line of this one is at or after the last one's.
+    while (line + 1 < column.starts.size() && column.starts[line + 1] <= offset) ++line;
+    hit[line] = 1;
+    if (line + 1 == column.starts.size()) return;
+    at = begin + column.starts[line + 1];  // one hit per name is enough
+  }
+}
+
+std::vector<std::uint32_t> WorldCitySearch::matches(std::string_view query,
+                                                    std::string_view languageCode) const {
+  const std::string q = foundation::lowercased(query);
+  std::vector<std::uint32_t> found;
+  // No name holds a line break; and every name holds the empty text.
+  if (q.find('\n') != std::string::npos) return found;
+  std::vector<char> hit(entries_.size(), q.empty() ? 1 : 0);
+  if (!q.empty()) {
+    for (const Column* column : {&cityEn_, &cityZh_, &countryEn_, &countryZh_})
+      scan(*column, q, hit);
+  }
+  const bool chinese = languageCode == "zhcn";
+  // Only records with a twin can repeat an earlier result; the others need no look-up.
+  std::unordered_set<ItemKey, ItemKeyHash> seen;
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    if (!hit[i]) continue;
+    const Entry& entry = entries_[i];
+    if (chinese ? entry.twinZh : entry.twinEn) {
+      const std::string& name = chinese ? entry.record->cityZh : entry.record->cityEn;
+      if (!seen.insert(ItemKey{name, entry.coordinate.latitude, entry.coordinate.longitude}).second)
+        continue;
+    }
+    found.push_back(i);
+  }
+  return found;
+}
+
+location::MapItem WorldCitySearch::item(std::uint32_t record, std::string_view languageCode) const {
+  const Entry& entry = entries_[record];
+  const bool chinese = languageCode == "zhcn";
+  const std::string& name = chinese ? entry.record->cityZh : entry.record->cityEn;
+  const std::string& country = chinese ? entry.record->countryZh : entry.record->countryEn;
+  location::MapItem made(location::Placemark::fromAddress(
+      entry.coordinate, {{location::kPostalAddressCityKey, name + ","},
+                         {location::kPostalAddressStateKey, country}}));
+  made.setName(name);
+  return made;
+}
+
 std::vector<location::MapItem> WorldCitySearch::searchTable(std::string_view query,
                                                             std::string_view languageCode) const {
-  const std::string q = foundation::lowercased(query);
-  const bool chinese = languageCode == "zhcn";
   std::vector<location::MapItem> items;
-  std::unordered_set<ItemKey, ItemKeyHash> seen;
-  items.reserve(64);
-  for (const Entry& entry : entries_) {
-    const auto& record = *entry.record;
-    const bool matches = entry.cityEnLower.find(q) != std::string::npos ||
-                         record.cityZh.find(q) != std::string::npos ||
-                         entry.countryEnLower.find(q) != std::string::npos ||
-                         record.countryZh.find(q) != std::string::npos;
-    if (!matches) continue;
-    const std::string& name = chinese ? record.cityZh : record.cityEn;
-    const std::string& country = chinese ? record.countryZh : record.countryEn;
-    const location::LocationCoordinate2D at{record.latitude().value_or(0),
-                                            record.longitude().value_or(0)};
-    if (!seen.insert(ItemKey{name, at.latitude, at.longitude}).second) continue;
-    location::MapItem item(
-        location::Placemark::fromAddress(at, {{location::kPostalAddressCityKey, name + ","},
-                                              {location::kPostalAddressStateKey, country}}));
-    item.setName(name);
-    items.push_back(std::move(item));
-  }
+  for (const std::uint32_t record : matches(query, languageCode))
+    items.push_back(item(record, languageCode));
   return items;
+}
+
+SearchRows::SearchRows(std::vector<location::MapItem> items) : items_(std::move(items)) {}
+
+SearchRows::SearchRows(std::shared_ptr<const WorldCitySearch> search,
+                       std::vector<std::uint32_t> matches, std::string languageCode)
+    : search_(std::move(search)),
+      matches_(std::move(matches)),
+      languageCode_(std::move(languageCode)) {}
+
+const location::MapItem& SearchRows::operator[](std::size_t row) const {
+  if (row < items_.size()) return items_[row];
+  auto made = made_.find(row);
+  if (made == made_.end()) {
+    made = made_.emplace(row, search_->item(matches_[row - items_.size()], languageCode_)).first;
+  }
+  return made->second;
 }
 
 bool isWorldSearchQuery(std::string_view text) {

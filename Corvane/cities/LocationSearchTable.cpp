@@ -33,7 +33,8 @@ std::shared_ptr<LocationSearchTable> LocationSearchTable::make(Dependencies depe
 }
 
 LocationSearchTable::LocationSearchTable(Dependencies dependencies)
-    : dependencies_(std::move(dependencies)), worldSearch_(dependencies_.worldCities) {}
+    : dependencies_(std::move(dependencies)),
+      worldSearch_(std::make_shared<const WorldCitySearch>(dependencies_.worldCities)) {}
 
 void LocationSearchTable::loadView() {
   ui::TableViewController::loadView();
@@ -64,13 +65,18 @@ void LocationSearchTable::updateSearchResults(ui::SearchController& controller) 
   const auto& bar = controller.searchBar();
   const std::optional<std::string> text = bar ? bar->text() : std::nullopt;
   if (!map || !text) return;
-  location::LocalSearchRequest request;
-  request.naturalLanguageQuery = *text;
-  request.region = map->region();
   if (dependencies_.isNotchedPhone()) {
     setAutomaticallyAdjustsScrollViewInsets(false);
     if (auto table = tableView.lock()) table->contentInset = {kNotchedTopInset, 0, 0, 0};
   }
+  // Worldwide, a map search's answer would only be thrown away: the table answers.
+  if (isWorldwide.value_or(false)) {
+    queueWorldSearch(bar);
+    return;
+  }
+  location::LocalSearchRequest request;
+  request.naturalLanguageQuery = *text;
+  request.region = map->region();
   std::weak_ptr<LocationSearchTable> weak =
       std::static_pointer_cast<LocationSearchTable>(shared_from_this());
   std::weak_ptr<ui::SearchBar> weakBar = bar;
@@ -79,6 +85,7 @@ void LocationSearchTable::updateSearchResults(ui::SearchController& controller) 
                               std::optional<foundation::Error>) {
         auto self = weak.lock();
         if (!self || !response) return;
+        // Turned worldwide while the map searched: the table answers instead.
         if (self->isWorldwide.value_or(false)) {
           self->queueWorldSearch(weakBar);
           return;
@@ -96,11 +103,15 @@ void LocationSearchTable::searchBarSearchButtonClicked(ui::SearchBar& bar) {
 void LocationSearchTable::queueWorldSearch(std::weak_ptr<ui::SearchBar> bar) {
   std::weak_ptr<LocationSearchTable> weak =
       std::static_pointer_cast<LocationSearchTable>(shared_from_this());
-  // The text as the bar holds it when the block runs.
+  // The text as the bar holds it when the block runs; keys typed before then add nothing to
+  // the search already queued, which reads their text.
+  if (worldSearchQueued_) return;
+  worldSearchQueued_ = true;
   foundation::MainLoop::main().async([weak, bar] {
     auto self = weak.lock();
-    auto searchBar = bar.lock();
-    if (self && searchBar) self->runWorldSearch(searchBar->text().value_or(""));
+    if (!self) return;
+    self->worldSearchQueued_ = false;
+    if (auto searchBar = bar.lock()) self->runWorldSearch(searchBar->text().value_or(""));
   });
 }
 
@@ -110,8 +121,10 @@ void LocationSearchTable::runWorldSearch(const std::string& text) {
   reload();
 }
 
-std::vector<location::MapItem> LocationSearchTable::searchTable(std::string_view query) const {
-  return worldSearch_.searchTable(query, dependencies_.languageCode());
+SearchRows LocationSearchTable::searchTable(std::string_view query) const {
+  std::string language = dependencies_.languageCode();
+  auto found = worldSearch_->matches(query, language);
+  return SearchRows(worldSearch_, std::move(found), std::move(language));
 }
 
 void LocationSearchTable::reload() {
@@ -129,7 +142,8 @@ std::shared_ptr<ui::TableViewCell> LocationSearchTable::cellForRow(ui::TableView
   auto cell = table.dequeueReusableCell(std::string(kCellIdentifier));
   if (!cell || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= matchingItems.size())
     return cell;
-  const location::Placemark& placemark = matchingItems[indexPath.row].placemark();
+  const location::Placemark& placemark =
+      matchingItems[static_cast<std::size_t>(indexPath.row)].placemark();
   auto title = cell->textLabel();
   auto detail = cell->detailTextLabel();
   title->setText(placemark.name.value_or(""));
@@ -143,7 +157,8 @@ std::shared_ptr<ui::TableViewCell> LocationSearchTable::cellForRow(ui::TableView
 void LocationSearchTable::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
   // A row the list no longer holds is not a choice.
   if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= matchingItems.size()) return;
-  const location::Placemark placemark = matchingItems[indexPath.row].placemark();
+  const location::Placemark placemark =
+      matchingItems[static_cast<std::size_t>(indexPath.row)].placemark();
   if (auto receiver = handleMapSearchDelegate.lock()) receiver->showSelectedPlacemark(placemark);
   dismiss(true);
 }

@@ -28,10 +28,11 @@ class HandleMapSearch {
 // Each row shows a place's name and its one-line address; choosing one hands its placemark to
 // the receiver and ends the search.
 //
-// Typing runs a map search of the text. Its answer fills the rows in map mode; in worldwide
-// mode the answer instead runs the table search of the text the bar holds by then (so offline,
-// where a map search may fail, only the search key runs it). A failed map search leaves the
-// rows as they were. The table search needs at least two characters.
+// In map mode typing runs a map search of the text, whose answer fills the rows; a failed map
+// search leaves the rows as they were. In worldwide mode typing and the search key run the
+// table search of the text the bar holds when it runs, on the loop's next turn, and no map
+// search at all. The table search needs at least two characters; its rows are made as the
+// table draws them.
 //
 // Lives in a std::shared_ptr (make()); the map and the receiver are held weakly. Main thread.
 class LocationSearchTable : public ui::TableViewController,
@@ -52,7 +53,7 @@ class LocationSearchTable : public ui::TableViewController,
   };
   static std::shared_ptr<LocationSearchTable> make(Dependencies dependencies = {});
 
-  std::vector<location::MapItem> matchingItems;
+  SearchRows matchingItems;
   std::weak_ptr<location::MapView> mapView;
   std::weak_ptr<HandleMapSearch> handleMapSearchDelegate;
   std::optional<bool> isWorldwide;
@@ -65,7 +66,7 @@ class LocationSearchTable : public ui::TableViewController,
   void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
   // The table search of `text` when it has at least two characters; the rows stay otherwise.
   void runWorldSearch(const std::string& text);
-  std::vector<location::MapItem> searchTable(std::string_view query) const;
+  SearchRows searchTable(std::string_view query) const;
 
   // ---- Table
   int numberOfRows(ui::TableView& table, int section) override;
@@ -81,7 +82,8 @@ class LocationSearchTable : public ui::TableViewController,
   void queueWorldSearch(std::weak_ptr<ui::SearchBar> bar);
 
   Dependencies dependencies_;
-  WorldCitySearch worldSearch_;
+  std::shared_ptr<const WorldCitySearch> worldSearch_;
+  bool worldSearchQueued_ = false;
 };
 
 }  // namespace corvane::app

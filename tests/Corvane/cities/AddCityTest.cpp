@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CityScreensFixture.h"
+#include "platform/foundation/Graphemes.h"
 #include "platform/location/AnnotationView.h"
 #include "platform/location/LocalSearch.h"
 #include "platform/ui/Button.h"
@@ -179,16 +180,17 @@ TEST_F(AddCityTest, searchResultsByMapOrByTableAndTheChoiceHandedOver) {
   EXPECT_EQ(map()->annotations()[0]->title(), "Osaka");
   EXPECT_FALSE(screen->resultSearchController->isActive());
 
-  // Worldwide: a map answer runs the table search of the text; one character does not.
+  // Worldwide: typing runs the table search of the text and no map search; one character
+  // does not.
   screen->actionWorldwide();
   bar.searchTextField()->becomeFirstResponder();
   bar.setText("东");
   table->runWorldSearch("东");
   EXPECT_EQ(table->matchingItems.size(), 2u);
+  const auto mapSearches = searches.size();
   bar.searchTextField()->insertText("京");
   env.runUntilIdle();
-  searches.back()->succeed({location::MapItem(sakai)});
-  env.runUntilIdle();
+  EXPECT_EQ(searches.size(), mapSearches);
   ASSERT_FALSE(table->matchingItems.empty());
   EXPECT_EQ(table->matchingItems[0].name(), "Tokyo");
   // The search key runs it too.
@@ -196,6 +198,42 @@ TEST_F(AddCityTest, searchResultsByMapOrByTableAndTheChoiceHandedOver) {
   table->searchBarSearchButtonClicked(bar);
   env.runUntilIdle();
   EXPECT_EQ(table->matchingItems[0].name(), "Osaka");
+}
+
+TEST_F(AddCityTest, aHugePasteIsCutToTheBarsLengthAndSearchedOnce) {
+  std::vector<std::shared_ptr<location::FakeLocalSearch>> searches;
+  location::LocalSearch::setFactory([&searches](const location::LocalSearchRequest& request) {
+    searches.push_back(location::FakeLocalSearch::create(request));
+    return searches.back();
+  });
+  showAddCity();
+  auto table = screen->locationSearchTable;
+  auto& bar = *screen->resultSearchController->searchBar();
+  auto field = bar.searchTextField();
+  field->becomeFirstResponder();
+  env.runUntilIdle();
+  std::string paste;
+  while (paste.size() < 100 * 1024) paste += "tokyo japan ";
+
+  // The map search: one, of what the bar kept.
+  auto before = searches.size();
+  field->insertText(paste);
+  env.runUntilIdle();
+  EXPECT_EQ(foundation::graphemeCount(bar.text().value_or("")), ui::SearchBar::kMaxCharacters);
+  ASSERT_EQ(searches.size(), before + 1);
+  EXPECT_EQ(searches.back()->request().naturalLanguageQuery, bar.text());
+
+  // The table search: the rows of the kept text (no city holds it), and no map search.
+  screen->actionWorldwide();
+  bar.setText("tokyo");
+  table->runWorldSearch("tokyo");
+  ASSERT_FALSE(table->matchingItems.empty());
+  bar.setText("");
+  before = searches.size();
+  field->insertText(paste);
+  env.runUntilIdle();
+  EXPECT_EQ(searches.size(), before);
+  EXPECT_TRUE(table->matchingItems.empty());
 }
 
 TEST_F(AddCityTest, aCityAddedFirstIsNeverTakenForTheDevicesRow) {

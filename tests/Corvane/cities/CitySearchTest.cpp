@@ -25,10 +25,15 @@ class CitySearchTest : public ::testing::Test {
  protected:
   std::vector<std::string> names(std::string_view query, std::string_view language = "en") const {
     std::vector<std::string> found;
-    for (const auto& item : search.searchTable(query, language)) found.push_back(*item.name());
+    // As the results table shows them: each row made when it is asked for, last to first.
+    const SearchRows rows(search, search->matches(query, language), std::string(language));
+    found.resize(rows.size());
+    for (std::size_t row = rows.size(); row-- > 0;) found[row] = *rows[row].name();
+    EXPECT_EQ(found.size(), search->searchTable(query, language).size());
     return found;
   }
-  WorldCitySearch search{location::WorldCityTable::fromText(kTable).value()};
+  std::shared_ptr<const WorldCitySearch> search =
+      std::make_shared<WorldCitySearch>(location::WorldCityTable::fromText(kTable).value());
 };
 
 TEST_F(CitySearchTest, MatchesEnglishNamesInAnyCaseAndChineseNamesLiterally) {
@@ -46,7 +51,7 @@ TEST_F(CitySearchTest, MatchesEnglishNamesInAnyCaseAndChineseNamesLiterally) {
 }
 
 TEST_F(CitySearchTest, ResultsCarryTheLanguagesNamesAndAPlacemarkOfLocalityAndCountry) {
-  auto zh = search.searchTable("tokyo", "zhcn");
+  auto zh = search->searchTable("tokyo", "zhcn");
   ASSERT_EQ(zh.size(), 1u);
   EXPECT_EQ(zh[0].name(), "东京");
   EXPECT_EQ(zh[0].placemark().name, "东京");
@@ -56,13 +61,13 @@ TEST_F(CitySearchTest, ResultsCarryTheLanguagesNamesAndAPlacemarkOfLocalityAndCo
   EXPECT_DOUBLE_EQ(zh[0].placemark().coordinate.latitude, 35.6895);
 
   for (const char* language : {"zhtw", "en"}) {
-    auto en = search.searchTable("东京", language);
+    auto en = search->searchTable("东京", language);
     ASSERT_EQ(en.size(), 1u) << language;
     EXPECT_EQ(en[0].placemark().name, "Tokyo");
     EXPECT_EQ(parseAddress(en[0].placemark()), "Tokyo,Japan");
   }
   // Coordinates that do not read are 0.
-  auto tokat = search.searchTable("tokat", "en");
+  auto tokat = search->searchTable("tokat", "en");
   ASSERT_EQ(tokat.size(), 1u);
   EXPECT_EQ(tokat[0].placemark().coordinate, (location::LocationCoordinate2D{0, 0}));
 }
