@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
@@ -152,36 +154,90 @@ InstanceDoor::~InstanceDoor() {
   fs::remove(path_, ec);
 }
 
+struct InstanceDoor::Connection {
+  int fd;
+  std::chrono::steady_clock::time_point deadline;
+  std::string line;
+};
+
 void InstanceDoor::listen() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<Connection> open;
+  auto drop = [&open](std::size_t i) {
+    ::close(open[i].fd);
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+  };
   while (true) {
-    pollfd entries[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (::poll(entries, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    std::vector<pollfd> entries = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    auto now = Clock::now();
+    int timeoutMs = -1;
+    for (const Connection& connection : open) {
+      entries.push_back({connection.fd, POLLIN, 0});
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(connection.deadline - now);
+      const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+      timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
     }
-    if (entries[1].revents != 0) return;
-    if ((entries[0].revents & POLLIN) == 0) continue;
-    const int connection = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-    serve(connection);
-    ::close(connection);
+    if (::poll(entries.data(), entries.size(), timeoutMs) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (entries[1].revents != 0) break;
+    // Connections first (they were polled in this order); then the ones past their deadline,
+    // which get the refusal a line that never came deserves.
+    now = Clock::now();
+    for (std::size_t i = open.size(); i-- > 0;) {
+      const short events = entries[i + 2].revents;
+      if (events != 0 && serve(open[i])) {
+        drop(i);
+      } else if (now >= open[i].deadline) {
+        writeAll(open[i].fd, "no\n");
+        drop(i);
+      }
+    }
+    if ((entries[0].revents & POLLIN) != 0) {
+      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) continue;
+      ucred peer{};
+      socklen_t size = sizeof(peer);
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+        ::close(fd);  // only the door's own user may knock
+        continue;
+      }
+      if (open.size() == kMaxConnections) drop(0);
+      open.push_back({fd, Clock::now() + std::chrono::milliseconds(kLineTimeoutMs), {}});
+    }
   }
+  for (std::size_t i = open.size(); i-- > 0;) drop(i);
 }
 
-void InstanceDoor::serve(int connection) {
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-      peer.uid != ::getuid()) {
-    return;  // only the door's own user may knock
+bool InstanceDoor::serve(Connection& connection) {
+  char buffer[512];
+  while (true) {
+    const ssize_t got = ::recv(connection.fd, buffer, sizeof(buffer), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;  // more to come
+    if (got <= 0) {
+      writeAll(connection.fd, "no\n");  // ended before its line
+      return true;
+    }
+    connection.line.append(buffer, static_cast<std::size_t>(got));
+    if (const auto end = connection.line.find('\n'); end != std::string::npos) {
+      connection.line.resize(end);
+      break;
+    }
+    if (connection.line.size() > kMaxURLBytes) {
+      writeAll(connection.fd, "no\n");
+      return true;
+    }
   }
-  const auto line = readLine(connection, kMaxURLBytes, kLineTimeoutMs);
-  if (!line || !acceptableURL(*line)) {
-    writeAll(connection, "no\n");
-    return;
+  if (!acceptableURL(connection.line)) {
+    writeAll(connection.fd, "no\n");
+    return true;
   }
-  foundation::MainLoop::main().async([arrived = arrived_, url = *line] { arrived(url); });
-  writeAll(connection, "ok\n");
+  foundation::MainLoop::main().async(
+      [arrived = arrived_, url = std::move(connection.line)] { arrived(url); });
+  writeAll(connection.fd, "ok\n");
+  return true;
 }
 
 bool InstanceDoor::handOver(const fs::path& path, const std::string& url, double timeoutSeconds) {

@@ -17,11 +17,15 @@ namespace corvane::system {
 //
 // One URL per connection: the caller writes it and a line feed; the door answers "ok\n" once
 // the URL is queued on the main loop, or "no\n" for a line it refuses (empty, too long, with
-// control characters). Connections from another user are closed unanswered. The listening
+// control characters) or that does not come within a second of connecting. Connections from
+// another user are closed unanswered. The door serves its connections side by side, so a
+// peer that connects and says nothing holds up nobody else; past kMaxConnections open at once
+// the oldest is let go. The door keeps nothing of a URL once it is queued. The listening
 // thread is the door's own; `arrived` runs on the main loop.
 class InstanceDoor {
  public:
   static constexpr std::size_t kMaxURLBytes = 4096;
+  static constexpr std::size_t kMaxConnections = 32;
 
   // Where the door of `program` lives: System/<program>.door in the device directory.
   static std::filesystem::path pathFor(std::string_view program);
@@ -46,8 +50,10 @@ class InstanceDoor {
  private:
   InstanceDoor(std::filesystem::path path, int listenFd, int wakeFd,
                std::function<void(std::string)> arrived);
+  struct Connection;
   void listen();
-  void serve(int connection);
+  // Reads what `connection` sent; true once it is answered (or must be dropped).
+  bool serve(Connection& connection);
 
   std::filesystem::path path_;
   int listenFd_;

@@ -82,6 +82,7 @@ bool Application::canOpenURL(const std::string& url) const {
 }
 
 void Application::open(const std::string& url, std::function<void(bool)> completion) {
+  if (opened_.size() == kOpenedURLsKept) opened_.erase(opened_.begin());
   opened_.push_back(url);
   const bool own = isOwnScheme(schemeOf(url));
   foundation::MainLoop::main().async([this, url, own, completion = std::move(completion)] {

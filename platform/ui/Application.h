@@ -41,7 +41,9 @@ class Application {
   // main-loop turn.
   void open(const std::string& url, std::function<void(bool)> completion = {});
   bool canOpenURL(const std::string& url) const;
-  // Every URL passed to open(), in order (tests).
+  // The last kOpenedURLsKept URLs passed to open(), oldest first (tests). A long-running app
+  // is handed URLs without end (every tap on a widget), so older ones are let go.
+  static constexpr std::size_t kOpenedURLsKept = 64;
   const std::vector<std::string>& openedURLs() const { return opened_; }
   using URLHandler = std::function<bool(const std::string& url)>;
   // `canOpen` answers canOpenURL() for other URLs; without it any URL with a scheme counts.

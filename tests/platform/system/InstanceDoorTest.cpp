@@ -87,6 +87,29 @@ TEST_F(InstanceDoorTest, aDoorLeftByAProgramThatEndedIsReplaced) {
   EXPECT_TRUE(InstanceDoor::handOver(path, "corvane6499000001://open"));
 }
 
+// Peers that connect and say nothing are served beside the hand-over, not before it; more of
+// them than the door keeps open push out the oldest.
+TEST_F(InstanceDoorTest, silentConnectionsDoNotHoldUpAHandOver) {
+  auto door = openDoor();
+  for (const std::size_t silent : {std::size_t{8}, InstanceDoor::kMaxConnections + 4}) {
+    SCOPED_TRACE(silent);
+    std::vector<int> peers;
+    for (std::size_t i = 0; i < silent; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strcpy(address.sun_path, path.c_str());
+      ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+      peers.push_back(fd);
+    }
+    arrived.clear();
+    EXPECT_TRUE(InstanceDoor::handOver(path, "corvane6499000001://open"));
+    env.runUntilIdle();
+    EXPECT_EQ(arrived, std::vector<std::string>{"corvane6499000001://open"});
+    for (const int fd : peers) ::close(fd);
+  }
+}
+
 TEST_F(InstanceDoorTest, refusedLinesAndUnusablePaths) {
   auto door = openDoor();
   EXPECT_EQ(knock("corvane6499000001://a\x01"
