@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::app {
@@ -222,16 +225,23 @@ foundation::Status bind(sqlite3_stmt* statement, const std::vector<Param>& param
   return foundation::ok();
 }
 
-// One row of SELECT * as a 32-member object, checking that the file's table is ours.
+// Whether the columns of SELECT * are ours: another program's table of the same name is not
+// read at all.
+foundation::Status checkLayout(sqlite3_stmt* statement) {
+  bool ours = sqlite3_column_count(statement) == DatabaseUtility::kColumnCount;
+  for (int i = 0; ours && i < DatabaseUtility::kColumnCount; ++i) {
+    const char* name = sqlite3_column_name(statement, i);
+    ours = name != nullptr && kColumns[static_cast<std::size_t>(i)].name == name;
+  }
+  if (!ours) return makeError(ErrorKind::Storage, "the table has an unexpected layout");
+  return foundation::ok();
+}
+
+// One row of SELECT * (whose layout checkLayout passed) as a 32-member object.
 foundation::Result<json::Value> readRow(sqlite3_stmt* statement) {
-  if (sqlite3_column_count(statement) != DatabaseUtility::kColumnCount)
-    return makeError(ErrorKind::Storage, "the table has an unexpected layout");
   json::Value row = json::Value::object();
   for (int i = 0; i < DatabaseUtility::kColumnCount; ++i) {
     const Column& column = kColumns[static_cast<std::size_t>(i)];
-    const char* name = sqlite3_column_name(statement, i);
-    if (name == nullptr || column.name != name)
-      return makeError(ErrorKind::Storage, "the table has an unexpected layout");
     const int type = sqlite3_column_type(statement, i);
     const bool integer = type == SQLITE_INTEGER;
     switch (column.kind) {
@@ -295,7 +305,11 @@ class OpenFiles {
         return &file;
       forget(found);
     }
-    auto opened = openConnection(key);
+    int code = SQLITE_OK;
+    auto opened = openConnection(key, code);
+    if (!opened.ok() && isDamage(code) && moveAside(path, opened.error().message)) {
+      opened = openConnection(key, code);
+    }
     if (!opened.ok()) return opened.error();
     File file;
     file.db = std::move(opened).value();
@@ -339,12 +353,42 @@ class OpenFiles {
     files_.erase(found);  // statements are finalized before their connection closes
   }
 
-  static foundation::Result<Connection> openConnection(const std::string& path) {
+  // A file that is no database, or one whose pages do not hold together.
+  static bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  }
+
+  // Kept in place, a damaged file fails every save and hides every city for good; aside, it
+  // stays for whoever wants to look at it, and the next open starts an empty file. Its
+  // write-ahead log goes with it: replayed into the new file, it would bring the damage back.
+  static bool moveAside(const std::filesystem::path& path, const std::string& reason) {
+    const auto seconds = static_cast<std::int64_t>(std::floor(foundation::MainLoop::main().now()));
+    std::string suffix = ".corrupt-" + std::to_string(seconds);
+    auto taken = [&path](const std::string& ending) {
+      std::error_code ec;
+      return std::filesystem::exists(path.string() + ending, ec);
+    };
+    for (int n = 1; taken(suffix); ++n)
+      suffix = ".corrupt-" + std::to_string(seconds) + "-" + std::to_string(n);
+    const std::string aside = path.string() + suffix;
+    if (::rename(path.c_str(), aside.c_str()) != 0) return false;
+    ::rename((path.string() + "-wal").c_str(), (aside + "-wal").c_str());
+    ::unlink((path.string() + "-shm").c_str());
+    foundation::Console::print("Database: " + path.filename().string() + " could not be read (" +
+                               reason + "); moved aside as " +
+                               std::filesystem::path(aside).filename().string() +
+                               ", starting empty");
+    return true;
+  }
+
+  static foundation::Result<Connection> openConnection(const std::string& path, int& code) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(
         path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
         nullptr);
     Connection db(raw);
+    code = rc;
     if (rc != SQLITE_OK)
       return makeError(ErrorKind::Storage,
                        std::string("cannot open the file: ") +
@@ -356,9 +400,12 @@ class OpenFiles {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // A commit appends to the write-ahead log without waiting for the disk; a checkpoint
     // syncs. A crash of the process loses nothing; a power loss at most the last commits.
-    if (sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr,
-                     nullptr, nullptr) != SQLITE_OK)
-      return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
+    // Reading the schema now finds a damaged file here, before any statement needs it.
+    code = sqlite3_exec(db.get(),
+                        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                        "SELECT count(*) FROM sqlite_schema",
+                        nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
     return db;
   }
 
@@ -506,6 +553,7 @@ json::Value DatabaseUtility::cityRow(std::int64_t id) {
   std::vector<json::Value> rows;
   const auto status =
       Runner(container_).run("city row", kSelectRow, {{"weatherId", id}}, [&](sqlite3_stmt* s) {
+        if (auto layout = checkLayout(s); !layout.ok()) return layout;
         auto row = readRow(s);
         if (!row.ok()) return foundation::Status(row.error());
         rows.push_back(std::move(row).value());
@@ -526,9 +574,20 @@ std::int64_t DatabaseUtility::cityCount() {
 
 foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCities() {
   std::vector<json::Value> rows;
+  bool checked = false;
   const auto status = Runner(container_).run("city list", kSelectAll, {}, [&](sqlite3_stmt* s) {
+    if (!checked) {
+      if (auto layout = checkLayout(s); !layout.ok()) return layout;
+      checked = true;
+    }
+    // One row that does not read costs that city, not the whole list.
     auto row = readRow(s);
-    if (!row.ok()) return foundation::Status(row.error());
+    if (!row.ok()) {
+      foundation::Console::print("Database city list: row " +
+                                 std::to_string(sqlite3_column_int64(s, 0)) +
+                                 " skipped: " + row.error().message);
+      return foundation::ok();
+    }
     rows.push_back(std::move(row).value());
     return foundation::ok();
   });

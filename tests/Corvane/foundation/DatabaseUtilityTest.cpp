@@ -372,12 +372,6 @@ TEST_F(DatabaseUtilityTest, unusableStoreGivesNeutralResults) {
          return [dir] { return std::optional<fs::path>(dir); };
        },
        "cannot open"},
-      {"file is not a database",
-       [](const fs::path& dir) {
-         std::ofstream(dir / "db.sqlite3") << std::string(4096, 'x');
-         return [dir] { return std::optional<fs::path>(dir); };
-       },
-       "not a database"},
       {"table of another layout",
        [](const fs::path& dir) {
          sqlite3* raw = nullptr;
@@ -410,6 +404,64 @@ TEST_F(DatabaseUtilityTest, unusableStoreGivesNeutralResults) {
     EXPECT_EQ(console.lines().size(), 4u);
     fs::remove_all(dir);
   }
+}
+
+TEST_F(DatabaseUtilityTest, aDamagedFileIsMovedAsideAndANewOneStarted) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  };
+  const Case cases[] = {
+      {"not a database", [](const fs::path& f) { std::ofstream(f) << std::string(4096, 'x'); }},
+      {"a torn header",
+       [](const fs::path& f) {
+         // A real database whose header past the magic text is overwritten.
+         DatabaseUtility([dir = f.parent_path()] {
+           return std::optional<fs::path>(dir);
+         }).insertCity(city("Lost"));
+         DatabaseUtility::closeOpenFiles();
+         std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(16);
+         file << std::string(84, '\xff');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = testing::makeTempDir("corvane-db");
+    c.damage(dir / "db.sqlite3");
+    const auto damagedBytes = fs::file_size(dir / "db.sqlite3");
+    foundation::ConsoleCapture console;
+    DatabaseUtility db([dir] { return std::optional<fs::path>(dir); });
+    EXPECT_TRUE(console.contains("moved aside as db.sqlite3.corrupt-"));
+    EXPECT_EQ(db.insertCity(city("Tokyo")), 1);
+    ASSERT_EQ(db.allCities().size(), 1u);
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("db.sqlite3.corrupt-") && !name.ends_with("-wal"))
+        aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), damagedBytes) << "the damaged file is kept as it was";
+    DatabaseUtility::closeOpenFiles();
+    fs::remove_all(dir);
+  }
+}
+
+TEST_F(DatabaseUtilityTest, aRowThatDoesNotReadIsLeftOutOfTheList) {
+  auto db = open();
+  db.insertCity(city("Tokyo"));
+  db.insertCity(city("Osaka"));
+  db.insertCity(city("Kyoto"));
+  // A value of the wrong type, as another tool may write it.
+  rawQuery(file(), "UPDATE Weather SET latitude = 'north' WHERE weatherId = 2");
+  foundation::ConsoleCapture console;
+  const auto rows = db.allCities();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["location_city"].asText(), "Tokyo");
+  EXPECT_EQ(rows[1]["location_city"].asText(), "Kyoto");
+  EXPECT_TRUE(console.contains("row 2 skipped: latitude holds a value of the wrong type"));
+  EXPECT_EQ(console.lines().size(), 1u);
 }
 
 TEST_F(DatabaseUtilityTest, defaultContainerIsTheConfiguredAppGroup) {
