@@ -298,9 +298,16 @@ HttpFrontend::HttpFrontend(WeatherService& service, const std::filesystem::path&
     return;
   }
   tls_ = std::make_unique<TlsContext>(std::move(tls).value());
+  // Only the documents cost real time (their encryption); everything else is answered on the
+  // loop thread.
+  auto cheap = [](std::string_view request) {
+    const std::size_t start = request.find(' ') + 1;
+    const std::size_t end = request.find_first_of(" ?\r\n", start);
+    return start == 0 || !WeatherService::encrypts(request.substr(start, end - start));
+  };
   sockets_ = std::make_unique<SocketServer>(
-      [this](std::string_view request, bool last) { return answer(request, last); }, *tls_,
-      limits_);
+      [this](std::string_view request, bool last) { return answer(request, last); }, *tls_, limits_,
+      cheap);
 }
 
 HttpFrontend::~HttpFrontend() = default;

@@ -92,8 +92,8 @@ struct SocketServer::Connection {
   Clock::time_point idleUntil;  // the silence allowed now
 };
 
-SocketServer::SocketServer(Handler handler, const TlsContext& tls, ServerLimits limits)
-    : handler_(std::move(handler)), tls_(tls), limits_(limits) {
+SocketServer::SocketServer(Handler handler, const TlsContext& tls, ServerLimits limits, Cheap cheap)
+    : handler_(std::move(handler)), cheap_(std::move(cheap)), tls_(tls), limits_(limits) {
   if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe_[0] = stopPipe_[1] = -1;
   epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -343,13 +343,24 @@ void SocketServer::startRequest(Connection& connection) {
   connection.phase = Connection::Phase::Processing;
   // Not watched while a worker answers: a peer that hangs up meanwhile is noticed after.
   watch(connection, 0);
-  Job job{connection.id, connection.input.substr(0, connection.framer.end()),
-          connection.served + 1 >= limits_.keepAliveMaxRequests || stopping_};
+  const std::string_view request =
+      std::string_view(connection.input).substr(0, connection.framer.end());
+  const bool last = connection.served + 1 >= limits_.keepAliveMaxRequests || stopping_;
+  if (cheap_ && cheap_(request)) return answered(connection, answer(request, last));
+  Job job{connection.id, std::string(request), last};
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
+}
+
+SocketServer::Answer SocketServer::answer(std::string_view request, bool last) {
+  try {
+    return handler_(request, last);
+  } catch (...) {
+    return {};  // nothing to say: the connection just closes
+  }
 }
 
 void SocketServer::work() {
@@ -362,15 +373,10 @@ void SocketServer::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    Answer answer;
-    try {
-      answer = handler_(job.request, job.last);
-    } catch (...) {
-      answer = {};  // nothing to say: the connection just closes
-    }
+    Answer result = answer(job.request, job.last);
     {
       std::lock_guard lock(mutex_);
-      done_.push_back({job.id, std::move(answer)});
+      done_.push_back({job.id, std::move(result)});
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);

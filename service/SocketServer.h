@@ -48,7 +48,8 @@ struct ServerLimits {
 // loop (epoll) that does every handshake, read and write without blocking; a request is
 // handed to one of a fixed set of workers only once it has arrived whole, so idle, slow or
 // trickling clients hold no worker, only a little memory, and each is bounded by the
-// ServerLimits times. The worker's answer goes back to the loop to be written.
+// ServerLimits times. The worker's answer goes back to the loop to be written. Requests the
+// `cheap` test accepts are answered on the loop thread at once.
 //
 // bind() and run() on one thread; stop() from any thread (and from a signal handler), also
 // more than once.
@@ -63,8 +64,11 @@ class SocketServer {
   // Answers one complete request; called on a worker thread. `last`: the connection will
   // not carry another request.
   using Handler = std::function<Answer(std::string_view request, bool last)>;
+  // Whether a complete request is cheap enough to answer on the loop thread itself, which
+  // saves two hand-overs between threads; what may take longer goes to a worker.
+  using Cheap = std::function<bool(std::string_view request)>;
 
-  SocketServer(Handler handler, const TlsContext& tls, ServerLimits limits);
+  SocketServer(Handler handler, const TlsContext& tls, ServerLimits limits, Cheap cheap = {});
   ~SocketServer();
   SocketServer(const SocketServer&) = delete;
   SocketServer& operator=(const SocketServer&) = delete;
@@ -88,6 +92,7 @@ class SocketServer {
   };
 
   void work();
+  Answer answer(std::string_view request, bool last);
   void acceptAll();
   void onEvent(Connection& connection);
   void readRequest(Connection& connection);
@@ -103,6 +108,7 @@ class SocketServer {
   void collectAnswers();
 
   Handler handler_;
+  Cheap cheap_;
   const TlsContext& tls_;
   ServerLimits limits_;
   int listenFd_ = -1;

@@ -70,6 +70,12 @@ const std::vector<std::string>& WeatherService::endpointPaths() {
   return paths;
 }
 
+bool WeatherService::encrypts(std::string_view path) {
+  if (path.substr(0, kBasePath.size()) != kBasePath) return false;
+  path.remove_prefix(kBasePath.size());
+  return path == kWeather || path == kAirQuality || path == kAirQuality2;
+}
+
 std::optional<double> WeatherService::parseCoordinate(std::string_view text, double limit) {
   if (text.size() > 32) return std::nullopt;
   auto value = foundation::parseFixedDecimal(text);

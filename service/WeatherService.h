@@ -63,6 +63,10 @@ class WeatherService {
   // and the attribution page.
   static const std::vector<std::string>& endpointPaths();
 
+  // Whether the path's answers are documents, encrypted for the client: the only ones that
+  // take real time to make.
+  static bool encrypts(std::string_view path);
+
   // A coordinate as the query carries it: plain decimal text within ±limit; nothing else.
   static std::optional<double> parseCoordinate(std::string_view text, double limit);
 
