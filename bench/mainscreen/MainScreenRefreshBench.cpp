@@ -1,19 +1,29 @@
 // One weather refresh of the main screen inside the process: decryption of a service answer,
-// parsing, the 158 outlets filled, the app-group snapshot and the saved-cities row written.
-// The network is left out (the answer is at hand); so are the watch (not reachable) and the
-// live activity (the system version is set below its gate).
+// parsing, the 158 outlets filled, the app-group snapshot, the saved-cities row and the live
+// activity written. The network is left out (the answer is at hand); so is the watch (not
+// reachable).
 //
-// What makes it honest: every refresh gets a new answer (another hour, so the row really
-// changes), the saved-cities list sits in the app-group defaults as an appearance of the
-// screen writes it, with 1, 10 and 100 saved cities, and the device directory is on a disk
+// What makes it honest: every refresh gets a new answer (another hour, so the row, the
+// snapshot and the live activity's state really change), the saved-cities list sits in the
+// app-group defaults as an appearance of the screen writes it, with 1, 100 and 1,000 saved
+// cities, the system version has live activities, and the device directory is on a disk
 // (CORVANE_BENCH_DIR, default the system's temporary folder; a warning is printed when that is
-// a memory file system). Decryption of the same answer is timed right after each refresh, so
-// noise on a shared machine hits both sides of the ratio alike. fsync and fdatasync calls of
-// the whole process (defaults and database) are counted per refresh.
+// a memory file system). Between refreshes the benchmark pauses (untimed) so that the work the
+// app hands to its flushing thread is done and counted with the refresh that caused it, as it
+// is when a user refreshes now and then. Decryption of the same answer is timed right after
+// each refresh, so noise on a shared machine hits both sides of the ratio alike.
 //
-// Goals: refresh at most 1.3 times its decryption, at most one fsync per refresh for the
-// defaults, and no main-loop item of a refresh (a frame the window cannot draw) longer than
-// 20 ms: longest_main_ms.
+// Counted per refresh: fsync and fdatasync calls of the whole process (defaults, database,
+// live activities), and those made on the main thread; bytes handed to write calls
+// (/proc/self/io wchar).
+//
+// Goals: refresh at most 1.3 times its decryption at every size, at most one fsync per refresh
+// and none on the main thread, no main-loop item of a refresh (a frame the window cannot draw)
+// longer than 16 ms (longest_main_ms), and under 64 KB written per refresh at 1,000 cities.
+//
+// BM_AddCity: one more saved city as the app adds it (the database row, then the list written
+// to the app group as the main screen's next appearance does), at 1,000 and 4,000 cities.
+// Goal: under 5 ms.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -28,7 +38,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Corvane/foundation/DatabaseUtility.h"
@@ -52,6 +64,26 @@
 
 namespace {
 std::atomic<long> gSyncCalls{0};
+std::atomic<long> gMainThreadSyncCalls{0};
+const std::thread::id gMainThread = std::this_thread::get_id();
+
+void countSync() {
+  gSyncCalls.fetch_add(1, std::memory_order_relaxed);
+  if (std::this_thread::get_id() == gMainThread) {
+    gMainThreadSyncCalls.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+// Bytes this process has handed to write calls so far.
+long long writtenBytes() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value) {
+    if (name == "wchar:") return value;
+  }
+  return 0;
+}
 
 template <typename Fn>
 Fn nextSymbol(const char* name) {
@@ -62,12 +94,12 @@ Fn nextSymbol(const char* name) {
 // Counted stand-ins for the C library's flushes; the database library resolves to them too.
 extern "C" int fsync(int fd) {
   static const auto real = nextSymbol<int (*)(int)>("fsync");
-  gSyncCalls.fetch_add(1, std::memory_order_relaxed);
+  countSync();
   return real(fd);
 }
 extern "C" int fdatasync(int fd) {
   static const auto real = nextSymbol<int (*)(int)>("fdatasync");
-  gSyncCalls.fetch_add(1, std::memory_order_relaxed);
+  countSync();
   return real(fd);
 }
 
@@ -106,7 +138,7 @@ struct Setup {
     foundation::MainLoop::main().useVirtualClock();
     foundation::Console::setSink([](std::string_view) {});
     foundation::Bundle::setPreferredLocalizationForTesting("en-US");
-    app::MainScreenEnvironment::setSystemVersion({16, 0});
+    app::MainScreenEnvironment::setSystemVersion({16, 1});  // with live activities
 
     auto keys = security::generateRsaKeyPair(1024).value();
     shared::ServiceSettings settings;
@@ -191,36 +223,62 @@ double milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Untimed: the flushing thread's turn, so its work is counted with the refresh that caused
+// it, and the next refresh does not find it still at work.
+void pause(benchmark::State& state) {
+  state.PauseTiming();
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  foundation::MainLoop::main().runUntilIdle();
+  state.ResumeTiming();
+}
+
+struct Counts {
+  long syncs = gSyncCalls.load();
+  long mainSyncs = gMainThreadSyncCalls.load();
+  long long bytes = writtenBytes();
+};
+
+void reportCounts(benchmark::State& state, const Counts& before) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["fsyncs"] = static_cast<double>(gSyncCalls.load() - before.syncs) / iterations;
+  state.counters["main_fsyncs"] =
+      static_cast<double>(gMainThreadSyncCalls.load() - before.mainSyncs) / iterations;
+  state.counters["written_kb"] =
+      static_cast<double>(writtenBytes() - before.bytes) / 1024.0 / iterations;
+}
+
 void BM_MainScreenRefresh(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)), state.range(1) != 0);
-  s.refresh(s.answers.back());  // the first refresh inserts the row; the measured ones update it
+  // The first refresh inserts the row and starts the live activity; the measured ones update
+  // them.
+  s.refresh(s.answers.back());
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
   s.longestMainItem = {};
   s.mainItemTime = {};
   Clock::duration refreshTime{};
   Clock::duration decryptTime{};
   Clock::duration longestRefresh{};
-  long syncs = 0;
   std::size_t next = 0;
+  const Counts before;
   for (auto _ : state) {
     const std::string& answer = s.answers[next++ % s.answers.size()];
-    const long syncsBefore = gSyncCalls.load();
     const auto start = Clock::now();
     s.refresh(answer);
     const auto refreshed = Clock::now();
-    syncs += gSyncCalls.load() - syncsBefore;
     benchmark::DoNotOptimize(app::PublicFunction::decryptResponse(answer));
     const auto decrypted = Clock::now();
     refreshTime += refreshed - start;
     longestRefresh = std::max(longestRefresh, refreshed - start);
     decryptTime += decrypted - refreshed;
+    pause(state);
   }
+  reportCounts(state, before);
   const auto iterations = static_cast<double>(state.iterations());
   const double refreshMs = milliseconds(refreshTime) / iterations;
   const double decryptMs = milliseconds(decryptTime) / iterations;
   state.counters["refresh_ms"] = refreshMs;
   state.counters["decrypt_ms"] = decryptMs;
   state.counters["ratio"] = refreshMs / decryptMs;
-  state.counters["fsyncs"] = static_cast<double>(syncs) / iterations;
   // In place, the whole refresh is one main-loop item.
   state.counters["longest_main_ms"] =
       state.range(1) != 0 ? milliseconds(longestRefresh) : milliseconds(s.longestMainItem);
@@ -232,12 +290,38 @@ void BM_MainScreenRefresh(benchmark::State& state) {
 // thread (the whole refresh then is main-thread time: the longest the window waits).
 BENCHMARK(BM_MainScreenRefresh)
     ->Args({1, 0})
-    ->Args({10, 0})
     ->Args({100, 0})
+    ->Args({1000, 0})
     ->Args({1, 1})
-    ->Args({100, 1})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Iterations(60);
+
+void BM_AddCity(benchmark::State& state) {
+  const auto saved = static_cast<int>(state.range(0));
+  Setup s(saved, /*decryptInPlace=*/true);
+  app::DatabaseUtility db;
+  app::SavedPlaces places;
+  int added = saved;
+  const Counts before;
+  for (auto _ : state) {
+    app::CityValues city;
+    city.latitude = 40.0;
+    city.longitude = static_cast<double>(added % 360) - 180.0;
+    city.location_city = "Added " + std::to_string(added++);
+    city.location_country = "Country";
+    city.location_detail = city.location_city + ",Country";
+    city.temperature_uint = "metric";
+    city.weather_icon = "blank";
+    db.insertCity(city);
+    places.writeToAppGroup();
+    foundation::MainLoop::main().runUntilIdle();
+    pause(state);
+  }
+  reportCounts(state, before);
+}
+// Argument: saved cities before the first added one.
+BENCHMARK(BM_AddCity)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
