@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,43 @@ Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_vi
     return makeError(ErrorKind::Io, std::string("cannot replace file: ") + std::strerror(err));
   }
   return ok();
+}
+
+namespace {
+// "<digits>.<digits>" and nothing else.
+bool isPidAndCounter(std::string_view text) {
+  const auto dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return false;
+  auto digits = [](std::string_view part) {
+    return part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return digits(text.substr(0, dot)) && digits(text.substr(dot + 1));
+}
+}  // namespace
+
+int DeviceDirectory::removeStaleTemporaries(const fs::path& file, double olderThanSeconds) {
+  const std::string prefix = file.filename().string() + ".";
+  std::error_code ec;
+  fs::directory_iterator entries(file.parent_path(), ec);
+  if (ec) return 0;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  int removed = 0;
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const auto tmp = name.rfind(".tmp.");
+    if (tmp == std::string::npos || tmp + 1 < prefix.size() ||
+        !isPidAndCounter(std::string_view(name).substr(tmp + 5))) {
+      continue;
+    }
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const double age = static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+                       static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+    if (age > olderThanSeconds && ::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 Result<std::string> DeviceDirectory::readFile(const fs::path& file) {

@@ -40,6 +40,12 @@ class DeviceDirectory {
   // creating the folder with mode 0700 when missing.
   static Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                     Durability durability = Durability::onDisk);
+  // Removes what writers of `file` killed between writing and renaming left beside it: files
+  // named "<file name>.<anything>.tmp.<pid>.<n>" or "<file name>.tmp.<pid>.<n>" (the temporary
+  // files of writeFileAtomically and of the defaults) last changed more than `olderThanSeconds`
+  // ago, so that a writer at work now keeps its own. Returns how many went.
+  static int removeStaleTemporaries(const std::filesystem::path& file,
+                                    double olderThanSeconds = 60.0);
   // Reads a whole file; NotFound when it does not exist.
   static Result<std::string> readFile(const std::filesystem::path& file);
 };

@@ -5,20 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::foundation {
@@ -28,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "defaults.json";
+constexpr std::string_view kMemberInfix = ".member-";
 
 struct Registry {
   std::mutex mutex;
@@ -113,83 +118,66 @@ int replaceFile(const fs::path& file, std::string_view bytes) {
   return fd;
 }
 
-// Makes written files durable, and closes replaced ones, on a thread of its own, so that no
-// turn of the main loop waits for the disk or for the file system to free an old file. A file
-// waiting for its flush that is written again waits once, as its newest version. What still
-// waits at exit is done by the exiting thread; a process forked from this one, which has no
-// such thread, does it at once. Lives for the process.
-class Flusher {
- public:
-  static Flusher& shared() {
-    static Flusher* flusher = [] {
-      auto* made = new Flusher;  // never destroyed: instances flush from their destructors
-      std::atexit([] { shared().runWaiting(); });
-      return made;
-    }();
-    return *flusher;
-  }
-
-  // Takes `fd` (a descriptor of the newest version of `file`) and flushes it soon.
-  void flush(const fs::path& file, int fd) {
-    if (::getpid() != owner_) {
-      ::fsync(fd);
-      ::close(fd);
-      return;
-    }
-    std::lock_guard lock(mutex_);
-    auto [entry, added] = flushes_.try_emplace(file, fd);
-    if (!added) {
-      closes_.push_back(entry->second);
-      entry->second = fd;
-    }
-    scheduleLocked();
-  }
-
-  // Takes `fd` and closes it soon.
-  void close(int fd) {
-    if (::getpid() != owner_) {
-      ::close(fd);
-      return;
-    }
-    std::lock_guard lock(mutex_);
-    closes_.push_back(fd);
-    scheduleLocked();
-  }
-
-  void runWaiting() {
-    std::map<fs::path, int> flushes;
-    std::vector<int> closes;
+// Writes a member file beside `file` under a new name, which it returns with a descriptor
+// of the file (open for a later flush); -1 with nothing left behind. The name is taken by an
+// empty file first and the content renamed over it: a rename that replaces a file is what
+// makes the file system write the new content before the rename, as for the defaults file, so
+// a crash cannot leave a defaults file that names an empty member file.
+int writeMemberFile(const fs::path& file, std::string_view bytes, std::string& name) {
+  static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static std::mutex generatorMutex;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::uint64_t id = 0;
     {
-      std::lock_guard lock(mutex_);
-      flushes.swap(flushes_);
-      closes.swap(closes_);
-      scheduled_ = false;
+      std::lock_guard lock(generatorMutex);
+      id = generator();
     }
-    for (const auto& [file, fd] : flushes) {
-      ::fsync(fd);
-      ::close(fd);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(id));
+    name = file.filename().string() + std::string(kMemberInfix) + hex;
+    const fs::path path = file.parent_path() / name;
+    const int placeholder = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (placeholder < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
     }
-    for (const int fd : closes) ::close(fd);
+    ::close(placeholder);
+    const int fd = replaceFile(path, bytes);
+    if (fd < 0) ::unlink(path.c_str());
+    return fd;
   }
+  return -1;
+}
 
- private:
-  Flusher() = default;
+// Whether `name` may be a member file of `file`: ours by name, in the same folder.
+bool isMemberFileName(const fs::path& file, std::string_view name) {
+  const std::string prefix = file.filename().string() + std::string(kMemberInfix);
+  return name.size() == prefix.size() + 16 && name.substr(0, prefix.size()) == prefix &&
+         name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
-  void scheduleLocked() {
-    if (scheduled_) return;
-    scheduled_ = true;
-    queue_.post([this] { runWaiting(); });
+enum class MemberRead { Read, Gone, Unreadable };
+
+MemberRead readMemberFile(const fs::path& path, std::string& bytes, json::Value& value) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? MemberRead::Gone : MemberRead::Unreadable;
+  const bool read = readAll(fd, bytes);
+  ::close(fd);
+  // A member's value may nest one level less than the file that would hold it.
+  if (!read || DefaultsFile::nestingDepth(bytes, DefaultsFile::kMaxDepth - 1) >
+                   DefaultsFile::kMaxDepth - 1) {
+    return MemberRead::Unreadable;
   }
-
-  const pid_t owner_ = ::getpid();
-  std::mutex mutex_;
-  std::map<fs::path, int> flushes_;
-  std::vector<int> closes_;
-  bool scheduled_ = false;
-  SerialQueue queue_;
-};
+  auto parsed = json::tryParse(bytes);
+  if (!parsed.ok()) return MemberRead::Unreadable;
+  value = std::move(parsed).value();
+  return MemberRead::Read;
+}
 
 }  // namespace
+
+// A name no caller uses: it starts with a NUL.
+const std::string UserDefaults::kSeparateMembersKey = std::string(1, '\0') + "memberFiles";
 
 std::shared_ptr<UserDefaults> UserDefaults::shared(const fs::path& file) {
   auto& r = registry();
@@ -242,7 +230,11 @@ void UserDefaults::resetSharedInstancesForTesting() {
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
 
 UserDefaults::~UserDefaults() {
-  // Nobody else holds the instance any more; its last file is made durable before it goes.
+  // Nobody else holds the instance any more; its last files are made durable before it goes.
+  for (const auto& [path, fd] : unflushedMembers_) {
+    if (needsFlush_) ::fsync(fd);
+    ::close(fd);
+  }
   if (needsFlush_ && heldFd_ >= 0) ::fsync(heldFd_);
   if (heldFd_ >= 0) ::close(heldFd_);
 }
@@ -256,44 +248,128 @@ UserDefaults::FileStamp UserDefaults::stampOf(const struct stat& st) {
 void UserDefaults::forgetFileLocked() const {
   onDisk_ = Value::object();
   onDiskLines_.clear();
+  separate_.clear();
   stamp_.reset();
-  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
+  if (heldFd_ >= 0) FileFlusher::shared().close(heldFd_);
   heldFd_ = -1;
   loaded_ = true;
 }
 
 void UserDefaults::reloadIfChangedLocked(bool folderLocked) const {
+  // A writer in another process replaces the file and then removes the member files the old
+  // one named; reading again finds the new file. Writers come one after another, so a few
+  // attempts are enough unless the folder is rewritten without pause.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (reloadOnceLocked(folderLocked)) break;
+  }
+  if (!staleFilesRemoved_) {
+    staleFilesRemoved_ = true;
+    removeStaleFilesLocked();
+  }
+}
+
+bool UserDefaults::reloadOnceLocked(bool folderLocked) const {
   struct stat st {};
   if (::stat(file_.c_str(), &st) != 0) {
     // No file (yet, or removed): nothing is stored.
     if (!loaded_ || stamp_) forgetFileLocked();
-    return;
+    return true;
   }
-  if (loaded_ && stamp_ && *stamp_ == stampOf(st)) return;
+  if (loaded_ && stamp_ && *stamp_ == stampOf(st)) return true;
 
   // Read through one descriptor: the stamp and the bytes then belong to the same file even
   // when a writer replaces it meanwhile.
   int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return true;
   struct stat opened {};
   std::string bytes;
   if (::fstat(fd, &opened) != 0 || !readAll(fd, bytes)) {
     ::close(fd);
-    return;
+    return true;
   }
   auto parsed = DefaultsFile::read(bytes);
   if (!parsed.ok()) {
     moveAsideLocked(fd, parsed.error().message, folderLocked);
     ::close(fd);
     forgetFileLocked();
-    return;
+    return true;
   }
-  onDisk_ = std::move(parsed).value();
-  onDiskLines_ = DefaultsFile::memberLines(onDisk_);
+  Value object = std::move(parsed).value();
+  const Value index = object[kSeparateMembersKey];
+  object.remove(kSeparateMembersKey);
+  DefaultsFile::Lines lines = DefaultsFile::memberLines(object);
+  SeparateMembers separate;
+  if (!readSeparateLocked(index, fd, object, separate)) {
+    ::close(fd);
+    return false;
+  }
+  onDisk_ = std::move(object);
+  onDiskLines_ = std::move(lines);
+  separate_ = std::move(separate);
   stamp_ = stampOf(opened);
   loaded_ = true;
-  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
+  if (heldFd_ >= 0) FileFlusher::shared().close(heldFd_);
   heldFd_ = fd;
+  return true;
+}
+
+bool UserDefaults::readSeparateLocked(const Value& index, int fd, Value& object,
+                                      SeparateMembers& separate) const {
+  for (const auto& key : index.keys()) {
+    const std::string name = index[key].asText();
+    if (object.contains(key) || !isMemberFileName(file_, name)) continue;
+    if (auto known = separate_.find(key); known != separate_.end() && known->second.file == name) {
+      object.set(key, known->second.value);
+      separate.emplace(key, known->second);
+      continue;
+    }
+    std::string bytes;
+    Value value;
+    switch (readMemberFile(file_.parent_path() / name, bytes, value)) {
+      case MemberRead::Read:
+        object.set(key, value);
+        separate.emplace(key, Separate{name, std::make_shared<const std::string>(std::move(bytes)),
+                                       std::move(value)});
+        continue;
+      case MemberRead::Gone: {
+        struct stat opened {};
+        struct stat current {};
+        if (::fstat(fd, &opened) == 0 && ::stat(file_.c_str(), &current) == 0 &&
+            (opened.st_dev != current.st_dev || opened.st_ino != current.st_ino)) {
+          return false;
+        }
+        break;
+      }
+      case MemberRead::Unreadable:
+        break;
+    }
+    // The file names a member file that is not there or cannot be read (a crash took it, or
+    // someone else's hand): the key reads as absent rather than the whole store.
+    Console::print("UserDefaults: the value of " + key + " in " + file_.filename().string() +
+                   " could not be read from " + name + "; it reads as absent");
+  }
+  return true;
+}
+
+void UserDefaults::removeStaleFilesLocked() const {
+  DeviceDirectory::removeStaleTemporaries(file_);
+  // Member files no defaults file names: their writer died before its defaults file was in
+  // place, or after it but before it removed the ones it replaced.
+  const std::string prefix = file_.filename().string() + std::string(kMemberInfix);
+  std::error_code ec;
+  fs::directory_iterator entries(file_.parent_path(), ec);
+  if (ec) return;
+  const auto minuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!isMemberFileName(file_, name)) continue;
+    const bool named = std::any_of(separate_.begin(), separate_.end(), [&name](const auto& member) {
+      return member.second.file == name;
+    });
+    if (named) continue;
+    const auto changed = entry.last_write_time(ec);
+    if (!ec && changed < minuteAgo) ::unlink(entry.path().c_str());
+  }
 }
 
 // Keeping an unreadable file in place would crash or empty the store on every launch, and
@@ -394,6 +470,10 @@ UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
 void UserDefaults::set(std::string_view key, Value value) {
   // A number that is not finite is stored as null; reads see that at once, not after a save.
   if (value.isDouble() && !value.renderCompact()) value = Value();
+  if (key == kSeparateMembersKey) {
+    Console::print("UserDefaults: the key is reserved and cannot be stored");
+    return;
+  }
   if (!DefaultsFile::fitsAsMember(value)) {
     Console::print("UserDefaults: the value for " + std::string(key) +
                    " nests too deeply to be stored");
@@ -444,24 +524,57 @@ bool UserDefaults::saveLocked() {
   // Merge over what is on disk now, under the lock, so keys other processes wrote meanwhile
   // survive and none of them can write between this read and the rename.
   reloadIfChangedLocked(/*folderLocked=*/true);
-  Value merged = onDisk_;
   DefaultsFile::Lines lines = onDiskLines_;
+  SeparateMembers separate = separate_;
+  std::vector<std::string> replaced;                     // member files to remove once saved
+  std::vector<std::pair<fs::path, int>> writtenMembers;  // new member files
+  auto undoMembers = [&writtenMembers] {
+    for (const auto& [path, fd] : writtenMembers) {
+      ::close(fd);
+      ::unlink(path.c_str());
+    }
+  };
+  auto dropSeparate = [&separate, &replaced](std::string_view key) {
+    auto found = separate.find(key);
+    if (found == separate.end()) return false;
+    replaced.push_back(found->second.file);
+    separate.erase(found);
+    return true;
+  };
   bool changed = false;
   for (const auto& [key, value] : pending_) {
-    if (value) {
-      merged.set(key, *value);
-      std::string line = DefaultsFile::memberLine(key, *value);
-      auto found = lines.find(key);
-      if (found == lines.end()) {
-        lines.emplace(key, std::move(line));
-        changed = true;
-      } else if (found->second != line) {
-        found->second = std::move(line);
-        changed = true;
-      }
-    } else {
-      merged.remove(key);
+    if (!value) {
       changed = lines.erase(key) > 0 || changed;
+      changed = dropSeparate(key) || changed;
+      continue;
+    }
+    std::string line = DefaultsFile::memberLine(key, *value);
+    if (line.size() > kSeparateBytes) {
+      changed = lines.erase(key) > 0 || changed;
+      auto text = std::make_shared<const std::string>(
+          value->render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("null"));
+      auto found = separate.find(key);
+      if (found != separate.end() && *found->second.text == *text) continue;
+      std::string name;
+      const int fd = writeMemberFile(file_, *text, name);
+      if (fd < 0) {
+        undoMembers();
+        return false;
+      }
+      writtenMembers.emplace_back(file_.parent_path() / name, fd);
+      dropSeparate(key);
+      separate.emplace(key, Separate{name, std::move(text), *value});
+      changed = true;
+      continue;
+    }
+    changed = dropSeparate(key) || changed;
+    auto found = lines.find(key);
+    if (found == lines.end()) {
+      lines.emplace(key, std::move(line));
+      changed = true;
+    } else if (found->second != line) {
+      found->second = std::move(line);
+      changed = true;
     }
   }
   // The file already holds every value: rewriting it would show others nothing new.
@@ -469,8 +582,20 @@ bool UserDefaults::saveLocked() {
     pending_.clear();
     return true;
   }
-  const int fd = replaceFile(file_, DefaultsFile::assemble(lines));
-  if (fd < 0) return false;
+  DefaultsFile::Lines fileLines = lines;
+  if (!separate.empty()) {
+    Value index = Value::object();
+    for (const auto& [key, member] : separate) index.set(key, member.file);
+    fileLines.emplace(kSeparateMembersKey, DefaultsFile::memberLine(kSeparateMembersKey, index));
+  }
+  const int fd = replaceFile(file_, DefaultsFile::assemble(fileLines));
+  if (fd < 0) {
+    undoMembers();
+    return false;
+  }
+  // Nobody reads the replaced member files any more but a reader of the file just replaced,
+  // who reads again when it finds one gone.
+  for (const auto& name : replaced) ::unlink((file_.parent_path() / name).c_str());
   // The file just written is what onDisk_ now holds: no need to read it back.
   struct stat written {};
   if (::fstat(fd, &written) == 0) {
@@ -478,11 +603,21 @@ bool UserDefaults::saveLocked() {
   } else {
     stamp_.reset();  // the next read reloads
   }
-  onDisk_ = std::move(merged);
+  // Applied in place rather than to a copy: a copy of the store would cost as much as the
+  // values it holds, large ones too.
+  for (const auto& [key, value] : pending_) {
+    if (value) {
+      onDisk_.set(key, *value);
+    } else {
+      onDisk_.remove(key);
+    }
+  }
   onDiskLines_ = std::move(lines);
+  separate_ = std::move(separate);
   loaded_ = true;
-  if (heldFd_ >= 0) Flusher::shared().close(heldFd_);
+  if (heldFd_ >= 0) FileFlusher::shared().close(heldFd_);
   heldFd_ = fd;
+  for (auto& member : writtenMembers) unflushedMembers_.push_back(std::move(member));
   pending_.clear();
   needsFlush_ = true;
   return true;
@@ -491,10 +626,12 @@ bool UserDefaults::saveLocked() {
 void UserDefaults::flushLocked() {
   if (!needsFlush_) return;
   needsFlush_ = false;
+  for (const auto& [path, fd] : unflushedMembers_) FileFlusher::shared().flush(path, fd);
+  unflushedMembers_.clear();
   if (heldFd_ < 0) return;
   // A descriptor of its own: heldFd_ may be closed by the next save while the flush waits.
   const int fd = ::fcntl(heldFd_, F_DUPFD_CLOEXEC, 0);
-  if (fd >= 0) Flusher::shared().flush(file_, fd);
+  if (fd >= 0) FileFlusher::shared().flush(file_, fd);
 }
 
 std::uint64_t UserDefaults::synchronizeCount() const {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/json/Value.h"
@@ -26,6 +28,15 @@ namespace corvane::foundation {
 // under DeviceDirectory::root(). The file's form is DefaultsFile's: one JSON object, one
 // member a line in name order. Values are JSON values (string, number, bool, array, object); a
 // number that is not finite is stored as null, bytes of a text that are not UTF-8 as U+FFFD.
+//
+// A member whose line would be longer than kSeparateBytes (the saved-city list) lives in a
+// file of its own beside the defaults file, "defaults.json.member-<16 hex digits>", holding the
+// value's compact JSON; the defaults file names it in a reserved member (kSeparateMembersKey:
+// {"<key>": "<member file name>"}). A member file is never changed: a new value is a new file,
+// named by the next defaults file, and the old one goes once that file is in place. So a save
+// writes the small members and the large ones that changed, not every large one again: its
+// cost follows what changed, not what the store holds. A member written into the defaults file
+// itself (by hand, or by a script) wins over a member file of the same key.
 //
 // Writes stay in memory until synchronize(), which merges them over the file's current
 // content and replaces the file atomically (0600 file, 0700 directories), so another process
@@ -47,11 +58,19 @@ namespace corvane::foundation {
 // that DefaultsFile refuses (nested too deeply, not JSON, not an object) is moved aside as
 // "defaults.json.corrupt-<seconds>", one console line says so, and the store reads as empty.
 //
+// Opening a store removes what killed writers left beside its file more than a minute ago:
+// temporary files ("defaults.json.tmp.<pid>.<n>") and member files that no defaults file names.
+//
 // Thread-safe. Instances are shared: standard() and suite() return the same object for the
 // same file for the life of the process.
 class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
  public:
   using Value = json::Value;
+
+  // Longest member line kept in the defaults file itself.
+  static constexpr std::size_t kSeparateBytes = 8192;
+  // The reserved member that names the member files; set() refuses it as a key.
+  static const std::string kSeparateMembersKey;
 
   // The running deliverable's standard defaults. Never null.
   static std::shared_ptr<UserDefaults> standard();
@@ -111,6 +130,10 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // Moves the unreadable file read through `fd` aside, unless another file has replaced it.
   void moveAsideLocked(int fd, const std::string& reason, bool folderLocked) const;
   void forgetFileLocked() const;
+  // One attempt of reloadIfChangedLocked; false when a member file the file names was gone
+  // because another writer replaced the file meanwhile (the caller reads again).
+  bool reloadOnceLocked(bool folderLocked) const;
+  void removeStaleFilesLocked() const;
   bool saveLocked();
   // Hands the newest written file to the flushing thread.
   void flushLocked();
@@ -118,11 +141,28 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   void scheduleTurnWorkLocked();
   std::optional<Value> lookupLocked(std::string_view key) const;
 
+  // A member kept in a file of its own: the file's name in the folder and its bytes (the value's
+  // compact JSON, to tell whether a new value changes it).
+  struct Separate {
+    std::string file;
+    std::shared_ptr<const std::string> text;
+    Value value;
+  };
+  using SeparateMembers = std::map<std::string, Separate, std::less<>>;
+  // Reads the member files `index` names into `object` (a member already in it wins) and
+  // `separate`, reusing what separate_ already holds. False when one of them is gone because
+  // another writer replaced the file read through `fd` meanwhile (the caller reads again).
+  bool readSeparateLocked(const Value& index, int fd, Value& object,
+                          SeparateMembers& separate) const;
+
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   mutable Value onDisk_ = Value::object();
-  // onDisk_'s members as the file writes them, so a save renders only what it changes.
+  // onDisk_'s members as the file writes them, so a save renders only what it changes; the
+  // members kept in files of their own are not among them but in separate_.
   mutable DefaultsFile::Lines onDiskLines_;
+  mutable SeparateMembers separate_;
+  mutable bool staleFilesRemoved_ = false;
   mutable std::optional<FileStamp> stamp_;  // of the file content in onDisk_; nullopt: none
   mutable bool loaded_ = false;
   // The file last read or written stays open, so its inode cannot be reused by a later
@@ -132,6 +172,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // Unsaved writes: key -> value, or nullopt for a removal.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
   bool needsFlush_ = false;  // a written file has not been flushed yet
+  // Member files written since the last flush, with a descriptor each to flush them.
+  std::vector<std::pair<std::filesystem::path, int>> unflushedMembers_;
   bool turnWorkScheduled_ = false;
   std::uint64_t synchronizeCount_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -422,6 +424,132 @@ TEST_F(UserDefaultsTest, unsavedWritesSurviveWhenNobodyHoldsTheDefaults) {
   env.runUntilIdle();
   UserDefaults reader(UserDefaults::standard()->filePath());
   EXPECT_EQ(reader.string("appVersion"), "1.0.0");
+}
+
+// The member files beside a defaults file, by name.
+std::vector<std::string> memberFiles(const fs::path& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("defaults.json.member-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(UserDefaultsTest, largeMembersLiveInFilesOfTheirOwnThatSmallSavesLeaveAlone) {
+  const auto file = fileIn("large");
+  UserDefaults writer(file);
+  UserDefaults reader(file);
+  const std::string cities(UserDefaults::kSeparateBytes, 'c');
+  writer.set("Key_LocationData", cities);
+  writer.set("temperatureNumber", "23");
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(reader.string("Key_LocationData"), cities);
+  ASSERT_EQ(memberFiles(file).size(), 1u);
+  const std::string member = memberFiles(file)[0];
+  EXPECT_EQ(*DeviceDirectory::readFile(file.parent_path() / member), "\"" + cities + "\"");
+  EXPECT_EQ(modeOf(file.parent_path() / member), 0600u);
+  EXPECT_LT(fs::file_size(file), 200u);
+
+  // Saves of other keys rewrite only the small file; the member file stays as it was.
+  struct stat before {};
+  ASSERT_EQ(::stat((file.parent_path() / member).c_str(), &before), 0);
+  for (int i = 0; i < 5; ++i) {
+    writer.set("temperatureNumber", std::to_string(i));
+    writer.set("Key_LocationData", cities);  // the same value again changes nothing
+    ASSERT_TRUE(writer.synchronize());
+    EXPECT_EQ(reader.string("temperatureNumber"), std::to_string(i));
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat((file.parent_path() / member).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  // A new value is a new file, and the old one goes; shrunk, the member is back in the file;
+  // removed, nothing of it is left.
+  const std::string more = cities + "d";
+  writer.set("Key_LocationData", more);
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(reader.string("Key_LocationData"), more);
+  ASSERT_EQ(memberFiles(file).size(), 1u);
+  EXPECT_NE(memberFiles(file)[0], member);
+  writer.set("Key_LocationData", "[]");
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(reader.string("Key_LocationData"), "[]");
+  EXPECT_TRUE(memberFiles(file).empty());
+  writer.set("Key_LocationData", cities);
+  ASSERT_TRUE(writer.synchronize());
+  writer.remove("Key_LocationData");
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(reader.object("Key_LocationData"), std::nullopt);
+  EXPECT_TRUE(memberFiles(file).empty());
+  EXPECT_EQ(UserDefaults(file).dictionaryRepresentation(),
+            Value::object({{"temperatureNumber", "4"}}));
+}
+
+TEST_F(UserDefaultsTest, aMemberWrittenIntoTheFileWinsAndAMissingMemberFileLosesOnlyItsKey) {
+  const auto file = fileIn("edited");
+  UserDefaults writer(file);
+  writer.set("big", Value::array({std::string(UserDefaults::kSeparateBytes, 'x')}));
+  writer.set("other", std::string(UserDefaults::kSeparateBytes, 'o'));
+  writer.set("small", true);
+  ASSERT_TRUE(writer.synchronize());
+  ASSERT_EQ(memberFiles(file).size(), 2u);
+
+  // A script rewrites the file with "big" in it, keeping the rest.
+  auto object = DefaultsFile::read(*DeviceDirectory::readFile(file)).value();
+  object.set("big", "edited");
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, DefaultsFile::render(object)));
+  EXPECT_EQ(UserDefaults(file).string("big"), "edited");
+
+  // A member file lost (a crash, a hand): that key reads as absent, with a line; the rest stays.
+  const std::string otherFile = DefaultsFile::read(*DeviceDirectory::readFile(file))
+                                    .value()[UserDefaults::kSeparateMembersKey]["other"]
+                                    .asText();
+  ASSERT_TRUE(fs::remove(file.parent_path() / otherFile));
+  ConsoleCapture console;
+  UserDefaults reader(file);
+  EXPECT_EQ(reader.object("other"), std::nullopt);
+  EXPECT_EQ(reader.boolean("small"), true);
+  EXPECT_EQ(reader.string("big"), "edited");
+  ASSERT_EQ(console.lines().size(), 1u);
+  EXPECT_NE(console.lines()[0].find("other"), std::string::npos);
+
+  // The reserved name is no key.
+  reader.set(UserDefaults::kSeparateMembersKey, 1);
+  EXPECT_EQ(reader.object(UserDefaults::kSeparateMembersKey), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, openingRemovesWhatKilledWritersLeftAMinuteAgo) {
+  const auto file = fileIn("stale");
+  {
+    UserDefaults writer(file);
+    writer.set("big", std::string(UserDefaults::kSeparateBytes, 'b'));
+    ASSERT_TRUE(writer.synchronize());
+  }
+  const fs::path folder = file.parent_path();
+  const std::string named = memberFiles(file).at(0);
+  const std::vector<std::string> left = {"defaults.json.tmp.4242.7",
+                                         "defaults.json.member-00000000000000aa",
+                                         "defaults.json.member-00000000000000bb.tmp.4242.8"};
+  const std::vector<std::string> kept = {"defaults.json.tmp.4242.9",  // a writer at work now
+                                         "defaults.json.tmp.notours", "notes.tmp.1.2"};
+  auto age = [&folder](const std::string& name) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+  };
+  for (const auto& name : left) std::ofstream(folder / name) << "x";
+  for (const auto& name : kept) std::ofstream(folder / name) << "x";
+  for (const auto& name : left) age(name);
+  age(kept[1]);
+  age(kept[2]);
+  age(named);  // old, but named by the file: it stays
+
+  UserDefaults opened(file);
+  EXPECT_EQ(opened.string("big"), std::string(UserDefaults::kSeparateBytes, 'b'));
+  for (const auto& name : left) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::exists(folder / named));
 }
 
 TEST_F(UserDefaultsTest, concurrentWritersAndReaders) {
