@@ -49,8 +49,16 @@ void LiveActivityControl::startLiveActivity(const ContentState& state) {
   MainLoop::main().async([weak, state] {
     auto self = weak.lock();
     if (!self) return;
-    const std::size_t count = runningActivityIds().size();
+    const auto running =
+        LiveActivityCenter::shared().activities(LiveActivityControl::kActivityAttributesType);
+    const std::size_t count = running.size();
     Console::print("Live Activity Count " + std::to_string(count));
+    // A relaunch finds the activity an earlier run left running while its own current city
+    // is still empty: that activity's city is the one last requested, so a launch in the same
+    // place updates it rather than adding one.
+    if (count > 0 && self->currentCity_.empty()) {
+      self->currentCity_ = running.back().contentState["city"].asText();
+    }
     if (count == 0) {
       self->requestLiveActivity(state);
       self->currentCity_ = state.city;

@@ -1,5 +1,8 @@
 #include "platform/system/LiveActivityCenter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -7,7 +10,9 @@
 #include <utility>
 
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::system {
 
@@ -84,7 +89,36 @@ void endExpired(std::vector<LiveActivity>& activities, double now) {
   }
 }
 
+// Per process: the store's first read removes what killed writers left beside it; a write
+// schedules one flush for the turn.
+bool gStaleFilesRemoved = false;
+bool gFlushScheduled = false;
+
+[[maybe_unused]] const bool kResetRegistered =
+    foundation::SingletonRegistry::add("LiveActivityCenter.files", [] {
+      gStaleFilesRemoved = false;
+      gFlushScheduled = false;
+    });
+
+// The store reaches the disk on the flushing thread once per turn of the main loop, however
+// many writes the turn made; until then a power cut may take back the last writes, never the
+// file as a whole (it is replaced by a rename).
+void scheduleFlush() {
+  if (gFlushScheduled) return;
+  gFlushScheduled = true;
+  MainLoop::main().async([] {
+    gFlushScheduled = false;
+    const auto path = storePath();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) foundation::FileFlusher::shared().flush(path, fd);
+  });
+}
+
 Store readStore() {
+  if (!gStaleFilesRemoved) {
+    gStaleFilesRemoved = true;
+    DeviceDirectory::removeStaleTemporaries(storePath());
+  }
   Store store;
   auto text = DeviceDirectory::readFile(storePath());
   if (!text) return store;
@@ -111,7 +145,10 @@ foundation::Status writeStore(Store store) {
       json::Value::object({{"enabled", store.enabled}, {"activities", std::move(activities)}});
   auto text = value.render({/*indent=*/2, /*sortedKeys=*/false, /*lenient=*/true});
   if (!text) return text.error();
-  return DeviceDirectory::writeFileAtomically(storePath(), *text + "\n");
+  auto written = DeviceDirectory::writeFileAtomically(storePath(), *text + "\n",
+                                                      DeviceDirectory::Durability::visible);
+  if (written) scheduleFlush();
+  return written;
 }
 
 // A random version-4 identifier in the phone's upper-case form.
@@ -136,14 +173,14 @@ std::string makeIdentifier() {
   return out;
 }
 
-// Finds the active activity `id` in a fresh read of the store, applies `change` and writes.
-void changeActive(const std::string& id, const std::function<void(LiveActivity&)>& change) {
+// Finds the active activity `id` in a fresh read of the store, applies `change` and writes,
+// unless `change` says it changed nothing.
+void changeActive(const std::string& id, const std::function<bool(LiveActivity&)>& change) {
   Store store = readStore();
   auto it = std::find_if(
       store.activities.begin(), store.activities.end(),
       [&](const LiveActivity& a) { return a.id == id && a.state == ActivityState::Active; });
-  if (it == store.activities.end()) return;
-  change(*it);
+  if (it == store.activities.end() || !change(*it)) return;
   // Update and end report nothing to the app; a failed write leaves the old state on disk.
   (void)writeStore(std::move(store));
 }
@@ -225,9 +262,12 @@ void LiveActivityCenter::update(std::string id, json::Value contentState, Comple
   MainLoop::main().async([id = std::move(id), contentState = std::move(contentState),
                           completion = std::move(completion)] {
     if (contentState.isObject()) {
+      // The same content again shows nothing new: no write, and no new update time.
       changeActive(id, [&](LiveActivity& activity) {
+        if (activity.contentState == contentState) return false;
         activity.contentState = contentState;
         activity.updatedAt = MainLoop::main().now();
+        return true;
       });
     }
     if (completion) completion();
@@ -248,6 +288,7 @@ void LiveActivityCenter::end(std::string id, std::optional<json::Value> finalCon
       // Immediate: already due, so the write below drops it.
       activity.dismissAt =
           policy == ActivityDismissalPolicy::Immediate ? now : now + kDefaultDismissalSeconds;
+      return true;
     });
     if (completion) completion();
   });

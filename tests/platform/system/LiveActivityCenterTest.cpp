@@ -1,6 +1,11 @@
 #include "platform/system/LiveActivityCenter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <fstream>
 
 #include <algorithm>
 #include <string>
@@ -162,6 +167,44 @@ TEST_F(LiveActivityCenterTest, userEditedEnabledFlagIsHonouredAndAnUnreadableSto
   EXPECT_TRUE(center.allActivities().empty());
   ASSERT_TRUE(center.request(kType, json::Value::object(), state("Tokyo", "24")));
   EXPECT_NE(storeText().find("\"enabled\": true"), std::string::npos);
+}
+
+TEST_F(LiveActivityCenterTest, anUpdateThatChangesNothingWritesNothing) {
+  auto activity = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_TRUE(activity);
+  const auto file = DeviceDirectory::systemDir() / "live-activities.json";
+  auto inode = [&file] {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto written = inode();
+  env.advance(60.0);
+  int completed = 0;
+  center.update(activity->id, state("Tokyo", "24"), [&] { ++completed; });
+  env.runUntilIdle();
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(inode(), written);
+  EXPECT_EQ(center.activities(kType)[0].updatedAt, activity->updatedAt);
+
+  center.update(activity->id, state("Tokyo", "25"));
+  env.runUntilIdle();
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(center.activities(kType)[0].contentState["temperature"].asText(), "25");
+}
+
+TEST_F(LiveActivityCenterTest, theFirstReadRemovesTemporaryFilesKilledWritersLeft) {
+  const auto folder = DeviceDirectory::systemDir();
+  ASSERT_TRUE(DeviceDirectory::ensureDirectory(folder));
+  const auto stale = folder / "live-activities.json.tmp.4242.1";
+  const auto fresh = folder / "live-activities.json.tmp.4242.2";
+  std::ofstream(stale) << "{";
+  std::ofstream(fresh) << "{";
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+  EXPECT_TRUE(center.areActivitiesEnabled());
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 }  // namespace
