@@ -13,7 +13,7 @@
 // is when a user refreshes now and then. Decryption of the same answer is timed right after
 // each refresh, so noise on a shared machine hits both sides of the ratio alike.
 //
-// Counted per refresh: fsync and fdatasync calls of the whole process (defaults, database,
+// Counted per refresh: fsync, fdatasync and syncfs calls of the whole process (defaults, database,
 // live activities), and those made on the main thread; bytes handed to write calls
 // (/proc/self/io wchar).
 //
@@ -99,6 +99,12 @@ extern "C" int fsync(int fd) {
 }
 extern "C" int fdatasync(int fd) {
   static const auto real = nextSymbol<int (*)(int)>("fdatasync");
+  countSync();
+  return real(fd);
+}
+// One flush of a whole file system counts as one.
+extern "C" int syncfs(int fd) {
+  static const auto real = nextSymbol<int (*)(int)>("syncfs");
   countSync();
   return real(fd);
 }
@@ -223,11 +229,16 @@ double milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Longer than the flushing thread gathers flushes before it makes them.
+void settle() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+}
+
 // Untimed: the flushing thread's turn, so its work is counted with the refresh that caused
 // it, and the next refresh does not find it still at work.
 void pause(benchmark::State& state) {
   state.PauseTiming();
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  settle();
   foundation::MainLoop::main().runUntilIdle();
   state.ResumeTiming();
 }
@@ -252,7 +263,7 @@ void BM_MainScreenRefresh(benchmark::State& state) {
   // The first refresh inserts the row and starts the live activity; the measured ones update
   // them.
   s.refresh(s.answers.back());
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  settle();
   s.longestMainItem = {};
   s.mainItemTime = {};
   Clock::duration refreshTime{};
