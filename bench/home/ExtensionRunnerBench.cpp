@@ -1,7 +1,9 @@
 // The widget extension in its own process, as corvane-home runs it, against a local weather
 // service: after the placeholders, each round asks every home widget (each kind in small and
-// medium) for a timeline and draws its first entry. Prints the time per round and the runner's peak
-// resident memory (VmHWM), which a phone holds a widget extension to (30 MB).
+// medium, repeated up to twelve placed widgets, a full home screen) for a timeline and draws its
+// first entry at the argument's scale. Prints the time per round and the runner's peak resident
+// memory (VmHWM), which a phone holds a widget extension to (30 MB), with its private memory
+// (clean and dirty pages of its own, which the phone counts against that budget).
 //
 // The extension is looked for where corvane-home looks ($CORVANE_EXTENSIONS_DIR, else
 // Extensions/ next to this program).
@@ -13,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/extensions/ExtensionProcess.h"
@@ -39,16 +43,16 @@ long peakResidentKilobytes(pid_t pid) {
   return 0;
 }
 
-// The memory `pid` has written to (private and shared dirty pages, in kB) from /proc: what a
-// phone counts against an extension's budget, unlike the library text it shares with every
-// process. 0 when it cannot be read.
-long dirtyKilobytes(pid_t pid) {
+// The sum of the `fields` of /proc/PID/smaps_rollup, in kB; 0 when it cannot be read.
+long rollupKilobytes(pid_t pid, std::initializer_list<std::string_view> fields) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
   long total = 0;
   while (std::getline(rollup, line)) {
-    if (line.rfind("Private_Dirty:", 0) == 0) total += std::stol(line.substr(14));
-    if (line.rfind("Shared_Dirty:", 0) == 0) total += std::stol(line.substr(13));
+    for (const std::string_view field : fields) {
+      if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+        total += std::stol(line.substr(field.size() + 1));
+    }
   }
   return total;
 }
@@ -117,12 +121,20 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
     state.SkipWithError("the extension offers no home widget");
     return;
   }
+  // A home screen of twelve: the kinds again, as a person places the same kind twice.
+  constexpr std::size_t kPlaced = 12;
+  for (std::size_t i = 0; placed.size() < kPlaced; ++i) {
+    auto again = placed[i];
+    placed.push_back(std::move(again));
+  }
+  const double scale = static_cast<double>(state.range(0));
 
   // As the host starts: the placeholder of each widget first.
   std::size_t placeholders = 0;
   for (const auto& [kind, family] : placed) {
     extensions::WidgetAppearance appearance;
     appearance.family = family;
+    appearance.scale = scale;
     client.placeholder(kind, appearance, [&](auto) { ++placeholders; });
   }
   if (!settle(*process, [&] { return placeholders == placed.size(); })) {
@@ -142,6 +154,7 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
         }
         extensions::WidgetAppearance appearance;
         appearance.family = family;
+        appearance.scale = scale;
         client.draw(id, timeline->handle, 0, appearance, [&](auto) { ++drawn; });
       });
     }
@@ -151,10 +164,15 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
     }
   }
   const long peak = peakResidentKilobytes(process->pid());
-  const long dirty = dirtyKilobytes(process->pid());
+  // What the process has written (private and shared dirty pages): what a phone counts
+  // against an extension's budget, unlike the library text it shares with every process.
+  const long dirty = rollupKilobytes(process->pid(), {"Private_Dirty", "Shared_Dirty"});
+  // What only this process holds, clean pages of its own files included.
+  const long own = rollupKilobytes(process->pid(), {"Private_Dirty", "Private_Clean"});
   state.counters["widgets"] = static_cast<double>(placed.size());
   state.counters["runner_peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["runner_dirty_MB"] = static_cast<double>(dirty) / 1024.0;
+  state.counters["runner_private_MB"] = static_cast<double>(own) / 1024.0;
   std::printf(
       "widget extension runner: peak resident memory %.1f MB (%.1f MB of it written) while "
       "serving %zu widgets\n",
@@ -162,7 +180,12 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
   process->stop();
   std::filesystem::remove_all(deviceDir);
 }
-BENCHMARK(BM_ServeAllPlacedWidgets)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ServeAllPlacedWidgets)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 
