@@ -7,11 +7,13 @@
 #include <system_error>
 
 #include "platform/foundation/NumberFormat.h"
+#include "platform/json/MemberMap.h"
 
 namespace corvane::json {
 
-// The parser's tree. Objects keep their members in insertion order.
-using Raw = nlohmann::ordered_json;
+// The parser's tree. Objects keep their members in insertion order, with an index by name
+// (MemberMap): a scan per member made reading an object of N members cost O(N²).
+using Raw = nlohmann::basic_json<detail::MemberMap>;
 
 struct Value::Tree {
   Raw root;

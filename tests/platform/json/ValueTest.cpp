@@ -160,6 +160,43 @@ TEST(Value, buildsAndRendersInInsertionOrder) {
   EXPECT_FALSE(state.contains("beta"));
 }
 
+TEST(Value, largeObjectsKeepTheirOrderAndFindEveryMemberAfterChanges) {
+  // Past a few members the object keeps an index beside the order; every way of changing it
+  // must keep the two in step.
+  constexpr int kMembers = 500;
+  std::string text = "{";
+  for (int i = 0; i < kMembers; ++i)
+    text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"m7\":\"again\"}";  // a repeated name keeps its place and takes the last value
+  Value doc = parse(text);
+  ASSERT_EQ(doc.size(), static_cast<std::size_t>(kMembers));
+  EXPECT_EQ(doc.keys().front(), "m0");
+  EXPECT_EQ(doc.keys()[7], "m7");
+  EXPECT_EQ(doc["m7"].asText(), "again");
+
+  Value copy = doc;
+  EXPECT_TRUE(doc.remove("m3"));
+  doc.set("m10", "replaced").set("added", true);
+  const auto keys = doc.keys();
+  ASSERT_EQ(keys.size(), static_cast<std::size_t>(kMembers));
+  EXPECT_EQ(keys[3], "m4");
+  EXPECT_EQ(keys[9], "m10");
+  EXPECT_EQ(keys.back(), "added");
+  for (int i = 0; i < kMembers; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    EXPECT_EQ(doc.contains(name), i != 3) << name;
+    if (i != 3 && i != 7 && i != 10) {
+      EXPECT_EQ(doc[name].asInt64(-1), i) << name;
+    }
+  }
+  EXPECT_EQ(doc["m10"].asText(), "replaced");
+  EXPECT_TRUE(doc["added"].asBool());
+  // The copy taken before saw none of it.
+  EXPECT_EQ(copy["m3"].asInt64(), 3);
+  EXPECT_FALSE(copy.contains("added"));
+  EXPECT_EQ(parse(*doc.renderCompact()).keys(), keys);
+}
+
 TEST(Value, modifyingNeverShowsThroughOtherValues) {
   Value doc = parse(R"({"a": {"b": 1}, "list": [1, 2]})");
   Value copy = doc;
