@@ -16,12 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <string>
 
 namespace {
@@ -59,8 +59,8 @@ double firstPicture(const fs::path& device, const fs::path& shots) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execl(program, program, "--headless", "--device-dir", device.c_str(),
-            "--snapshot", shots.c_str(), "--exit-after", "30", static_cast<char*>(nullptr));
+    ::execl(program, program, "--headless", "--device-dir", device.c_str(), "--snapshot",
+            shots.c_str(), "--exit-after", "30", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   double seconds = -1;
@@ -93,10 +93,7 @@ void firstPictureAfterStart(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worst * 1000;
 }
-BENCHMARK(firstPictureAfterStart)
-    ->UseManualTime()
-    ->Iterations(15)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(firstPictureAfterStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -44,8 +44,8 @@ ui::Rect DrawingLog::toDevice(cairo_t* cr, ui::Rect rect) {
 
 void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink) {
   if (!activeLog) return;
-  activeLog->texts.push_back({std::move(string), toDevice(cr, frame),
-                              ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink)});
+  activeLog->texts.push_back(
+      {std::move(string), toDevice(cr, frame), ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink)});
 }
 
 void DrawingLog::picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,

@@ -74,13 +74,13 @@ struct Face {
 std::vector<Face> faces() {
   std::vector<Face> list;
   for (int number = 1; number <= 10; ++number) {
-    for (WidgetFamily family : {WidgetFamily::accessoryCircular,
-                                WidgetFamily::accessoryRectangular, WidgetFamily::accessoryInline}) {
-      list.push_back({"lock " + std::to_string(number) + " " +
-                          std::string(widgets::familyName(family)),
-                      family, [number, family](const CorvaneWidgetData& d) {
-                        return lockScreenFace(number, family, d);
-                      }});
+    for (WidgetFamily family : {WidgetFamily::accessoryCircular, WidgetFamily::accessoryRectangular,
+                                WidgetFamily::accessoryInline}) {
+      list.push_back(
+          {"lock " + std::to_string(number) + " " + std::string(widgets::familyName(family)),
+           family, [number, family](const CorvaneWidgetData& d) {
+             return lockScreenFace(number, family, d);
+           }});
     }
   }
   auto entry = [](const CorvaneWidgetData& d) {

@@ -61,8 +61,8 @@ TEST_F(ServiceSessionTest, aTokenIsKeptWhereTheDeliverableSaysAndCarriedAsTheBea
       {"kept in the defaults", "Key_AccessToken", R"({"access_token":"tok"})", "Bearer tok", true},
       {"kept in memory only", "", R"({"access_token":"tok"})", "Bearer tok", false},
       {"a number as its text", "Key_AccessToken", R"({"access_token":42})", "Bearer 42", true},
-      {"an empty token keeps the old", "Key_AccessToken", R"({"access_token":""})",
-       "Bearer old", false},
+      {"an empty token keeps the old", "Key_AccessToken", R"({"access_token":""})", "Bearer old",
+       false},
       {"a failure keeps the old", "Key_AccessToken", nullptr, "Bearer old", false},
   };
   for (const auto& c : cases) {
@@ -117,8 +117,8 @@ TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnly
   const struct {
     const char* clear;
     bool object;
-  } texts[] = {{R"({"a":1})", true}, {"{}", true},      {"[1]", false},  {"42", false},
-               {"\"text\"", false},  {"null", false},   {"NaN", false},  {"", false},
+  } texts[] = {{R"({"a":1})", true}, {"{}", true},    {"[1]", false}, {"42", false},
+               {"\"text\"", false},  {"null", false}, {"NaN", false}, {"", false},
                {"{\"a\":", false},   {"{} {}", false}};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.clear);
