@@ -174,21 +174,32 @@ std::optional<Value> readWholeFile(const fs::path& file) {
 }
 
 TEST_F(UserDefaultsTest, twoWriterProcessesLoseNoKeyAndReadersSeeOnlyWholeFiles) {
-  // Each writer cycles through a few keys of its own and, before it writes one again, checks
-  // that the value it last wrote there is still in the file: a save of the other writer merged
-  // over a stale copy would have put an older value back.
-  constexpr int kSaves = 10'000;
+  // Each round a writer checks that every value it wrote last round is still there, then
+  // writes all of its keys again in one save: a save of the other writer merged over a stale
+  // copy would have put an older value back. A large member (in a file of its own) changes
+  // every few rounds and is checked the same way.
+  constexpr int kRounds = 1'000;
   constexpr int kKeys = 8;
-  constexpr int kKeptEvery = 1'000;  // written once: once seen, it must stay
+  constexpr int kKeptEvery = 100;  // written once: once seen, it must stay
+  constexpr int kLargeEvery = 10;
   const auto file = fileIn("writers");
-  auto writer = [&file](const std::string& name) {
-    return [&file, name] {
+  auto large = [](int round) {
+    return std::to_string(round) + std::string(UserDefaults::kSeparateBytes, 'l');
+  };
+  auto writer = [&file, &large](const std::string& name) {
+    return [&file, &large, name] {
       UserDefaults defaults(file);
       int lost = 0;
-      for (int i = 0; i < kSaves; ++i) {
-        const std::string key = name + ".last" + std::to_string(i % kKeys);
-        if (i >= kKeys && defaults.integer(key) != i - kKeys) ++lost;
-        defaults.set(key, i);
+      for (int i = 0; i < kRounds; ++i) {
+        for (int k = 0; k < kKeys; ++k) {
+          const std::string key = name + ".last" + std::to_string(k);
+          if (i > 0 && defaults.integer(key) != i - 1) ++lost;
+          defaults.set(key, i);
+        }
+        if (i % kLargeEvery == 0) {
+          if (i > 0 && defaults.string(name + ".large") != large(i - kLargeEvery)) ++lost;
+          defaults.set(name + ".large", large(i));
+        }
         if (i % kKeptEvery == 0) defaults.set(name + ".kept" + std::to_string(i), i);
         if (!defaults.synchronize()) return 2;
       }
@@ -223,11 +234,11 @@ TEST_F(UserDefaultsTest, twoWriterProcessesLoseNoKeyAndReadersSeeOnlyWholeFiles)
 
   const Value all = UserDefaults(file).dictionaryRepresentation();
   for (const std::string name : {"a", "b"}) {
-    for (int i = 0; i < kSaves; i += kKeptEvery)
+    for (int i = 0; i < kRounds; i += kKeptEvery)
       EXPECT_EQ(all[name + ".kept" + std::to_string(i)].asInt64(-1), i) << name << i;
     for (int k = 0; k < kKeys; ++k)
-      EXPECT_EQ(all[name + ".last" + std::to_string(k)].asInt64(-1), kSaves - kKeys + k)
-          << name << k;
+      EXPECT_EQ(all[name + ".last" + std::to_string(k)].asInt64(-1), kRounds - 1) << name << k;
+    EXPECT_EQ(all[name + ".large"].asText(), large((kRounds - 1) / kLargeEvery * kLargeEvery));
   }
 }
 
