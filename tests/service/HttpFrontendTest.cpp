@@ -76,6 +76,17 @@ class HttpFrontendTest : public ::testing::Test {
   int port_ = 0;
 };
 
+TEST_F(HttpFrontendTest, aPortInUseIsRefusedWithTheAddressAndTheReason) {
+  start();
+  auto credentials = ServiceCredentials::prepare(env_.deviceDir());
+  ASSERT_TRUE(credentials);
+  HttpFrontend second(*service_, credentials->certificateFile, credentials->tlsKeyFile);
+  auto port = second.bind("127.0.0.1", port_);
+  ASSERT_FALSE(port);
+  EXPECT_EQ(port.error().message,
+            "cannot listen on 127.0.0.1:" + std::to_string(port_) + ": Address already in use");
+}
+
 TEST_F(HttpFrontendTest, aPostWithoutLengthHasAnEmptyBodyAndIsAnsweredAtOnce) {
   start();
   // The client gives up long before the server's 60 seconds of patience would run out.
