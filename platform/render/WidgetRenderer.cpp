@@ -28,6 +28,9 @@ constexpr double kPi = std::numbers::pi;
 // Home-screen widgets are plates with rounded corners; an accessory rectangle barely rounds.
 constexpr double kWidgetCornerRadius = 22;
 constexpr double kAccessoryCornerRadius = 8;
+// How far the rectangular accessory's content keeps from its left and right edges: a glyph
+// whose top is a point below the widget's top is still inside the corner's curve.
+constexpr double kAccessoryCornerInset = 5;
 // What the accented rendering tints the marked content with (the palette's accent).
 const ui::Color kAccentTint = ui::Color::rgba8(0xff, 0xd8, 0x66);
 // Behind an accented home-screen widget, in place of its own background.
@@ -71,6 +74,17 @@ void addWidgetShape(cairo_t* cr, WidgetFamily family, ui::Rect rect) {
       addRoundedRect(cr, rect, kWidgetCornerRadius);
       return;
   }
+}
+
+// Where a widget's content is laid out within `rect`: inside the content margins of the system
+// version and, on the rounded rectangular accessory, clear of its corners on the left and
+// right, so a text in the first or last row is not clipped by a corner.
+ui::Rect contentRect(const Environment& environment, ui::Rect rect) {
+  const double margin = widgets::contentMargin(environment.widgetFamily, environment.osVersion);
+  const double side =
+      environment.widgetFamily == WidgetFamily::accessoryRectangular ? kAccessoryCornerInset : 0;
+  return ui::Rect::make(rect.x() + margin + side, rect.y() + margin,
+                        rect.width() - 2 * (margin + side), rect.height() - 2 * margin);
 }
 
 void fill(cairo_t* cr, ui::Color color) {
@@ -155,6 +169,24 @@ WidgetRenderer::WidgetRenderer(double scale) : scale_(scale > 0 ? scale : 1.0) {
   ensureFonts();
 }
 
+bool WidgetRenderer::shapeContains(WidgetFamily family, ui::Point point) {
+  const ui::Size size = widgets::familySize(family);
+  if (point.x < 0 || point.y < 0 || point.x > size.width || point.y > size.height) return false;
+  double radius = kWidgetCornerRadius;
+  if (family == WidgetFamily::accessoryCircular) {
+    radius = std::min(size.width, size.height) / 2;
+  } else if (family == WidgetFamily::accessoryRectangular) {
+    radius = kAccessoryCornerRadius;
+  } else if (family == WidgetFamily::accessoryInline) {
+    return true;
+  }
+  radius = std::min({radius, size.width / 2, size.height / 2});
+  // The nearest point of the rectangle shrunk by the radius must be within the radius.
+  const double cx = std::clamp(point.x, radius, size.width - radius);
+  const double cy = std::clamp(point.y, radius, size.height - radius);
+  return std::hypot(point.x - cx, point.y - cy) <= radius;
+}
+
 widgets::TextMeasurer& WidgetRenderer::textMeasurer() {
   ensureFonts();
   static PangoTextMeasurer measurer;
@@ -163,9 +195,8 @@ widgets::TextMeasurer& WidgetRenderer::textMeasurer() {
 
 ViewTree WidgetRenderer::layoutWidget(const View& view, const Environment& environment) {
   const ui::Size size = widgets::familySize(environment.widgetFamily);
-  const double margin = widgets::contentMargin(environment.widgetFamily, environment.osVersion);
   return laidOut(view, environment,
-                 ui::Rect::make(margin, margin, size.width - 2 * margin, size.height - 2 * margin));
+                 contentRect(environment, ui::Rect::make(0, 0, size.width, size.height)));
 }
 
 Surface WidgetRenderer::renderWidget(const View& view, const Environment& environment) {
@@ -178,11 +209,7 @@ Surface WidgetRenderer::renderWidget(const View& view, const Environment& enviro
 void WidgetRenderer::drawWidget(cairo_t* cr, const View& view, const Environment& environment,
                                 ui::Rect rect) {
   const WidgetFamily family = environment.widgetFamily;
-  const double margin = widgets::contentMargin(family, environment.osVersion);
-  const ViewTree tree =
-      laidOut(view, environment,
-              ui::Rect::make(rect.x() + margin, rect.y() + margin, rect.width() - 2 * margin,
-                             rect.height() - 2 * margin));
+  const ViewTree tree = laidOut(view, environment, contentRect(environment, rect));
   std::optional<ui::Color> background;
   if (environment.showsWidgetContainerBackground) background = tree.containerBackground();
 

@@ -33,6 +33,10 @@ class WidgetRenderer {
   double scale() const { return scale_; }
   void setScale(double scale) { scale_ = scale; }
 
+  // Whether `point` (in points, from the widget's top-left corner) lies inside the shape a
+  // widget of `family` is drawn in (its rounded rectangle or circle), which clips it.
+  static bool shapeContains(widgets::WidgetFamily family, ui::Point point);
+
   // The text measurer every widget layout of the process uses (pango, the font map's faces).
   static widgets::TextMeasurer& textMeasurer();
 

@@ -1,5 +1,6 @@
-// Every home and lock-screen widget face as drawn, in English and both Chinese scripts, with
-// short and long values: no two texts' ink overlaps, no ink leaves the widget, no gauge marker
+// Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
+// short and long values: no two texts' ink overlaps, no ink leaves the widget's shape (its
+// rounded corners clip), no gauge marker
 // covers a text, and every picture is drawn at a whole multiple of its pixels.
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "CorvaneHomeWidgetExtension/charts/ChartWidgets.h"
 #include "CorvaneHomeWidgetExtension/lock/LockScreenWidgets.h"
+#include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
 #include "CorvaneHomeWidgetExtension/views/HomeWidgets.h"
 #include "platform/render/DrawingLog.h"
 #include "platform/render/WidgetRenderer.h"
@@ -101,15 +104,35 @@ std::vector<Face> faces() {
                       return CorvaneHomeWidget().body().content(entry(d));
                     }});
   }
+  auto charted = [](const CorvaneWidgetData& d) {
+    SimpleEntry e;
+    e.date = 1'662'044'400;
+    e.data = d;
+    e.json = WeatherSampleData::sampleWeatherJSON();
+    return e;
+  };
+  for (ChartSeries series : {ChartSeries::hourly, ChartSeries::daily}) {
+    const std::string name = series == ChartSeries::hourly ? "hourly" : "daily";
+    list.push_back({"lock chart " + name, WidgetFamily::accessoryRectangular,
+                    [charted, series](const CorvaneWidgetData& d) {
+                      return View(makeLockScreenChartsEntryView(charted(d), series));
+                    }});
+    for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
+                                WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge}) {
+      list.push_back({"chart " + name + " " + std::string(widgets::familyName(family)), family,
+                      [charted, series](const CorvaneWidgetData& d) {
+                        return View(makeWatchChartsEntryView(charted(d), series));
+                      }});
+    }
+  }
   return list;
 }
 
 constexpr double kScale = 2;
 
-// The log of one face drawn at kScale, and the widget's rectangle in device pixels.
+// The log of one face drawn at kScale, and its picture.
 struct Drawn {
   DrawingLog log;
-  ui::Rect bounds;
   render::Surface surface;
 };
 
@@ -123,8 +146,7 @@ Drawn draw(const Face& face, const Values& values) {
   DrawingLog log;
   DrawingLog::Scope scope(log);
   render::Surface surface = renderer.renderWidget(face.view(values.data), environment);
-  const ui::Rect bounds = ui::Rect::make(0, 0, surface.width(), surface.height());
-  return {std::move(log), bounds, std::move(surface)};
+  return {std::move(log), std::move(surface)};
 }
 
 std::string describe(const DrawingLog::Text& text) {
@@ -140,9 +162,15 @@ bool overprints(ui::Rect a, ui::Rect b) {
   return a.inset({1, 1, 1, 1}).intersects(b);
 }
 
-bool inside(ui::Rect inner, ui::Rect outer) {
-  return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() &&
-         inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+// Whether ink (in device pixels) lies within the shape that clips the widget: its corners
+// inside the rounded rectangle or circle.
+bool inside(ui::Rect ink, WidgetFamily family) {
+  for (double x : {ink.minX(), ink.maxX()}) {
+    for (double y : {ink.minY(), ink.maxY()}) {
+      if (!render::WidgetRenderer::shapeContains(family, {x / kScale, y / kScale})) return false;
+    }
+  }
+  return true;
 }
 
 class WidgetFacesDrawnTest : public test::ExtensionTest {};
@@ -170,7 +198,7 @@ TEST_F(WidgetFacesDrawnTest, textsNeverOverprintNorLeaveTheirWidget) {
       const auto& texts = drawn.log.texts;
       for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].ink.isEmpty()) continue;
-        if (!inside(texts[i].ink, drawn.bounds)) {
+        if (!inside(texts[i].ink, face.family)) {
           faults.push_back(describe(texts[i]) + " leaves the widget");
         }
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
