@@ -464,9 +464,13 @@ class Builder {
     if (!colors) throw BuildError{"the theme has no band \"" + band + "\""};
     const Rect b = view.bounds();
     const double height = std::ceil(b.height() / static_cast<double>(colors->size()));
+    // Whole-point steps, the last one cut at the bottom edge, and all of them inside the
+    // view's rounded corners (its border is drawn over them).
+    if (view.layer().cornerRadius > 0) view.setClipsToBounds(true);
     double y = 0;
     for (const Color& color : *colors) {
-      auto step = View::make(Rect::make(0, y, b.width(), height));
+      if (y >= b.height()) break;
+      auto step = View::make(Rect::make(0, y, b.width(), std::min(height, b.height() - y)));
       step->setBackgroundColor(color);
       step->setUserInteractionEnabled(false);
       view.addSubview(step);

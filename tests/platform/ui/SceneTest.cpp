@@ -242,6 +242,18 @@ TEST(SceneMetrics, stretchesFramesAndKeepsIconsOnTheirPixelGrid) {
   EXPECT_EQ(pad.fontSize(16), 26);
 }
 
+TEST_F(SceneTest, bandsEndAtTheBottomEdgeInsideTheRoundedCorners) {
+  // Two bands of a 45-point swatch: 23 and 22 points, not 23 and 23.
+  const SceneInstance scene = build(R"({"size": [100, 200], "views": [
+      {"outlet": "swatch", "frame": [10, 10, 45, 45], "cornerRadius": 6, "bands": "sky"}]})",
+                                    phone);
+  auto swatch = outlet(scene, "swatch");
+  EXPECT_TRUE(swatch->clipsToBounds());
+  ASSERT_EQ(swatch->subviews().size(), 2u);
+  EXPECT_EQ(swatch->subviews()[0]->frame(), Rect::make(0, 0, 45, 23));
+  EXPECT_EQ(swatch->subviews()[1]->frame(), Rect::make(0, 23, 45, 22));
+}
+
 TEST_F(SceneTest, namesTheFirstViewItCannotBuild) {
   struct Case {
     const char* views;
