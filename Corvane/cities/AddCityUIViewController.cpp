@@ -5,7 +5,7 @@
 #include "CorvaneShared/NumberText.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/location/AnnotationView.h"
+#include "platform/maps/AnnotationView.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Storyboard.h"
@@ -71,7 +71,7 @@ void AddCityUIViewController::setupUI() {
 void AddCityUIViewController::setupMapRegion() {
   auto map = mapView.lock();
   if (!map) return;
-  map->setDelegate(std::static_pointer_cast<location::MapViewDelegate>(
+  map->setDelegate(std::static_pointer_cast<maps::MapViewDelegate>(
       std::static_pointer_cast<AddCityUIViewController>(shared_from_this())));
   const std::string language = PublicFunction::currentLanguageCode();
   if (language == "zhcn" || language == "zhtw") {
@@ -149,7 +149,7 @@ void AddCityUIViewController::showSelectedPlacemark(const location::Placemark& p
   auto map = mapView.lock();
   if (!map) return;
   map->removeAnnotations(map->annotations());
-  auto annotation = location::PointAnnotation::make(placemark.coordinate, placemark.name);
+  auto annotation = maps::PointAnnotation::make(placemark.coordinate, placemark.name);
   if (placemark.locality && placemark.administrativeArea) {
     annotation->setSubtitle(*placemark.locality + " " + *placemark.administrativeArea);
   }
@@ -158,8 +158,7 @@ void AddCityUIViewController::showSelectedPlacemark(const location::Placemark& p
   map->setRegion({placemark.coordinate, {kPlaceSpanDegrees, kPlaceSpanDegrees}}, true);
 }
 
-void AddCityUIViewController::confirmPlace(
-    const std::shared_ptr<location::Annotation>& annotation) {
+void AddCityUIViewController::confirmPlace(const std::shared_ptr<maps::Annotation>& annotation) {
   playMediumImpact();
   auto map = mapView.lock();
   auto view = map ? map->viewFor(*annotation) : nullptr;
@@ -173,7 +172,7 @@ void AddCityUIViewController::confirmPlace(
   addSelectedPlace(*annotation);
 }
 
-void AddCityUIViewController::addSelectedPlace(const location::Annotation& annotation) {
+void AddCityUIViewController::addSelectedPlace(const maps::Annotation& annotation) {
   setSpinner(true);
   const location::LocationCoordinate2D at = annotation.coordinate();
   Console::print(shared::decimalText(at.latitude) + "," + shared::decimalText(at.longitude));
@@ -230,10 +229,10 @@ void AddCityUIViewController::didFailWithError(location::LocationManager&,
 
 // ---- Map ----------------------------------------------------------------------------------
 
-std::shared_ptr<location::AnnotationView> AddCityUIViewController::viewForAnnotation(
-    location::MapView& map, const std::shared_ptr<location::Annotation>& annotation) {
+std::shared_ptr<maps::AnnotationView> AddCityUIViewController::viewForAnnotation(
+    maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation) {
   if (annotation == map.userLocation()) return nullptr;
-  auto pin = location::PinAnnotationView::make(annotation, std::string(kPinReuseIdentifier));
+  auto pin = maps::PinAnnotationView::make(annotation, std::string(kPinReuseIdentifier));
   pin->setCanShowCallout(true);
   auto check = ui::Button::make();
   check->setFrame(ui::Rect::make(0, 0, kAccessorySide, kAccessorySide));
@@ -241,7 +240,7 @@ std::shared_ptr<location::AnnotationView> AddCityUIViewController::viewForAnnota
   if (check->imageView()) check->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
   std::weak_ptr<AddCityUIViewController> weak =
       std::static_pointer_cast<AddCityUIViewController>(shared_from_this());
-  std::weak_ptr<location::Annotation> weakAnnotation = annotation;
+  std::weak_ptr<maps::Annotation> weakAnnotation = annotation;
   check->addTarget(shared_from_this(), ui::ControlEvent::touchUpInside,
                    [weak, weakAnnotation](ui::Control&) {
                      auto self = weak.lock();
@@ -253,15 +252,15 @@ std::shared_ptr<location::AnnotationView> AddCityUIViewController::viewForAnnota
 }
 
 void AddCityUIViewController::didAddAnnotationViews(
-    location::MapView& map, const std::vector<std::shared_ptr<location::AnnotationView>>& views) {
+    maps::MapView& map, const std::vector<std::shared_ptr<maps::AnnotationView>>& views) {
   const auto& user = map.userLocation();
   const std::optional<std::string> userTitle = user ? user->title() : std::nullopt;
-  std::weak_ptr<location::MapView> weakMap =
-      std::static_pointer_cast<location::MapView>(map.shared_from_this());
+  std::weak_ptr<maps::MapView> weakMap =
+      std::static_pointer_cast<maps::MapView>(map.shared_from_this());
   for (const auto& view : views) {
     const auto& annotation = view->annotation();
     if (!annotation || annotation->title() == userTitle) continue;
-    std::weak_ptr<location::Annotation> weakAnnotation = annotation;
+    std::weak_ptr<maps::Annotation> weakAnnotation = annotation;
     foundation::MainLoop::main().asyncAfter(kSelectDelaySeconds, [weakMap, weakAnnotation] {
       auto shown = weakMap.lock();
       auto chosen = weakAnnotation.lock();

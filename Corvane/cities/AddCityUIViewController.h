@@ -9,9 +9,9 @@
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "Corvane/shell/BaseUIViewController.h"
 #include "Corvane/shell/HeaderUIView.h"
-#include "platform/location/Annotation.h"
 #include "platform/location/LocationManager.h"
-#include "platform/location/MapView.h"
+#include "platform/maps/Annotation.h"
+#include "platform/maps/MapView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SearchController.h"
 
@@ -28,7 +28,7 @@ namespace corvane::app {
 class AddCityUIViewController : public BaseUIViewController,
                                 public HandleMapSearch,
                                 public location::LocationManagerDelegate,
-                                public location::MapViewDelegate {
+                                public maps::MapViewDelegate {
  public:
   static constexpr std::string_view kStoryboardIdentifier = "AddCityUIViewController";
   static constexpr std::string_view kWorldwideOnImage = "006-www";
@@ -47,7 +47,7 @@ class AddCityUIViewController : public BaseUIViewController,
   static std::shared_ptr<AddCityUIViewController> make(Dependencies dependencies = {});
 
   std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<location::MapView> mapView;
+  std::weak_ptr<maps::MapView> mapView;
   std::weak_ptr<ui::View> searchView;
   std::weak_ptr<ui::Button> btnBack;
   std::weak_ptr<ui::Button> btnWorldwide;
@@ -73,8 +73,8 @@ class AddCityUIViewController : public BaseUIViewController,
   void setupSearch();
   void toggleWorldwide();
   void showSelectedPlacemark(const location::Placemark& placemark) override;
-  void confirmPlace(const std::shared_ptr<location::Annotation>& annotation);
-  void addSelectedPlace(const location::Annotation& annotation);
+  void confirmPlace(const std::shared_ptr<maps::Annotation>& annotation);
+  void addSelectedPlace(const maps::Annotation& annotation);
 
   // ---- Location
   void locationManagerDidChangeAuthorization(location::LocationManager& manager) override;
@@ -84,11 +84,10 @@ class AddCityUIViewController : public BaseUIViewController,
                         const foundation::Error& error) override;
 
   // ---- Map
-  std::shared_ptr<location::AnnotationView> viewForAnnotation(
-      location::MapView& map, const std::shared_ptr<location::Annotation>& annotation) override;
+  std::shared_ptr<maps::AnnotationView> viewForAnnotation(
+      maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation) override;
   void didAddAnnotationViews(
-      location::MapView& map,
-      const std::vector<std::shared_ptr<location::AnnotationView>>& views) override;
+      maps::MapView& map, const std::vector<std::shared_ptr<maps::AnnotationView>>& views) override;
 
  protected:
   explicit AddCityUIViewController(Dependencies dependencies);

@@ -9,8 +9,8 @@
 
 #include "Corvane/cities/CitySearch.h"
 #include "platform/location/MapItem.h"
-#include "platform/location/MapView.h"
 #include "platform/location/Placemark.h"
+#include "platform/maps/MapView.h"
 #include "platform/ui/SearchController.h"
 #include "platform/ui/TableViewController.h"
 
@@ -54,7 +54,7 @@ class LocationSearchTable : public ui::TableViewController,
   static std::shared_ptr<LocationSearchTable> make(Dependencies dependencies = {});
 
   SearchRows matchingItems;
-  std::weak_ptr<location::MapView> mapView;
+  std::weak_ptr<maps::MapView> mapView;
   std::weak_ptr<HandleMapSearch> handleMapSearchDelegate;
   std::optional<bool> isWorldwide;
 

@@ -2,7 +2,7 @@
 
 #include "Corvane/shell/HeaderUIView.h"
 #include "Corvane/shell/VerticalAlignmentLabel.h"
-#include "platform/location/MapView.h"
+#include "platform/maps/MapView.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/ui/ViewKinds.h"
 #include "platform/ui/Window.h"
@@ -12,7 +12,7 @@ namespace corvane::app {
 void registerAppViewKinds() {
   ui::ViewKinds::add<HeaderUIView>("HeaderUIView");
   ui::ViewKinds::add<VerticalAlignmentLabel>("VerticalAlignmentLabel");
-  ui::ViewKinds::add<location::MapView>("MapView");
+  ui::ViewKinds::add<maps::MapView>("MapView");
 }
 
 ui::SceneInstance buildAppScene(std::string_view identifier) {

@@ -11,17 +11,17 @@
 #include <iterator>
 
 #include "platform/foundation/Bundle.h"
-#include "platform/location/MapRaster.h"
 #include "platform/location/PlaceIndex.h"
-#include "platform/location/WorldMap.h"
+#include "platform/maps/MapRaster.h"
+#include "platform/maps/WorldMap.h"
 
 namespace {
 
 using corvane::location::CoordinateRegion;
-using corvane::location::MapCamera;
 using corvane::location::PlaceIndex;
 using corvane::location::PlaceLanguage;
-using corvane::location::WorldMap;
+using corvane::maps::MapCamera;
+using corvane::maps::WorldMap;
 
 double heapMiB() {
   return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
@@ -121,7 +121,7 @@ void drawMap(benchmark::State& state, CoordinateRegion region) {
     return;
   }
   const corvane::ui::Size size{390, 844};
-  corvane::location::MapRaster raster(*shapes);
+  corvane::maps::MapRaster raster(*shapes);
   const MapCamera camera = MapCamera::fitting(region, size);
   for (auto _ : state) {
     benchmark::DoNotOptimize(raster.draw(camera, size));

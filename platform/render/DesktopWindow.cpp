@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/foundation/Console.h"
-#include "platform/location/MapView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pasteboard.h"
@@ -27,8 +26,6 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // How far (points) a press moves before it counts as a drag instead of a tap.
 constexpr double kDragSlop = 6;
 constexpr double kWheelStep = 40;
-// How much one notch of the wheel zooms a map.
-constexpr double kWheelZoom = 1.25;
 // Room the desktop's title bar and frame take around a window, in pixels.
 constexpr int kWindowFramePixels = 48;
 
@@ -49,14 +46,6 @@ std::shared_ptr<ui::ScrollView> scrollViewAt(ui::Window& window, ui::Point point
         scroll && scroll->isScrollEnabled()) {
       return scroll;
     }
-  }
-  return nullptr;
-}
-
-// The map under the point, if any: a drag pans it and the wheel zooms it.
-std::shared_ptr<location::MapView> mapViewAt(ui::Window& window, ui::Point point) {
-  for (auto view = window.hitTest(point); view; view = view->superview()) {
-    if (auto map = std::dynamic_pointer_cast<location::MapView>(view)) return map;
   }
   return nullptr;
 }
@@ -410,43 +399,39 @@ void DesktopWindow::beginDrag(ui::Point point) {
   auto scroll = scrollViewAt(*window, point);
   dragTarget_ = scroll;
   dragStartOffset_ = scroll ? scroll->contentOffset() : ui::Point{};
-  if (!scroll) dragTarget_ = mapViewAt(*window, point);
-  lastDragPoint_ = point;
   window->touchDown(point);
 }
 
 void DesktopWindow::dragTo(ui::Point point) {
   auto window = window_.lock();
   if (!window) return;
-  auto target = dragTarget_.lock();
-  if (!target) {
-    // Nothing scrolls here: the view that took the press follows the pointer itself.
-    if (pressed_) window->touchMove(point);
-    return;
-  }
-  const double dx = point.x - pressPoint_.x;
-  const double dy = point.y - pressPoint_.y;
-  if (!dragging_ && std::hypot(dx, dy) < kDragSlop) return;
-  if (!dragging_) {
-    // The press is a drag after all: whatever it pressed lets go.
-    dragging_ = true;
-    window->touchCancel();
-    if (auto taker = dragTakerAt(*window, pressPoint_, {dx, dy})) {
+  const ui::Point translation{point.x - pressPoint_.x, point.y - pressPoint_.y};
+  if (pressed_ && !dragging_ && std::hypot(translation.x, translation.y) >= kDragSlop) {
+    // Past the slop the press may be a drag after all: a view that takes drags of its own comes
+    // before the scroll view under the press, and whatever was pressed lets go.
+    auto taker = dragTakerAt(*window, pressPoint_, translation);
+    if (taker) {
       dragTarget_ = taker;
       dragTakerActive_ = true;
     }
+    if (taker || !dragTarget_.expired()) {
+      dragging_ = true;
+      window->touchCancel();
+    }
   }
+  if (!dragging_) {
+    // Nothing scrolls here: the view that took the press follows the pointer itself.
+    if (pressed_ && dragTarget_.expired()) window->touchMove(point);
+    return;
+  }
+  auto target = dragTarget_.lock();
+  if (!target) return;
   if (dragTakerActive_) {
-    target = dragTarget_.lock();
-    if (target) target->dragMoved({dx, dy});
+    target->dragMoved(translation);
   } else if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(target)) {
-    scroll->setContentOffset(
-        scroll->draggedOffset({dragStartOffset_.x - dx, dragStartOffset_.y - dy}));
-  } else if (auto map = std::dynamic_pointer_cast<location::MapView>(target)) {
-    // The map follows the pointer from where it was last.
-    map->panBy(point.x - lastDragPoint_.x, point.y - lastDragPoint_.y);
+    scroll->setContentOffset(scroll->draggedOffset(
+        {dragStartOffset_.x - translation.x, dragStartOffset_.y - translation.y}));
   }
-  lastDragPoint_ = point;
 }
 
 void DesktopWindow::endDrag(ui::Point point) {
@@ -477,10 +462,13 @@ void DesktopWindow::endDrag(ui::Point point) {
 void DesktopWindow::wheel(ui::Point point, double dx, double dy) {
   auto window = window_.lock();
   if (!window) return;
-  if (auto map = mapViewAt(*window, point); map && !scrollViewAt(*window, point)) {
-    // Up zooms in about the pointer, down zooms out.
-    map->zoomBy(std::pow(kWheelZoom, dy), map->convertFromView(point, nullptr));
-    return;
+  // A view that uses the wheel itself comes before the scroll view around it.
+  for (auto view = window->hitTest(point); view; view = view->superview()) {
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        scroll && scroll->isScrollEnabled()) {
+      break;
+    }
+    if (view->wheelTurned(view->convertFromView(point, window.get()), dx, dy)) return;
   }
   auto scroll = scrollViewAt(*window, point);
   if (!scroll) return;

@@ -129,8 +129,7 @@ class DesktopWindow : public ui::WindowObserver,
   bool dragging_ = false;
   ui::Point pressPoint_;
   ui::Point dragStartOffset_;
-  ui::Point lastDragPoint_;
-  // The scroll view or map view that a drag moves, or the view that takes the drag itself.
+  // The scroll view that a drag moves, or the view that takes the drag itself.
   std::weak_ptr<ui::View> dragTarget_;
   bool dragTakerActive_ = false;
 };

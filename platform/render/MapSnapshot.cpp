@@ -4,7 +4,7 @@
 
 namespace corvane::render {
 
-Surface renderMapView(location::MapView& map, double scale) {
+Surface renderMapView(maps::MapView& map, double scale) {
   return ViewRenderer(RenderOptions{scale, std::nullopt}).render(map);
 }
 

@@ -171,6 +171,15 @@ class View : public std::enable_shared_from_this<View> {
   }
   virtual void dragMoved(Point translation) { (void)translation; }
   virtual void dragEnded(Point translation) { (void)translation; }
+  // The pointer's wheel over this view, at `point` (this view's coordinates), turned by (dx, dy)
+  // notches (dy > 0 away from the user): true when the view used it, so that no scroll view
+  // behind it scrolls. The default uses none.
+  virtual bool wheelTurned(Point point, double dx, double dy) {
+    (void)point;
+    (void)dx;
+    (void)dy;
+    return false;
+  }
 
   // View animations. The changes made by `animations` take effect at once (the renderer may
   // interpolate); `completion(true)` runs on the main loop after delay + duration, or on the

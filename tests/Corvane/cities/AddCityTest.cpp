@@ -2,8 +2,8 @@
 
 #include "CityScreensFixture.h"
 #include "platform/foundation/Graphemes.h"
-#include "platform/location/AnnotationView.h"
 #include "platform/location/LocalSearch.h"
+#include "platform/maps/AnnotationView.h"
 #include "platform/ui/Button.h"
 #include "tests/Corvane/main/WeatherDocuments.h"
 
@@ -32,7 +32,7 @@ class AddCityTest : public test::CityScreensFixture {
     presenter->present(screen, false);
     env.runUntilIdle();
   }
-  std::shared_ptr<location::MapView> map() const { return screen->mapView.lock(); }
+  std::shared_ptr<maps::MapView> map() const { return screen->mapView.lock(); }
 
   std::shared_ptr<BaseUIViewController> presenter;
   std::shared_ptr<AddCityUIViewController> screen;

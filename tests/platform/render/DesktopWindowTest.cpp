@@ -11,7 +11,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/json/Value.h"
-#include "platform/location/MapView.h"
+#include "platform/maps/MapView.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -44,7 +44,7 @@ class DesktopWindowTest : public ::testing::Test {
     pager->setContentSize({390 * 3, 200});
     pager->setPagingEnabled(true);
     controller->view()->addSubview(pager);
-    map = location::MapView::make(ui::Rect::make(0, 520, 390, 300));
+    map = maps::MapView::make(ui::Rect::make(0, 520, 390, 300));
     map->setRegion({{35.68, 139.69}, {2, 2}}, false);
     controller->view()->addSubview(map);
     window->setRootViewController(controller);
@@ -82,7 +82,7 @@ class DesktopWindowTest : public ::testing::Test {
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<ui::Button> button;
   std::shared_ptr<ui::ScrollView> pager;
-  std::shared_ptr<location::MapView> map;
+  std::shared_ptr<maps::MapView> map;
   int taps = 0;
 };
 

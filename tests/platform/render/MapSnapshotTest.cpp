@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/location/MapRaster.h"
-#include "platform/location/MapView.h"
+#include "platform/maps/MapRaster.h"
+#include "platform/maps/MapView.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -35,8 +35,8 @@ class MapSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(installBundleFonts().ok());
-    ASSERT_TRUE(location::WorldMap::shared()) << location::WorldMap::shared().error().message;
-    map = location::MapView::make(ui::Rect::make(0, 0, 390, 700));
+    ASSERT_TRUE(maps::WorldMap::shared()) << maps::WorldMap::shared().error().message;
+    map = maps::MapView::make(ui::Rect::make(0, 0, 390, 700));
   }
   // The colour drawn where a coordinate appears.
   std::uint32_t colourAt(const Surface& picture, LocationCoordinate2D where) const {
@@ -44,8 +44,8 @@ class MapSnapshotTest : public ::testing::Test {
     return picture.pixelRgba8(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   testing::TestEnvironment env;
-  std::shared_ptr<location::MapView> map;
-  location::MapPalette palette = location::MapPalette::night();
+  std::shared_ptr<maps::MapView> map;
+  maps::MapPalette palette = maps::MapPalette::night();
 };
 
 TEST_F(MapSnapshotTest, theWholeWorldHangsInTheNightSky) {
@@ -89,7 +89,7 @@ TEST_F(MapSnapshotTest, aMapInAScreenIsDrawnWithTheScreen) {
 
 TEST_F(MapSnapshotTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
   map->setRegion({{35.68, 139.76}, {2, 2}}, false);
-  auto pin = location::PointAnnotation::make({35.6895, 139.6917}, "Tokyo", "Tokyo, Japan");
+  auto pin = maps::PointAnnotation::make({35.6895, 139.6917}, "Tokyo", "Tokyo, Japan");
   map->addAnnotation(pin);
   env.runUntilIdle();
   auto view = map->viewFor(*pin);
@@ -137,7 +137,7 @@ TEST(WorldMapShapes, refuseTruncatedOrForeignBytes) {
   for (const std::string& bytes :
        {std::string(""), std::string("CVMP\x02\x01\0\0", 8), std::string("XXXX\x01\x01\0\0", 8),
         std::string("CVMP\x01\x01\0\0\0\0\0\0\x01\0\0\0", 16)}) {
-    auto map = location::WorldMap::fromBytes(bytes);
+    auto map = maps::WorldMap::fromBytes(bytes);
     ASSERT_FALSE(map);
     EXPECT_EQ(map.error().kind, foundation::ErrorKind::Parse);
   }

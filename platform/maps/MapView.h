@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
-#include "platform/location/Annotation.h"
-#include "platform/location/AnnotationView.h"
-#include "platform/location/CalloutView.h"
 #include "platform/location/Coordinate.h"
 #include "platform/location/LocationManager.h"
-#include "platform/location/MapCamera.h"
-#include "platform/location/MapRaster.h"
+#include "platform/maps/Annotation.h"
+#include "platform/maps/AnnotationView.h"
+#include "platform/maps/CalloutView.h"
+#include "platform/maps/MapCamera.h"
+#include "platform/maps/MapRaster.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/View.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 class MapView;
 
@@ -166,6 +166,11 @@ class MapView : public ui::View {
   // A tap on the map itself ends the selection.
   bool handlesTouches() const override { return true; }
   void touchEnded(ui::Point point, bool inside) override;
+  // A drag pans the map (while scrolling is on); the wheel zooms it about the pointer (while
+  // zooming is on).
+  bool takesDrag(ui::Point start, ui::Point translation) override;
+  void dragMoved(ui::Point translation) override;
+  bool wheelTurned(ui::Point point, double dx, double dy) override;
 
  protected:
   explicit MapView(ui::Rect frame);
@@ -202,7 +207,9 @@ class MapView : public ui::View {
 
   bool showsUserLocation_ = false;
   std::shared_ptr<UserLocation> userLocation_;
-  std::shared_ptr<LocationManager> locationManager_;
+  std::shared_ptr<location::LocationManager> locationManager_;
+  // How far the drag in progress has panned the map so far, from its press.
+  ui::Point dragTranslation_;
   std::shared_ptr<UserTracker> tracker_;
 
   std::unique_ptr<MapRaster> raster_;
@@ -211,4 +218,4 @@ class MapView : public ui::View {
   ui::Size pictureSize_;
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

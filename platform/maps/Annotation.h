@@ -6,8 +6,11 @@
 
 #include "platform/location/Coordinate.h"
 #include "platform/location/LocationManager.h"
+#include "platform/maps/MapCamera.h"
 
-namespace corvane::location {
+namespace corvane::maps {
+
+using location::Location;
 
 // Something a map marks at a coordinate, with an optional title and subtitle for its callout.
 // Annotations live in std::shared_ptr; a map view holds the ones added to it. Main thread only.
@@ -76,4 +79,4 @@ class UserLocation final : public Annotation {
   bool updating_ = false;
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

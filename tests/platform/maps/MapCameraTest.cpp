@@ -1,10 +1,10 @@
-#include "platform/location/MapCamera.h"
+#include "platform/maps/MapCamera.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace corvane::location {
+namespace corvane::maps {
 namespace {
 
 constexpr ui::Size kPhone{390, 700};
@@ -111,4 +111,4 @@ TEST(MapCamera, pansAndZoomsWithinTheMap) {
 }
 
 }  // namespace
-}  // namespace corvane::location
+}  // namespace corvane::maps

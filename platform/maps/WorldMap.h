@@ -8,7 +8,7 @@
 
 #include "platform/foundation/Result.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 // The shapes of the world that the map draws: land polygons and the borders between countries,
 // at a few levels of detail (the bundle resource "map/world.bin", generated from Natural Earth),
@@ -64,4 +64,4 @@ class WorldMap {
   std::vector<Point> points_;
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

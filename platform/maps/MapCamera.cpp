@@ -1,10 +1,10 @@
-#include "platform/location/MapCamera.h"
+#include "platform/maps/MapCamera.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace corvane::location {
+namespace corvane::maps {
 
 namespace {
 
@@ -104,4 +104,4 @@ MapCamera MapCamera::zoomed(double factor, ui::Point anchor, ui::Size viewSize) 
   return camera.clamped(viewSize);
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -8,7 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 // The bubble above a selected annotation: its title, its subtitle below when there is one,
 // the annotation view's left and right accessories beside them, and a tail that points down to
@@ -49,4 +49,4 @@ class CalloutView : public ui::View {
   double tailX_ = 0;
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -1,6 +1,6 @@
-#include "platform/location/Annotation.h"
+#include "platform/maps/Annotation.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 std::shared_ptr<PointAnnotation> PointAnnotation::make(LocationCoordinate2D coordinate,
                                                        std::optional<std::string> title,
@@ -16,4 +16,4 @@ std::shared_ptr<UserLocation> UserLocation::make() {
   return std::shared_ptr<UserLocation>(new UserLocation());
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

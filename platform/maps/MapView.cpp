@@ -1,4 +1,4 @@
-#include "platform/location/MapView.h"
+#include "platform/maps/MapView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,17 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Painter.h"
 
-namespace corvane::location {
+namespace corvane::maps {
+
+using location::LocationManager;
+using location::LocationManagerDelegate;
 
 namespace {
 
 // The callout keeps this far from the map's sides.
 constexpr double kCalloutMargin = 4;
+// How much one notch of the wheel zooms.
+constexpr double kWheelZoom = 1.25;
 
 bool hasText(const std::optional<std::string>& text) {
   return text && !text->empty();
@@ -101,6 +106,24 @@ void MapView::panBy(double dx, double dy) {
 
 void MapView::zoomBy(double factor, ui::Point anchor) {
   if (zoomEnabled_) changeCamera(camera_.zoomed(factor, anchor, bounds().size), false);
+}
+
+bool MapView::takesDrag(ui::Point /*start*/, ui::Point /*translation*/) {
+  dragTranslation_ = {};
+  return scrollEnabled_;
+}
+
+void MapView::dragMoved(ui::Point translation) {
+  // The map follows the pointer from where it was last.
+  panBy(translation.x - dragTranslation_.x, translation.y - dragTranslation_.y);
+  dragTranslation_ = translation;
+}
+
+bool MapView::wheelTurned(ui::Point point, double /*dx*/, double dy) {
+  if (!zoomEnabled_) return false;
+  // Away from the user zooms in about the pointer, towards the user zooms out.
+  zoomBy(std::pow(kWheelZoom, dy), point);
+  return true;
 }
 
 void MapView::changeCamera(const MapCamera& camera, bool animated) {
@@ -431,4 +454,4 @@ void MapView::userLocationFailed(const foundation::Error& error) {
   if (auto delegate = this->delegate()) delegate->didFailToLocateUser(*this, error);
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/location/Annotation.h"
+#include "platform/maps/Annotation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 class MapView;
 
@@ -117,4 +117,4 @@ class UserLocationView : public AnnotationView {
   ui::Size sizeForImage(ui::Size size) const override { return {size.width * 2, size.height * 2}; }
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -1,12 +1,12 @@
-#include "platform/location/WorldMap.h"
+#include "platform/maps/WorldMap.h"
 
 #include <cstring>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
-#include "platform/location/MapCamera.h"
+#include "platform/maps/MapCamera.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 namespace {
 
@@ -146,4 +146,4 @@ const WorldMap::Level& WorldMap::levelFor(double worldWidth) const {
   return *best;
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -1,10 +1,10 @@
-#include "platform/location/MapRaster.h"
+#include "platform/maps/MapRaster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace corvane::location {
+namespace corvane::maps {
 
 namespace {
 
@@ -236,4 +236,4 @@ void MapRaster::drawBorders(Frame& frame, const WorldMap::Level& level) {
   }
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -1,8 +1,8 @@
-#include "platform/location/AnnotationView.h"
+#include "platform/maps/AnnotationView.h"
 
-#include "platform/location/MapView.h"
+#include "platform/maps/MapView.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 std::shared_ptr<AnnotationView> AnnotationView::make(std::shared_ptr<Annotation> annotation,
                                                      std::optional<std::string> reuseIdentifier) {
@@ -69,4 +69,4 @@ UserLocationView::UserLocationView(std::shared_ptr<Annotation> annotation)
   setImage(ui::Image::named("map-user"));
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

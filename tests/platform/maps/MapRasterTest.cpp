@@ -1,4 +1,4 @@
-#include "platform/location/MapRaster.h"
+#include "platform/maps/MapRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::location {
+namespace corvane::maps {
 namespace {
 
 // The binary shapes of one level: a square island 80 degrees wide with a square lake in it,
@@ -80,4 +80,4 @@ TEST(MapRaster, fillsLandAroundItsLakesWithAShoreAndDrawsBordersAndTheSky) {
 }
 
 }  // namespace
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -1,10 +1,10 @@
-#include "platform/location/CalloutView.h"
+#include "platform/maps/CalloutView.h"
 
 #include <algorithm>
 
 #include "platform/ui/Font.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 namespace {
 
@@ -107,4 +107,4 @@ void CalloutView::layoutSubviews() {
   subtitle_->setFrame({{left, top + kTitleSize + 4}, {right - left, kSubtitleSize + 4}});
 }
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

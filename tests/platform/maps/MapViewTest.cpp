@@ -1,4 +1,4 @@
-#include "platform/location/MapView.h"
+#include "platform/maps/MapView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@
 #include "platform/ui/Button.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 namespace {
+
+using location::FakeLocationManager;
+using location::LocationAuthorizationStatus;
+using location::LocationManager;
 
 // Records every callback; makes pins with the reuse identifier "pin" for annotations of the
 // app, as the add-city screen does, and leaves the user location to the map.
@@ -238,4 +242,4 @@ TEST_F(MapViewTest, dragAndWheelMoveTheMapUnlessTurnedOff) {
 }
 
 }  // namespace
-}  // namespace corvane::location
+}  // namespace corvane::maps

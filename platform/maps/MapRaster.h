@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/location/MapCamera.h"
-#include "platform/location/WorldMap.h"
+#include "platform/maps/MapCamera.h"
+#include "platform/maps/WorldMap.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
-namespace corvane::location {
+namespace corvane::maps {
 
 // The colours of the map, from the app's night-sky palette.
 struct MapPalette {
@@ -55,4 +55,4 @@ class MapRaster {
   std::vector<std::vector<float>> crossings_;
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps

@@ -3,7 +3,12 @@
 #include "platform/location/Coordinate.h"
 #include "platform/ui/Geometry.h"
 
-namespace corvane::location {
+namespace corvane::maps {
+
+// The map speaks in the location layer's coordinates.
+using location::CoordinateRegion;
+using location::CoordinateSpan;
+using location::LocationCoordinate2D;
 
 // The map's projection (spherical Mercator), in unit map points: x runs east from the 180th
 // meridian (0) round to it again (1), y south from the top edge of the map (0) to the bottom
@@ -57,4 +62,4 @@ struct MapCamera {
   bool operator==(const MapCamera&) const = default;
 };
 
-}  // namespace corvane::location
+}  // namespace corvane::maps
