@@ -1,16 +1,18 @@
 # Helpers shared by every CMakeLists of the tree.
 
-# Adds each listed folder that exists and has a CMakeLists.txt, so that a layer
-# can land without editing its parent.
+# Adds each listed folder; a folder without a CMakeLists.txt (a misspelt name) stops the
+# configuration.
 function(corvane_add_subdirectories)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory(${dir})
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
-# Adds every direct subfolder that has a CMakeLists.txt, in name order.
+# Adds every direct subfolder that has a CMakeLists.txt, in name order: the test and benchmark
+# trees, where a folder of data or helpers has none.
 function(corvane_add_all_subdirectories)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT children)
@@ -26,7 +28,7 @@ endfunction()
 function(corvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
-    # A layer with headers only (or none yet) still gives its dependents a target.
+    # A layer with headers only still gives its dependents a target.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     if(ARG_DEPS)
@@ -76,9 +78,6 @@ set(CORVANE_EXTENSION_PLATFORM
 function(corvane_extension_host target)
   set(libraries)
   foreach(lib IN LISTS CORVANE_EXTENSION_PLATFORM)
-    if(NOT TARGET ${lib})  # a layer that has not landed yet is skipped
-      continue()
-    endif()
     get_target_property(type ${lib} TYPE)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")  # a header-only layer has no objects
       target_sources(${target} PRIVATE
