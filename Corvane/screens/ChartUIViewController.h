@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "Corvane/screens/ChartDataReceiver.h"
 #include "Corvane/shell/BaseUIViewController.h"
+#include "Corvane/shell/ChartDataReceiver.h"
 #include "Corvane/shell/HeaderUIView.h"
 #include "platform/json/Value.h"
 #include "platform/ui/Button.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Corvane/screens/DetailUIViewController.h"
-#include "Corvane/screens/SunriseDataReceiver.h"
+#include "Corvane/shell/SunriseDataReceiver.h"
 #include "platform/json/Value.h"
 #include "platform/ui/Label.h"
 

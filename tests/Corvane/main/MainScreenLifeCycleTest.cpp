@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Corvane/screens/ChartDataReceiver.h"
-#include "Corvane/screens/SunriseDataReceiver.h"
+#include "Corvane/shell/ChartDataReceiver.h"
+#include "Corvane/shell/SunriseDataReceiver.h"
 #include "MainScreenFixture.h"
 #include "WeatherDocuments.h"
 #include "platform/system/LiveActivityCenter.h"
