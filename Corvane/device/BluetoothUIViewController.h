@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Corvane/device/FireButton.h"
+#include "Corvane/device/StationLink.h"
 #include "Corvane/foundation/SettingUtility.h"
 #include "Corvane/shell/BaseUIViewController.h"
 #include "Corvane/shell/HeaderUIView.h"
@@ -18,20 +19,18 @@
 
 namespace corvane::app {
 
-// The station's device screen and the app's Bluetooth LE central. It scans for service
-// FFE0, connects to the first station whose name begins with "Corvane", finds its
-// characteristic FFE1, sets its clock, shows the temperature and humidity it notifies (°C or
-// °F, after the app's setting read once at creation), reconnects at once after a lost link,
-// and sends the commands of its mode buttons, game pad and pomodoro panel as text writes
-// without response.
+// The station's device screen: it shows the temperature and humidity a station notifies (°C or
+// °F, after the app's setting read once at creation) and sends the commands of its mode
+// buttons, game pad and pomodoro panel. The screen is the delegate of its central manager and
+// of the connected station, and forwards their callbacks to its station link, which does the
+// Bluetooth work and writes the commands; the link tells the screen what to show.
 //
-// One station at a time: once a connection attempt is under way, callbacks, characteristics
-// and values of other peripherals are ignored and other stations are not connected. The
-// screen owns its central manager; releasing the screen ends the link. Outlets are weak;
-// every callback comes on the main loop. Main thread.
+// Releasing the screen ends the link. Outlets are weak; every callback comes on the main loop.
+// Main thread.
 class BluetoothUIViewController : public BaseUIViewController,
                                   public bluetooth::CentralManagerDelegate,
-                                  public bluetooth::PeripheralDelegate {
+                                  public bluetooth::PeripheralDelegate,
+                                  private StationLinkObserver {
  public:
   static constexpr std::string_view kInfoPageChinese = "https://corvane.app/station/zh-hans/";
   static constexpr std::string_view kInfoPageEnglish = "https://corvane.app/station/en/";
@@ -66,13 +65,18 @@ class BluetoothUIViewController : public BaseUIViewController,
   std::weak_ptr<ui::Button> btnTomatoPlay;
   std::weak_ptr<ui::Slider> sliderTomato;
 
-  std::shared_ptr<bluetooth::CentralManager> bleCentralManager;
-  std::shared_ptr<bluetooth::Peripheral> blePeripheral;
-  std::shared_ptr<bluetooth::Characteristic> bleCharacteristic;
-  const std::string bleNamePrefix = "Corvane";
-  const std::vector<bluetooth::UUID> bleServiceUUID = {bluetooth::UUID("FFE0")};
-  const std::vector<bluetooth::UUID> bleCharacteristicUUID = {bluetooth::UUID("FFE1")};
-  bool isConnected = false;
+  // The link's state, by the names the screen gives it.
+  const std::shared_ptr<bluetooth::CentralManager>& bleCentralManager() const {
+    return link_->bleCentralManager();
+  }
+  const std::shared_ptr<bluetooth::Peripheral>& blePeripheral() const {
+    return link_->blePeripheral();
+  }
+  const std::shared_ptr<bluetooth::Characteristic>& bleCharacteristic() const {
+    return link_->bleCharacteristic();
+  }
+  bool isConnected() const { return link_->isConnected(); }
+  const StationLink& stationLink() const { return *link_; }
   SettingUtility settingUtility;
   double speed = 0.1;
   std::shared_ptr<FireButton> fireUp;
@@ -83,31 +87,31 @@ class BluetoothUIViewController : public BaseUIViewController,
   std::shared_ptr<FireButton> fireB;
   bool isPlay = false;
 
-  bool isFahrenheit() const;
+  bool isFahrenheit() const { return settingUtility.temperature == "temperature_f"; }
 
   // Life cycle.
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
-  void didReceiveMemoryWarning() override;
+  void didReceiveMemoryWarning() override { BaseUIViewController::didReceiveMemoryWarning(); }
 
   virtual void setupUI();
   virtual void updateConnectionUI(bool connected);
   // "W" selects watch mode, anything else temperature mode. Only while connected.
-  virtual void sendTimeSync(std::string_view mode);
+  virtual void sendTimeSync(std::string_view mode) { link_->sendTimeSync(mode); }
   // The write path with the connection check.
-  virtual void sendCommand(std::string_view command);
+  virtual void sendCommand(std::string_view command) { link_->sendCommand(command); }
   virtual void toggleGamePad();
   virtual void toggleSpeedSlider();
   virtual void changeSpeed();
-  virtual void gameUp();
-  virtual void gameDown();
-  virtual void gameLeft();
-  virtual void gameRight();
-  virtual void gameA();
-  virtual void gameB();
+  virtual void gameUp() { pressGameButton(btnGameUp, "0", fireUp); }
+  virtual void gameDown() { pressGameButton(btnGameDown, "1", fireDown); }
+  virtual void gameLeft() { pressGameButton(btnGameLeft, "2", fireLeft); }
+  virtual void gameRight() { pressGameButton(btnGameRight, "3", fireRight); }
+  virtual void gameA() { pressGameButton(btnGameA, "4", fireA); }
+  virtual void gameB() { pressGameButton(btnGameB, "5", fireB); }
   // The write path without the connection check.
-  virtual void writeCommand(std::string_view command);
+  virtual void writeCommand(std::string_view command) { link_->writeCommand(command); }
   virtual void toggleTomato();
   virtual void changeTomatoCycles();
   virtual void toggleTomatoPlay();
@@ -133,48 +137,72 @@ class BluetoothUIViewController : public BaseUIViewController,
   void actionTomatoChange() { changeTomatoCycles(); }
   void actionTomatoPlay() { toggleTomatoPlay(); }
 
-  // CentralManagerDelegate
-  void didUpdateState(bluetooth::CentralManager& central) override;
+  // CentralManagerDelegate and PeripheralDelegate: the station link does the work.
+  void didUpdateState(bluetooth::CentralManager& central) override {
+    link_->didUpdateState(central);
+  }
   void didDiscover(bluetooth::CentralManager& central,
                    const std::shared_ptr<bluetooth::Peripheral>& peripheral,
-                   const bluetooth::AdvertisementData& advertisement, int rssi) override;
+                   const bluetooth::AdvertisementData& advertisement, int rssi) override {
+    link_->didDiscover(central, peripheral, advertisement, rssi);
+  }
   void didConnect(bluetooth::CentralManager& central,
-                  const std::shared_ptr<bluetooth::Peripheral>& peripheral) override;
+                  const std::shared_ptr<bluetooth::Peripheral>& peripheral) override {
+    link_->didConnect(central, peripheral);
+  }
   void didFailToConnect(bluetooth::CentralManager& central,
                         const std::shared_ptr<bluetooth::Peripheral>& peripheral,
-                        const std::optional<foundation::Error>& error) override;
+                        const std::optional<foundation::Error>& error) override {
+    link_->didFailToConnect(central, peripheral, error);
+  }
   void didDisconnectPeripheral(bluetooth::CentralManager& central,
                                const std::shared_ptr<bluetooth::Peripheral>& peripheral,
-                               const std::optional<foundation::Error>& error) override;
+                               const std::optional<foundation::Error>& error) override {
+    link_->didDisconnectPeripheral(central, peripheral, error);
+  }
   void willRestoreState(bluetooth::CentralManager& central,
-                        const std::map<std::string, std::string>& state) override;
-
-  // PeripheralDelegate
+                        const std::map<std::string, std::string>& state) override {
+    link_->willRestoreState(central, state);
+  }
   void didDiscoverServices(bluetooth::Peripheral& peripheral,
-                           const std::optional<foundation::Error>& error) override;
+                           const std::optional<foundation::Error>& error) override {
+    link_->didDiscoverServices(peripheral, error);
+  }
   void didDiscoverCharacteristicsFor(bluetooth::Peripheral& peripheral, bluetooth::Service& service,
-                                     const std::optional<foundation::Error>& error) override;
+                                     const std::optional<foundation::Error>& error) override {
+    link_->didDiscoverCharacteristicsFor(peripheral, service, error);
+  }
   void didUpdateNotificationStateFor(bluetooth::Peripheral& peripheral,
                                      bluetooth::Characteristic& characteristic,
-                                     const std::optional<foundation::Error>& error) override;
+                                     const std::optional<foundation::Error>& error) override {
+    link_->didUpdateNotificationStateFor(peripheral, characteristic, error);
+  }
   void didUpdateValueFor(bluetooth::Peripheral& peripheral,
                          bluetooth::Characteristic& characteristic,
-                         const std::optional<foundation::Error>& error) override;
+                         const std::optional<foundation::Error>& error) override {
+    link_->didUpdateValueFor(peripheral, characteristic, error);
+  }
   void didWriteValueFor(bluetooth::Peripheral& peripheral,
                         bluetooth::Characteristic& characteristic,
-                        const std::optional<foundation::Error>& error) override;
+                        const std::optional<foundation::Error>& error) override {
+    link_->didWriteValueFor(peripheral, characteristic, error);
+  }
 
  private:
-  // Whether a callback is about the station this screen connects to.
-  bool isOurs(const bluetooth::Peripheral& peripheral) const;
-  // The six keys' senders follow the stored peripheral, characteristic and speed.
+  // StationLinkObserver
+  void stationConnectionChanged(bool connected) override { updateConnectionUI(connected); }
+  void stationSearching(bool searching) override;
+  void stationCharacteristicFound() override;
+  void stationLinkLost() override { stopFireButtons(); }
+  void stationReadingArrived(const StationReading& reading) override;
+
+  // The six keys' senders follow the link's peripheral and characteristic and the speed.
   void updateFireButtons();
   void stopFireButtons();
-  void startLoading(bool animating);
   std::vector<std::shared_ptr<FireButton>*> fireSlots();
 
-  // A connect was asked for blePeripheral and has not failed.
-  bool attemptUnderWay_ = false;
+  // After settingUtility: the link's unit is the screen's.
+  std::shared_ptr<StationLink> link_ = std::make_shared<StationLink>(isFahrenheit());
 };
 
 }  // namespace corvane::app

@@ -109,8 +109,9 @@ void BM_NotificationToLabels(benchmark::State& state) {
   auto screen = app::makeBluetoothScene();
   screen->loadViewIfNeeded();
   auto label = screen->labelTemperature.lock();
-  if (!spinUntil(
-          [&] { return screen->bleCharacteristic && screen->bleCharacteristic->isNotifying(); })) {
+  if (!spinUntil([&] {
+        return screen->bleCharacteristic() && screen->bleCharacteristic()->isNotifying();
+      })) {
     state.SkipWithError("the screen did not connect to the station");
   }
 

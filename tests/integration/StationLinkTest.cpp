@@ -75,9 +75,9 @@ class StationLinkTest : public ::testing::Test {
 TEST_F(StationLinkTest, findsConnectsShowsAReadingAndSetsTheClock) {
   station::testing::StationProcess station({"--reading-interval", "0.3"});
   open(station);
-  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected(); })) << station.log();
   EXPECT_TRUE(console.contains("BLE PoweredOn"));
-  EXPECT_EQ(screen->blePeripheral->name(), "Corvane Station");
+  EXPECT_EQ(screen->blePeripheral()->name(), "Corvane Station");
   // The clock in temperature mode went out as soon as FFE1 was found.
   EXPECT_TRUE(stationSaid(station, "Corvane Station: \"T")) << station.log();
   EXPECT_TRUE(stationSaid(station, "clock, temperature mode in °C"));
@@ -104,13 +104,13 @@ TEST_F(StationLinkTest, onVirtualTimeTheLoopWaitsForTheLink) {
   station::testing::StationProcess station;
   open(station, /*virtualTime=*/true);
   env.runUntilIdle();
-  ASSERT_TRUE(screen->isConnected) << station.log();
+  ASSERT_TRUE(screen->isConnected()) << station.log();
   EXPECT_TRUE(console.contains("isNotifying - FFE1"));
   EXPECT_NE(temperature().find('.'), std::string::npos) << temperature();
   EXPECT_EQ(foundation::MainLoop::main().outsideWorkCount(), 0u);
   EXPECT_TRUE(station.waitForLine("clock, temperature mode in °C", kPatienceSeconds));
   env.advance(60);
-  EXPECT_TRUE(screen->isConnected);
+  EXPECT_TRUE(screen->isConnected());
 }
 
 // A scan that finds nothing holds virtual time only for the back end's discovery wait.
@@ -142,11 +142,11 @@ TEST(BlueZCentralScanTest, aScanThatFindsNothingLetsVirtualTimeMoveOn) {
 TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
   station::testing::StationProcess station({"--drop-link-after", "1", "--reading-interval", "0.3"});
   open(station);
-  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected(); })) << station.log();
   // The link goes a second after it was made and is asked for again at once.
   ASSERT_TRUE(runUntil([&] { return console.contains("BLE Re-connect"); })) << station.log();
   ASSERT_TRUE(stationSaid(station, "Corvane Station: connected", 2)) << station.log();
-  ASSERT_TRUE(runUntil([&] { return screen->isConnected; })) << station.log();
+  ASSERT_TRUE(runUntil([&] { return screen->isConnected(); })) << station.log();
   // Set up again after the new link: a second clock command and new readings.
   EXPECT_TRUE(stationSaid(station, "clock, temperature mode", 2)) << station.log();
   screen->labelTemperature.lock()->setText("--");
@@ -156,7 +156,7 @@ TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
 TEST_F(StationLinkTest, withTwoStationsOnlyOneIsConnected) {
   station::testing::StationProcess station({"--second-station"});
   open(station);
-  ASSERT_TRUE(runUntil([&] { return screen->bleCharacteristic != nullptr; })) << station.log();
+  ASSERT_TRUE(runUntil([&] { return screen->bleCharacteristic() != nullptr; })) << station.log();
   screen->toggleTomato();
   ASSERT_TRUE(stationSaid(station, "pomodoro panel on")) << station.log();
   EXPECT_EQ(station.countLines(": connected"), 1) << station.log();

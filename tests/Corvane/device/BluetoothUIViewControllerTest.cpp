@@ -63,17 +63,17 @@ TEST_F(StationScreenTest, connectsToAStationAndSetsItUp) {
 
   fake->acceptConnection("st1");
   env.runUntilIdle();
-  EXPECT_TRUE(screen->isConnected);
+  EXPECT_TRUE(screen->isConnected());
   EXPECT_FALSE(fake->isScanning());
   EXPECT_TRUE(enabled(screen->btnWatchMode));
   EXPECT_TRUE(enabled(screen->btnGameB));
   EXPECT_FALSE(hidden(screen->labelHumidityUnit));
-  ASSERT_TRUE(screen->bleCharacteristic);
-  EXPECT_EQ(screen->bleCharacteristic->uuid().uuidString(), "FFE1");
+  ASSERT_TRUE(screen->bleCharacteristic());
+  EXPECT_EQ(screen->bleCharacteristic()->uuid().uuidString(), "FFE1");
   // The clock in temperature mode first (2024-01-01 08:00 in UTC+8), read once, notifying.
   EXPECT_EQ(written(), std::vector<std::string>{"T1704096000"});
   EXPECT_EQ(fake->reads(), std::vector<std::string>{"st1/ffe0/ffe1"});
-  EXPECT_TRUE(screen->bleCharacteristic->isNotifying());
+  EXPECT_TRUE(screen->bleCharacteristic()->isNotifying());
   EXPECT_TRUE(console.contains("isNotifying - FFE1"));
   // The read answer is shown and ends the search.
   EXPECT_EQ(text(screen->labelTemperature), "21.5");
@@ -142,7 +142,7 @@ TEST_F(StationScreenTest, aLostLinkIsAskedForAgainAtOnce) {
   EXPECT_TRUE(console.contains("BLE Re-connect"));
   EXPECT_EQ(fake->connectRequests(), (std::vector<std::string>{"st1", "st1"}));
   EXPECT_EQ(fake->scans().size(), scans) << "no new scan";
-  EXPECT_FALSE(screen->isConnected) << "commands must not go to a dead link";
+  EXPECT_FALSE(screen->isConnected()) << "commands must not go to a dead link";
   EXPECT_FALSE(enabled(screen->btnTomato));
   fake->clearWrites();
   screen->sendCommand("s");
@@ -152,7 +152,7 @@ TEST_F(StationScreenTest, aLostLinkIsAskedForAgainAtOnce) {
   // The station comes back: set up again, clock first.
   fake->acceptConnection("st1");
   env.runUntilIdle();
-  EXPECT_TRUE(screen->isConnected);
+  EXPECT_TRUE(screen->isConnected());
   EXPECT_EQ(written(), std::vector<std::string>{"T1704096000"});
   notify("19.0,55");
   EXPECT_EQ(text(screen->labelTemperature), "19.0");
@@ -177,8 +177,8 @@ TEST_F(StationScreenTest, oneStationAtATime) {
   EXPECT_FALSE(fake->acceptConnection("st2"));
   fake->acceptConnection("st1");
   env.runUntilIdle();
-  EXPECT_EQ(screen->blePeripheral->identifier(), "st1");
-  EXPECT_EQ(screen->bleCharacteristic->identifier(), "st1/ffe0/ffe1");
+  EXPECT_EQ(screen->blePeripheral()->identifier(), "st1");
+  EXPECT_EQ(screen->bleCharacteristic()->identifier(), "st1/ffe0/ffe1");
 
   screen->actionWatchMode();
   screen->toggleTomato();
@@ -192,8 +192,8 @@ TEST_F(StationScreenTest, aStationFoundAfterAFailureMayConnect) {
   fake->failConnection("st1");
   env.runUntilIdle();
   station("st2", "Corvane Station 2");
-  EXPECT_EQ(screen->blePeripheral->identifier(), "st2");
-  EXPECT_TRUE(screen->isConnected);
+  EXPECT_EQ(screen->blePeripheral()->identifier(), "st2");
+  EXPECT_TRUE(screen->isConnected());
 }
 
 TEST_F(StationScreenTest, poweringOffWhileConnectedDisablesTheControls) {
@@ -203,7 +203,7 @@ TEST_F(StationScreenTest, poweringOffWhileConnectedDisablesTheControls) {
   env.runUntilIdle();
   EXPECT_TRUE(console.contains("BLE PoweredOff"));
   EXPECT_FALSE(enabled(screen->btnWatchMode));
-  EXPECT_FALSE(screen->isConnected);
+  EXPECT_FALSE(screen->isConnected());
 }
 
 TEST_F(StationScreenTest, releasingTheScreenEndsTheLink) {
