@@ -83,6 +83,7 @@ struct Transfer {
   curl_slist* headers = nullptr;
   std::string body;
   bool tooLarge = false;
+  std::size_t maximumBytes = kMaximumAnswerBytes;
   HttpTransport::Completion done;
 
   ~Transfer() {
@@ -95,7 +96,7 @@ struct Transfer {
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
-  if (bytes > kMaximumAnswerBytes - transfer->body.size()) {
+  if (bytes > transfer->maximumBytes - transfer->body.size()) {
     transfer->tooLarge = true;
     return 0;
   }
@@ -107,7 +108,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 // see a compressed answer that grows slowly.
 int watchReceived(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (received > static_cast<curl_off_t>(kMaximumAnswerBytes)) {
+  if (received > static_cast<curl_off_t>(transfer->maximumBytes)) {
     transfer->tooLarge = true;
     return 1;
   }
@@ -121,6 +122,7 @@ struct CurlHttpTransport::Worker {
   std::deque<std::pair<HttpRequest, Completion>> incoming;  // guarded by mutex
   bool stopping = false;                                    // guarded by mutex
   CURLM* multi = nullptr;
+  std::size_t maximumAnswerBytes = kMaximumAnswerBytes;
   std::string noProxy = noProxyList();
   std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
   std::thread thread;
@@ -132,6 +134,7 @@ struct CurlHttpTransport::Worker {
 
 void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
   auto transfer = std::make_unique<Transfer>();
+  transfer->maximumBytes = maximumAnswerBytes;
   transfer->done = std::move(done);
   transfer->easy = curl_easy_init();
   CURL* easy = transfer->easy;
@@ -177,7 +180,8 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
   if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumAnswerBytes));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(transfer->maximumBytes));
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, watchReceived);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -250,8 +254,10 @@ void CurlHttpTransport::Worker::run() {
   for (auto& pending : unstarted) pending.second(cancelled);
 }
 
-CurlHttpTransport::CurlHttpTransport() : worker_(std::make_unique<Worker>()) {
+CurlHttpTransport::CurlHttpTransport(std::size_t maximumAnswerBytes)
+    : worker_(std::make_unique<Worker>()) {
   initialiseCurlOnce();
+  worker_->maximumAnswerBytes = maximumAnswerBytes;
   worker_->multi = curl_multi_init();
   CORVANE_CHECK(worker_->multi, "libcurl cannot make a multi handle");
   worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });

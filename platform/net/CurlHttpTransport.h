@@ -14,14 +14,15 @@ inline constexpr std::size_t kMaximumAnswerBytes = 8 * 1024 * 1024;
 // The real transport: libcurl on one worker thread that drives every transfer of this
 // transport through one multi handle. HTTP and HTTPS only, TLS peer and host verification
 // always on (with the request's CA file when it names one), redirects followed (at most 5),
-// no signals. An answer larger than kMaximumAnswerBytes, as sent or once decoded (answers are
+// no signals. An answer larger than its limit (kMaximumAnswerBytes unless the constructor is
+// given another), as sent or once decoded (answers are
 // asked for compressed), fails with ErrorKind::Network before more of it is kept. Destroying it
 // stops the worker and completes unfinished transfers with ErrorKind::Cancelled. Each transfer is
 // outside work of the main loop (foundation::OutsideWork) until its completion has run.
 // Thread-safe.
 class CurlHttpTransport final : public HttpTransport {
  public:
-  CurlHttpTransport();
+  explicit CurlHttpTransport(std::size_t maximumAnswerBytes = kMaximumAnswerBytes);
   ~CurlHttpTransport() override;
   CurlHttpTransport(const CurlHttpTransport&) = delete;
   CurlHttpTransport& operator=(const CurlHttpTransport&) = delete;

@@ -151,33 +151,41 @@ TEST_F(CurlHttpTransportTest, verifiesTheServerCertificate) {
 }
 
 TEST_F(CurlHttpTransportTest, anAnswerTooLargeAsSentOrDecodedFailsLikeAnyOther) {
-  const std::string huge(50 * 1024 * 1024, 'x');
-  const std::string bomb = gzipOfRepeatedLetter(64 * 1024 * 1024);
+  // A lower limit than the programs' shows the same refusals with answers a few times smaller.
+  constexpr std::size_t kLimit = 256 * 1024;
+  HttpClient client(std::make_shared<CurlHttpTransport>(kLimit));
+  const std::string over(kLimit + 1, 'x');
+  const std::string huge(4 * kLimit, 'x');
+  const std::string bomb = gzipOfRepeatedLetter(64 * kLimit);
   ASSERT_FALSE(bomb.empty());
-  ASSERT_LT(bomb.size(), 1024u * 1024u);
+  ASSERT_LT(bomb.size(), kLimit / 4);
   struct Case {
     const char* name;
     LoopbackServer::Reply reply;
   } cases[] = {
-      {"50 MB with its length", {200, huge, {}}},
-      {"50 MB ended by the connection", {200, huge, {}, false, /*unsized=*/true}},
+      {"one byte over with its length", {200, over, {}}},
+      {"four times over ended by the connection", {200, huge, {}, false, /*unsized=*/true}},
       {"gzip bomb", {200, bomb, {"Content-Encoding: gzip"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server(c.reply);
-    auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(20));
+    auto answer = fetchText(client, HttpRequest::get(server.url(kSecretQuery)).withTimeout(20));
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error().kind, ErrorKind::Network);
     EXPECT_EQ(answer.error().message, "HTTP request failed: the answer is too large");
     expectNoUrlIn(answer.error());
   }
 
-  // A compressed answer within the limit is decoded as before.
-  LoopbackServer fine({200, gzipOfRepeatedLetter(1024 * 1024), {"Content-Encoding: gzip"}});
-  auto answer = fetchText(client_, HttpRequest::get(fine.url(kSecretQuery)).withTimeout(20));
+  // An answer of the limit exactly, and a compressed one that decodes to it, are kept.
+  LoopbackServer exact({200, std::string(kLimit, 'b'), {}});
+  auto plain = fetchText(client, HttpRequest::get(exact.url(kSecretQuery)).withTimeout(20));
+  ASSERT_TRUE(plain.ok()) << plain.error().message;
+  EXPECT_EQ(plain->size(), kLimit);
+  LoopbackServer fine({200, gzipOfRepeatedLetter(kLimit), {"Content-Encoding: gzip"}});
+  auto answer = fetchText(client, HttpRequest::get(fine.url(kSecretQuery)).withTimeout(20));
   ASSERT_TRUE(answer.ok()) << answer.error().message;
-  EXPECT_EQ(*answer, std::string(1024 * 1024, 'a'));
+  EXPECT_EQ(*answer, std::string(kLimit, 'a'));
 }
 
 TEST_F(CurlHttpTransportTest, destroyingTheClientMidTransferIsSafe) {
