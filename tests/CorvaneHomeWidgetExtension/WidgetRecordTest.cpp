@@ -15,6 +15,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
+#include "tests/support/WeatherPhraseList.h"
 
 namespace corvane::widget {
 namespace {
@@ -236,8 +237,8 @@ TEST_F(WidgetRecordTest, theExtensionReadsItsOwnBundleNotTheApps) {
 // Every key the extension names is in each of its tables, translated where the language
 // differs.
 TEST_F(WidgetRecordTest, theExtensionsTablesHoldEveryKeyInEveryLanguage) {
-  std::vector<std::string> keys = {
-      "Corvane", "Weather forecast, temperature, humidity, rain, and wind.", "Sunny"};
+  std::vector<std::string> keys = {"Corvane",
+                                   "Weather forecast, temperature, humidity, rain, and wind."};
   for (int n = 1; n <= 10; ++n) {
     keys.push_back("Widget_LockScreen_DisplayName_" + std::to_string(n));
     keys.push_back("Widget_LockScreen_DisplayDescription_" + std::to_string(n));
@@ -250,56 +251,7 @@ TEST_F(WidgetRecordTest, theExtensionsTablesHoldEveryKeyInEveryLanguage) {
        {"Hours", "Days", "Temperature", "Hours_Lite", "Days_Lite", "Hours_Days", "Days_Hours"}) {
     keys.push_back(std::string("SwiftCharts_Forecasts_") + suffix);
   }
-  for (const char* phrase : {"Chance Flurries",
-                             "Chance Rain",
-                             "Chance Sleat",
-                             "Chance Snow",
-                             "Chance Thunderstorms",
-                             "Clear",
-                             "Mostly Clear",
-                             "Cloudy",
-                             "Flurries",
-                             "Hazy",
-                             "Mostly Cloudy",
-                             "Mostly Sunny",
-                             "Partly Cloudy",
-                             "Partly Cloudy/Wind",
-                             "Partly Sunny",
-                             "Rain",
-                             "Sleat",
-                             "Snow",
-                             "Thunderstorms",
-                             "Showers",
-                             "AM Showers",
-                             "PM Showers",
-                             "AM Rain",
-                             "PM Rain",
-                             "Showers Late",
-                             "PM Showers/Wind",
-                             "Showers Early",
-                             "Scattered Thunderstorms",
-                             "Isolated Thunderstorms",
-                             "AM Thunderstorms",
-                             "PM Thunderstorms",
-                             "Thunderstorms Late",
-                             "Rain/Thunder",
-                             "Fair",
-                             "Sunny/Wind",
-                             "Clear/Wind",
-                             "AM Clouds/PM Sun",
-                             "Light Rain Shower",
-                             "Heavy Thunderstorms",
-                             "Light Rain Shower/Wind",
-                             "Rain Shower/Wind",
-                             "Mostly Cloudy/Wind",
-                             "Light Rain with Thunder",
-                             "Squalls",
-                             "Rain Shower",
-                             "Heavy Rain/Wind",
-                             "Rain/Wind",
-                             "Light Drizzle",
-                             "Fair/Wind",
-                             "Thunder"}) {
+  for (std::string_view phrase : testing::kWeatherPhrases) {
     keys.emplace_back(phrase);
   }
   auto& bundle = foundation::Bundle::main();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WeatherPhraseList.h"
 
 namespace corvane::foundation {
 namespace {
@@ -234,58 +235,8 @@ TEST_F(BundleTest, shippedTablesAreCompleteAndSorted) {
                                              "Mail Configuration",
                                              "Please Config the Mail in Settings",
                                              "Corvane"};
-  const std::vector<std::string> phrases = {"Chance Flurries",
-                                            "Chance Rain",
-                                            "Chance Sleat",
-                                            "Chance Snow",
-                                            "Chance Thunderstorms",
-                                            "Clear",
-                                            "Mostly Clear",
-                                            "Cloudy",
-                                            "Flurries",
-                                            "Hazy",
-                                            "Mostly Cloudy",
-                                            "Mostly Sunny",
-                                            "Partly Cloudy",
-                                            "Partly Cloudy/Wind",
-                                            "Partly Sunny",
-                                            "Rain",
-                                            "Sleat",
-                                            "Snow",
-                                            "Sunny",
-                                            "Thunderstorms",
-                                            "Showers",
-                                            "AM Showers",
-                                            "PM Showers",
-                                            "AM Rain",
-                                            "PM Rain",
-                                            "Showers Late",
-                                            "PM Showers/Wind",
-                                            "Showers Early",
-                                            "Scattered Thunderstorms",
-                                            "Isolated Thunderstorms",
-                                            "AM Thunderstorms",
-                                            "PM Thunderstorms",
-                                            "Thunderstorms Late",
-                                            "Rain/Thunder",
-                                            "Fair",
-                                            "Sunny/Wind",
-                                            "Clear/Wind",
-                                            "AM Clouds/PM Sun",
-                                            "Light Rain Shower",
-                                            "Heavy Thunderstorms",
-                                            "Light Rain Shower/Wind",
-                                            "Rain Shower/Wind",
-                                            "Mostly Cloudy/Wind",
-                                            "Light Rain with Thunder",
-                                            "Squalls",
-                                            "Rain Shower",
-                                            "Heavy Rain/Wind",
-                                            "Rain/Wind",
-                                            "Light Drizzle",
-                                            "Fair/Wind",
-                                            "Thunder"};
-  ASSERT_EQ(phrases.size(), 51u);
+  const std::vector<std::string> phrases(testing::kWeatherPhrases.begin(),
+                                         testing::kWeatherPhrases.end());
 
   std::map<std::string, nlohmann::json> tables;
   for (const char* name : {"en", "zh-Hans", "zh-Hant"}) {
