@@ -123,9 +123,13 @@ bool ServiceSession::decrypted(ServiceStep step, std::string_view clear) const {
 std::optional<json::Value> ServiceSession::read(ServiceStep step,
                                                 const Result<std::string>& answer) const {
   if (!accepted(step, answer)) return std::nullopt;
-  const std::string clear = decrypt(*answer);
+  const std::string clear = decryptAnswer(*answer);
   if (!decrypted(step, clear)) return std::nullopt;
   return parseObject(clear);
+}
+
+std::string ServiceSession::decryptAnswer(std::string_view answer) const {
+  return options_.decrypt ? options_.decrypt(answer) : decrypt(answer);
 }
 
 std::string ServiceSession::decrypt(std::string_view answer) {

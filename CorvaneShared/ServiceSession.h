@@ -50,6 +50,8 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
     std::string tokenDefaultsKey;
     // The token requests carry until an exchange gives one (say, one kept from an earlier run).
     std::string token;
+    // Turns an answer into its clear text, "" when it does not decrypt; empty: decrypt().
+    std::function<std::string(std::string_view answer)> decrypt;
     FailurePrinter printFailure;  // empty: failures print nothing
     DecryptPrinter printDecrypt;  // empty: decryptions print nothing
   };
@@ -92,6 +94,8 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
   std::optional<json::Value> read(ServiceStep step,
                                   const foundation::Result<std::string>& answer) const;
 
+  // The clear text of an answer with the session's decryption; "" when it does not decrypt.
+  std::string decryptAnswer(std::string_view answer) const;
   // The clear text of an answer with the settings' key; "" when it does not decrypt.
   static std::string decrypt(std::string_view answer);
   // A clear text parsed, when it is a JSON object; nullopt otherwise (not JSON, an array, a

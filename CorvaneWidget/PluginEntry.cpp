@@ -9,7 +9,7 @@ namespace {
 
 void offerServices(corvane::extensions::ExtensionRegistry& registry) {
   registry.offer(std::make_shared<corvane::extensions::TodayWidgetService>([] {
-    return corvane::today::makeTodayScene({corvane::today::makeTodayHttpClient(), {}});
+    return corvane::today::makeTodayScene({corvane::today::makeTodayHttpClient(), {}, {}});
   }));
 }
 

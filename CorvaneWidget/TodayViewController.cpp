@@ -41,7 +41,7 @@ TodayViewController::TodayViewController(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {
   if (!dependencies_.http) dependencies_.http = shared::ServiceSession::makeHttpClient();
   if (!dependencies_.random) dependencies_.random = uniformRandom;
-  session_ = makeSession(dependencies_.http);
+  session_ = makeSession(dependencies_);
 }
 
 std::weak_ptr<TodayViewController> TodayViewController::weakSelf() {

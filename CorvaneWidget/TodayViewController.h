@@ -46,6 +46,9 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   struct Dependencies {
     std::shared_ptr<net::HttpClient> http;
     std::function<std::uint32_t()> random;
+    // Turns an answer into its clear text ("" when it does not decrypt); empty: the service
+    // settings' key.
+    std::function<std::string(std::string_view answer)> decrypt;
   };
 
   static std::shared_ptr<TodayViewController> make(Dependencies dependencies);
@@ -120,7 +123,7 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   // (a failure prints the client's message, after "InitAirQuality error" or
   // "InitAirQuality2 error" for the air quality; only the second source's decryption is
   // printed).
-  static std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpClient> http);
+  static std::shared_ptr<shared::ServiceSession> makeSession(const Dependencies& dependencies);
   std::weak_ptr<TodayViewController> weakSelf();
 
   std::array<std::weak_ptr<ui::Label>, 6> forecastDateLabels() const;

@@ -35,10 +35,10 @@ std::optional<double> usableCoordinate(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::shared_ptr<ServiceSession> TodayViewController::makeSession(
-    std::shared_ptr<net::HttpClient> http) {
+std::shared_ptr<ServiceSession> TodayViewController::makeSession(const Dependencies& dependencies) {
   ServiceSession::Options options;
-  options.http = std::move(http);
+  options.http = dependencies.http;
+  options.decrypt = dependencies.decrypt;
   options.weatherTimeoutSeconds = kWeatherTimeoutSeconds;
   options.airQualityTimeoutSeconds = kAirQualityTimeoutSeconds;
   options.airQualityFallbackTimeoutSeconds = kAirQualityFallbackTimeoutSeconds;

@@ -109,9 +109,11 @@ void printError(ServiceStep step, const Error& error) {
 
 // The token lives only in the refresh that asked for it: it is neither read from nor written
 // to any defaults.
-std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpClient> http) {
+std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpClient> http,
+                                                    Provider::Decrypt decrypt) {
   shared::ServiceSession::Options options;
   options.http = std::move(http);
+  options.decrypt = std::move(decrypt);
   options.weatherTimeoutSeconds = Provider::kDataTimeoutSeconds;
   options.airQualityTimeoutSeconds = Provider::kDataTimeoutSeconds;
   options.airQualityFallbackTimeoutSeconds = Provider::kDataTimeoutSeconds;
@@ -144,7 +146,8 @@ SimpleEntry sampleEntry(DynamicConfigurationIntent configuration) {
 // thread.
 Provider::Provider() = default;
 
-Provider::Provider(std::shared_ptr<net::HttpClient> http) : http_(std::move(http)) {}
+Provider::Provider(std::shared_ptr<net::HttpClient> http, Decrypt decrypt)
+    : http_(std::move(http)), decrypt_(std::move(decrypt)) {}
 
 std::shared_ptr<net::HttpClient> Provider::sharedHttpClient() {
   auto& shared = sharedClient();
@@ -199,7 +202,7 @@ void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
                            const widgets::TimelineProviderContext&,
                            Completion<Timeline<SimpleEntry>> completion) {
   auto refresh = std::make_shared<Refresh>();
-  refresh->session = makeSession(http_ ? http_ : sharedHttpClient());
+  refresh->session = makeSession(http_ ? http_ : sharedHttpClient(), decrypt_);
   refresh->completion = std::move(completion);
   refresh->startTime = foundation::MainLoop::main().now();
   refresh->nextUpdateTime = refresh->startTime + kTimelineIntervalSeconds;
@@ -223,7 +226,7 @@ void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
     complete(refresh);
     return;
   }
-  const std::string clear = shared::ServiceSession::decrypt(*answer);
+  const std::string clear = session.decryptAnswer(*answer);
   if (clear.empty()) {
     complete(refresh);
     return;
@@ -247,8 +250,8 @@ void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
     return;
   }
   // A text that does not decrypt or is no JSON object leaves the index as it was.
-  if (auto document =
-          shared::ServiceSession::parseObject(shared::ServiceSession::decrypt(*answer))) {
+  const std::string clear = refresh->session->decryptAnswer(*answer);
+  if (auto document = shared::ServiceSession::parseObject(clear)) {
     const shared::AirQualityReading first = shared::readFirstAirQuality(*document);
     Console::print("InitAirQuality1 success");
     // Made-up readings are never shown as real ones: the index stays empty, drawn as none.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "CorvaneHomeWidgetExtension/timeline/DynamicConfigurationIntent.h"
 #include "CorvaneHomeWidgetExtension/timeline/SimpleEntry.h"
@@ -37,8 +39,12 @@ class Provider final
 
   // A provider over the process's shared client (see sharedHttpClient), taken when a refresh
   // starts.
+  // Turns an answer into its clear text ("" when it does not decrypt).
+  using Decrypt = std::function<std::string(std::string_view answer)>;
+
   Provider();
-  explicit Provider(std::shared_ptr<net::HttpClient> http);
+  // `decrypt` empty: the service settings' key.
+  explicit Provider(std::shared_ptr<net::HttpClient> http, Decrypt decrypt = {});
 
   SimpleEntry placeholder(const widgets::TimelineProviderContext& context) override;
   void getSnapshot(const DynamicConfigurationIntent& configuration,
@@ -72,6 +78,7 @@ class Provider final
 
  private:
   std::shared_ptr<net::HttpClient> http_;
+  Decrypt decrypt_;
 };
 
 }  // namespace corvane::widget

@@ -98,7 +98,7 @@ void BM_TodayLoadToFirstDrawnCache(benchmark::State& state) {
   auto network = std::make_shared<net::FakeHttpTransport>();
   auto http = std::make_shared<net::HttpClient>(network);
   for (auto _ : state) {
-    auto screen = today::makeTodayScene({http, [] { return 0u; }});
+    auto screen = today::makeTodayScene({http, [] { return 0u; }, {}});
     screen->loadViewIfNeeded();
     auto surface = renderer.render(*screen->view());
     benchmark::DoNotOptimize(surface);
