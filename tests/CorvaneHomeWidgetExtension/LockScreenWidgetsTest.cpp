@@ -9,8 +9,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -20,6 +23,7 @@
 
 #include "CorvaneHomeWidgetExtension/timeline/Localization.h"
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
+#include "platform/json/Value.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/widgets/Inspector.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
@@ -199,6 +203,22 @@ class LockScreenWidgetsTest : public test::ExtensionTest {
     ASSERT_TRUE(surface.writePng(dir / (name + ".png")).ok());
   }
 };
+
+TEST_F(LockScreenWidgetsTest, theCaptionsHaveAnEntryInEveryTable) {
+  // A missing entry still shows its key, so only the tables themselves tell.
+  const std::filesystem::path tables = std::filesystem::path(std::getenv("CORVANE_RESOURCES_DIR")) /
+                                       "extensions" / "CorvaneHomeWidgetExtension" / "localization";
+  for (const char* table : {"en", "zh-Hans", "zh-Hant"}) {
+    SCOPED_TRACE(table);
+    std::ifstream in(tables / (std::string(table) + ".json"));
+    const json::Value entries = json::parse(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(entries.isObject());
+    for (const char* caption : {"AQI", "UV", "H:", "L:"}) {
+      EXPECT_FALSE(entries[caption].asText().empty()) << caption;
+    }
+  }
+}
 
 TEST_F(LockScreenWidgetsTest, eachOfTheTenShowsItsFieldsOnItsThreeFaces) {
   const CorvaneWidgetData record = oslo();
