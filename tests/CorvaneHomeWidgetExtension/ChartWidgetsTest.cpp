@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CorvaneHomeWidgetExtension/timeline/Localization.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
 #include "platform/render/TextPainter.h"
 #include "platform/render/WidgetPainter.h"
@@ -95,6 +96,45 @@ std::vector<InspectedNode> titleLines(const Inspector& view) {
 }
 
 class ChartWidgetsTest : public test::ExtensionTest {};
+
+TEST_F(ChartWidgetsTest, theFourChartWidgetsCarryTheirKindsFamiliesAndNames) {
+  using F = widgets::WidgetFamily;
+  const std::vector<F> home = {F::systemSmall, F::systemMedium, F::systemLarge,
+                               F::systemExtraLarge};
+  const struct {
+    widgets::WidgetConfigurationDescription info;
+    const char* kind;
+    std::vector<F> families;
+    std::string name;
+    std::string description;
+  } cases[] = {
+      {CorvaneWatchHomeWidgetSwiftChartsWidget1().body().info(),
+       "CorvaneWatchHomeWidgetSwiftChartsWidget1", home, Localization::chartsDisplayName1(),
+       Localization::chartsDisplayDescription1()},
+      {CorvaneWatchHomeWidgetSwiftChartsWidget2().body().info(),
+       "CorvaneWatchHomeWidgetSwiftChartsWidget2", home, Localization::chartsDisplayName2(),
+       Localization::chartsDisplayDescription2()},
+      {CorvaneLockScreenCharts1HomeWidget().body().info(),
+       "CorvaneLockScreenCharts1HomeWidget",
+       {F::accessoryRectangular},
+       Localization::chartsDisplayName1(),
+       Localization::chartsDisplayDescription1()},
+      {CorvaneLockScreenCharts2HomeWidget().body().info(),
+       "CorvaneLockScreenCharts2HomeWidget",
+       {F::accessoryRectangular},
+       Localization::chartsDisplayName2(),
+       Localization::chartsDisplayDescription2()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.info.kind, c.kind);
+    EXPECT_EQ(c.info.supportedFamilies, c.families);
+    EXPECT_EQ(c.info.displayName, c.name);
+    EXPECT_EQ(c.info.description, c.description);
+    EXPECT_FALSE(c.info.displayName.empty());
+    EXPECT_NE(c.info.displayName, c.info.description);
+  }
+}
 
 TEST_F(ChartWidgetsTest, eachFamilyHasItsTitlesLabelSizeAndCharts) {
   struct Case {

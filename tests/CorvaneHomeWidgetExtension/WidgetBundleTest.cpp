@@ -14,6 +14,7 @@
 #include "CorvaneHomeWidgetExtension/ExtensionMain.h"
 #include "CorvaneHomeWidgetExtension/timeline/DynamicConfigurationIntent.h"
 #include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
+#include "CorvaneHomeWidgetExtension/timeline/Localization.h"
 #include "CorvaneHomeWidgetExtension/timeline/Provider.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/net/FakeHttpTransport.h"
@@ -106,6 +107,77 @@ TEST_F(WidgetBundleTest, fromSixteenTheSlotsHoldTheirWidgetsInTheTablesOrder) {
       previous = at;
     }
     EXPECT_EQ(kinds(widgets::galleryWidgets(list)), listed);
+  }
+}
+
+// The whole bundle, slot by slot, as each system version lists it.
+TEST_F(WidgetBundleTest, everySlotHoldsItsKindFamiliesAndNamesForEachVersion) {
+  using F = widgets::WidgetFamily;
+  struct Slot {
+    std::string kind;
+    std::vector<F> families;
+    std::string name;
+    std::string description;
+  };
+  const std::vector<F> home = {F::systemSmall, F::systemMedium};
+  const std::vector<F> charts = {F::systemSmall, F::systemMedium, F::systemLarge,
+                                 F::systemExtraLarge};
+  const std::vector<F> lock = {F::accessoryCircular, F::accessoryRectangular, F::accessoryInline};
+  std::vector<Slot> fromSixteen = {
+      {"CorvaneWatchHomeWidget", home, GlobalConfig::widgetDisplayName(),
+       GlobalConfig::widgetDescription()},
+      {"CorvaneSimpleHomeWidget", home, GlobalConfig::widgetDisplayName(),
+       GlobalConfig::widgetDescription()},
+      {"CorvaneHomeWidget", home, GlobalConfig::widgetDisplayName(),
+       GlobalConfig::widgetDescription()},
+      {"CorvaneWatchHomeWidgetSwiftChartsWidget1", charts, Localization::chartsDisplayName1(),
+       Localization::chartsDisplayDescription1()},
+      {"CorvaneWatchHomeWidgetSwiftChartsWidget2", charts, Localization::chartsDisplayName2(),
+       Localization::chartsDisplayDescription2()},
+      {"CorvaneLockScreenCharts1HomeWidget",
+       {F::accessoryRectangular},
+       Localization::chartsDisplayName1(),
+       Localization::chartsDisplayDescription1()},
+      {"CorvaneLockScreenCharts2HomeWidget",
+       {F::accessoryRectangular},
+       Localization::chartsDisplayName2(),
+       Localization::chartsDisplayDescription2()},
+  };
+  for (int number = 1; number <= 10; ++number) {
+    fromSixteen.push_back({"CorvaneLockScreen" + std::to_string(number) + "HomeWidget", lock,
+                           Localization::lockScreenDisplayName(number),
+                           Localization::lockScreenDisplayDescription(number)});
+  }
+  std::vector<Slot> belowSixteen(fromSixteen.begin(), fromSixteen.begin() + 3);
+  belowSixteen.insert(belowSixteen.end(), 14,
+                      Slot{"CorvaneLockScreenEmptyHomeWidget",
+                           {},
+                           GlobalConfig::widgetDisplayName(),
+                           GlobalConfig::widgetDescription()});
+
+  const struct {
+    OSVersion os;
+    const std::vector<Slot>& slots;
+    std::size_t activities;
+  } versions[] = {{{14, 0, 0}, belowSixteen, 0},
+                  {{15, 0, 0}, belowSixteen, 0},
+                  {{16, 0, 0}, fromSixteen, 0},
+                  {{16, 1, 0}, fromSixteen, 1},
+                  {{17, 0, 0}, fromSixteen, 1}};
+  for (const auto& version : versions) {
+    SCOPED_TRACE(version.os.text());
+    widgets::OSVersion::setCurrent(version.os);
+    const widgets::WidgetBundleBody body = CorvaneHomeWidgetBundle().body();
+    const auto list = infos(body);
+    ASSERT_EQ(list.size(), version.slots.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      SCOPED_TRACE(version.slots[i].kind);
+      EXPECT_EQ(list[i].kind, version.slots[i].kind);
+      EXPECT_EQ(list[i].supportedFamilies, version.slots[i].families);
+      EXPECT_EQ(list[i].displayName, version.slots[i].name);
+      EXPECT_EQ(list[i].description, version.slots[i].description);
+    }
+    EXPECT_EQ(body.activities.size(), version.activities);
   }
 }
 
