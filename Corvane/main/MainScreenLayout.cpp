@@ -70,6 +70,19 @@ void layOutPager(ui::ScrollView& scrollView, ui::PageControl& pageControl,
   }
 }
 
+// The phones of the 4-inch class, whose large numbers are drawn smaller than the storyboard's.
+bool isFourInchPhone(system::Model model) {
+  using system::Model;
+  return model == Model::iPhone5 || model == Model::iPhone5c || model == Model::iPhone5s ||
+         model == Model::iPhoneSE;
+}
+
+// The first two generations of the 12.9-inch pad get the largest numbers; every later one has
+// the smaller sizes of the other pads.
+bool hasLargestPadNumbers(system::Model model) {
+  return model == system::Model::iPadPro12_9 || model == system::Model::iPadPro12_9_2nd;
+}
+
 // The iPad's system fonts: the sizes of each group of labels, and the frame heights of the
 // labels whose height follows their size.
 void applyPadFonts(const MainOutlets& o, system::Model model) {
@@ -91,7 +104,7 @@ void applyPadFonts(const MainOutlets& o, system::Model model) {
   setSystemFont(o.labelCurrentLocationSubtitle, 22);
   double big = 550;
   double number = 500;
-  if (model != system::Model::iPadPro12_9) {
+  if (!hasLargestPadNumbers(model)) {
     for (const auto& label :
          {o.labelAQI, o.labelAQI32, o.label12Hours, o.label24Hours, o.labelLongTime}) {
       setSystemFont(label, 26);
@@ -223,7 +236,7 @@ void MainScreenLayout::setupAppearance() {
   const system::Model model = system::DeviceModel::current();
   if (!system::DeviceModel::isPad(model)) {
     // The 4-inch phones (the simulator counts as what it simulates).
-    if (model == system::Model::iPhoneSE) {
+    if (isFourInchPhone(model)) {
       setSystemFont(o.labelTemperature, 280);
       setSystemFont(o.labelAQI3, 220);
       setSystemFont(o.labelUVNumber, 220);

@@ -22,6 +22,9 @@ struct Entry {
 constexpr std::array kNames{
     Entry{Model::Unknown, "Unknown"},
     Entry{Model::Simulator, "Simulator"},
+    Entry{Model::iPhone5, "iPhone 5"},
+    Entry{Model::iPhone5c, "iPhone 5c"},
+    Entry{Model::iPhone5s, "iPhone 5s"},
     Entry{Model::iPhone6, "iPhone 6"},
     Entry{Model::iPhone6Plus, "iPhone 6 Plus"},
     Entry{Model::iPhone6s, "iPhone 6s"},
@@ -61,6 +64,11 @@ constexpr std::array kNames{
     Entry{Model::iPadMini6, "iPad mini 6th gen"},
     Entry{Model::iPadPro11, "iPad Pro 11-inch"},
     Entry{Model::iPadPro12_9, "iPad Pro 12.9-inch"},
+    Entry{Model::iPadPro12_9_2nd, "iPad Pro 12.9-inch 2nd gen"},
+    Entry{Model::iPadPro12_9_3rd, "iPad Pro 12.9-inch 3rd gen"},
+    Entry{Model::iPadPro12_9_4th, "iPad Pro 12.9-inch 4th gen"},
+    Entry{Model::iPadPro12_9_5th, "iPad Pro 12.9-inch 5th gen"},
+    Entry{Model::iPadPro12_9_6th, "iPad Pro 12.9-inch 6th gen"},
 };
 
 constexpr std::array kNotched{
@@ -167,6 +175,11 @@ bool DeviceModel::isPad(Model model) {
     case Model::iPadMini6:
     case Model::iPadPro11:
     case Model::iPadPro12_9:
+    case Model::iPadPro12_9_2nd:
+    case Model::iPadPro12_9_3rd:
+    case Model::iPadPro12_9_4th:
+    case Model::iPadPro12_9_5th:
+    case Model::iPadPro12_9_6th:
       return true;
     default:
       return false;

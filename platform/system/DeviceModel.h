@@ -11,6 +11,9 @@ namespace corvane::system {
 enum class Model {
   Unknown,
   Simulator,
+  iPhone5,
+  iPhone5c,
+  iPhone5s,
   iPhone6,
   iPhone6Plus,
   iPhone6s,
@@ -49,7 +52,12 @@ enum class Model {
   iPadAir5,
   iPadMini6,
   iPadPro11,
-  iPadPro12_9,
+  iPadPro12_9,  // the first generation
+  iPadPro12_9_2nd,
+  iPadPro12_9_3rd,
+  iPadPro12_9_4th,
+  iPadPro12_9_5th,
+  iPadPro12_9_6th,
 };
 
 // Identifies the model this process runs as. A desktop is no phone, so the model is chosen:
@@ -66,7 +74,8 @@ class DeviceModel {
   static Model current();
   static bool isSimulator();
 
-  // "iPhone 13 Pro", "iPad Pro 12.9-inch", "Simulator", "Unknown".
+  // "iPhone 13 Pro", "iPad Pro 12.9-inch" (the first generation), "iPad Pro 12.9-inch 3rd gen",
+  // "Simulator", "Unknown".
   static std::string_view name(Model model);
   static std::optional<Model> fromName(std::string_view name);
 

@@ -237,25 +237,42 @@ TEST_F(MainScreenLifeCycleTest, pagersPlaceTheirPagesAndFollowTheirControls) {
 }
 
 TEST_F(MainScreenLifeCycleTest, deviceClassFontsAndColourScales) {
+  // By model name, as the device reports it; 0: the storyboard's size stays.
   struct Case {
-    system::Model model;
+    const char* model;
     double temperature;
     double number;
     double longTime;
-  } cases[] = {{system::Model::iPhoneSE, 280, 220, 0},
-               {system::Model::iPadPro12_9, 550, 500, 32},
-               {system::Model::iPadPro11, 420, 380, 26}};
+  } cases[] = {{"iPhone 5", 280, 220, 0},
+               {"iPhone 5c", 280, 220, 0},
+               {"iPhone 5s", 280, 220, 0},
+               {"iPhone SE", 280, 220, 0},
+               {"iPhone SE 2nd gen", 0, 0, 0},
+               {"iPhone 6", 0, 0, 0},
+               {"iPhone 14", 0, 0, 0},
+               {"iPad Pro 12.9-inch", 550, 500, 32},
+               {"iPad Pro 12.9-inch 2nd gen", 550, 500, 32},
+               {"iPad Pro 12.9-inch 3rd gen", 420, 380, 26},
+               {"iPad Pro 12.9-inch 6th gen", 420, 380, 26},
+               {"iPad Pro 11-inch", 420, 380, 26},
+               {"iPad mini 6th gen", 420, 380, 26}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(system::DeviceModel::name(c.model));
-    system::DeviceModel::setCurrentForTesting(c.model);
+    SCOPED_TRACE(c.model);
+    const auto model = system::DeviceModel::fromName(c.model);
+    ASSERT_TRUE(model.has_value());
+    system::DeviceModel::setCurrentForTesting(*model);
     build();
-    const double storyboardLongTime = screen->labelLongTime.lock()->font().pointSize();
+    auto pointSize = [](const auto& outlet) { return outlet.lock()->font().pointSize(); };
+    const double storyboardTemperature = pointSize(screen->labelTemperature);
+    const double storyboardNumber = pointSize(screen->labelAQI3);
+    const double storyboardUV = pointSize(screen->labelUVNumber);
+    const double storyboardLongTime = pointSize(screen->labelLongTime);
     screen->loadViewIfNeeded();
-    EXPECT_EQ(screen->labelTemperature.lock()->font().pointSize(), c.temperature);
-    EXPECT_EQ(screen->labelAQI3.lock()->font().pointSize(), c.number);
-    EXPECT_EQ(screen->labelUVNumber.lock()->font().pointSize(), c.number);
-    EXPECT_EQ(screen->labelLongTime.lock()->font().pointSize(),
-              c.longTime ? c.longTime : storyboardLongTime);
+    EXPECT_EQ(pointSize(screen->labelTemperature),
+              c.temperature ? c.temperature : storyboardTemperature);
+    EXPECT_EQ(pointSize(screen->labelAQI3), c.number ? c.number : storyboardNumber);
+    EXPECT_EQ(pointSize(screen->labelUVNumber), c.number ? c.number : storyboardUV);
+    EXPECT_EQ(pointSize(screen->labelLongTime), c.longTime ? c.longTime : storyboardLongTime);
   }
 
   auto scale = screen->viewAQIDescription.lock();

@@ -70,11 +70,12 @@ TEST_F(DeviceTest, notchedAndClassicListsFollowTheModelTable) {
     bool pad;
   };
   const Case cases[] = {
-      {Model::iPhoneX, true, false, false},     {Model::iPhone13ProMax, true, false, false},
-      {Model::iPhone11, false, false, false},   {Model::iPhone14, false, false, false},
-      {Model::iPhoneSE2, false, false, false},  {Model::iPhone6, false, true, false},
-      {Model::iPhone8Plus, false, true, false}, {Model::iPhone6sPlus, false, false, false},
-      {Model::iPadPro12_9, false, false, true}, {Model::Unknown, false, false, false},
+      {Model::iPhoneX, true, false, false},         {Model::iPhone13ProMax, true, false, false},
+      {Model::iPhone11, false, false, false},       {Model::iPhone14, false, false, false},
+      {Model::iPhoneSE2, false, false, false},      {Model::iPhone6, false, true, false},
+      {Model::iPhone8Plus, false, true, false},     {Model::iPhone6sPlus, false, false, false},
+      {Model::iPadPro12_9, false, false, true},     {Model::Unknown, false, false, false},
+      {Model::iPadPro12_9_6th, false, false, true}, {Model::iPhone5c, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(DeviceModel::name(c.model));
