@@ -70,6 +70,7 @@ void WeatherDisplay::showWeather(const WeatherPresentation& shown) {
     }
     if (auto label = temps[i].lock()) label->setText(row.temperatures);
     o.setImage(icons[i], row.iconName);
+    if (auto view = icons[i].lock()) view->setAccessibilityIdentifier(row.phrase);
   }
   const auto hourTemps = o.hourTempLabels();
   const auto hourTimes = o.hourTimeLabels();
@@ -79,6 +80,7 @@ void WeatherDisplay::showWeather(const WeatherPresentation& shown) {
     if (auto label = hourTemps[i].lock()) label->setText(column.temperature);
     if (auto label = hourTimes[i].lock()) label->setText(column.time);
     o.setImage(hourImages[i], column.iconName);
+    if (auto view = hourImages[i].lock()) view->setAccessibilityIdentifier(column.phrase);
   }
 }
 

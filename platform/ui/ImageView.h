@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/Image.h"
@@ -22,6 +23,14 @@ class ImageView : public View {
   const std::shared_ptr<const Image>& highlightedImage() const { return highlighted_; }
   void setHighlightedImage(std::shared_ptr<const Image> image);
 
+  // A text naming what the picture shows, for assistive technology and for whoever reads the
+  // view back. Kept on the view, not on the image: one cached image serves many views. "" when
+  // none was set.
+  const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+  void setAccessibilityIdentifier(std::string identifier) {
+    accessibilityIdentifier_ = std::move(identifier);
+  }
+
   // The image's size (zero without one).
   Size sizeThatFits(Size size) const override;
   // The image by the content mode, in the bounds.
@@ -33,6 +42,7 @@ class ImageView : public View {
  private:
   std::shared_ptr<const Image> image_;
   std::shared_ptr<const Image> highlighted_;
+  std::string accessibilityIdentifier_;
 };
 
 }  // namespace corvane::ui

@@ -174,6 +174,9 @@ TEST_F(MainScreenRefreshTest, aRefreshFillsTheScreenAndStoresThePlace) {
   EXPECT_EQ(text(screen->labelForecastTemp1), "11~22");
   EXPECT_EQ(text(screen->label24HourTemp24), "32");
   EXPECT_EQ(screen->shownImageName(*screen->imageTempIcon.lock()), "duck");
+  // Each forecast icon carries the phrase it was drawn for.
+  EXPECT_EQ(screen->forecastIcons().at(0).lock()->accessibilityIdentifier(), "Rain");
+  EXPECT_EQ(screen->hourIcons().at(0).lock()->accessibilityIdentifier(), "Cloudy");
   EXPECT_FALSE(screen->viewSunrise.lock()->isHidden());
   EXPECT_EQ(text(screen->labelLongTime).size(), 16u);
   EXPECT_FALSE(spinning());
