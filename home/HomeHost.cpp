@@ -464,25 +464,28 @@ void HomeHost::drawToday() {
   if (!todayClient_) return;
   std::weak_ptr<HomeHost> weak = weak_from_this();
   const std::string mode(extensions::displayModeName(todayMode_));
-  todayClient_->draw(options_.scale, [weak,
-                                      mode](foundation::Result<extensions::DrawnWidget> drawn) {
-    auto self = weak.lock();
-    if (!self || !drawn) return;
-    self->todayPage_->showPicture(*drawn);
-    const std::string line = joined(drawn->texts, " | ");
-    if (line != self->todayShown_) {
-      self->todayShown_ = line;
-      Console::print("corvane-home: the Today widget (" + mode + ") shows " + line);
-    }
-    if (!self->options_.snapshotDir) return;
-    std::error_code ec;
-    std::filesystem::create_directories(*self->options_.snapshotDir, ec);
-    const auto file = *self->options_.snapshotDir / ("today-" + mode + ".png");
-    if (auto written = render::renderToPng(*self->todayPage_->view(), file, self->options_.scale);
-        !written) {
-      Console::print("corvane-home: " + written.error().message);
-    }
-  });
+  const ui::Size maximum{TodayPageViewController::kWidgetWidth,
+                         TodayPageViewController::kMaximumHeight};
+  todayClient_->draw(
+      options_.scale, maximum, [weak, mode](foundation::Result<extensions::DrawnWidget> drawn) {
+        auto self = weak.lock();
+        if (!self || !drawn) return;
+        self->todayPage_->showPicture(*drawn);
+        const std::string line = joined(drawn->texts, " | ");
+        if (line != self->todayShown_) {
+          self->todayShown_ = line;
+          Console::print("corvane-home: the Today widget (" + mode + ") shows " + line);
+        }
+        if (!self->options_.snapshotDir) return;
+        std::error_code ec;
+        std::filesystem::create_directories(*self->options_.snapshotDir, ec);
+        const auto file = *self->options_.snapshotDir / ("today-" + mode + ".png");
+        if (auto written =
+                render::renderToPng(*self->todayPage_->view(), file, self->options_.scale);
+            !written) {
+          Console::print("corvane-home: " + written.error().message);
+        }
+      });
 }
 
 void HomeHost::stop() {

@@ -39,25 +39,33 @@ constexpr std::pair<ErrorKind, std::string_view> kKindNames[] = {
     {ErrorKind::Cancelled, "Cancelled"},
 };
 
-}  // namespace
-
-std::vector<std::uint8_t> encodeFrameHead(const Message& message) {
-  // Invalid UTF-8 in a text becomes U+FFFD rather than an exception.
-  const std::string header =
-      message.header.render({.indent = -1, .sortedKeys = false, .lenient = true}).value();
-  CORVANE_CHECK(header.size() <= kMaxHeaderBytes, "message header too large");
-  CORVANE_CHECK(message.payload.size() <= kMaxPayloadBytes, "message payload too large");
+std::vector<std::uint8_t> encodeHead(std::string_view header, std::size_t payloadBytes) {
   std::vector<std::uint8_t> out(kFramePrefixBytes + header.size());
   std::copy(kMagic.begin(), kMagic.end(), out.begin());
   putLength(out.data() + 4, header.size());
-  putLength(out.data() + 8, message.payload.size());
+  putLength(out.data() + 8, payloadBytes);
   std::copy(header.begin(), header.end(), out.begin() + kFramePrefixBytes);
   return out;
 }
 
-std::vector<std::uint8_t> encodeFrame(const Message& message) {
-  std::vector<std::uint8_t> out = encodeFrameHead(message);
-  out.insert(out.end(), message.payload.begin(), message.payload.end());
+}  // namespace
+
+foundation::Result<std::vector<std::uint8_t>> encodeFrameHead(const Message& message) {
+  if (message.payload.size() > kMaxPayloadBytes) {
+    return foundation::makeError(ErrorKind::InvalidInput, "message payload over the size limit");
+  }
+  // Invalid UTF-8 in a text becomes U+FFFD rather than an exception.
+  auto header = message.header.render({.indent = -1, .sortedKeys = false, .lenient = true});
+  if (!header) return header.error();
+  if (header->size() > kMaxHeaderBytes) {
+    return foundation::makeError(ErrorKind::InvalidInput, "message header over the size limit");
+  }
+  return encodeHead(*header, message.payload.size());
+}
+
+foundation::Result<std::vector<std::uint8_t>> encodeFrame(const Message& message) {
+  auto out = encodeFrameHead(message);
+  if (out) out->insert(out->end(), message.payload.begin(), message.payload.end());
   return out;
 }
 

@@ -38,10 +38,13 @@ inline constexpr std::size_t kFramePrefixBytes = 12;
 inline constexpr std::size_t kMaxHeaderBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxPayloadBytes = std::size_t{64} << 20;
 
-std::vector<std::uint8_t> encodeFrame(const Message& message);
+// Fails (ErrorKind::InvalidInput) when the header or the payload is past its limit: what goes
+// into a message may come from a file or a peer, so a size is a failed message, never a
+// stop.
+foundation::Result<std::vector<std::uint8_t>> encodeFrame(const Message& message);
 // The frame without its payload (the payload follows it on the wire), so that pictures are
 // sent from where they are rather than copied into the frame.
-std::vector<std::uint8_t> encodeFrameHead(const Message& message);
+foundation::Result<std::vector<std::uint8_t>> encodeFrameHead(const Message& message);
 
 // Cuts a byte stream into messages; bytes may come in pieces of any size. Not thread-safe.
 class FrameDecoder {

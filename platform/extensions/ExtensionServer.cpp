@@ -84,8 +84,16 @@ void ExtensionServer::handle(Message request) {
                     } else {
                       reply.header.set("error", errorJson(answer.error()));
                     }
+                    // An answer too large for a message fails as a message, so the host's
+                    // request ends now rather than waiting for its time-out.
+                    if (auto sent = open->send(reply);
+                        !sent && sent.error().kind == ErrorKind::InvalidInput) {
+                      Message failed;
+                      failed.header.set("id", requestId);
+                      failed.header.set("error", errorJson(sent.error()));
+                      (void)open->send(failed);
+                    }
                     // A host that went away hears nothing; the closing ends this process.
-                    (void)open->send(reply);
                   }));
 }
 

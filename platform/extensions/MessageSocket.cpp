@@ -63,7 +63,9 @@ MessageSocket::~MessageSocket() {
 }
 
 foundation::Status MessageSocket::send(const Message& message) {
-  const std::vector<std::uint8_t> head = encodeFrameHead(message);
+  auto encoded = encodeFrameHead(message);
+  if (!encoded) return encoded.error();
+  const std::vector<std::uint8_t>& head = *encoded;
   // The head, then the payload where it lies: a picture is not copied into the frame.
   const std::pair<const std::uint8_t*, std::size_t> parts[] = {
       {head.data(), head.size()}, {message.payload.data(), message.payload.size()}};

@@ -31,7 +31,8 @@ class MessageSocket : public std::enable_shared_from_this<MessageSocket> {
   MessageSocket(const MessageSocket&) = delete;
   MessageSocket& operator=(const MessageSocket&) = delete;
 
-  // Writes one message; an Io error when the peer is gone.
+  // Writes one message; an Io error when the peer is gone, InvalidInput (and nothing sent)
+  // when the message is past the size limits.
   foundation::Status send(const Message& message);
   // Shuts the socket down and waits for the reader. Main thread.
   void close();

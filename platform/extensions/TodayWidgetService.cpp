@@ -170,13 +170,13 @@ void TodayWidgetClient::displayMode(ui::WidgetDisplayMode mode, ui::Size maximum
                     });
 }
 
-void TodayWidgetClient::draw(double scale, Done<DrawnWidget> done) {
-  channel_->request(TodayWidgetService::kServiceName, "draw",
-                    json::Value::object({{"scale", scale}}),
-                    [done = std::move(done)](ReplyResult answer) {
-                      if (!answer) return done(answer.error());
-                      done(drawnWidgetFromReply(answer->result, std::move(answer->payload)));
-                    });
+void TodayWidgetClient::draw(double scale, ui::Size maximum, Done<DrawnWidget> done) {
+  channel_->request(
+      TodayWidgetService::kServiceName, "draw", json::Value::object({{"scale", scale}}),
+      [done = std::move(done), maximum, scale](ReplyResult answer) {
+        if (!answer) return done(answer.error());
+        done(drawnWidgetFromReply(answer->result, std::move(answer->payload), maximum, scale));
+      });
 }
 
 void TodayWidgetClient::tap(ui::Point point, Done<std::vector<std::string>> done) {

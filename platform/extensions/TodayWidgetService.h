@@ -61,7 +61,8 @@ class TodayWidgetClient {
 
   void load(Done<ui::WidgetDisplayMode> done);
   void displayMode(ui::WidgetDisplayMode mode, ui::Size maximum, Done<ui::Size> done);
-  void draw(double scale, Done<DrawnWidget> done);
+  // `maximum`: the largest size in points the host shows the widget at.
+  void draw(double scale, ui::Size maximum, Done<DrawnWidget> done);
   void tap(ui::Point point, Done<std::vector<std::string>> done);
 
  private:

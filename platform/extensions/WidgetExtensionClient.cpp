@@ -17,7 +17,7 @@ void WidgetExtensionClient::placeholder(const std::string& kind, const WidgetApp
                                         Done<DrawnWidget> done) {
   requestDrawing("placeholder",
                  json::Value::object({{"kind", kind}, {"appearance", toJson(appearance)}}),
-                 std::move(done));
+                 widgets::familySize(appearance.family), appearance.scale, std::move(done));
 }
 
 void WidgetExtensionClient::timeline(const std::string& widgetId, const std::string& kind,
@@ -42,7 +42,7 @@ void WidgetExtensionClient::draw(const std::string& widgetId, std::uint64_t hand
                                       {"timeline", handle},
                                       {"entry", entry},
                                       {"appearance", toJson(appearance)}}),
-                 std::move(done));
+                 widgets::familySize(appearance.family), appearance.scale, std::move(done));
 }
 
 void WidgetExtensionClient::release(const std::string& widgetId) {
@@ -59,16 +59,17 @@ void WidgetExtensionClient::activity(const std::string& attributesType,
                                       {"contentState", contentStateJSON},
                                       {"presentation", activityPresentationName(presentation)},
                                       {"appearance", toJson(appearance)}}),
-                 std::move(done));
+                 activityPictureMaximum(), appearance.scale, std::move(done));
 }
 
 void WidgetExtensionClient::requestDrawing(std::string_view method, json::Value arguments,
-                                           Done<DrawnWidget> done) {
-  channel_->request(kWidgetsServiceName, method, std::move(arguments),
-                    [done = std::move(done)](ReplyResult answer) {
-                      if (!answer) return done(answer.error());
-                      done(drawnWidgetFromReply(answer->result, std::move(answer->payload)));
-                    });
+                                           ui::Size maximum, double scale, Done<DrawnWidget> done) {
+  channel_->request(
+      kWidgetsServiceName, method, std::move(arguments),
+      [done = std::move(done), maximum, scale](ReplyResult answer) {
+        if (!answer) return done(answer.error());
+        done(drawnWidgetFromReply(answer->result, std::move(answer->payload), maximum, scale));
+      });
 }
 
 }  // namespace corvane::extensions

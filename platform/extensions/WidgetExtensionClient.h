@@ -44,7 +44,9 @@ class WidgetExtensionClient {
   ExtensionChannel& channel() { return *channel_; }
 
  private:
-  void requestDrawing(std::string_view method, json::Value arguments, Done<DrawnWidget> done);
+  // `maximum` (points) at `scale`: the largest picture the answer may bring.
+  void requestDrawing(std::string_view method, json::Value arguments, ui::Size maximum,
+                      double scale, Done<DrawnWidget> done);
   std::shared_ptr<ExtensionChannel> channel_;
 };
 

@@ -163,18 +163,32 @@ foundation::Result<RemoteTimeline> timelineFromJson(const json::Value& json) {
   return timeline;
 }
 
+ui::Size activityPictureMaximum() {
+  return {390, 844};
+}
+
 foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
-                                                     std::vector<std::uint8_t> payload) {
+                                                     std::vector<std::uint8_t> payload,
+                                                     ui::Size maximum, double scale) {
   auto width = numberAt(result, "width");
   auto height = numberAt(result, "height");
-  if (!width || !height || *width < 1 || *height < 1 || *width > 16384 || *height > 16384) {
+  // A pixel's worth of rounding either way is the renderer's, not the extension's.
+  const double widest = std::ceil(maximum.width * scale) + 1;
+  const double tallest = std::ceil(maximum.height * scale) + 1;
+  if (!width || !height || *width < 1 || *height < 1 || *width > widest || *height > tallest ||
+      *width != std::floor(*width) || *height != std::floor(*height)) {
     return malformed("picture size");
   }
   DrawnWidget drawn;
+  drawn.pixels.width = static_cast<int>(*width);
+  drawn.pixels.height = static_cast<int>(*height);
+  drawn.pixels.bytesPerRow = drawn.pixels.width * drawn.pixels.bytesPerPixel;
+  if (payload.size() !=
+      static_cast<std::size_t>(drawn.pixels.bytesPerRow) * static_cast<std::size_t>(*height)) {
+    return malformed("pixels");
+  }
   drawn.date = numberAt(result, "date").value_or(0);
   drawn.scale = numberAt(result, "scale").value_or(1);
-  drawn.pixels = ui::Bitmap::rgba(static_cast<int>(*width), static_cast<int>(*height));
-  if (payload.size() != drawn.pixels.data.size()) return malformed("pixels");
   drawn.pixels.data = std::move(payload);
   drawn.texts = textsAt(result, "texts");
   drawn.images = textsAt(result, "images");

@@ -77,9 +77,14 @@ foundation::Result<WidgetBundleDescription> bundleDescriptionFromJson(const json
 foundation::Result<WidgetAppearance> appearanceFromJson(const json::Value& json);
 foundation::Result<widgets::TimelineReloadPolicy> policyFromJson(const json::Value& json);
 foundation::Result<RemoteTimeline> timelineFromJson(const json::Value& json);
-// The drawn widget of a reply; Parse when the pixels do not match the stated size.
+// The drawn widget of a reply. Parse when the stated size is past `maximum` (points) at
+// `scale`, or when the pixels do not match it; both are checked before anything is allocated,
+// so a reply cannot make the host reserve more than the picture it asked for.
 foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
-                                                     std::vector<std::uint8_t> payload);
+                                                     std::vector<std::uint8_t> payload,
+                                                     ui::Size maximum, double scale);
+// The largest picture a live activity's presentation may come as: the phone's screen.
+ui::Size activityPictureMaximum();
 
 std::optional<widgets::ActivityPresentation> activityPresentationNamed(std::string_view name);
 std::string_view activityPresentationName(widgets::ActivityPresentation presentation);

@@ -82,7 +82,7 @@ TEST_F(DeliverablePluginsTest, todayWidgetDrawsBothModesAndOpensTheApp) {
   std::vector<DrawnWidget> pictures;
   for (auto mode : {ui::WidgetDisplayMode::compact, ui::WidgetDisplayMode::expanded}) {
     client.displayMode(mode, {360, 110}, [&](auto size) { sizes.push_back(*size); });
-    client.draw(2, [&](auto drawn) { pictures.push_back(std::move(*drawn)); });
+    client.draw(2, {360, 616}, [&](auto drawn) { pictures.push_back(std::move(*drawn)); });
     env.runUntilIdle();
   }
   ASSERT_EQ(pictures.size(), 2u);

@@ -29,7 +29,7 @@ Message sample(int id, std::size_t payloadBytes) {
 TEST(FrameDecoderTest, decodesMessagesWhateverPiecesTheBytesComeIn) {
   std::vector<std::uint8_t> stream;
   for (int id = 0; id < 3; ++id) {
-    auto frame = encodeFrame(sample(id, id == 1 ? 70'000 : 0));
+    auto frame = encodeFrame(sample(id, id == 1 ? 70'000 : 0)).value();
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
   for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4096}, stream.size()}) {
@@ -76,7 +76,7 @@ TEST(FrameDecoderTest, refusesDamagedStreamsForGood) {
     FrameDecoder decoder;
     EXPECT_FALSE(decoder.feed(c.bytes));
     EXPECT_TRUE(decoder.failed());
-    const auto good = encodeFrame(sample(1, 0));
+    const auto good = encodeFrame(sample(1, 0)).value();
     EXPECT_FALSE(decoder.feed(good)) << "nothing after damage is trusted";
     EXPECT_FALSE(decoder.next());
   }
@@ -145,6 +145,24 @@ TEST_F(MessageSocketTest, aDamagedStreamEndsTheConnectionWithAnError) {
   ASSERT_TRUE(closedWith);
   EXPECT_EQ(closedWith->kind, foundation::ErrorKind::Parse);
   ::close(fds[1]);
+}
+
+TEST_F(MessageSocketTest, aMessageOverTheLimitsFailsAloneAndTheConnectionGoesOn) {
+  std::vector<Message> received;
+  auto reader = MessageSocket::adopt(
+      fds[0], [&](Message message) { received.push_back(std::move(message)); }, {});
+  auto writer = MessageSocket::adopt(fds[1], {}, {});
+  Message large = sample(1, 0);
+  large.header.set("contentState", std::string(2 << 20, 'N'));
+  EXPECT_FALSE(encodeFrame(large));
+  const auto sent = writer->send(large);
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.error().kind, foundation::ErrorKind::InvalidInput);
+  ASSERT_TRUE(writer->send(sample(2, 0)));
+  ASSERT_TRUE(reader->waitForArrivals(1, 30));
+  environment.runUntilIdle();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].header["id"].asInt64(), 2);
 }
 
 }  // namespace
