@@ -4,48 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/JsonLimits.h"
+
 namespace corvane::foundation {
 
-int DefaultsFile::nestingDepth(std::string_view text, int limit) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        inString = true;
-        break;
-      case '{':
-      case '[':
-        deepest = std::max(deepest, ++depth);
-        if (deepest > limit) return deepest;
-        break;
-      case '}':
-      case ']':
-        // Unbalanced text is the parser's to refuse; it cannot make the count deeper.
-        if (depth > 0) --depth;
-        break;
-      default:
-        break;
-    }
-  }
-  return deepest;
-}
-
 Result<json::Value> DefaultsFile::read(std::string_view bytes) {
-  if (nestingDepth(bytes, kMaxDepth) > kMaxDepth)
+  // Only the depth is bounded here: a defaults file is as large as its owner makes it.
+  if (!JsonLimits::depthOnly(kMaxDepth).check(bytes)) {
     return makeError(ErrorKind::Parse, "nested too deeply");
+  }
   auto parsed = json::tryParse(bytes);
   if (!parsed.ok()) return makeError(ErrorKind::Parse, "not JSON");
   if (!parsed->isObject()) return makeError(ErrorKind::Parse, "not a JSON object");

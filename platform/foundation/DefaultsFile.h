@@ -38,10 +38,6 @@ class DefaultsFile {
   // Whether `value` may be stored as a member: its nesting, counted from the member's value
   // (a scalar is 0), keeps the file within kMaxDepth. Walks without recursion.
   static bool fitsAsMember(const json::Value& value);
-
-  // The deepest nesting of arrays and objects in JSON text (outside strings); 0 for a scalar.
-  // Stops counting once `limit` is exceeded.
-  static int nestingDepth(std::string_view text, int limit);
 };
 
 }  // namespace corvane::foundation

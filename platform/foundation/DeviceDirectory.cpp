@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -43,6 +44,20 @@ fs::path DeviceDirectory::root() {
 void DeviceDirectory::setRoot(const fs::path& path) {
   std::lock_guard lock(rootMutex());
   overrideRoot() = path;
+}
+
+Result<fs::path> DeviceDirectory::moveAside(const fs::path& file, double now) {
+  const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::floor(now)));
+  fs::path aside = file;
+  aside += stamp;
+  for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) {
+    aside = file;
+    aside += stamp + "-" + std::to_string(n);
+  }
+  if (::rename(file.c_str(), aside.c_str()) != 0) {
+    return makeError(ErrorKind::Io, std::string("cannot move aside: ") + std::strerror(errno));
+  }
+  return aside;
 }
 
 Status DeviceDirectory::ensureDirectory(const fs::path& dir) {

@@ -46,6 +46,10 @@ class DeviceDirectory {
   // ago, so that a writer at work now keeps its own. Returns how many went.
   static int removeStaleTemporaries(const std::filesystem::path& file,
                                     double olderThanSeconds = 60.0);
+  // Renames a file that cannot be used to "<name>.corrupt-<whole seconds of `now`>" (with
+  // "-1", "-2"... when that name is taken), so that it stays for whoever wants to look at it
+  // while the next reader starts clean. Returns the new path.
+  static Result<std::filesystem::path> moveAside(const std::filesystem::path& file, double now);
   // Reads a whole file; NotFound when it does not exist.
   static Result<std::string> readFile(const std::filesystem::path& file);
 };

@@ -22,6 +22,7 @@
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/FileFlusher.h"
+#include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
 
@@ -164,8 +165,7 @@ MemberRead readMemberFile(const fs::path& path, std::string& bytes, json::Value&
   const bool read = readAll(fd, bytes);
   ::close(fd);
   // A member's value may nest one level less than the file that would hold it.
-  if (!read || DefaultsFile::nestingDepth(bytes, DefaultsFile::kMaxDepth - 1) >
-                   DefaultsFile::kMaxDepth - 1) {
+  if (!read || !JsonLimits::depthOnly(DefaultsFile::kMaxDepth - 1).check(bytes)) {
     return MemberRead::Unreadable;
   }
   auto parsed = json::tryParse(bytes);
@@ -384,16 +384,10 @@ void UserDefaults::moveAsideLocked(int fd, const std::string& reason, bool folde
       opened.st_dev != current.st_dev || opened.st_ino != current.st_ino) {
     return;
   }
-  const auto seconds = static_cast<std::int64_t>(std::floor(MainLoop::main().now()));
-  fs::path aside = file_;
-  aside += ".corrupt-" + std::to_string(seconds);
-  for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) {
-    aside = file_;
-    aside += ".corrupt-" + std::to_string(seconds) + "-" + std::to_string(n);
-  }
-  if (::rename(file_.c_str(), aside.c_str()) != 0) return;
+  auto aside = DeviceDirectory::moveAside(file_, MainLoop::main().now());
+  if (!aside) return;
   Console::print("UserDefaults: " + file_.filename().string() + " could not be read (" + reason +
-                 "); moved aside as " + aside.filename().string() + ", starting empty");
+                 "); moved aside as " + aside->filename().string() + ", starting empty");
 }
 
 std::optional<UserDefaults::Value> UserDefaults::lookupLocked(std::string_view key) const {

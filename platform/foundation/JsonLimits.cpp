@@ -1,0 +1,75 @@
+#include "platform/foundation/JsonLimits.h"
+
+#include <string>
+#include <vector>
+
+namespace corvane::foundation {
+
+namespace {
+
+Error over(const std::string& what) {
+  return makeError(ErrorKind::Parse, what);
+}
+
+}  // namespace
+
+Status JsonLimits::check(std::string_view text) const {
+  if (text.size() > maxBytes) {
+    return over("larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  // The separators seen in each open array or object (it holds one item more); the stack
+  // never grows past maxDepth.
+  std::vector<std::size_t> open;
+  open.reserve(static_cast<std::size_t>(maxDepth > 0 ? maxDepth : 0));
+  std::size_t textStart = 0;
+  bool inText = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inText = false;
+        // Raw bytes: an escape only makes the decoded text shorter.
+        if (i - textStart > maxTextBytes) {
+          return over("a text longer than " + std::to_string(maxTextBytes) + " bytes");
+        }
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inText = true;
+        textStart = i + 1;
+        break;
+      case '{':
+      case '[':
+        if (open.size() >= static_cast<std::size_t>(maxDepth)) {
+          return over("nested deeper than " + std::to_string(maxDepth) + " levels");
+        }
+        open.push_back(0);
+        break;
+      case '}':
+      case ']':
+        // Unbalanced text is the parser's to refuse; it cannot make anything larger.
+        if (!open.empty()) open.pop_back();
+        break;
+      case ',':
+        if (!open.empty() && ++open.back() >= maxListItems) {
+          return over("a list of more than " + std::to_string(maxListItems) + " items");
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (inText && text.size() - textStart > maxTextBytes) {
+    return over("a text longer than " + std::to_string(maxTextBytes) + " bytes");
+  }
+  return ok();
+}
+
+}  // namespace corvane::foundation
