@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/extensions/ExtensionMessage.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/system/SystemFiles.h"
 
 namespace corvane::home {
 
@@ -13,16 +15,33 @@ std::filesystem::path PlacedWidgetStore::path() {
 }
 
 PlacedWidgetStore PlacedWidgetStore::load() {
+  // Full pages of configured widgets fit well within these; a configuration is an archived
+  // choice of a few hundred bytes.
+  constexpr foundation::JsonLimits kLimits{
+      .maxBytes = 1024 * 1024, .maxTextBytes = 4096, .maxDepth = 8, .maxListItems = 64};
   PlacedWidgetStore store;
-  auto text = foundation::DeviceDirectory::readFile(path());
-  if (!text) return store;
-  const json::Value pages = json::parse(*text)["pages"];
+  const auto file = system::readSystemFile(kFileName, kLimits);
+  if (!file) return store;
+  const json::Value pages = (*file)["pages"];
   if (!pages.isObject()) return store;
-  for (const std::string& page : pages.keys()) {
+  auto names = pages.keys();
+  if (names.size() > kMaxPages) {
+    foundation::Console::print("System/" + std::string(kFileName) + ": " +
+                               std::to_string(names.size()) + " pages; the first " +
+                               std::to_string(kMaxPages) + " are kept");
+    names.resize(kMaxPages);
+  }
+  for (const std::string& page : names) {
     const json::Value list = pages[page];
     auto& placed = store.pages_[page];
     if (!list.isArray()) continue;
     for (const auto& item : list.asArray()) {
+      if (placed.size() == kMaxWidgetsPerPage) {
+        foundation::Console::print("System/" + std::string(kFileName) + ": page " + page +
+                                   " lists more than " + std::to_string(kMaxWidgetsPerPage) +
+                                   " widgets; the first are kept");
+        break;
+      }
       if (!item.isObject()) continue;
       PlacedWidget widget;
       widget.id = extensions::textAt(item, "id");

@@ -35,9 +35,16 @@ struct PlacedWidget {
 // A page that the file does not list has never been set up: the host places its first
 // widgets there (`placeFirstWidgets`). Entries that do not read (no kind, an unknown family)
 // are skipped. The file is replaced atomically on each save. Main thread.
+//
+// The file is read within bounds (System/ files: see system::readSystemFile): one that is
+// refused is moved aside, and the store starts with no pages. Of what it holds, the first
+// kMaxPages pages and of each the first kMaxWidgetsPerPage widgets count (a line says so).
 class PlacedWidgetStore {
  public:
   static constexpr std::string_view kFileName = "placed-widgets.json";
+  // A page holds what the phone's grid holds: four columns of six small widgets.
+  static constexpr std::size_t kMaxWidgetsPerPage = 24;
+  static constexpr std::size_t kMaxPages = 8;
 
   // Reads the file; a missing or unreadable file is a store with no pages.
   static PlacedWidgetStore load();

@@ -9,10 +9,12 @@
 #include <random>
 #include <utility>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
+#include "platform/system/SystemFiles.h"
 
 namespace corvane::system {
 
@@ -33,6 +35,29 @@ struct Store {
   std::vector<LiveActivity> activities;
 };
 
+// The store holds at most five active and ten ended activities of a few small members each,
+// each content state within kMaxContentStateBytes.
+constexpr foundation::JsonLimits kStoreLimits{
+    .maxBytes = 256 * 1024, .maxTextBytes = 4096, .maxDepth = 16, .maxListItems = 64};
+// A content state on its own: the store's object, its list of activities and the activity
+// leave it the rest of the store's depth.
+constexpr foundation::JsonLimits kContentStateLimits{
+    .maxBytes = LiveActivityCenter::kMaxContentStateBytes,
+    .maxTextBytes = LiveActivityCenter::kMaxContentStateBytes,
+    .maxDepth = kStoreLimits.maxDepth - 3,
+    .maxListItems = kStoreLimits.maxListItems};
+
+// Why a content state cannot be stored, or nullopt when it can. Only objects come here whose
+// depth was bounded where they came from (a bounded read, the app's own encoding), so the
+// rendering does not run out of stack.
+std::optional<std::string> contentStateRefusal(const json::Value& state) {
+  if (!state.isObject()) return "not an object";
+  auto text = state.render({.indent = -1, .sortedKeys = false, .lenient = true});
+  if (!text) return text.error().message;
+  if (auto bounded = kContentStateLimits.check(*text); !bounded) return bounded.error().message;
+  return std::nullopt;
+}
+
 std::optional<ActivityState> stateFromString(std::string_view text) {
   if (text == "active") return ActivityState::Active;
   if (text == "ended") return ActivityState::Ended;
@@ -51,7 +76,10 @@ std::optional<LiveActivity> activityFrom(const json::Value& value) {
   activity.attributesType = value["attributesType"].asText();
   activity.state = *parsedState;
   if (value.contains("attributes")) activity.attributes = value["attributes"];
-  if (value.contains("contentState")) activity.contentState = value["contentState"];
+  if (value.contains("contentState")) {
+    activity.contentState = value["contentState"];
+    if (contentStateRefusal(activity.contentState)) return std::nullopt;
+  }
   auto number = [&value](const char* key) -> std::optional<double> {
     if (!value[key].isNumber()) return std::nullopt;
     return value[key].asDouble();
@@ -114,21 +142,34 @@ void scheduleFlush() {
   });
 }
 
+// Keeps the first kMaxActiveActivities active activities and the last kMaxEndedActivities
+// ended ones, in their order.
+void keepWithinLimits(std::vector<LiveActivity>& activities) {
+  std::size_t ended = 0;
+  for (const auto& activity : activities) ended += activity.state == ActivityState::Ended;
+  std::size_t active = 0;
+  std::erase_if(activities, [&](const LiveActivity& activity) {
+    if (activity.state == ActivityState::Active) {
+      return ++active > LiveActivityCenter::kMaxActiveActivities;
+    }
+    return ended-- > LiveActivityCenter::kMaxEndedActivities;
+  });
+}
+
 Store readStore() {
   if (!gStaleFilesRemoved) {
     gStaleFilesRemoved = true;
     DeviceDirectory::removeStaleTemporaries(storePath());
   }
   Store store;
-  auto text = DeviceDirectory::readFile(storePath());
-  if (!text) return store;
-  auto value = json::parse(*text);
-  if (!value.isObject()) return store;
-  store.enabled = value["enabled"].asBool(true);
-  for (const auto& element : value["activities"].asArray()) {
+  auto value = readSystemFile(LiveActivityCenter::kFileName, kStoreLimits);
+  if (!value) return store;
+  store.enabled = (*value)["enabled"].asBool(true);
+  for (const auto& element : (*value)["activities"].asArray()) {
     if (auto activity = activityFrom(element)) store.activities.push_back(std::move(*activity));
   }
   endExpired(store.activities, MainLoop::main().now());
+  keepWithinLimits(store.activities);
   return store;
 }
 
@@ -234,8 +275,8 @@ foundation::Result<LiveActivity> LiveActivityCenter::request(std::string_view at
     nextRequestFailure_.reset();
     return error;
   }
-  if (!contentState.isObject()) {
-    return makeError(ErrorKind::InvalidInput, "the content state is not an object");
+  if (auto refused = contentStateRefusal(contentState)) {
+    return makeError(ErrorKind::InvalidInput, "the content state cannot be stored: " + *refused);
   }
   Store store = readStore();
   if (!store.enabled) return makeError(ErrorKind::Refused, "live activities are disabled");
@@ -261,7 +302,9 @@ foundation::Result<LiveActivity> LiveActivityCenter::request(std::string_view at
 void LiveActivityCenter::update(std::string id, json::Value contentState, Completion completion) {
   MainLoop::main().async([id = std::move(id), contentState = std::move(contentState),
                           completion = std::move(completion)] {
-    if (contentState.isObject()) {
+    if (auto refused = contentStateRefusal(contentState)) {
+      foundation::Console::print("LiveActivityCenter: an update was dropped: " + *refused);
+    } else {
       // The same content again shows nothing new: no write, and no new update time.
       changeActive(id, [&](LiveActivity& activity) {
         if (activity.contentState == contentState) return false;
@@ -280,7 +323,7 @@ void LiveActivityCenter::end(std::string id, std::optional<json::Value> finalCon
                           policy, completion = std::move(completion)] {
     const double now = MainLoop::main().now();
     changeActive(id, [&](LiveActivity& activity) {
-      if (finalContentState && finalContentState->isObject()) {
+      if (finalContentState && !contentStateRefusal(*finalContentState)) {
         activity.contentState = *finalContentState;
       }
       activity.state = ActivityState::Ended;

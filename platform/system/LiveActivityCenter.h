@@ -45,6 +45,11 @@ struct LiveActivity {
 // then stays kDefaultDismissalSeconds, so activities left by earlier runs of the app do not
 // count against the limit forever. All times are the main loop's clock.
 //
+// The file is read within bounds (System/ files: see readSystemFile), and of what it lists
+// only the first kMaxActiveActivities active and the last kMaxEndedActivities ended
+// activities count, each with a content state within kMaxContentStateBytes; whatever a file
+// holds, the host that draws it sees a few small, shallow states.
+//
 // request() is synchronous, as the phone's request: it fails or returns the new activity,
 // which is in the list as soon as it returns. update() and end() take effect on a later
 // main-loop turn, then call their completion; until then the activity shows its old state.
@@ -57,6 +62,10 @@ class LiveActivityCenter {
   static constexpr std::string_view kFileName = "live-activities.json";
   // Active activities the system allows per app at once; a further request fails.
   static constexpr std::size_t kMaxActiveActivities = 5;
+  // Ended activities the store keeps at most; the oldest leave first.
+  static constexpr std::size_t kMaxEndedActivities = 10;
+  // The largest content state the system takes, in bytes of compact JSON.
+  static constexpr std::size_t kMaxContentStateBytes = 4096;
   static constexpr double kDefaultDismissalSeconds = 4 * 3600.0;
   // How long an activity may stay active before the system ends it.
   static constexpr double kMaxActiveSeconds = 8 * 3600.0;
@@ -75,11 +84,13 @@ class LiveActivityCenter {
 
   // Starts an activity. Fails with Refused when activities are disabled or kMaxActiveActivities
   // are active, InvalidInput when the content state is not an object, Storage when the store
-  // cannot be written, or with the error set by failNextRequest().
+  // cannot be written, or with the error set by failNextRequest(). A content state past
+  // kMaxContentStateBytes (or nested or listed past the store's bounds) is InvalidInput.
   foundation::Result<LiveActivity> request(std::string_view attributesType,
                                            const json::Value& attributes,
                                            const json::Value& contentState);
-  // Replaces an active activity's content state on a later turn, then calls `completion`.
+  // Replaces an active activity's content state on a later turn, then calls `completion`. A
+  // state request() would refuse is dropped with a console line.
   void update(std::string id, json::Value contentState, Completion completion = {});
   // Ends an active activity on a later turn (with a final content state when given), then calls
   // `completion`.

@@ -7,6 +7,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/json/Value.h"
+#include "platform/system/SystemFiles.h"
 
 namespace corvane::widgets {
 
@@ -27,13 +28,17 @@ WidgetCenter& WidgetCenter::shared() {
 
 WidgetReloadRecord WidgetCenter::record() {
   WidgetReloadRecord record;
-  auto text = DeviceDirectory::readFile(recordPath());
-  if (!text) return record;
-  const auto value = json::parse(*text);
-  if (value["reloadCount"].isInteger() && value["reloadCount"].asInt64() >= 0) {
-    record.reloadCount = static_cast<std::uint64_t>(value["reloadCount"].asInt64());
+  // Two numbers: anything larger is not this file.
+  constexpr foundation::JsonLimits kLimits{
+      .maxBytes = 1024, .maxTextBytes = 64, .maxDepth = 2, .maxListItems = 8};
+  const auto value = system::readSystemFile(kFileName, kLimits);
+  if (!value) return record;
+  if ((*value)["reloadCount"].isInteger() && (*value)["reloadCount"].asInt64() >= 0) {
+    record.reloadCount = static_cast<std::uint64_t>((*value)["reloadCount"].asInt64());
   }
-  if (value["lastRequestAt"].isNumber()) record.lastRequestAt = value["lastRequestAt"].asDouble();
+  if ((*value)["lastRequestAt"].isNumber()) {
+    record.lastRequestAt = (*value)["lastRequestAt"].asDouble();
+  }
   return record;
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "platform/foundation/Console.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::home {
@@ -70,6 +72,70 @@ TEST(PlacedWidgetStoreTest, skipsEntriesThatDoNotRead) {
 
   std::ofstream(PlacedWidgetStore::path()) << "not json";
   EXPECT_FALSE(PlacedWidgetStore::load().hasPage("home"));
+}
+
+std::string placedWidgets(std::size_t count, const std::string& id = {},
+                          const std::string& configuration = {}) {
+  std::string text = R"({"pages": {"home": [)";
+  for (std::size_t i = 0; i < count; ++i) {
+    text += std::string(i > 0 ? "," : "") + R"({"id": ")" +
+            (id.empty() ? std::to_string(i + 1) : id) +
+            R"(", "extension": "ext", "kind": "Watch", "family": "systemSmall", )" +
+            R"("configuration": ")" + configuration + R"("})";
+  }
+  return text + "]}}";
+}
+
+TEST(PlacedWidgetStoreTest, aFileOutOfBoundsIsMovedAsideBeforeANewOneIsWritten) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"10,000 widgets", placedWidgets(10'000), "more than 64 items"},
+      {"100 widgets", placedWidgets(100), "more than 64 items"},
+      {"a configuration of 2 MB", placedWidgets(1, {}, std::string(2 << 20, 'c')), "larger than"},
+      {"an id of 200 KB", placedWidgets(1, std::string(200'000, '7')), "text longer than"},
+      {"not JSON", "{\"pages\": ", "not JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestEnvironment environment;
+    std::filesystem::create_directories(PlacedWidgetStore::path().parent_path());
+    std::ofstream(PlacedWidgetStore::path()) << c.text;
+    foundation::ConsoleCapture console;
+    auto store = PlacedWidgetStore::load();
+    EXPECT_FALSE(store.hasPage("home"));
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_NE(console.lines()[0].find(c.reason), std::string::npos) << console.lines()[0];
+    // The damaged file is kept aside, and the new one is written beside it.
+    store.placeFirstWidgets("home", "ext", sampleBundle(), {WidgetFamily::systemSmall});
+    ASSERT_TRUE(store.save());
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(PlacedWidgetStore::path().parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "placed-widgets.json");
+    EXPECT_EQ(names[1].rfind("placed-widgets.json.corrupt-", 0), 0u);
+    console.clear();
+    EXPECT_EQ(PlacedWidgetStore::load().widgets("home").size(), 1u);
+    EXPECT_TRUE(console.lines().empty());
+  }
+}
+
+TEST(PlacedWidgetStoreTest, aPageKeepsTheWidgetsTheGridHolds) {
+  testing::TestEnvironment environment;
+  std::filesystem::create_directories(PlacedWidgetStore::path().parent_path());
+  std::ofstream(PlacedWidgetStore::path())
+      << placedWidgets(PlacedWidgetStore::kMaxWidgetsPerPage + 6);
+  foundation::ConsoleCapture console;
+  const auto store = PlacedWidgetStore::load();
+  ASSERT_EQ(store.widgets("home").size(), PlacedWidgetStore::kMaxWidgetsPerPage);
+  EXPECT_EQ(store.widgets("home").back().id, std::to_string(PlacedWidgetStore::kMaxWidgetsPerPage));
+  EXPECT_TRUE(console.contains("page home lists more than 24 widgets"));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -205,6 +207,91 @@ TEST_F(LiveActivityCenterTest, theFirstReadRemovesTemporaryFilesKilledWritersLef
   EXPECT_TRUE(center.areActivitiesEnabled());
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
+// A store file the way a crash, a full disk or another program may leave it.
+std::string hostileStore(const std::string& contentState, std::size_t copies = 1) {
+  std::string text = R"({"enabled": true, "activities": [)";
+  for (std::size_t i = 0; i < copies; ++i) {
+    if (i > 0) text += ",";
+    text += R"({"id": "A)" + std::to_string(i) + R"(", "attributesType": ")" + kType +
+            R"(", "state": "active", "startedAt": 1700000000, "contentState": )" + contentState +
+            "}";
+  }
+  return text + "]}";
+}
+
+TEST_F(LiveActivityCenterTest, aStoreFileOutOfBoundsIsRefusedOnceAndMovedAside) {
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::string large = R"({"city": ")" + std::string(2 << 20, 'x') + R"("})";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"a content state nested 100,000 deep", hostileStore(R"({"a": )" + deep + "}"),
+       "nested deeper"},
+      {"a content state of 2 MB", hostileStore(large), "larger than"},
+      {"10,000 activities", hostileStore(R"({"city": "Tokyo"})", 10'000), "larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(
+        DeviceDirectory::systemDir() / "live-activities.json", c.text));
+    foundation::ConsoleCapture console;
+    EXPECT_TRUE(center.allActivities().empty());
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_NE(console.lines()[0].find("System/live-activities.json refused"), std::string::npos);
+    EXPECT_NE(console.lines()[0].find(c.reason), std::string::npos) << console.lines()[0];
+    EXPECT_NE(console.lines()[0].find("moved aside as live-activities.json.corrupt-"),
+              std::string::npos);
+    // The next reader starts clean, and the app can start an activity again.
+    console.clear();
+    EXPECT_TRUE(center.allActivities().empty());
+    ASSERT_TRUE(center.request(kType, json::Value::object(), state("Tokyo", "24")));
+    EXPECT_EQ(center.allActivities().size(), 1u);
+    EXPECT_TRUE(console.lines().empty());
+    std::filesystem::remove(DeviceDirectory::systemDir() / "live-activities.json");
+  }
+}
+
+TEST_F(LiveActivityCenterTest, aStoreKeepsFiveActiveAndTheLastTenEnded) {
+  std::string text = R"({"activities": [)";
+  for (int i = 0; i < 24; ++i) {
+    // Ended and active alternate, newest last.
+    const bool ended = i % 2 == 1;
+    text += std::string(i > 0 ? "," : "") + R"({"id": ")" + std::to_string(i) +
+            R"(", "attributesType": ")" + kType + R"(", "contentState": {}, "state": ")" +
+            (ended ? "ended" : "active") + R"(", "startedAt": 1700000000)" +
+            (ended ? R"(, "dismissAt": 1800000000})" : "}");
+  }
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(
+      DeviceDirectory::systemDir() / "live-activities.json", text + "]}"));
+  std::vector<std::string> ids;
+  for (const auto& activity : center.allActivities()) ids.push_back(activity.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"0", "2", "4", "5", "6", "7", "8", "9", "11", "13", "15",
+                                           "17", "19", "21", "23"}));
+  EXPECT_EQ(center.request(kType, json::Value::object(), state("Tokyo", "24")).error().kind,
+            foundation::ErrorKind::Refused);
+}
+
+TEST_F(LiveActivityCenterTest, aContentStateTheStoreCannotHoldIsRefusedAndNotStored) {
+  auto large = state("Tokyo", "24");
+  large.set("wdir_cardinal", std::string(2 << 20, 'N'));
+  auto requested = center.request(kType, json::Value::object(), large);
+  ASSERT_FALSE(requested);
+  EXPECT_EQ(requested.error().kind, foundation::ErrorKind::InvalidInput);
+  EXPECT_TRUE(center.allActivities().empty());
+
+  auto running = center.request(kType, json::Value::object(), state("Tokyo", "24"));
+  ASSERT_TRUE(running);
+  foundation::ConsoleCapture console;
+  bool completed = false;
+  center.update(running->id, large, [&] { completed = true; });
+  env.runUntilIdle();
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(console.contains("an update was dropped"));
+  EXPECT_EQ(center.allActivities()[0].contentState["city"].asText(), "Tokyo");
 }
 
 }  // namespace
