@@ -1,11 +1,9 @@
 #include "home/ReloadWatcher.h"
 
-#include "platform/widgets/WidgetCenter.h"
-
 namespace corvane::home {
 
 ReloadWatcher::ReloadWatcher(std::function<void()> changed)
-    : changed_(std::move(changed)), seen_(widgets::WidgetCenter::reloadCount()) {
+    : changed_(std::move(changed)), seen_(widgets::WidgetCenter::record()) {
   timer_ = foundation::Timer::scheduled(kPollSeconds, /*repeats=*/true,
                                         [this](foundation::Timer&) { poll(); });
 }
@@ -15,10 +13,10 @@ ReloadWatcher::~ReloadWatcher() {
 }
 
 void ReloadWatcher::poll() {
-  const std::uint64_t count = widgets::WidgetCenter::reloadCount();
-  if (count == seen_) return;
+  auto record = widgets::WidgetCenter::record();
+  if (record == seen_) return;
   // Any change counts, also a smaller count (the file was removed or rewritten).
-  seen_ = count;
+  seen_ = std::move(record);
   if (changed_) changed_();
 }
 

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/widgets/WidgetCenter.h"
 
 namespace corvane::home {
 
 // Notices the app's widget reload requests, which another process records in the device
 // directory (widgets::WidgetCenter): it reads the request counter every kPollSeconds on the
-// main loop's clock and calls `changed` once per poll that finds it moved since the last one.
+// main loop's clock and calls `changed` once per poll that finds the record changed since the
+// last one (the counter or the time of the last request: a counter at its largest value stays).
 // Requests made before the watcher started do not count. Main thread; stops when destroyed.
 class ReloadWatcher {
  public:
@@ -26,7 +28,7 @@ class ReloadWatcher {
 
  private:
   std::function<void()> changed_;
-  std::uint64_t seen_;
+  widgets::WidgetReloadRecord seen_;
   std::shared_ptr<foundation::Timer> timer_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/WidgetCenter.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -47,8 +48,11 @@ void WidgetCenter::reloadAllTimelines() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   WidgetReloadRecord current = record();
-  const auto value = json::Value::object({{"reloadCount", current.reloadCount + 1},
-                                          {"lastRequestAt", foundation::MainLoop::main().now()}});
+  // The count stops at its largest value; hosts notice a request by any change of the record,
+  // so the time of the request still tells them.
+  const std::uint64_t count = std::min<std::uint64_t>(current.reloadCount + 1, kMaxReloadCount);
+  const auto value = json::Value::object(
+      {{"reloadCount", count}, {"lastRequestAt", foundation::MainLoop::main().now()}});
   auto text = value.renderPretty(2);
   // A request for the hosts to notice, not data: visible at once, never flushed to the disk
   // on the refresh's way.

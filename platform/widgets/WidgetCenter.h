@@ -13,6 +13,8 @@ namespace corvane::widgets {
 struct WidgetReloadRecord {
   std::uint64_t reloadCount = 0;
   std::optional<double> lastRequestAt;  // seconds since 1970, main-loop clock
+
+  friend bool operator==(const WidgetReloadRecord&, const WidgetReloadRecord&) = default;
 };
 
 // The system's widget centre. A reload request is recorded in the device directory, where the
@@ -22,11 +24,14 @@ struct WidgetReloadRecord {
 class WidgetCenter {
  public:
   static constexpr std::string_view kFileName = "widget-reloads.json";
+  // The counter saturates here (the file keeps a JSON integer).
+  static constexpr std::uint64_t kMaxReloadCount = INT64_MAX;
 
   static WidgetCenter& shared();
 
-  // Records one request (counter + 1, the time of the request). A write failure is printed
-  // once on the console and otherwise ignored, as the phone's call reports nothing.
+  // Records one request (counter + 1 up to kMaxReloadCount, the time of the request). A write
+  // failure is printed once on the console and otherwise ignored, as the phone's call reports
+  // nothing.
   void reloadAllTimelines();
 
   // What the file holds now; a missing or unreadable file reads as no request.

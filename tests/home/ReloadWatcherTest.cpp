@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/DeviceDirectory.h"
 #include "platform/widgets/WidgetCenter.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -27,6 +28,21 @@ TEST(ReloadWatcherTest, noticesTheAppsRequestsOncePerPollThatFindsThem) {
   center.reloadAllTimelines();
   environment.advance(ReloadWatcher::kPollSeconds);
   EXPECT_EQ(changes, 2);
+}
+
+TEST(ReloadWatcherTest, aCounterAtItsLargestValueStillTellsOfEachRequest) {
+  testing::TestEnvironment environment;
+  ASSERT_TRUE(foundation::DeviceDirectory::writeFileAtomically(
+      foundation::DeviceDirectory::systemDir() / widgets::WidgetCenter::kFileName,
+      R"({"reloadCount": 9223372036854775806, "lastRequestAt": 1})"));
+  int changes = 0;
+  ReloadWatcher watcher([&] { ++changes; });
+  for (int request = 1; request <= 3; ++request) {
+    widgets::WidgetCenter::shared().reloadAllTimelines();
+    environment.advance(ReloadWatcher::kPollSeconds);
+    EXPECT_EQ(changes, request);
+  }
+  EXPECT_EQ(widgets::WidgetCenter::reloadCount(), widgets::WidgetCenter::kMaxReloadCount);
 }
 
 }  // namespace
