@@ -1,6 +1,8 @@
 #include "CorvaneShared/AppGroupReader.h"
 
 #include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::shared {
@@ -16,8 +18,18 @@ std::optional<std::string> AppGroupReader::string(std::string_view key) {
 }
 
 json::Value AppGroupReader::loadJSON(std::string_view key) {
+  // What the app stores here are service answers (at most 8 MB) and its own small lists; the
+  // depth is what keeps their readers' stacks safe.
+  constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;
+  constexpr foundation::JsonLimits kLimits{
+      .maxBytes = kMaxBytes, .maxTextBytes = kMaxBytes, .maxDepth = 64, .maxListItems = kMaxBytes};
   const auto text = string(key);
   if (!text) return json::Value();
+  if (auto bounded = kLimits.check(*text); !bounded) {
+    foundation::Console::print("app group: " + std::string(key) + " refused (" +
+                               bounded.error().message + ")");
+    return json::Value();
+  }
   return json::parse(*text);
 }
 

@@ -27,7 +27,9 @@ class AppGroupReader {
   static std::optional<std::string> string(std::string_view key);
 
   // The text stored under `key` parsed as JSON. The JSON null value when the suite is
-  // unavailable, the key is absent, the value is not text, or the text is not JSON.
+  // unavailable, the key is absent, the value is not text, or the text is not JSON; also when
+  // the text is past the bounds of what the app stores (larger than 8 MB or nested deeper
+  // than 64 levels), with a console line naming the key.
   static json::Value loadJSON(std::string_view key);
 };
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/JsonLimits.h"
+
 namespace corvane::intents {
 
 using foundation::Error;
@@ -97,6 +99,12 @@ Result<KeyedUnarchiver> KeyedUnarchiver::fromValue(const json::Value& value) {
 }
 
 Result<KeyedUnarchiver> KeyedUnarchiver::open(std::string_view archive) {
+  // An archive is a widget's configuration as another process stored it: a few small objects.
+  constexpr foundation::JsonLimits kLimits{
+      .maxBytes = 64 * 1024, .maxTextBytes = 4096, .maxDepth = 16, .maxListItems = 64};
+  if (auto bounded = kLimits.check(archive); !bounded) {
+    return Error{ErrorKind::Parse, "archive refused: " + bounded.error().message};
+  }
   auto parsed = json::tryParse(archive);
   if (!parsed.ok()) return Error{ErrorKind::Parse, "archive is not readable"};
   return fromValue(*parsed);
