@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -94,6 +95,13 @@ foundation::Status ExtensionProcess::start() {
 void ExtensionProcess::request(std::string_view service, std::string_view method,
                                json::Value arguments, Done done) {
   if (!socket_) {
+    if (const double wait = restartNotBefore_ - foundation::MainLoop::main().now(); wait > 0) {
+      deliverLater(std::move(done),
+                   makeError(ErrorKind::Unavailable,
+                             "the extension's process starts again in " +
+                                 std::to_string(static_cast<int>(std::ceil(wait))) + " s"));
+      return;
+    }
     reap(1.0);  // a runner that ended is collected before the next one starts
     if (auto started = start(); !started) {
       deliverLater(std::move(done), started.error());
@@ -109,7 +117,30 @@ void ExtensionProcess::request(std::string_view service, std::string_view method
     return;
   }
   ++sentOnSocket_;
-  pending_.emplace(id, std::move(done));
+  std::weak_ptr<ExtensionProcess> weak = weak_from_this();
+  auto deadline = foundation::Timer::scheduled(kRequestTimeoutSeconds, /*repeats=*/false,
+                                               [weak, id](foundation::Timer&) {
+                                                 if (auto self = weak.lock()) self->timedOut(id);
+                                               });
+  pending_.emplace(id, Pending{std::move(done), std::move(deadline)});
+}
+
+void ExtensionProcess::timedOut(std::uint64_t id) {
+  if (!pending_.count(id) || !socket_) return;
+  foundation::Console::print("extension " + launch_.bundle.identifier + " did not answer within " +
+                             std::to_string(static_cast<int>(kRequestTimeoutSeconds)) +
+                             " s; its process is replaced");
+  // A hung runner does not leave when its socket closes.
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  socket_->close();
+  socket_.reset();
+  reap(1.0);
+  endedOnItsOwn();
+  failPending(makeError(ErrorKind::Timeout, "the extension did not answer in time"));
+}
+
+void ExtensionProcess::endedOnItsOwn() {
+  restartNotBefore_ = foundation::MainLoop::main().now() + restartDelay_.next();
 }
 
 bool ExtensionProcess::waitUntilAnswered(double timeoutSeconds) {
@@ -122,8 +153,10 @@ void ExtensionProcess::receive(Message reply) {
   if (!id.isInteger() || id.asInt64() < 0) return;
   auto found = pending_.find(static_cast<std::uint64_t>(id.asInt64()));
   if (found == pending_.end()) return;
-  Done done = std::move(found->second);
+  Done done = std::move(found->second.done);
+  found->second.deadline->invalidate();
   pending_.erase(found);
+  restartDelay_.reset();  // it answers: a later end starts the delays afresh
   if (auto error = replyError(reply.header)) {
     done(*error);
     return;
@@ -137,6 +170,7 @@ void ExtensionProcess::receive(Message reply) {
 void ExtensionProcess::ended(std::optional<foundation::Error> failure) {
   socket_.reset();
   reap(0);
+  endedOnItsOwn();
   failPending(makeError(
       ErrorKind::Unavailable,
       "the extension's process ended" + (failure ? " (" + failure->message + ")" : std::string())));
@@ -145,7 +179,10 @@ void ExtensionProcess::ended(std::optional<foundation::Error> failure) {
 void ExtensionProcess::failPending(const foundation::Error& error) {
   auto pending = std::move(pending_);
   pending_.clear();
-  for (auto& [id, done] : pending) deliverLater(std::move(done), error);
+  for (auto& [id, open] : pending) {
+    open.deadline->invalidate();
+    deliverLater(std::move(open.done), error);
+  }
 }
 
 void ExtensionProcess::reap(double graceSeconds) {

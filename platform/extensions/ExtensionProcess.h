@@ -11,6 +11,8 @@
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/extensions/ExtensionChannel.h"
 #include "platform/extensions/MessageSocket.h"
+#include "platform/foundation/Backoff.h"
+#include "platform/foundation/MainLoop.h"
 
 namespace corvane::extensions {
 
@@ -30,11 +32,22 @@ struct RunnerLaunch {
 // on the next request after it ended. Requests are answered in whatever order the extension
 // answers them; when the process ends, every request still open fails with Unavailable.
 //
+// The process always comes back, and never too often: a request the runner leaves unanswered
+// for kRequestTimeoutSeconds fails with Timeout, and the runner is killed and replaced. After
+// the runner ended on its own (a crash, a time-out), the next start waits
+// kFirstRestartDelaySeconds, doubling with each further end in a row up to
+// kMaxRestartDelaySeconds; requests meanwhile fail with Unavailable at once. An answer resets
+// the delay. Times are the main loop's clock.
+//
 // The host owns it; stopping (or destroying) it closes the socket, so the runner leaves its
 // loop and exits, and waits for the process. Main thread.
 class ExtensionProcess final : public ExtensionChannel,
                                public std::enable_shared_from_this<ExtensionProcess> {
  public:
+  static constexpr double kRequestTimeoutSeconds = 30;
+  static constexpr double kFirstRestartDelaySeconds = 1;
+  static constexpr double kMaxRestartDelaySeconds = 60;
+
   static std::shared_ptr<ExtensionProcess> make(RunnerLaunch launch);
   ~ExtensionProcess() override;
 
@@ -62,6 +75,14 @@ class ExtensionProcess final : public ExtensionChannel,
   void ended(std::optional<foundation::Error> failure);
   void failPending(const foundation::Error& error);
   void reap(double graceSeconds);
+  void timedOut(std::uint64_t id);
+  // The runner ended without being asked to: the next start waits.
+  void endedOnItsOwn();
+
+  struct Pending {
+    Done done;
+    std::shared_ptr<foundation::Timer> deadline;
+  };
 
   RunnerLaunch launch_;
   std::shared_ptr<MessageSocket> socket_;
@@ -69,7 +90,9 @@ class ExtensionProcess final : public ExtensionChannel,
   int launches_ = 0;
   std::uint64_t nextId_ = 1;
   std::uint64_t sentOnSocket_ = 0;
-  std::map<std::uint64_t, Done> pending_;
+  std::map<std::uint64_t, Pending> pending_;
+  foundation::Backoff restartDelay_{kFirstRestartDelaySeconds, kMaxRestartDelaySeconds};
+  double restartNotBefore_ = 0;  // main-loop clock
 };
 
 }  // namespace corvane::extensions

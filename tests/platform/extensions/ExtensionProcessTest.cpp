@@ -12,6 +12,7 @@
 
 #include "platform/extensions/WidgetExtensionClient.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 #include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
 #include "tests/support/TestEnvironment.h"
@@ -53,6 +54,13 @@ class ExtensionProcessTest : public ::testing::Test {
     return std::move(**slot);
   }
 
+  using TimelineSlot = std::optional<foundation::Result<RemoteTimeline>>;
+  // Asks for a small timeline of `kind` for widget `id`; the answer lands in `slot`.
+  void askTimeline(const char* id, const char* kind, TimelineSlot& slot) {
+    client->timeline(id, kind, WidgetFamily::systemSmall, "",
+                     [&slot](auto result) { slot = std::move(result); });
+  }
+
   testing::TestEnvironment environment;
   std::shared_ptr<ExtensionProcess> process;
   std::optional<WidgetExtensionClient> client;
@@ -67,11 +75,11 @@ TEST_F(ExtensionProcessTest, listsTheBundlesWidgetsByVersionThroughThePluginsEnt
   const Case cases[] = {
       {{14, 0, 0},
        {"TestClockWidget", "TestEmptyWidget", "TestOnceWidget", "TestSilentWidget",
-        "TestCrashWidget"},
+        "TestCrashWidget", "TestHangWidget"},
        {}},
       {{17, 0, 0},
        {"TestClockWidget", "TestAccessoryWidget", "TestOnceWidget", "TestSilentWidget",
-        "TestCrashWidget"},
+        "TestCrashWidget", "TestHangWidget"},
        {"TestActivityAttributes"}},
   };
   for (const Case& c : cases) {
@@ -213,6 +221,7 @@ TEST_F(ExtensionProcessTest, aCrashFailsOpenRequestsAndTheNextRequestStartsAnewP
   EXPECT_FALSE(*queuedBehind);
   EXPECT_FALSE(process->isRunning());
 
+  environment.advance(ExtensionProcess::kFirstRestartDelaySeconds);
   std::optional<foundation::Result<RemoteTimeline>> again;
   client->timeline("w2", "TestClockWidget", WidgetFamily::systemSmall, "",
                    [&](auto result) { again = std::move(result); });
@@ -220,6 +229,70 @@ TEST_F(ExtensionProcessTest, aCrashFailsOpenRequestsAndTheNextRequestStartsAnewP
   EXPECT_EQ(process->launches(), 2);
   EXPECT_NE(process->pid(), first);
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), -1) << "the crashed runner was collected";
+}
+
+TEST_F(ExtensionProcessTest, aRunnerThatCrashesAtOnceIsStartedAgainAtDoublingWaits) {
+  // Each start crashes on its first request; the waits between starts double.
+  std::vector<double> waits;
+  double lastStart = foundation::MainLoop::main().now();
+  for (int start = 1; start <= 4; ++start) {
+    TimelineSlot answer;
+    // Asked every tenth of a second, as a page that redraws does, until the runner starts.
+    while (process->launches() < start) {
+      askTimeline("w1", "TestCrashWidget", answer);
+      if (process->launches() < start) {
+        environment.runUntilIdle();
+        ASSERT_TRUE(answer && !*answer) << "refused at once while the wait lasts";
+        EXPECT_NE(answer->error().message.find("starts again in"), std::string::npos);
+        environment.advance(0.1);
+      }
+    }
+    const double now = foundation::MainLoop::main().now();
+    if (start > 1) waits.push_back(now - lastStart);
+    lastStart = now;
+    settle();
+    ASSERT_TRUE(answer && !*answer);
+  }
+  ASSERT_EQ(waits.size(), 3u);
+  const double expected[] = {1, 2, 4};
+  for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(waits[i], expected[i], 0.15);
+
+  // An answer ends the waits: after the next crash it is the first wait again.
+  environment.advance(8);
+  TimelineSlot clock;
+  askTimeline("w2", "TestClockWidget", clock);
+  EXPECT_EQ(await(clock).entryDates.size(), 3u);
+  TimelineSlot crash;
+  askTimeline("w1", "TestCrashWidget", crash);
+  settle();
+  environment.advance(ExtensionProcess::kFirstRestartDelaySeconds);
+  TimelineSlot after;
+  askTimeline("w2", "TestClockWidget", after);
+  EXPECT_EQ(await(after).entryDates.size(), 3u);
+}
+
+TEST_F(ExtensionProcessTest, aRunnerThatDoesNotAnswerIsReplacedAfterTheTimeOut) {
+  foundation::ConsoleCapture console;
+  TimelineSlot hung;
+  TimelineSlot behind;
+  askTimeline("w1", "TestHangWidget", hung);
+  askTimeline("w2", "TestClockWidget", behind);
+  const pid_t first = process->pid();
+  environment.advance(ExtensionProcess::kRequestTimeoutSeconds - 1);
+  EXPECT_FALSE(hung);
+  environment.advance(1);
+  ASSERT_TRUE(hung && behind) << "every open request ends at the time-out";
+  ASSERT_FALSE(*hung);
+  EXPECT_EQ(hung->error().kind, foundation::ErrorKind::Timeout);
+  EXPECT_FALSE(*behind);
+  EXPECT_TRUE(console.contains("did not answer within 30 s; its process is replaced"));
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), -1) << "the hung runner was ended and collected";
+
+  environment.advance(ExtensionProcess::kFirstRestartDelaySeconds);
+  TimelineSlot again;
+  askTimeline("w2", "TestClockWidget", again);
+  EXPECT_EQ(await(again).entryDates.size(), 3u);
+  EXPECT_EQ(process->launches(), 2);
 }
 
 TEST_F(ExtensionProcessTest, stoppingEndsTheRunnerAndAnswersOpenRequests) {

@@ -1,5 +1,7 @@
 #include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -83,6 +85,26 @@ class CrashProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIn
   }
 };
 
+// Stops its process's main loop for good: a runner that never answers again. Only for
+// extensions in a process of their own.
+class HangProvider final : public IntentTimelineProvider<TestEntry, TestPlaceIntent> {
+ public:
+  TestEntry placeholder(const TimelineProviderContext&) override { return {}; }
+  void getSnapshot(const TestPlaceIntent&, const TimelineProviderContext&,
+                   Completion<TestEntry>) override {
+    hang();
+  }
+  void getTimeline(const TestPlaceIntent&, const TimelineProviderContext&,
+                   Completion<Timeline<TestEntry>>) override {
+    hang();
+  }
+
+ private:
+  [[noreturn]] static void hang() {
+    for (;;) ::pause();
+  }
+};
+
 std::shared_ptr<const AnyWidget> widget(
     std::string kind, std::vector<WidgetFamily> families,
     std::shared_ptr<IntentTimelineProvider<TestEntry, TestPlaceIntent>> provider) {
@@ -144,6 +166,7 @@ WidgetBundleBody TestWidgetBundle::body() const {
   // Never offered, so never placed: only a host that asks for them by kind meets them.
   body.widgets.push_back(widget("TestSilentWidget", {}, silent_));
   body.widgets.push_back(widget("TestCrashWidget", {}, std::make_shared<CrashProvider>()));
+  body.widgets.push_back(widget("TestHangWidget", {}, std::make_shared<HangProvider>()));
   return body;
 }
 

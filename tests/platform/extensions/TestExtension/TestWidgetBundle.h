@@ -34,6 +34,8 @@ struct TestEntry {
 //   "TestOnceWidget"      small; one entry, dated now, and a new timeline at its end.
 //   "TestSilentWidget"    no family; it never answers.
 //   "TestCrashWidget"     no family; asking it for a timeline ends the process (a crash).
+//   "TestHangWidget"      no family; asking it for a timeline stops its process's main loop
+//                         for good (in a runner only).
 class TestWidgetBundle final : public widgets::WidgetBundle {
  public:
   TestWidgetBundle();
