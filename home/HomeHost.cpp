@@ -165,10 +165,7 @@ void HomeHost::start() {
              WidgetScheduler::PictureKind kind) {
         if (auto self = weak.lock()) self->pictureDrawn(widget, picture, kind);
       });
-  client_->describe(options_.osVersion,
-                    [weak](foundation::Result<extensions::WidgetBundleDescription> bundle) {
-                      if (auto self = weak.lock()) self->bundleDescribed(std::move(bundle));
-                    });
+  describeWidgets();
   reloads_ = std::make_unique<ReloadWatcher>([weak] {
     auto self = weak.lock();
     if (!self) return;
@@ -177,12 +174,33 @@ void HomeHost::start() {
   });
 }
 
+void HomeHost::describeWidgets() {
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  client_->describe(options_.osVersion,
+                    [weak](foundation::Result<extensions::WidgetBundleDescription> bundle) {
+                      if (auto self = weak.lock()) self->bundleDescribed(std::move(bundle));
+                    });
+}
+
+void HomeHost::retryLater(void (HomeHost::*attempt)(), const std::string& failure) {
+  const double wait = retryDelay_.next();
+  Console::print("corvane-home: " + failure + "; asking again in " +
+                 std::to_string(static_cast<int>(wait)) + " s");
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  retry_ =
+      foundation::Timer::scheduled(wait, /*repeats=*/false, [weak, attempt](foundation::Timer&) {
+        if (auto self = weak.lock()) ((*self).*attempt)();
+      });
+}
+
 void HomeHost::bundleDescribed(foundation::Result<extensions::WidgetBundleDescription> bundle) {
   if (!bundle) {
-    Console::print("corvane-home: the widget extension did not describe its widgets: " +
-                   bundle.error().message);
-    return;
+    // The page stays empty until the extension describes its widgets, so it is asked again.
+    return retryLater(
+        &HomeHost::describeWidgets,
+        "the widget extension did not describe its widgets: " + bundle.error().message);
   }
+  retryDelay_.reset();
   const char* page = onLockScreen() ? kLockPage : kHomePage;
   if (!store_.hasPage(page)) {
     if (onLockScreen()) {
@@ -427,21 +445,27 @@ void HomeHost::startToday() {
         {extensions::RunnerLaunch::defaultRunner(), found.front(), {}});
   }
   todayClient_ = std::make_shared<extensions::TodayWidgetClient>(todayChannel_);
+  loadToday();
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  todayRedraw_ = foundation::Timer::scheduled(kTodayRedrawSeconds, /*repeats=*/true,
+                                              [weak](foundation::Timer&) {
+                                                if (auto self = weak.lock()) self->drawToday();
+                                              });
+}
+
+void HomeHost::loadToday() {
   std::weak_ptr<HomeHost> weak = weak_from_this();
   todayClient_->load([weak](foundation::Result<ui::WidgetDisplayMode> largest) {
     auto self = weak.lock();
     if (!self) return;
     if (!largest) {
-      Console::print("corvane-home: the Today widget did not load: " + largest.error().message);
-      return;
+      return self->retryLater(&HomeHost::loadToday,
+                              "the Today widget did not load: " + largest.error().message);
     }
+    self->retryDelay_.reset();
     self->todayPage_->setExpandable(*largest == ui::WidgetDisplayMode::expanded);
     self->showTodayMode(ui::WidgetDisplayMode::compact);
   });
-  todayRedraw_ = foundation::Timer::scheduled(kTodayRedrawSeconds, /*repeats=*/true,
-                                              [weak](foundation::Timer&) {
-                                                if (auto self = weak.lock()) self->drawToday();
-                                              });
 }
 
 void HomeHost::showTodayMode(ui::WidgetDisplayMode mode) {
@@ -489,6 +513,7 @@ void HomeHost::drawToday() {
 }
 
 void HomeHost::stop() {
+  if (retry_) retry_->invalidate();
   activities_.reset();
   if (todayRedraw_) todayRedraw_->invalidate();
   todayRedraw_.reset();

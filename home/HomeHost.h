@@ -19,6 +19,7 @@
 #include "platform/extensions/ExtensionChannel.h"
 #include "platform/extensions/TodayWidgetService.h"
 #include "platform/extensions/WidgetExtensionClient.h"
+#include "platform/foundation/Backoff.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/intents/WidgetConfigurationService.h"
 #include "platform/widgets/OSVersion.h"
@@ -85,7 +86,11 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
 
  private:
   explicit HomeHost(Options options) : options_(std::move(options)) {}
+  void describeWidgets();
   void bundleDescribed(foundation::Result<extensions::WidgetBundleDescription> bundle);
+  // Prints `failure` and calls `attempt` again after the next wait of retryDelay_.
+  void retryLater(void (HomeHost::*attempt)(), const std::string& failure);
+  void loadToday();
   void pictureDrawn(const PlacedWidget& widget, const extensions::DrawnWidget& picture,
                     WidgetScheduler::PictureKind kind);
   void openApp(const PlacedWidget* widget);
@@ -103,6 +108,10 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   void tapToday(ui::Point point);
 
   Options options_;
+  // The extension's first answer (describe, or the Today widget's load) is asked for again
+  // until it comes, at waits doubling to a minute.
+  foundation::Backoff retryDelay_{1, 60};
+  std::shared_ptr<foundation::Timer> retry_;
   PlacedWidgetStore store_;
   std::optional<extensions::ExtensionBundleInfo> extension_;
   std::shared_ptr<extensions::ExtensionChannel> channel_;

@@ -26,6 +26,31 @@ namespace {
 namespace fs = std::filesystem;
 using widgets::WidgetFamily;
 
+// Fails the first `failures` requests of `method` as an extension that went away does, and
+// passes everything else on.
+class FailingFirstChannel final : public extensions::ExtensionChannel {
+ public:
+  FailingFirstChannel(std::shared_ptr<extensions::ExtensionChannel> inner, std::string method,
+                      int failures)
+      : inner_(std::move(inner)), method_(std::move(method)), failures_(failures) {}
+  void request(std::string_view service, std::string_view method, json::Value arguments,
+               Done done) override {
+    if (method == method_ && failures_ > 0) {
+      --failures_;
+      foundation::MainLoop::main().async([done = std::move(done)] {
+        done(foundation::makeError(foundation::ErrorKind::Unavailable, "the process ended"));
+      });
+      return;
+    }
+    inner_->request(service, method, std::move(arguments), std::move(done));
+  }
+
+ private:
+  std::shared_ptr<extensions::ExtensionChannel> inner_;
+  std::string method_;
+  int failures_;
+};
+
 class HomeHostTest : public ::testing::Test {
  protected:
   HomeHostTest() {
@@ -53,6 +78,9 @@ class HomeHostTest : public ::testing::Test {
       auto registry = std::make_shared<extensions::ExtensionRegistry>();
       registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
       channel = std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
+      if (failedDescribes > 0) {
+        return std::make_shared<FailingFirstChannel>(channel, "describe", failedDescribes);
+      }
       return channel;
     };
     host = HomeHost::make(options);
@@ -74,6 +102,7 @@ class HomeHostTest : public ::testing::Test {
   std::shared_ptr<HomeHost> host;
   std::shared_ptr<ui::Window> window;
   std::function<std::shared_ptr<extensions::ExtensionChannel>()> intentsFactory;
+  int failedDescribes = 0;
 };
 
 TEST_F(HomeHostTest, firstStartPlacesEachHomeWidgetInEachFamilyAndShowsTheirEntries) {
@@ -190,6 +219,26 @@ TEST_F(HomeHostTest, aLongPressOffersThePlacesAndTheChoiceRedrawsTheWidget) {
   environment.runUntilIdle();
   ASSERT_EQ(places->archives.size(), 2u);
   EXPECT_EQ(places->archives[1], edited->configuration);
+}
+
+TEST_F(HomeHostTest, anExtensionThatFailsToDescribeItsWidgetsIsAskedAgainAtDoublingWaits) {
+  failedDescribes = 2;
+  foundation::ConsoleCapture console;
+  startHost();
+  EXPECT_FALSE(host->store().hasPage("home"));
+  EXPECT_TRUE(
+      console.contains("did not describe its widgets: the process ended; asking again "
+                       "in 1 s"));
+  environment.advance(1);
+  EXPECT_TRUE(console.contains("asking again in 2 s"));
+  environment.advance(1.5);
+  EXPECT_FALSE(host->store().hasPage("home"));
+  environment.advance(0.5);
+  ASSERT_TRUE(host->store().hasPage("home"));
+  EXPECT_FALSE(host->store().widgets("home").empty());
+  for (const auto& widget : host->store().widgets("home")) {
+    EXPECT_GE(host->scheduler()->status(widget.id).timelineRequests, 1) << widget.id;
+  }
 }
 
 TEST_F(HomeHostTest, followsTheAppsReloadRequestsAndKeepsThePlacementOnTheNextStart) {
