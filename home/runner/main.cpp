@@ -18,6 +18,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/OptionParser.h"
+#include "platform/net/CurlHttpTransport.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Font.h"
 #include "platform/widgets/OSVersion.h"
@@ -87,5 +88,8 @@ int main(int argc, char** argv) {
   auto server = extensions::ExtensionServer::start(options.fd, registry, bundle->identifier);
   foundation::MainLoop::main().run();
   server->stop();
+  // The extension may keep a client in a static, whose transfers would otherwise still run
+  // while the TLS library cleans up after main.
+  net::CurlHttpTransport::endAllTransfers();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -254,6 +255,21 @@ void CurlHttpTransport::Worker::run() {
   for (auto& pending : unstarted) pending.second(cancelled);
 }
 
+namespace {
+
+// Every transport alive in the process, for endAllTransfers(). Never destroyed: a transport
+// kept in a static may go after them at exit.
+std::mutex& liveMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+std::set<CurlHttpTransport*>& live() {
+  static auto* transports = new std::set<CurlHttpTransport*>;
+  return *transports;
+}
+
+}  // namespace
+
 CurlHttpTransport::CurlHttpTransport(std::size_t maximumAnswerBytes)
     : worker_(std::make_unique<Worker>()) {
   initialiseCurlOnce();
@@ -261,16 +277,31 @@ CurlHttpTransport::CurlHttpTransport(std::size_t maximumAnswerBytes)
   worker_->multi = curl_multi_init();
   CORVANE_CHECK(worker_->multi, "libcurl cannot make a multi handle");
   worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
+  std::lock_guard lock(liveMutex());
+  live().insert(this);
 }
 
 CurlHttpTransport::~CurlHttpTransport() {
+  {
+    std::lock_guard lock(liveMutex());
+    live().erase(this);
+  }
+  stop();
+  curl_multi_cleanup(worker_->multi);
+}
+
+void CurlHttpTransport::stop() {
   {
     std::lock_guard lock(worker_->mutex);
     worker_->stopping = true;
   }
   curl_multi_wakeup(worker_->multi);
-  worker_->thread.join();
-  curl_multi_cleanup(worker_->multi);
+  if (worker_->thread.joinable()) worker_->thread.join();
+}
+
+void CurlHttpTransport::endAllTransfers() {
+  std::lock_guard lock(liveMutex());
+  for (CurlHttpTransport* transport : live()) transport->stop();
 }
 
 void CurlHttpTransport::start(HttpRequest request, Completion done) {

@@ -29,7 +29,14 @@ class CurlHttpTransport final : public HttpTransport {
 
   void start(HttpRequest request, Completion done) override;
 
+  // Ends the transfers of every transport in the process as destroying them would, and stops
+  // their workers; later requests complete as cancelled. A process calls it before it exits:
+  // a transport kept in a static would otherwise still be transferring while the TLS library
+  // cleans up after main. Main thread.
+  static void endAllTransfers();
+
  private:
+  void stop();
   struct Worker;
   std::unique_ptr<Worker> worker_;
 };
