@@ -6,11 +6,16 @@
 #include <fstream>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
 
 namespace corvane::fuzz {
 
 void silenceConsole() {
   foundation::Console::setSink([](std::string_view) {});
+}
+
+void useScratchDeviceDirectory() {
+  foundation::DeviceDirectory::setRoot(scratchFolder());
 }
 
 const std::filesystem::path& scratchFolder() {

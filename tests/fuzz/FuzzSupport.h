@@ -18,6 +18,10 @@ inline std::string_view text(const std::uint8_t* data, std::size_t size) {
 // Drops the console lines the code under test prints, so that output does not slow a run.
 void silenceConsole();
 
+// The device directory of the process: the scratch folder, so that what a target reads and
+// writes there stays out of the user's.
+void useScratchDeviceDirectory();
+
 // A fresh folder of this process under the system's temporary folder, made once.
 const std::filesystem::path& scratchFolder();
 

@@ -198,6 +198,77 @@ def main():
                        ("not-utf8", b"\xff\xfe,1"), ("three-parts", b"1,2,3")]:
         write("station_reading", name, data)
 
+    extension_seeds()
+    system_file_seeds()
+
+
+def frame(header, payload=b""):
+    text = compact(header).encode()
+    return b"CVX1" + len(text).to_bytes(4, "little") + len(payload).to_bytes(4, "little") \
+        + text + payload
+
+
+def extension_seeds():
+    small = {"family": "systemSmall", "renderingMode": "fullColor",
+             "showsContainerBackground": True, "locale": "en", "scale": 2}
+    write("extension_request", "hello",
+          frame({"id": 1, "service": "extension", "method": "hello", "arguments": {}}))
+    write("extension_request", "describe",
+          frame({"id": 2, "service": "widgets", "method": "describe",
+                 "arguments": {"osVersion": "17.0"}}))
+    write("extension_request", "draw",
+          frame({"id": 3, "service": "widgets", "method": "draw",
+                 "arguments": {"widget": "1", "timeline": 1, "entry": 0, "appearance": small}})
+          + frame({"id": 4, "service": "widgets", "method": "timeline",
+                   "arguments": {"widget": "1", "kind": "K", "family": "systemSmall",
+                                 "configuration": "", "policy": {"kind": "after", "date": 1}}}))
+    write("extension_request", "activity",
+          frame({"id": 5, "service": "widgets", "method": "activity",
+                 "arguments": {"attributesType": "CorvaneLiveActivityAttributes",
+                               "contentState": '{"city":"Tokyo"}',
+                               "presentation": "lockScreen", "appearance": small}}))
+    write("extension_reply", "described",
+          frame({"id": 2, "result": {"widgets": [
+              {"kind": "CorvaneHomeWidget", "displayName": "Weather", "description": "",
+               "families": ["systemSmall", "systemMedium"], "intentType": ""}],
+              "activities": ["CorvaneLiveActivityAttributes"]}}))
+    write("extension_reply", "timeline",
+          frame({"id": 4, "result": {"timeline": 1, "entries": [1700000000, 1700003600],
+                                     "policy": {"kind": "atEnd"}}}))
+    write("extension_reply", "picture",
+          frame({"id": 3, "result": {"width": 2, "height": 2, "date": 1700000000, "scale": 2,
+                                     "texts": ["24°"], "images": ["sun"]}}, bytes(range(16))))
+    write("extension_reply", "error",
+          frame({"id": 3, "error": {"kind": "NotFound", "message": "no timeline", "code": 4}}))
+
+
+def system_file_seeds():
+    write("placed_widgets_file", "two-pages", json.dumps({"pages": {
+        "home": [{"id": "1", "extension": "com.corvane.app.CorvaneHomeWidgetExtension",
+                  "kind": "CorvaneHomeWidget", "family": "systemSmall",
+                  "configuration": ""}],
+        "lock": [{"id": "2", "extension": "com.corvane.app.CorvaneHomeWidgetExtension",
+                  "kind": "CorvaneLockScreen1HomeWidget", "family": "accessoryInline",
+                  "configuration": ""}]}}, indent=2))
+    write("placed_widgets_file", "empty", '{"pages": {}}')
+    state = {"city": "Tokyo", "temperature": "24", "wdir_cardinal": "NE", "aqi": ""}
+    write("live_activities_file", "running", json.dumps({"enabled": True, "activities": [
+        {"id": "A", "attributesType": "CorvaneLiveActivityAttributes", "attributes": {},
+         "contentState": state, "state": "active", "startedAt": 1700000000,
+         "updatedAt": 1700000000},
+        {"id": "B", "attributesType": "CorvaneLiveActivityAttributes", "attributes": {},
+         "contentState": state, "state": "ended", "startedAt": 1700000000,
+         "updatedAt": 1700000100, "dismissAt": 1700014500}]}, indent=2))
+    write("live_activities_file", "disabled", '{"enabled": false}')
+    place = {"$class": "Place", "identifier": "1", "displayString": "Tokyo"}
+    write("widget_configuration", "place",
+          compact({"$class": "DynamicConfigurationIntent", "place": place}))
+    write("widget_configuration", "no-place", compact({"$class": "DynamicConfigurationIntent"}))
+    write("app_group_reader", "location", "{\n" + ",\n".join([
+        '  "Key_LocationData": ' + json.dumps(compact({"latitude": "35.6", "longitude": "139.7",
+                                                       "city": "Tokyo"})),
+        '  "temperatureNumber": "24"']) + "\n}\n")
+
 
 if __name__ == "__main__":
     main()
