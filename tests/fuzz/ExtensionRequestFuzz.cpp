@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)decoder.feed({data, size});
   while (auto message = decoder.next()) {
     const corvane::json::Value& request = message->header;
-    dispatchRequest(registry, "com.corvane.fuzz", request, [](ReplyResult reply) {
-      Message answer;
-      if (reply) answer.header.set("result", std::move(reply->result));
-      (void)encodeFrame(answer);
-    });
+    dispatchRequest(registry, "com.corvane.fuzz", request, ReplyCallback([](ReplyResult reply) {
+                      Message answer;
+                      if (reply) answer.header.set("result", std::move(reply->result));
+                      (void)encodeFrame(answer);
+                    }));
     const corvane::json::Value arguments = request["arguments"];
     (void)appearanceFromJson(arguments["appearance"]);
     (void)policyFromJson(arguments["policy"]);
