@@ -314,7 +314,7 @@ TEST_F(ChartWidgetsTest, paddingAndBackgroundFollowTheSystemVersion) {
     } else {
       EXPECT_GT(insets.top, 5);
     }
-    EXPECT_EQ(view.find(NodeKind::containerBackground).has_value(), c.os >= OSVersion(17, 0, 0));
+    EXPECT_EQ(view.find(NodeKind::containerBackground).has_value(), (c.os >= OSVersion{17, 0, 0}));
   }
   // The lock-screen charts are clear: from 17 as their container background, before it
   // behind them.
@@ -322,7 +322,7 @@ TEST_F(ChartWidgetsTest, paddingAndBackgroundFollowTheSystemVersion) {
     const Inspector view =
         render::WidgetRenderer::inspect(lockScreenChart(ChartSeries::hourly, sampleEntry()),
                                         environment(WidgetFamily::accessoryRectangular, os));
-    const bool seventeen = os >= OSVersion(17, 0, 0);
+    const bool seventeen = os >= OSVersion{17, 0, 0};
     EXPECT_EQ(view.find(NodeKind::containerBackground).has_value(), seventeen);
     EXPECT_EQ(view.find(NodeKind::background).has_value(), !seventeen);
     EXPECT_EQ(view.tree().containerBackground().value_or(ui::Color::white()),
