@@ -1,8 +1,14 @@
 #include "CorvaneShared/ServiceSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -46,15 +52,12 @@ bool fromEnvironment(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// "https://host", "https://host:port" or the same with http; no path, query or user.
+// "https://host" or "https://host:port"; no path, query or user. Plain http is refused: the
+// requests carry the API secret in their query.
 bool usableBaseURL(const std::string& url) {
   std::string_view rest = url;
-  if (rest.starts_with("https://"))
-    rest.remove_prefix(8);
-  else if (rest.starts_with("http://"))
-    rest.remove_prefix(7);
-  else
-    return false;
+  if (!rest.starts_with("https://")) return false;
+  rest.remove_prefix(8);
   if (rest.ends_with('/')) rest.remove_suffix(1);
   if (rest.empty() || rest.find_first_of("/?#@ ") != std::string_view::npos) return false;
   const auto colon = rest.rfind(':');
@@ -102,7 +105,10 @@ std::string ServiceSettings::problem() {
     } else if (text.error().kind == foundation::ErrorKind::NotFound) {
       return name + " is missing, so there is no weather service to ask; " + rewrite;
     } else {
-      return name + " cannot be read; give it read permission for this user, or " + rewrite;
+      const int reason = text.error().code;
+      return name + " cannot be read (" +
+             (reason != 0 ? std::string(std::strerror(reason)) : text.error().message) +
+             "); give it read permission for this user, or " + rewrite;
     }
   } else {
     try {
@@ -146,9 +152,23 @@ std::string ServiceSettings::problem() {
   if (!usablePrivateKey(settings.privateKey))
     return name + ": \"privateKey\" is not the Base64 text of an RSA private key (DER); " +
            "copy the key the service issued, in one piece";
-  if (!settings.caFile.empty() && !std::filesystem::is_regular_file(settings.caFile))
-    return name + ": \"caFile\" names no file (" + settings.caFile + "); give the path of " +
-           "the service's CA certificate, or \"\" for the system's trusted certificates";
+  if (!settings.caFile.empty()) {
+    // Opened rather than asked about: only an open tells a missing file from one that is there
+    // but cannot be read (no permission, a loop of links, a name too long). Never blocks on a
+    // pipe.
+    const int fd = ::open(settings.caFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int err = errno;
+    struct stat info {};
+    const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (fd >= 0) ::close(fd);
+    const std::string mend =
+        "give the path of the service's CA certificate, or \"\" for the "
+        "system's trusted certificates";
+    if (fd < 0 && err != ENOENT && err != ENOTDIR)
+      return name + ": \"caFile\" cannot be read (" + settings.caFile + ": " + std::strerror(err) +
+             "); " + mend;
+    if (!regular) return name + ": \"caFile\" names no file (" + settings.caFile + "); " + mend;
+  }
   return "";
 }
 

@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
   foundation::MainLoop::main();  // this thread is the main thread
   quitOnSignals();
   if (options.deviceDir) foundation::DeviceDirectory::setRoot(*options.deviceDir);
+  if (auto usable = foundation::DeviceDirectory::checkWritable(); !usable) {
+    complain(usable.error().message + "; give --device-dir a folder this user can write");
+    return 1;
+  }
   // The host's own defaults are not the app's.
   foundation::Bundle::setMainIdentifier("com.corvane.home");
   if (auto fonts = foundation::Bundle::main().pathForResource("fonts", "")) {

@@ -35,6 +35,13 @@ std::string bioContents(BIO* bio) {
   return size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
 }
 
+// The folder the program started in may be gone; the path is then kept as it was given.
+fs::path absoluteOrAsGiven(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute;
+}
+
 fs::path serviceDir(const fs::path& deviceDir) {
   return deviceDir / "service";
 }
@@ -143,7 +150,7 @@ std::string randomAlphanumeric(std::size_t length) {
 }
 
 Result<ServiceCredentials> ServiceCredentials::prepare(const fs::path& deviceDir) {
-  fs::path dir = serviceDir(fs::absolute(deviceDir));
+  fs::path dir = serviceDir(absoluteOrAsGiven(deviceDir));
   if (auto made = DeviceDirectory::ensureDirectory(dir); !made) return made.error();
 
   ServiceCredentials c;
@@ -202,7 +209,7 @@ std::string ServiceCredentials::clientPrivateKeyBase64() const {
 }
 
 fs::path ClientSettingsFile::path(const fs::path& deviceDir) {
-  return fs::absolute(deviceDir) / "config" / "service.json";
+  return absoluteOrAsGiven(deviceDir) / "config" / "service.json";
 }
 
 std::string ClientSettingsFile::render(const ServiceCredentials& credentials, int port) {
@@ -210,7 +217,7 @@ std::string ClientSettingsFile::render(const ServiceCredentials& credentials, in
   settings["baseURL"] = "https://127.0.0.1:" + std::to_string(port);
   settings["apiSecret"] = credentials.apiSecret;
   settings["privateKey"] = credentials.clientPrivateKeyBase64();
-  settings["caFile"] = fs::absolute(credentials.certificateFile).string();
+  settings["caFile"] = absoluteOrAsGiven(credentials.certificateFile).string();
   settings["appGroup"] = kAppGroupIdentifier;
   return settings.dump(2) + "\n";
 }

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
 
   if (!options.deviceDir.empty()) corvane::foundation::DeviceDirectory::setRoot(options.deviceDir);
   std::filesystem::path deviceDir = corvane::foundation::DeviceDirectory::root();
+  if (auto usable = corvane::foundation::DeviceDirectory::checkWritable(); !usable)
+    return fail(usable.error().message);
 
   auto credentials = ServiceCredentials::prepare(deviceDir);
   if (!credentials) return fail(credentials.error().message);

@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.deviceDir) foundation::DeviceDirectory::setRoot(*options.deviceDir);
+  if (auto usable = foundation::DeviceDirectory::checkWritable(); !usable) {
+    complain(usable.error().message + "; give --device-dir a folder this user can write");
+    return 1;
+  }
   DoorOutcome door;
   if (!options.headless) {
     door = openDoor();

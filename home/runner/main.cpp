@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
   if (options.fd < 0 || !options.extension) return fail("--fd and --extension are required");
 
   if (options.deviceDir) foundation::DeviceDirectory::setRoot(*options.deviceDir);
+  if (auto usable = foundation::DeviceDirectory::checkWritable(); !usable)
+    return fail(usable.error().message);
   if (options.osVersion) {
     auto version = widgets::OSVersion::parse(*options.osVersion);
     if (!version) return fail("--os-version needs a version such as 16.1");

@@ -10,10 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 
 namespace corvane::foundation {
 
@@ -62,19 +60,42 @@ Result<fs::path> DeviceDirectory::moveAside(const fs::path& file, double now) {
 
 Status DeviceDirectory::ensureDirectory(const fs::path& dir) {
   if (dir.empty()) return makeError(ErrorKind::InvalidInput, "empty directory path");
-  std::error_code ec;
-  if (fs::is_directory(dir, ec)) return ok();
+  auto refused = [&dir](int err) {
+    return makeError(ErrorKind::Io,
+                     "cannot create directory " + dir.string() + ": " + std::strerror(err), err);
+  };
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? ok() : refused(ENOTDIR);
+  // Only a missing folder is made; a loop of links, a name too long or a file on the way is
+  // named as it is.
+  if (errno != ENOENT) return refused(errno);
   if (dir.has_parent_path() && dir.parent_path() != dir) {
     auto parent = ensureDirectory(dir.parent_path());
     if (!parent) return parent;
   }
   if (::mkdir(dir.c_str(), 0700) != 0) {
     const int err = errno;
-    // EEXIST also means a file stands where the directory should be.
-    if (err != EEXIST || !fs::is_directory(dir, ec))
-      return makeError(ErrorKind::Io,
-                       std::string("cannot create directory: ") + std::strerror(err));
+    // Another process may have made it meanwhile.
+    if (err != EEXIST || ::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      return refused(err);
   }
+  return ok();
+}
+
+Status DeviceDirectory::checkWritable() {
+  const fs::path dir = root();
+  if (auto made = ensureDirectory(dir); !made) return made;
+  // Mode bits do not stop root, so the folder is tried rather than asked about.
+  const fs::path probe = dir / (".probe." + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    return makeError(
+        ErrorKind::Io,
+        "cannot write in the device directory " + dir.string() + ": " + std::strerror(err), err);
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
   return ok();
 }
 
@@ -87,7 +108,8 @@ Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_vi
   temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
-    return makeError(ErrorKind::Io, std::string("cannot write file: ") + std::strerror(errno));
+    return makeError(ErrorKind::Io,
+                     "cannot write file " + file.string() + ": " + std::strerror(errno));
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -97,7 +119,8 @@ Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_vi
       int err = errno;
       ::close(fd);
       ::unlink(temp.c_str());
-      return makeError(ErrorKind::Io, std::string("cannot write file: ") + std::strerror(err));
+      return makeError(ErrorKind::Io,
+                       "cannot write file " + file.string() + ": " + std::strerror(err));
     }
     data += n;
     left -= static_cast<std::size_t>(n);
@@ -107,7 +130,8 @@ Status DeviceDirectory::writeFileAtomically(const fs::path& file, std::string_vi
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    return makeError(ErrorKind::Io, std::string("cannot replace file: ") + std::strerror(err));
+    return makeError(ErrorKind::Io,
+                     "cannot replace file " + file.string() + ": " + std::strerror(err));
   }
   return ok();
 }
@@ -126,13 +150,14 @@ bool isPidAndCounter(std::string_view text) {
 
 int DeviceDirectory::removeStaleTemporaries(const fs::path& file, double olderThanSeconds) {
   const std::string prefix = file.filename().string() + ".";
-  std::error_code ec;
-  fs::directory_iterator entries(file.parent_path(), ec);
-  if (ec) return 0;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   int removed = 0;
-  for (const auto& entry : entries) {
+  // Stepped with an error code: a folder that cannot be read further ends the sweep, it does
+  // not throw.
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const auto tmp = name.rfind(".tmp.");
@@ -150,11 +175,31 @@ int DeviceDirectory::removeStaleTemporaries(const fs::path& file, double olderTh
 }
 
 Result<std::string> DeviceDirectory::readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return makeError(ErrorKind::NotFound, "no such file");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return makeError(ErrorKind::NotFound, "no such file");
+    // Anything else (no permission, a loop of links, a name too long) is named with its
+    // reason, so a message can say why a file that is there was not used.
+    return makeError(ErrorKind::Io, "cannot read " + file.string() + ": " + std::strerror(err),
+                     err);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;  // EISDIR for a folder where the file should be
+      ::close(fd);
+      return makeError(ErrorKind::Io, "cannot read " + file.string() + ": " + std::strerror(err),
+                       err);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 }  // namespace corvane::foundation

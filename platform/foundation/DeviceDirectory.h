@@ -31,8 +31,12 @@ class DeviceDirectory {
     return root() / "Containers" / std::string(bundleId);
   }
 
-  // Creates `dir` and its missing parents with mode 0700.
+  // Creates `dir` and its missing parents with mode 0700. The error names the folder and the
+  // reason, and carries the errno as its code.
   static Status ensureDirectory(const std::filesystem::path& dir);
+  // Whether the root exists (made when missing) and a file can be made in it: what a program
+  // checks at start, so that a bad folder is one line rather than a failure at each write.
+  static Status checkWritable();
   // How far a write must have gone when it returns: on the disk (fsync before the rename), or
   // only visible to other processes (a hint that a power cut may take back, never half-written).
   enum class Durability { onDisk, visible };
@@ -50,7 +54,8 @@ class DeviceDirectory {
   // "-1", "-2"... when that name is taken), so that it stays for whoever wants to look at it
   // while the next reader starts clean. Returns the new path.
   static Result<std::filesystem::path> moveAside(const std::filesystem::path& file, double now);
-  // Reads a whole file; NotFound when it does not exist.
+  // Reads a whole file; NotFound when it does not exist, Io with the errno as the error's code
+  // when it is there but cannot be read.
   static Result<std::string> readFile(const std::filesystem::path& file);
 };
 

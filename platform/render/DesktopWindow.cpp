@@ -90,7 +90,8 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
     std::filesystem::create_directories(*options.snapshotDir, ec);
     if (ec) {
       return foundation::makeError(foundation::ErrorKind::Io,
-                                   "cannot make the snapshot directory: " + ec.message());
+                                   "cannot make the snapshot directory " +
+                                       options.snapshotDir->string() + ": " + ec.message());
     }
   }
   if (options.showWindow && options.scale > 1 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,12 +118,19 @@ TEST_F(ServiceSettingsTest, aFileThatCannotReachAServiceIsNamedWithWhatIsWrongAn
       {"a full service URL", file("https://127.0.0.1:8443/app/corvane/v2/?secret=" + kSecret, key),
        R"("baseURL" is not a URL)"},
       {"no scheme", file("127.0.0.1:8443", key), R"("baseURL" is not a URL)"},
+      {"plain http", file("http://127.0.0.1:8443", key), R"("baseURL" is not a URL)"},
       {"a damaged key", file("https://127.0.0.1:8443", key.substr(0, 200)),
        R"("privateKey" is not the Base64 text of an RSA private key)"},
       {"no CA file", file("https://127.0.0.1:8443", key, R"(, "caFile": "nowhere.pem")"),
        R"("caFile" names no file)"},
+      // A loop of links cannot be read even by root, whom mode bits do not stop.
+      {"an unreadable CA file", file("https://127.0.0.1:8443", key, R"(, "caFile": "loop.pem")"),
+       R"("caFile" cannot be read ()"},
   };
   const std::string path = (DeviceDirectory::configDir() / "service.json").string();
+  const auto loop = DeviceDirectory::configDir() / "loop.pem";
+  ASSERT_TRUE(DeviceDirectory::ensureDirectory(DeviceDirectory::configDir()));
+  std::filesystem::create_symlink(loop, loop);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(path);
@@ -133,6 +142,12 @@ TEST_F(ServiceSettingsTest, aFileThatCannotReachAServiceIsNamedWithWhatIsWrongAn
     EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
     EXPECT_EQ(line.find(key.substr(0, 40)), std::string::npos) << line;
   }
+
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(path, path);
+  EXPECT_NE(ServiceSettings::problem().find(path + ") cannot be read (" + std::strerror(ELOOP)),
+            std::string::npos);
+  std::filesystem::remove(path);
 
   writeServiceFile(file("https://127.0.0.1:8443", key));
   EXPECT_EQ(ServiceSettings::problem(), "");
