@@ -351,22 +351,26 @@ void HomeHost::editWidget(const PlacedWidget& widget) {
     std::vector<std::string> names;
     for (const auto& option : *options) names.push_back(option.displayString());
     Console::print("corvane-home: widget " + id + " offers the places: " + joined(names, " | "));
-    auto picker = PlacePickerViewController::make(name, std::move(options).value(),
-                                                  [weak, id](const intents::INObject* option) {
-                                                    if (auto host = weak.lock())
-                                                      host->placeChosen(id, option);
-                                                  });
-    self->homeScreen_->present(picker, false);
-    if (self->options_.snapshotDir) {
-      std::error_code ec;
-      std::filesystem::create_directories(*self->options_.snapshotDir, ec);
-      const auto file = *self->options_.snapshotDir / ("edit-widget-" + fileNamePart(id) + ".png");
-      if (auto written = render::renderToPng(*picker->view(), file, self->options_.scale);
-          !written) {
-        Console::print("corvane-home: " + written.error().message);
-      }
-    }
+    self->presentPlaces(id, name, std::move(options).value());
   });
+}
+
+void HomeHost::presentPlaces(const std::string& id, const std::string& widgetName,
+                             std::vector<intents::INObject> places) {
+  std::weak_ptr<HomeHost> weak = weak_from_this();
+  auto picker = PlacePickerViewController::make(widgetName, std::move(places),
+                                                [weak, id](const intents::INObject* option) {
+                                                  if (auto host = weak.lock())
+                                                    host->placeChosen(id, option);
+                                                });
+  homeScreen_->present(picker, false);
+  if (!options_.snapshotDir) return;
+  std::error_code ec;
+  std::filesystem::create_directories(*options_.snapshotDir, ec);
+  const auto file = *options_.snapshotDir / ("edit-widget-" + fileNamePart(id) + ".png");
+  if (auto written = render::renderToPng(*picker->view(), file, options_.scale); !written) {
+    Console::print("corvane-home: " + written.error().message);
+  }
 }
 
 void HomeHost::editWidget(const std::string& id, const std::string& place) {
@@ -380,12 +384,18 @@ void HomeHost::editWidget(const std::string& id, const std::string& place) {
     return;
   }
   std::weak_ptr<HomeHost> weak = weak_from_this();
-  configurations_->options(id, [weak, id, place](auto options) {
+  const PlacedWidget* widget = store_.find(id);
+  const std::string name = names_.count(widget->kind) ? names_.at(widget->kind) : widget->kind;
+  configurations_->options(id, [weak, id, place, name](auto options) {
     auto self = weak.lock();
     if (!self) return;
     if (options) {
       for (const auto& option : *options) {
-        if (option.displayString() == place) return self->placeChosen(id, &option);
+        if (option.displayString() != place) continue;
+        // With --snapshot the sheet a long press shows is kept as a picture, then the place
+        // is chosen on it as a tap would.
+        if (self->options_.snapshotDir) self->presentPlaces(id, name, *options);
+        return self->placeChosen(id, &option);
       }
     }
     Console::print("corvane-home: widget " + id + " offers no place named " + place);

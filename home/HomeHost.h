@@ -100,6 +100,9 @@ class HomeHost : public std::enable_shared_from_this<HomeHost> {
   bool onLockScreen() const { return lockScreen_ != nullptr; }
   void startConfigurations();
   void editWidget(const PlacedWidget& widget);
+  // Shows the sheet of places for widget `id` (and writes it with --snapshot).
+  void presentPlaces(const std::string& id, const std::string& widgetName,
+                     std::vector<intents::INObject> places);
   void placeChosen(const std::string& id, const intents::INObject* option);
   void showHomeWidgets();
   void startToday();

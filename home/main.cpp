@@ -81,6 +81,12 @@ int main(int argc, char** argv) {
   desktop.declareOptions(parser);
   if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
 
+  if (options.editWidget.has_value() != options.place.has_value()) {
+    complain(
+        "--edit-widget ID and --place NAME go together: the widget to edit and the saved "
+        "place it is to show");
+    return 2;
+  }
   if (!options.headless && !system::Device::hasDisplay()) {
     complain("no display found; run with --headless to start without a window");
     return 2;

@@ -75,6 +75,7 @@ wait_for 30 grep -q "widget 1 offers the places: Osaka | Sapporo\|widget 1 now s
   "$device/home.log" || fail "widget 1 was not offered the saved places"
 wait_for 30 grep -q "widget 1 now shows Sapporo" "$device/home.log" ||
   fail "widget 1 was not set to Sapporo"
+[ -f "$shots/edit-widget-1.png" ] || fail "no picture of the sheet of places (edit-widget-1.png)"
 wait_for 10 grep -q 'identifier.*Sapporo' "$device/System/placed-widgets.json" ||
   fail "the configuration of widget 1 was not stored"
 wait_for 40 sh -c "grep 'widget 1 (' '$device/home.log' | grep 'shows its entry' | grep -q 'Sapporo'" ||
