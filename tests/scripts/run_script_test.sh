@@ -5,6 +5,9 @@
 # 2. `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the service in
 #    X and the app on X, and the app refreshes against it; the default device directory is
 #    left alone.
+# 3. Without a display, `scripts/run --no-build --home --snapshot pictures` (relative to the
+#    caller's folder) ends by itself and names the folder of the home, lock and Today
+#    pictures, whose widgets show the temperature the app was served.
 set -uo pipefail
 source_dir=$1
 build_dir=$2
@@ -58,4 +61,25 @@ done
 grep -q "GET /app/corvane/v2/getweather.aspx 200" "$device/service.log" ||
   fail "the app did not ask the service in the device directory"
 [ ! -e "$XDG_DATA_HOME/corvane" ] || fail "the default device directory was used"
+
+home_device="$work/home-device"
+mkdir -p "$home_device/System"
+cp "$device/System/location.json" "$home_device/System/"
+output=$(cd "$work" && "$source_dir/scripts/run" --no-build --home --device-dir home-device \
+  --snapshot pictures 2>&1)
+status=$?
+printf '%s\n' "$output"
+((status == 0)) || fail "run --home exited with $status"
+grep -q "^run: the home screen's pictures are in $work/pictures " <<<"$output" ||
+  fail "run --home did not name the folder of its pictures"
+temperature=$(sed -n 's/^ *"temperatureNumber": *"\([^"]*\)".*/\1/p' "$home_device"/AppGroup/*/defaults.json)
+[ -n "$temperature" ] || fail "the app stored no temperature"
+for page in home lock today; do
+  ls "$work/pictures/$page"/01-*.png >/dev/null 2>&1 || fail "no picture of the $page page"
+done
+grep "shows its entry" "$home_device/home-home.log" | grep -q "| $temperature\( \||;\)" ||
+  fail "no home widget shows the served $temperature"
+grep -q "the Today widget (compact) shows .*| $temperature |" "$home_device/home-today.log" ||
+  fail "the Today widget does not show the served $temperature"
+ls "$work/pictures/home"/widget-*.png >/dev/null 2>&1 || fail "no picture of a home widget"
 echo "PASS"
