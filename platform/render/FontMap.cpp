@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "platform/foundation/Bundle.h"
@@ -31,21 +33,31 @@ FontMap& installed() {
   return map;
 }
 
-// The family fontconfig picks for `face`, lower-cased.
-std::string matchedFamily(const std::string& face) {
+// The family fontconfig picks for `face` in `config` (nullptr: the current one), lower-cased.
+std::string matchedFamily(const std::string& face, FcConfig* config) {
   struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
   };
   std::unique_ptr<FcPattern, PatternDeleter> pattern(
       FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str())));
   if (!pattern) return {};
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(config, pattern.get(), &result));
   FcChar8* family = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch) return {};
   return lower(reinterpret_cast<const char*>(family));
+}
+
+std::vector<std::string> missingFacesIn(const std::vector<FontMap::Entry>& entries,
+                                        FcConfig* config) {
+  std::vector<std::string> missing;
+  for (const auto& entry : entries) {
+    const std::string first = trim(entry.faces.substr(0, entry.faces.find(',')));
+    if (matchedFamily(first, config) != lower(first)) missing.push_back(first);
+  }
+  return missing;
 }
 
 }  // namespace
@@ -113,12 +125,31 @@ void FontMap::registerFamilies() const {
 }
 
 std::vector<std::string> FontMap::missingFaces() const {
-  std::vector<std::string> missing;
-  for (const auto& entry : entries_) {
-    const std::string first = trim(entry.faces.substr(0, entry.faces.find(',')));
-    if (matchedFamily(first) != lower(first)) missing.push_back(first);
+  return missingFacesIn(entries_, nullptr);
+}
+
+foundation::Status FontMap::useFontConfiguration(const std::filesystem::path& file) const {
+  struct ConfigDeleter {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+  };
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+  if (!config ||
+      !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config.get())) {
+    return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                 "font configuration " + file.string() + " does not load");
   }
-  return missing;
+  if (const auto missing = missingFacesIn(entries_, config.get()); !missing.empty()) {
+    return foundation::makeError(
+        foundation::ErrorKind::NotFound,
+        "font configuration " + file.string() + " does not find " + missing.front());
+  }
+  // SetCurrent takes its own reference.
+  if (!FcConfigSetCurrent(config.get())) {
+    return foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                 "font configuration " + file.string() + " cannot be used");
+  }
+  return foundation::ok();
 }
 
 void FontMap::install(FontMap map) {
@@ -130,7 +161,23 @@ const FontMap& FontMap::current() {
   return installed();
 }
 
+void useBundleFontConfiguration() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Someone who names a configuration of their own gets it.
+    if (std::getenv("FONTCONFIG_FILE") != nullptr) return;
+    const auto& bundle = foundation::Bundle::main();
+    const auto conf = bundle.pathForResource("fonts/fonts", "conf");
+    const auto file = bundle.pathForResource("fonts/fontmap", "txt");
+    if (!conf || !file) return;
+    // A configuration that does not find the map's faces is not used: the system's is read
+    // as before, and it finds them where they are.
+    if (auto map = FontMap::load(*file)) (void)map->useFontConfiguration(*conf);
+  });
+}
+
 foundation::Status installBundleFonts() {
+  useBundleFontConfiguration();
   auto file = foundation::Bundle::main().pathForResource("fonts/fontmap", "txt");
   if (!file) {
     return foundation::makeError(foundation::ErrorKind::NotFound, "the bundle has no font map");

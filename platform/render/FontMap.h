@@ -45,6 +45,12 @@ class FontMap {
   // counts; the fallbacks need not all exist).
   std::vector<std::string> missingFaces() const;
 
+  // Makes the fontconfig configuration `file` the process's own, if every face this map
+  // names first is found in it; otherwise an error names the first one missing (NotFound) or
+  // says the file does not load (InvalidInput), and the current configuration stays. Run it
+  // before anything asks for a font: fonts found under another configuration stay cached.
+  foundation::Status useFontConfiguration(const std::filesystem::path& file) const;
+
   // Makes `map` the one the renderer uses (and registers its families).
   static void install(FontMap map);
   static const FontMap& current();
@@ -52,6 +58,13 @@ class FontMap {
  private:
   std::vector<Entry> entries_;
 };
+
+// The first time it is called in a process: uses <resources>/fonts/fonts.conf of the main
+// bundle as fontconfig's configuration when it finds the faces of the bundle's map (see
+// FontMap::useFontConfiguration). That file reads in a fraction of the time the system's
+// whole set-up takes. Called by installBundleFonts() and before the text painter first asks
+// for a font.
+void useBundleFontConfiguration();
 
 // Loads <resources>/fonts/fontmap.txt of the main bundle and installs it. NotFound when the
 // bundle has no map.

@@ -22,6 +22,12 @@ constexpr double kWrapSlack = 0.5;
 // size, DotGothic16's nearly one and a half times it.
 constexpr double kBlockLineHeight = 1.2;
 
+// Pango reads fontconfig's configuration when its first font map is made.
+PangoFontMap* newFontMap() {
+  useBundleFontConfiguration();
+  return pango_cairo_font_map_new();
+}
+
 PangoContext* makeContext(PangoFontMap* map, bool pixel) {
   PangoContext* context = pango_font_map_create_context(map);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -114,7 +120,7 @@ TextPainter& TextPainter::shared() {
 }
 
 TextPainter::TextPainter()
-    : fontMap_(pango_cairo_font_map_new()),
+    : fontMap_(newFontMap()),
       pixelContext_(makeContext(fontMap_, true)),
       smoothContext_(makeContext(fontMap_, false)) {}
 

@@ -1,6 +1,10 @@
 #include "platform/render/FontMap.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/render/TextPainter.h"
@@ -46,6 +50,50 @@ TEST(FontMap, bundleFamiliesResolveToInstalledPixelFaces) {
   EXPECT_EQ(painter.faceFor("紫外线指数", *ui::Font::named("Zpix", 15)), "Unifont");
   // Simplified Chinese in the Latin pixel font still finds a face that has the characters.
   EXPECT_EQ(painter.faceFor("线", *ui::Font::named("Minecraft", 15)), "Unifont");
+}
+
+// The programs read the bundle's own small font configuration, not the system's whole set-up,
+// and still find every face of the map.
+TEST(FontMap, theBundlesFontConfigurationIsTheOneInUse) {
+  ASSERT_TRUE(installBundleFonts().ok());
+  const auto conf = foundation::Bundle::main().pathForResource("fonts/fonts", "conf");
+  ASSERT_TRUE(conf);
+  bool loaded = false;
+  FcStrList* files = FcConfigGetConfigFiles(nullptr);
+  while (const FcChar8* file = FcStrListNext(files)) {
+    loaded = loaded || std::filesystem::equivalent(reinterpret_cast<const char*>(file), *conf);
+  }
+  FcStrListDone(files);
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(FontMap::current().missingFaces().empty());
+}
+
+// A configuration that does not load, or finds none of the faces, is refused and changes
+// nothing.
+TEST(FontMap, aFontConfigurationWithoutTheFacesIsRefused) {
+  ASSERT_TRUE(installBundleFonts().ok());
+  const auto dir = std::filesystem::temp_directory_path() / "corvane-fontmap-test";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* text;
+    foundation::ErrorKind kind;
+  };
+  for (const Case& c : {
+           Case{"<fontconfig><dir>/nonexistent-font-folder</dir></fontconfig>",
+                foundation::ErrorKind::NotFound},
+           Case{"<fontconfig><dir>", foundation::ErrorKind::InvalidInput},
+       }) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(dir / "fonts.conf") << c.text;
+    const auto used = FontMap::current().useFontConfiguration(dir / "fonts.conf");
+    ASSERT_FALSE(used.ok());
+    EXPECT_EQ(used.error().kind, c.kind);
+    if (c.kind == foundation::ErrorKind::NotFound) {
+      EXPECT_NE(used.error().message.find("DotGothic16"), std::string::npos);
+    }
+    EXPECT_TRUE(FontMap::current().missingFaces().empty());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
