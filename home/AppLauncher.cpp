@@ -40,6 +40,12 @@ std::vector<std::string> AppLauncher::commandLine(bool headless) {
   return command;
 }
 
+void AppLauncher::open(const std::string& url) {
+  if (!system::URLOpener::shared().open(url)) {
+    foundation::Console::print("corvane-home: the app cannot be opened");
+  }
+}
+
 void AppLauncher::install(bool headless) {
   const std::string scheme = appScheme();
   if (scheme.empty()) return;

@@ -19,6 +19,10 @@ class AppLauncher {
   // The URL a widget opens: "<scheme>://".
   static std::string appURL();
 
+  // Opens `url` through system::URLOpener (the app, for a URL of its scheme); one line when
+  // nothing opens it.
+  static void open(const std::string& url);
+
   // Gives the app's scheme to system::URLOpener.
   static void install(bool headless);
   // The command line that starts the app (tests).

@@ -10,6 +10,7 @@
 
 #include "home/AppLauncher.h"
 #include "home/PlacePickerViewController.h"
+#include "home/ReloadWatcher.h"
 #include "platform/extensions/IntentsService.h"
 #include "platform/extensions/LocalChannel.h"
 #include "platform/foundation/Console.h"

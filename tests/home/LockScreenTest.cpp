@@ -8,6 +8,7 @@
 
 #include "home/AppLauncher.h"
 #include "home/HomeHost.h"
+#include "home/LiveActivityWatcher.h"
 #include "home/LockScreenLayout.h"
 #include "platform/extensions/LocalChannel.h"
 #include "platform/render/ViewRenderer.h"
