@@ -1,25 +1,16 @@
 // The home screen host with the test extension answering in this process: first start, the
 // pictures, a tap that opens the app, a long press, the app's reload request, a later start.
 
-#include "home/HomeHost.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "home/AppLauncher.h"
 #include "home/PlacePickerViewController.h"
 #include "home/ReloadWatcher.h"
-#include "platform/extensions/IntentsService.h"
-#include "platform/extensions/LocalChannel.h"
 #include "platform/foundation/Console.h"
 #include "platform/render/ViewRenderer.h"
-#include "platform/system/URLOpener.h"
-#include "platform/ui/Window.h"
 #include "platform/widgets/WidgetCenter.h"
-#include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/home/HostFixture.h"
 
 namespace corvane::home {
 namespace {
@@ -27,69 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using widgets::WidgetFamily;
 
-// Fails the first `failures` requests of `method` as an extension that went away does, and
-// passes everything else on.
-class FailingFirstChannel final : public extensions::ExtensionChannel {
- public:
-  FailingFirstChannel(std::shared_ptr<extensions::ExtensionChannel> inner, std::string method,
-                      int failures)
-      : inner_(std::move(inner)), method_(std::move(method)), failures_(failures) {}
-  void request(std::string_view service, std::string_view method, json::Value arguments,
-               Done done) override {
-    if (method == method_ && failures_ > 0) {
-      --failures_;
-      foundation::MainLoop::main().async([done = std::move(done)] {
-        done(foundation::makeError(foundation::ErrorKind::Unavailable, "the process ended"));
-      });
-      return;
-    }
-    inner_->request(service, method, std::move(arguments), std::move(done));
-  }
-
- private:
-  std::shared_ptr<extensions::ExtensionChannel> inner_;
-  std::string method_;
-  int failures_;
-};
-
-class HomeHostTest : public ::testing::Test {
+class HomeHostTest : public HostFixture {
  protected:
-  HomeHostTest() {
-    fs::create_directories(environment.deviceDir() / "Extensions");
-    fs::create_directory_symlink(CORVANE_TEST_EXTENSION_DIR,
-                                 environment.deviceDir() / "Extensions" / "TestExtension");
-    system::URLOpener::shared().registerHandler(AppLauncher::appScheme(),
-                                                [this](const std::string& url) {
-                                                  opened.push_back(url);
-                                                  return true;
-                                                });
-  }
-  ~HomeHostTest() override {
-    if (host) host->stop();
-    system::URLOpener::shared().resetForTesting();
-  }
-
-  void startHost() {
-    HomeHost::Options options;
-    options.extensionsDir = environment.deviceDir() / "Extensions";
-    options.snapshotDir = environment.deviceDir() / "shots";
-    options.channelFactory = [this](const extensions::ExtensionBundleInfo& bundle)
-        -> std::shared_ptr<extensions::ExtensionChannel> {
-      if (bundle.point == "intents-service") return intentsFactory();
-      auto registry = std::make_shared<extensions::ExtensionRegistry>();
-      registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
-      channel = std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
-      if (failedDescribes > 0) {
-        return std::make_shared<FailingFirstChannel>(channel, "describe", failedDescribes);
-      }
-      return channel;
-    };
-    host = HomeHost::make(options);
-    window = ui::Window::make(ui::Window::sizeFor(ui::DeviceIdiom::phone));
-    window->setRootViewController(host->pageController());
-    window->makeKeyAndVisible();
-    host->start();
-    environment.runUntilIdle();
+  std::shared_ptr<extensions::ExtensionChannel> channelFor(
+      const extensions::ExtensionBundleInfo& bundle) override {
+    auto channel = HostFixture::channelFor(bundle);
+    if (bundle.point == "intents-service" || failedDescribes == 0) return channel;
+    return std::make_shared<FailingFirstChannel>(channel, "describe", failedDescribes);
   }
 
   ui::Point centerOf(const std::string& id) const {
@@ -97,12 +32,6 @@ class HomeHostTest : public ::testing::Test {
     return view->convertToView({79, 79}, nullptr);
   }
 
-  testing::TestEnvironment environment;
-  std::vector<std::string> opened;
-  std::shared_ptr<extensions::LocalChannel> channel;
-  std::shared_ptr<HomeHost> host;
-  std::shared_ptr<ui::Window> window;
-  std::function<std::shared_ptr<extensions::ExtensionChannel>()> intentsFactory;
   int failedDescribes = 0;
 };
 
@@ -161,32 +90,8 @@ TEST_F(HomeHostTest, aTapOpensTheAppAndALongPressAsksToEdit) {
       console.contains("widget 2 (TestClockWidget) cannot be edited: no intents extension"));
 }
 
-// The intents extension's answer, in this process.
-class FixedPlaces final : public intents::ConfigurationOptionsProvider {
- public:
-  void provideOptions(std::string_view archive, std::string_view parameter,
-                      OptionsCompletion completion) override {
-    archives.emplace_back(archive);
-    EXPECT_EQ(parameter, "place");
-    completion(std::vector<intents::INObject>{{"Oslo", "Oslo"}, {"Kyoto", "Kyoto"}});
-  }
-  std::vector<std::string> archives;
-};
-
 TEST_F(HomeHostTest, aLongPressOffersThePlacesAndTheChoiceRedrawsTheWidget) {
-  // An intents extension beside the widget extension.
-  const fs::path intentsDir = environment.deviceDir() / "Extensions" / "Intents";
-  fs::create_directories(intentsDir);
-  std::ofstream(intentsDir / "Info.json")
-      << R"({"CFBundleIdentifier": "com.corvane.tests.Intents", "CFBundleExecutable": "Intents",
-            "NSExtension": {"NSExtensionPointIdentifier": "intents-service"}})";
-  std::ofstream(intentsDir / "Intents.so") << "";
-  auto places = std::make_shared<FixedPlaces>();
-  intentsFactory = [places] {
-    auto registry = std::make_shared<extensions::ExtensionRegistry>();
-    registry->offer(std::make_shared<extensions::IntentsService>(places));
-    return std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests.Intents");
-  };
+  installIntents();
   startHost();
   ASSERT_EQ(host->scheduler()->status("1").timelineRequests, 1);
 

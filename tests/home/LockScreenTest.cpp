@@ -6,17 +6,11 @@
 
 #include <filesystem>
 
-#include "home/AppLauncher.h"
-#include "home/HomeHost.h"
 #include "home/LiveActivityWatcher.h"
 #include "home/LockScreenLayout.h"
-#include "platform/extensions/LocalChannel.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
-#include "platform/system/URLOpener.h"
-#include "platform/ui/Window.h"
-#include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/home/HostFixture.h"
 
 namespace corvane::home {
 namespace {
@@ -86,47 +80,9 @@ TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideA
   EXPECT_GT(layout.cardTop, layout.accessories.back().second.maxY());
 }
 
-class LockScreenHostTest : public ::testing::Test {
+class LockScreenHostTest : public HostFixture {
  protected:
-  LockScreenHostTest() {
-    fs::create_directories(environment.deviceDir() / "Extensions");
-    fs::create_directory_symlink(CORVANE_TEST_EXTENSION_DIR,
-                                 environment.deviceDir() / "Extensions" / "TestExtension");
-    system::URLOpener::shared().registerHandler(AppLauncher::appScheme(),
-                                                [this](const std::string& url) {
-                                                  opened.push_back(url);
-                                                  return true;
-                                                });
-  }
-  ~LockScreenHostTest() override {
-    if (host) host->stop();
-    system::URLOpener::shared().resetForTesting();
-  }
-
-  void startHost() {
-    HomeHost::Options options;
-    options.page = "lock";
-    options.extensionsDir = environment.deviceDir() / "Extensions";
-    options.snapshotDir = environment.deviceDir() / "shots";
-    options.channelFactory = [](const extensions::ExtensionBundleInfo&) {
-      auto registry = std::make_shared<extensions::ExtensionRegistry>();
-      registry->offerWidgetBundle(std::make_shared<testextension::TestWidgetBundle>());
-      return std::make_shared<extensions::LocalChannel>(registry, "com.corvane.tests");
-    };
-    host = HomeHost::make(options);
-    window = ui::Window::make(ui::Window::sizeFor(ui::DeviceIdiom::phone));
-    window->setRootViewController(host->pageController());
-    window->makeKeyAndVisible();
-    host->start();
-    environment.runUntilIdle();
-  }
-
   void poll() { environment.advance(LiveActivityWatcher::kPollSeconds); }
-
-  testing::TestEnvironment environment;
-  std::vector<std::string> opened;
-  std::shared_ptr<HomeHost> host;
-  std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(LockScreenHostTest, theLockPageShowsItsAccessoriesAndFollowsTheAppsLiveActivity) {
@@ -134,7 +90,7 @@ TEST_F(LockScreenHostTest, theLockPageShowsItsAccessoriesAndFollowsTheAppsLiveAc
   const auto activity = center.request("TestActivityAttributes", json::Value::object(),
                                        json::Value::object({{"text", "one"}}));
   ASSERT_TRUE(activity.ok());
-  startHost();
+  startHost("lock");
   ASSERT_TRUE(host->lockScreen());
   EXPECT_FALSE(host->homeScreen());
   const auto lock = host->lockScreen();
