@@ -67,10 +67,11 @@ struct SceneInstance {
 //               disabledTitleColor (the title's colour while the button is not enabled); font
 //               and textColor also set the title's
 //   Slider      range ([minimum, maximum]), value, trackColors ([filled colour, empty colour])
-//   any control enabled
 //   PageControl pages, dotColor, currentDotColor
+//   and those the app registers with its own kinds (ViewKinds::properties)
 //
-// Properties come from the kind's defaults, then the style, then the view itself. Frames,
+// Properties come from the kind's defaults, then the style, then the view itself; a view's
+// own class's are set before those of the classes it derives from. Frames,
 // icons and fonts follow the pad rule of SceneMetrics.
 //
 // Repeated views: {"repeat": {"count": 10, "first": 1, "columns": 1, "step": [0, 34]},

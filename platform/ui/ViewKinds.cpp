@@ -1,16 +1,9 @@
 #include "platform/ui/ViewKinds.h"
 
+#include <algorithm>
 #include <map>
 
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/PlatformViewKinds.h"
 
 namespace corvane::ui {
 namespace {
@@ -20,45 +13,107 @@ struct Kind {
   ViewKinds::Test test;
 };
 
-template <class T>
-Kind kindOf() {
-  return {[] { return T::make(); }, [](const View& view) { return detail::isA<T>(view); }};
-}
+// The properties registered for one class, in the order they were added.
+struct PropertyGroup {
+  std::type_index type;
+  std::string holders;
+  ViewKinds::Test test;
+  std::vector<std::pair<std::string, ViewKinds::Setter>> properties;
+};
 
-std::map<std::string, Kind, std::less<>>& registry() {
-  static std::map<std::string, Kind, std::less<>> kinds{
-      {"View", kindOf<View>()},
-      {"Label", kindOf<Label>()},
-      {"ImageView", kindOf<ImageView>()},
-      {"Button", kindOf<Button>()},
-      {"ScrollView", kindOf<ScrollView>()},
-      {"PageControl", kindOf<PageControl>()},
-      {"Slider", kindOf<Slider>()},
-      {"Switch", kindOf<Switch>()},
-      {"ActivityIndicatorView", kindOf<ActivityIndicatorView>()},
-      {"TableView", kindOf<TableView>()},
-  };
-  return kinds;
+struct Registry {
+  std::map<std::string, Kind, std::less<>> kinds;
+  std::vector<PropertyGroup> groups;  // in the order their classes were first registered
+};
+
+Registry& registry() {
+  static Registry registry;
+  // The platform's own kinds register through the public calls, which come back here: the
+  // flag is set first so that they find the registry as it is.
+  static bool platformKindsAdded = false;
+  if (!platformKindsAdded) {
+    platformKindsAdded = true;
+    addPlatformViewKinds();
+  }
+  return registry;
 }
 
 }  // namespace
 
 void ViewKinds::add(std::string name, Factory factory, Test test) {
-  registry()[std::move(name)] = Kind{std::move(factory), std::move(test)};
+  registry().kinds[std::move(name)] = Kind{std::move(factory), std::move(test)};
 }
 
 bool ViewKinds::contains(std::string_view name) {
-  return registry().find(name) != registry().end();
+  return registry().kinds.find(name) != registry().kinds.end();
 }
 
 std::shared_ptr<View> ViewKinds::make(std::string_view name) {
-  auto kind = registry().find(name);
-  return kind == registry().end() ? nullptr : kind->second.make();
+  auto kind = registry().kinds.find(name);
+  return kind == registry().kinds.end() ? nullptr : kind->second.make();
 }
 
 bool ViewKinds::isKindOf(const View& view, std::string_view name) {
-  auto kind = registry().find(name);
-  return kind != registry().end() && kind->second.test(view);
+  auto kind = registry().kinds.find(name);
+  return kind != registry().kinds.end() && kind->second.test(view);
+}
+
+void ViewKinds::addProperty(std::type_index type, const std::string& holders, Test test,
+                            std::string key, Setter set) {
+  auto& groups = registry().groups;
+  auto group = std::find_if(groups.begin(), groups.end(),
+                            [&](const PropertyGroup& g) { return g.type == type; });
+  if (group == groups.end()) {
+    groups.push_back(PropertyGroup{type, holders, std::move(test), {}});
+    group = std::prev(groups.end());
+  }
+  auto& properties = group->properties;
+  auto same = std::find_if(properties.begin(), properties.end(),
+                           [&](const auto& property) { return property.first == key; });
+  if (same != properties.end()) {
+    same->second = std::move(set);
+  } else {
+    properties.emplace_back(std::move(key), std::move(set));
+  }
+}
+
+bool ViewKinds::isProperty(std::string_view key) {
+  for (const auto& group : registry().groups) {
+    for (const auto& property : group.properties) {
+      if (property.first == key) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::pair<std::string_view, const ViewKinds::Setter*>> ViewKinds::propertiesOf(
+    const View& view) {
+  std::vector<std::pair<std::string_view, const Setter*>> out;
+  const auto& groups = registry().groups;
+  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+    if (!group->test(view)) continue;
+    for (const auto& [key, set] : group->properties) {
+      const bool shadowed = std::any_of(out.begin(), out.end(),
+                                        [&key = key](const auto& own) { return own.first == key; });
+      if (!shadowed) out.emplace_back(key, &set);
+    }
+  }
+  return out;
+}
+
+std::string ViewKinds::holdersOf(std::string_view key) {
+  std::vector<const std::string*> holders;
+  for (const auto& group : registry().groups) {
+    for (const auto& property : group.properties) {
+      if (property.first == key) holders.push_back(&group.holders);
+    }
+  }
+  std::string out;
+  for (std::size_t i = 0; i < holders.size(); ++i) {
+    if (i > 0) out += i + 1 == holders.size() ? " and " : ", ";
+    out += *holders[i];
+  }
+  return out;
 }
 
 }  // namespace corvane::ui

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SceneConnections.h"
+#include "platform/ui/SceneValue.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/ViewKinds.h"
 #include "tests/support/TestEnvironment.h"
@@ -331,6 +334,83 @@ TEST_F(SceneTest, namesKindsAddedOutsideThePlatform) {
   EXPECT_EQ(title->numberOfLines(), 3);
   EXPECT_TRUE(ViewKinds::isKindOf(*title, "Label"));
   EXPECT_FALSE(ViewKinds::isKindOf(*title, "Button"));
+}
+
+// A kind with a property of its own, added as the app adds one: the kind and one registration.
+// Like a page control of a single page, it hides itself when set off its scale.
+class Gauge : public View {
+ public:
+  static std::shared_ptr<Gauge> make() { return std::shared_ptr<Gauge>(new Gauge(Rect{})); }
+  double needle = 0;
+
+ private:
+  using View::View;
+};
+
+// A label that shouts: its own "text" replaces the label's.
+class ShoutLabel : public Label {
+ public:
+  static std::shared_ptr<ShoutLabel> make() {
+    return std::shared_ptr<ShoutLabel>(new ShoutLabel(Rect{}));
+  }
+
+ private:
+  using Label::Label;
+};
+
+TEST_F(SceneTest, aKindsOwnPropertyIsOneRegistrationBesideTheKind) {
+  ViewKinds::add<Gauge>("Gauge");
+  ViewKinds::properties<Gauge>("gauges").add("needle", [](Gauge& gauge, const SceneValue& value) {
+    gauge.needle = value.number();
+    if (gauge.needle < 0 || gauge.needle > 1) gauge.setHidden(true);
+  });
+  ViewKinds::add<ShoutLabel>("ShoutLabel");
+  ViewKinds::properties<ShoutLabel>("shouting labels")
+      .add("text", [](ShoutLabel& label, const SceneValue& value) {
+        std::string text = value.numberedText();
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        label.setText(text);
+      });
+
+  const SceneInstance scene = build(R"({
+    "size": [100, 200],
+    "defaults": {"Gauge": {"needle": 0.25}},
+    "views": [
+      {"kind": "Gauge", "outlet": "dial", "frame": [0, 0, 10, 10], "needle": 0.5,
+       "background": "ink"},
+      {"kind": "Gauge", "outlet": "spare", "frame": [0, 0, 10, 10]},
+      {"kind": "Gauge", "outlet": "off", "frame": [0, 0, 10, 10], "needle": 2},
+      {"kind": "Gauge", "outlet": "shown", "frame": [0, 0, 10, 10], "needle": 2, "hidden": false},
+      {"kind": "ShoutLabel", "outlet": "shout", "frame": [0, 0, 10, 10], "text": "hey",
+       "lines": 3},
+      {"kind": "Label", "outlet": "plain", "frame": [0, 0, 10, 10], "text": "hey"}
+    ]
+  })",
+                                    phone);
+  auto gauge = [&](std::string_view name) {
+    auto view = std::dynamic_pointer_cast<Gauge>(outlet(scene, name));
+    EXPECT_TRUE(view) << name;
+    return view ? view : Gauge::make();
+  };
+  EXPECT_EQ(gauge("dial")->needle, 0.5);
+  EXPECT_EQ(gauge("dial")->backgroundColor(), Color::rgba8(0x10, 0x20, 0x30));  // a View's
+  EXPECT_EQ(gauge("spare")->needle, 0.25);  // the kind's default
+  EXPECT_TRUE(gauge("off")->isHidden());
+  // The base class's properties are set after the kind's own: "hidden" has the last word.
+  EXPECT_FALSE(gauge("shown")->isHidden());
+
+  auto shout = std::dynamic_pointer_cast<ShoutLabel>(outlet(scene, "shout"));
+  ASSERT_TRUE(shout);
+  EXPECT_EQ(shout->text(), "HEY");
+  EXPECT_EQ(shout->numberOfLines(), 3);  // still a label's
+  EXPECT_EQ(std::dynamic_pointer_cast<Label>(outlet(scene, "plain"))->text(), "hey");
+
+  EXPECT_NE(failure(R"([{"kind": "Label", "frame": [0, 0, 1, 1], "needle": 1}])")
+                .find("\"needle\" is for gauges"),
+            std::string::npos);
+  EXPECT_NE(failure(R"([{"kind": "Gauge", "frame": [0, 0, 1, 1], "needle": "half"}])")
+                .find("needle is not a number"),
+            std::string::npos);
 }
 
 class Panel : public std::enable_shared_from_this<Panel> {
