@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CorvaneHomeWidgetIntentHandler/PublicFunction.h"
+#include "CorvaneShared/AppGroupKeys.h"
 
 namespace corvane::intents {
 
@@ -16,7 +17,8 @@ std::shared_ptr<void> IntentHandler::handler(const INIntent&) {
 
 std::vector<Place> IntentHandler::placeOptions() {
   std::vector<Place> places;
-  for (const json::Value& row : PublicFunction::loadAppGroupJSON(kLocationDataKey).asArray()) {
+  for (const json::Value& row :
+       PublicFunction::loadAppGroupJSON(shared::AppGroupKeys::locationData).asArray()) {
     // The same reading of the city as the widget's provider uses to find the place again: a
     // number or a boolean as its text, anything else "".
     const std::string city = row["location_city"].asText();

@@ -14,11 +14,9 @@ using shared::Place;
 
 // The extension's principal object: it handles every intent itself, and offers as the
 // configuration's places one Place per distinct saved city of the app ("location_city" of
-// each row of "Key_LocationData"), in the app's order. Keeps no state; any thread.
+// each row of the app group's saved cities), in the app's order. Keeps no state; any thread.
 class IntentHandler : public INExtension, public DynamicConfigurationIntentHandling {
  public:
-  static constexpr std::string_view kLocationDataKey = "Key_LocationData";
-
   static std::shared_ptr<IntentHandler> make();
 
   // Itself, whatever the intent.

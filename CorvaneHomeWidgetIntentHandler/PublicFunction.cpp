@@ -4,7 +4,7 @@
 
 namespace corvane::intents {
 
-json::Value PublicFunction::loadAppGroupJSON(std::string_view key) {
+json::Value PublicFunction::loadAppGroupJSON(shared::AppGroupJsonKey key) {
   return shared::AppGroupReader::loadJSON(key);
 }
 

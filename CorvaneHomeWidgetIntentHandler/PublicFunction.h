@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "CorvaneShared/AppGroupKeys.h"
 #include "platform/json/Value.h"
 
 namespace corvane::intents {
@@ -12,7 +13,7 @@ class PublicFunction {
   // The app-group text under `key` parsed as JSON; JSON null when the suite does not open,
   // the key is absent, the value is not text or the text is not JSON. Opens the suite anew
   // on every call.
-  static json::Value loadAppGroupJSON(std::string_view key);
+  static json::Value loadAppGroupJSON(shared::AppGroupJsonKey key);
 };
 
 }  // namespace corvane::intents

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "CorvaneShared/AppGroupKeys.h"
 #include "platform/json/Value.h"
 
 namespace corvane::foundation {
@@ -24,13 +25,13 @@ class AppGroupReader {
 
   // The text stored under `key`; nullopt when the suite is unavailable, the key is absent or
   // the value is not text.
-  static std::optional<std::string> string(std::string_view key);
+  static std::optional<std::string> string(AppGroupTextKey key);
 
   // The text stored under `key` parsed as JSON. The JSON null value when the suite is
   // unavailable, the key is absent, the value is not text, or the text is not JSON; also when
   // the text is past the bounds of what the app stores (larger than 8 MB or nested deeper
   // than 64 levels), with a console line naming the key.
-  static json::Value loadJSON(std::string_view key);
+  static json::Value loadJSON(AppGroupJsonKey key);
 };
 
 }  // namespace corvane::shared

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
 #include "CorvaneWidget/GlobalConfig.h"
 #include "CorvaneWidget/PublicFunction.h"
@@ -157,10 +158,12 @@ void TodayViewController::applyDisplayModeAlpha(ui::WidgetDisplayMode mode) {
 
 void TodayViewController::showCachedWeather() {
   auto& cache = settingUtility_;
-  cache.latitude = shared::AppGroupReader::string("latitude").value_or("");
-  cache.longitude = shared::AppGroupReader::string("longitude").value_or("");
-  cache.temperatureUint = shared::AppGroupReader::string("temperatureUint").value_or("");
-  cache.location = shared::AppGroupReader::string("location").value_or("");
+  using shared::AppGroupKeys;
+  using shared::AppGroupReader;
+  cache.latitude = AppGroupReader::string(AppGroupKeys::latitude).value_or("");
+  cache.longitude = AppGroupReader::string(AppGroupKeys::longitude).value_or("");
+  cache.temperatureUint = AppGroupReader::string(AppGroupKeys::temperatureUint).value_or("");
+  cache.location = AppGroupReader::string(AppGroupKeys::location).value_or("");
   cache.saveSettings();
 
   setText(labelTemperature, cache.temperatureNumber);

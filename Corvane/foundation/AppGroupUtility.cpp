@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
 #include "platform/foundation/Check.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,13 +13,7 @@ namespace corvane::app {
 
 namespace {
 
-constexpr std::array<std::string_view, AppGroupUtility::kFieldCount> kKeys = {
-    "latitude",           "longitude",       "location",
-    "temperatureNumber",  "temperatureUint", "currentWeatherDescription",
-    "currentWeatherIcon", "humidity",        "rain",
-    "temperatureRange",   "airAQI",          "wind",
-    "feellike",
-};
+static_assert(shared::AppGroupKeys::snapshot.size() == AppGroupUtility::kFieldCount);
 
 constexpr std::array<std::optional<std::string> AppGroupUtility::*, AppGroupUtility::kFieldCount>
     kFields = {
@@ -88,11 +83,12 @@ void AppGroupUtility::save() const {
 }
 
 std::string_view AppGroupUtility::key(int index) {
-  return kKeys[checkedIndex(index)];
+  return shared::AppGroupKeys::snapshot[checkedIndex(index)].name();
 }
 
 std::string AppGroupUtility::loadValue(int index) {
-  return shared::AppGroupReader::string(key(index)).value_or("");
+  return shared::AppGroupReader::string(shared::AppGroupKeys::snapshot[checkedIndex(index)])
+      .value_or("");
 }
 
 void AppGroupUtility::storeValue(int index, std::string_view value) {

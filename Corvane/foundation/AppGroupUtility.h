@@ -7,7 +7,8 @@
 namespace corvane::app {
 
 // The snapshot of the last weather refresh that the app publishes in the app-group defaults
-// for itself and the extensions: 13 texts, each stored under the key named like its field.
+// for itself and the extensions: 13 texts, each stored under the key named like its field
+// (shared::AppGroupKeys::snapshot, in field order).
 //
 // A snapshot object lives for one load or one save. Loading gives every field a text (the
 // empty text for a missing key, a value that is not text, or an app group that cannot be

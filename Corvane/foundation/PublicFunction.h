@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CorvaneShared/AppGroupKeys.h"
 #include "platform/foundation/Result.h"
 
 namespace corvane::json {
@@ -102,7 +103,7 @@ class PublicFunction {
   // Stores `value` as pretty-printed JSON text under `key` in the app-group defaults, then
   // synchronises. A value that cannot be rendered (a number that is not finite) removes the
   // key instead. Does nothing when the app group cannot be opened.
-  static void saveAppGroupJSON(std::string_view key, const json::Value& value);
+  static void saveAppGroupJSON(shared::AppGroupJsonKey key, const json::Value& value);
 
   // ---- Start-up --------------------------------------------------------------------------
 

@@ -185,7 +185,7 @@ class MainUIViewController : public BaseUIViewController, public MainOutlets {
   bool isPortrait() const;
 
   // ---- Saved places -----------------------------------------------------------------------
-  // Writes every saved city under "Key_LocationData"; a failed read writes nothing.
+  // Writes every saved city to the app group; a failed read writes nothing.
   void writeSavedPlaces() { places_->writeToAppGroup(); }
 
  protected:

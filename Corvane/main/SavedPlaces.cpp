@@ -1,6 +1,7 @@
 #include "Corvane/main/SavedPlaces.h"
 
 #include "Corvane/foundation/PublicFunction.h"
+#include "CorvaneShared/AppGroupKeys.h"
 
 namespace corvane::app {
 
@@ -18,7 +19,7 @@ foundation::Result<json::Value> SavedPlaces::read() {
 void SavedPlaces::writeToAppGroup() {
   auto places = read();
   if (!places.ok()) return;
-  PublicFunction::saveAppGroupJSON("Key_LocationData", *places);
+  PublicFunction::saveAppGroupJSON(shared::AppGroupKeys::locationData, *places);
 }
 
 }  // namespace corvane::app

@@ -20,7 +20,7 @@ class SavedPlaces {
   // read (a failed read is not an empty list).
   foundation::Result<json::Value> read();
 
-  // Writes the saved places under "Key_LocationData" in the app group. A failed read writes
+  // Writes the saved places to the app group (AppGroupKeys::locationData). A failed read writes
   // nothing: it must not replace the list the widgets and the place picker rely on.
   void writeToAppGroup();
 

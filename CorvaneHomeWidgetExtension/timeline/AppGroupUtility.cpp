@@ -1,18 +1,9 @@
 #include "CorvaneHomeWidgetExtension/timeline/AppGroupUtility.h"
 
-#include <array>
-#include <string_view>
-
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
 
 namespace corvane::widget {
-namespace {
-
-constexpr std::array<std::string_view, 4> kKeys = {"latitude", "longitude", "temperatureUint",
-                                                   "location"};
-
-}  // namespace
-
 AppGroupUtility::AppGroupUtility()
     : latitude(loadValue(0)),
       longitude(loadValue(1)),
@@ -20,8 +11,9 @@ AppGroupUtility::AppGroupUtility()
       location(loadValue(3)) {}
 
 std::string AppGroupUtility::loadValue(int index) {
-  if (index < 0 || index >= static_cast<int>(kKeys.size())) return "";
-  return shared::AppGroupReader::string(kKeys[static_cast<std::size_t>(index)]).value_or("");
+  const auto& keys = shared::AppGroupKeys::placeAndUnit;
+  if (index < 0 || index >= static_cast<int>(keys.size())) return "";
+  return shared::AppGroupReader::string(keys[static_cast<std::size_t>(index)]).value_or("");
 }
 
 }  // namespace corvane::widget

@@ -7,6 +7,7 @@
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
 #include "CorvaneShared/AirQualityAnswer.h"
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/NumberText.h"
 #include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Console.h"
@@ -188,7 +189,8 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
   const std::string identifier = chosen ? chosen->identifier().value_or("") : "";
   if (identifier.empty()) return place;
   // Every saved city of that name is visited, so the last one wins.
-  for (const json::Value& city : PublicFunction::loadAppGroupJSON("Key_LocationData").asArray()) {
+  for (const json::Value& city :
+       PublicFunction::loadAppGroupJSON(shared::AppGroupKeys::locationData).asArray()) {
     if (city["location_city"].asText() == identifier) {
       place.location = identifier;
       place.latitude = city["latitude"].asDouble();

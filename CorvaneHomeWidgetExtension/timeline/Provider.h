@@ -67,7 +67,7 @@ class Provider final
 
   // The place a refresh asks about: the app group's coordinates (0 for text that is no plain
   // number), location and unit ("metric" when none), or the saved place named by the
-  // configuration when "Key_LocationData" has one (the last of that name).
+  // configuration when the app group's saved cities have one (the last of that name).
   static RefreshPlace refreshPlace(const DynamicConfigurationIntent& configuration);
 
   // The client providers use unless given one: made on first use over the network, with the

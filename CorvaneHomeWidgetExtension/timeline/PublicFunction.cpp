@@ -141,7 +141,7 @@ std::string PublicFunction::currentLanguageCode() {
   return std::string(shared::languageCodeFor(shared::preferredLocalization()));
 }
 
-json::Value PublicFunction::loadAppGroupJSON(std::string_view key) {
+json::Value PublicFunction::loadAppGroupJSON(shared::AppGroupJsonKey key) {
   return shared::AppGroupReader::loadJSON(key);
 }
 

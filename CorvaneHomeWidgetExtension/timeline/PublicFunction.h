@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "CorvaneShared/AppGroupKeys.h"
 #include "platform/json/Value.h"
 
 namespace corvane::widget {
@@ -37,7 +38,7 @@ class PublicFunction {
   static std::string currentLanguageCode();
   // The app-group text under `key` parsed as JSON; JSON null when the suite does not open,
   // the key is absent, the value is not text or the text is not JSON.
-  static json::Value loadAppGroupJSON(std::string_view key);
+  static json::Value loadAppGroupJSON(shared::AppGroupJsonKey key);
   // The JSON text of an encrypted service answer, or "" on any failure; the key comes from
   // the service settings and is not read for an empty answer.
   static std::string decryptResponse(std::string_view text);

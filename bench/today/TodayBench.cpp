@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CorvaneHomeWidgetIntentHandler/IntentHandler.h"
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "CorvaneWidget/ExtensionBundle.h"
 #include "CorvaneWidget/SettingUtility.h"
@@ -61,7 +62,7 @@ struct Setup {
                                          {"latitude", 10.0 + i},
                                          {"longitude", 100.0 + i}}));
     }
-    suite->set(intents::IntentHandler::kLocationDataKey, cities.renderPretty().value());
+    suite->set(shared::AppGroupKeys::locationData.name(), cities.renderPretty().value());
     suite->synchronize();
 
     today::SettingUtility cache;

@@ -3,6 +3,7 @@
 
 #include "CorvaneHomeWidgetIntentHandler/ExtensionMain.h"
 #include "CorvaneHomeWidgetIntentHandler/IntentHandler.h"
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -26,7 +27,7 @@ class IntentHandlerTest : public ::testing::Test {
   static void storeLocationData(const json::Value& value) {
     auto suite = foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup);
     ASSERT_TRUE(suite);
-    suite->set(IntentHandler::kLocationDataKey, value);
+    suite->set(shared::AppGroupKeys::locationData.name(), value);
     suite->synchronize();
   }
   static void storeCities(std::string_view json) {
@@ -93,7 +94,7 @@ TEST_F(IntentHandlerTest, storesWithoutAListOfCitiesOfferNothing) {
     SCOPED_TRACE(c.name);
     foundation::UserDefaults::setSuitesUnavailableForTesting(false);
     auto suite = foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup);
-    suite->remove(IntentHandler::kLocationDataKey);
+    suite->remove(shared::AppGroupKeys::locationData.name());
     if (c.stored) storeLocationData(*c.stored);
     foundation::UserDefaults::setSuitesUnavailableForTesting(c.suiteUnavailable);
     EXPECT_THAT(optionNames(), IsEmpty());

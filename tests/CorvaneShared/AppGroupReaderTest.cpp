@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,18 +39,18 @@ TEST_F(AppGroupReaderTest, readsTheJsonTextTheAppPublished) {
   ASSERT_TRUE(cities.isArray());
   EXPECT_EQ(cities[0]["location_city"].asText(), "Tokyo");
   EXPECT_EQ(cities[0]["latitude"].asDouble(), 35.689499);
-  EXPECT_EQ(AppGroupReader::string("Key_LocationData").value_or("").front(), '[');
 }
 
 TEST_F(AppGroupReaderTest, anythingButJsonTextReadsAsNull) {
-  publish("notJson", "[{");
-  publish("number", 12);
-  publish("array", UserDefaults::Value::array({1, 2}));
-  for (const char* key : {"notJson", "number", "array", "absent"}) {
-    SCOPED_TRACE(key);
-    EXPECT_TRUE(AppGroupReader::loadJSON(key).isNull());
+  EXPECT_TRUE(AppGroupReader::loadJSON("Key_LocationData").isNull());  // absent
+  const UserDefaults::Value stored[] = {"[{", 12, UserDefaults::Value::array({1, 2})};
+  for (const auto& value : stored) {
+    SCOPED_TRACE(value.renderCompact().valueOr("?"));
+    publish("Key_LocationData", value);
+    EXPECT_TRUE(AppGroupReader::loadJSON("Key_LocationData").isNull());
   }
-  EXPECT_EQ(AppGroupReader::string("number"), std::nullopt);
+  publish("temperatureNumber", 12);
+  EXPECT_EQ(AppGroupReader::string("temperatureNumber"), std::nullopt);
 }
 
 TEST_F(AppGroupReaderTest, unavailableSuiteReadsAsNull) {
@@ -53,7 +58,39 @@ TEST_F(AppGroupReaderTest, unavailableSuiteReadsAsNull) {
   UserDefaults::setSuitesUnavailableForTesting(true);
   EXPECT_EQ(AppGroupReader::suite(), nullptr);
   EXPECT_TRUE(AppGroupReader::loadJSON("Key_LocationData").isNull());
-  EXPECT_EQ(AppGroupReader::string("Key_LocationData"), std::nullopt);
+  EXPECT_EQ(AppGroupReader::string("location"), std::nullopt);
+}
+
+// The key table against a defaults file as an earlier build of the app left it after a
+// refresh: every stored member is a key of the table, and each reads back in its form.
+TEST_F(AppGroupReaderTest, theKeyTableReadsAFileTheAppWrote) {
+  static_assert(AppGroupKeys::namesAreUnique());
+  std::set<std::string> names;
+  for (const auto& entry : AppGroupKeys::all()) names.emplace(entry.name);
+  EXPECT_EQ(names.size(), AppGroupKeys::kCount);
+
+  const auto folder = env_.deviceDir() / "AppGroup" / "group.test.reader";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::string(CORVANE_SHARED_TEST_DATA) + "/app-group-defaults.json",
+                             folder / "defaults.json");
+  const json::Value stored = UserDefaults(folder / "defaults.json").dictionaryRepresentation();
+  for (const std::string& name : stored.keys()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(names.count(name), 1u);
+  }
+  // The app never writes airAQI (its refresh passes it empty); every other key is there.
+  EXPECT_EQ(stored.size(), AppGroupKeys::kCount - 1);
+
+  for (const auto key : AppGroupKeys::snapshot) {
+    SCOPED_TRACE(key.name());
+    EXPECT_EQ(AppGroupReader::string(key).has_value(), key != AppGroupKeys::airAQI);
+  }
+  EXPECT_EQ(AppGroupReader::string(AppGroupKeys::latitude), "35.689499");
+  EXPECT_EQ(AppGroupReader::string(AppGroupKeys::temperatureUint), "imperial");
+  const json::Value cities = AppGroupReader::loadJSON(AppGroupKeys::locationData);
+  ASSERT_EQ(cities.size(), 1u);
+  EXPECT_EQ(cities[0]["location_city"].asText(), "Tokyo");
+  EXPECT_EQ(cities[0]["weatherId"].asInt64(), 1);
 }
 
 }  // namespace
