@@ -22,11 +22,10 @@ std::shared_ptr<HomePage> HomePage::make(HostEnvironment environment,
                                                     if (auto self = weak.lock())
                                                       self->editing_->edit(widget);
                                                   }});
-  page->editing_ =
-      WidgetEditing::make(page->placedWidgets(), page->names(), page->screen_, page->snapshots(),
-                          [weak] {
-                            if (auto self = weak.lock()) self->showPlacedWidgets();
-                          });
+  page->editing_ = WidgetEditing::make(page->placedWidgets(), page->names(), page->screen_,
+                                       page->snapshots(), [weak] {
+                                         if (auto self = weak.lock()) self->showPlacedWidgets();
+                                       });
   return page;
 }
 

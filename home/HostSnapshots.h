@@ -39,8 +39,7 @@ class HostSnapshots {
   void sheetShown(const std::string& widgetId, ui::View& sheet);
   // The line is written only when the widget's texts changed since the last one (it is drawn
   // again every few seconds); the picture is `page` drawn as it is now.
-  void todayShown(const std::string& mode, const extensions::DrawnWidget& picture,
-                  ui::View& page);
+  void todayShown(const std::string& mode, const extensions::DrawnWidget& picture, ui::View& page);
 
   // "a | b | c" (`separator` between the parts).
   static std::string joined(const std::vector<std::string>& parts, const char* separator);

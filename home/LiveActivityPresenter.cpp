@@ -8,8 +8,8 @@ std::shared_ptr<LiveActivityPresenter> LiveActivityPresenter::make(
     std::shared_ptr<extensions::WidgetExtensionClient> client,
     std::weak_ptr<LockScreenViewController> screen, std::shared_ptr<HostSnapshots> snapshots,
     double scale) {
-  return std::shared_ptr<LiveActivityPresenter>(new LiveActivityPresenter(
-      std::move(client), std::move(screen), std::move(snapshots), scale));
+  return std::shared_ptr<LiveActivityPresenter>(
+      new LiveActivityPresenter(std::move(client), std::move(screen), std::move(snapshots), scale));
 }
 
 void LiveActivityPresenter::start(std::vector<std::string> types) {

@@ -11,17 +11,17 @@ std::shared_ptr<TodayPage> TodayPage::make(HostEnvironment environment,
                                            std::shared_ptr<HostSnapshots> snapshots) {
   std::shared_ptr<TodayPage> page(new TodayPage(std::move(environment), std::move(snapshots)));
   std::weak_ptr<TodayPage> weak = page;
-  page->screen_ = TodayPageViewController::make(
-      {[weak] {
-         auto self = weak.lock();
-         if (!self) return;
-         self->showMode(self->mode_ == ui::WidgetDisplayMode::compact
-                            ? ui::WidgetDisplayMode::expanded
-                            : ui::WidgetDisplayMode::compact);
-       },
-       [weak](ui::Point point) {
-         if (auto self = weak.lock()) self->tap(point);
-       }});
+  page->screen_ =
+      TodayPageViewController::make({[weak] {
+                                       auto self = weak.lock();
+                                       if (!self) return;
+                                       self->showMode(self->mode_ == ui::WidgetDisplayMode::compact
+                                                          ? ui::WidgetDisplayMode::expanded
+                                                          : ui::WidgetDisplayMode::compact);
+                                     },
+                                     [weak](ui::Point point) {
+                                       if (auto self = weak.lock()) self->tap(point);
+                                     }});
   return page;
 }
 
@@ -35,10 +35,10 @@ void TodayPage::start() {
   client_ = std::make_shared<extensions::TodayWidgetClient>(channel_);
   load();
   std::weak_ptr<TodayPage> weak = weak_from_this();
-  redraw_ = foundation::Timer::scheduled(kRedrawSeconds, /*repeats=*/true,
-                                         [weak](foundation::Timer&) {
-                                           if (auto self = weak.lock()) self->draw();
-                                         });
+  redraw_ =
+      foundation::Timer::scheduled(kRedrawSeconds, /*repeats=*/true, [weak](foundation::Timer&) {
+        if (auto self = weak.lock()) self->draw();
+      });
 }
 
 void TodayPage::stop() {

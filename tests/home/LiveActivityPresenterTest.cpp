@@ -21,12 +21,11 @@ class HeldChannel final : public extensions::ExtensionChannel {
       : inner_(std::move(inner)) {}
   void request(std::string_view service, std::string_view method, json::Value arguments,
                Done done) override {
-    inner_->request(service, method, std::move(arguments),
-                    [this, done = std::move(done)](extensions::ReplyResult answer) mutable {
-                      held.emplace_back([done = std::move(done), answer = std::move(answer)] {
-                        done(answer);
-                      });
-                    });
+    inner_->request(
+        service, method, std::move(arguments),
+        [this, done = std::move(done)](extensions::ReplyResult answer) mutable {
+          held.emplace_back([done = std::move(done), answer = std::move(answer)] { done(answer); });
+        });
   }
   std::vector<std::function<void()>> held;  // in the order the answers came
 
@@ -48,9 +47,9 @@ class LiveActivityPresenterTest : public HostFixture {
   LiveActivityPresenterTest() {
     screen = LockScreenViewController::make({});
     showInWindow(screen);
-    presenter = LiveActivityPresenter::make(
-        std::make_shared<extensions::WidgetExtensionClient>(channel), screen,
-        std::make_shared<HostSnapshots>(shotsDir(), 1), 1);
+    presenter =
+        LiveActivityPresenter::make(std::make_shared<extensions::WidgetExtensionClient>(channel),
+                                    screen, std::make_shared<HostSnapshots>(shotsDir(), 1), 1);
   }
 
   std::shared_ptr<HeldChannel> channel = std::make_shared<HeldChannel>(widgetChannel());

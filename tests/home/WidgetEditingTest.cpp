@@ -27,9 +27,9 @@ class WidgetEditingTest : public HostFixture {
     const auto widgetExtension =
         parts.findExtension(extensions::ExtensionBundleInfo::kWidgetExtensionPoint);
     EXPECT_TRUE(widgetExtension);
-    auto editing = WidgetEditing::make(store, names, screen,
-                                       std::make_shared<HostSnapshots>(shotsDir(), 1),
-                                       [this] { ++configurationChanges; });
+    auto editing =
+        WidgetEditing::make(store, names, screen, std::make_shared<HostSnapshots>(shotsDir(), 1),
+                            [this] { ++configurationChanges; });
     editing->start(parts, *widgetExtension);
     return editing;
   }
