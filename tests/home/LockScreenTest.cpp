@@ -138,5 +138,18 @@ TEST_F(LockScreenHostTest, theLockPageShowsItsAccessoriesAndFollowsTheAppsLiveAc
   EXPECT_TRUE(lock->islandView()->isHidden());
 }
 
+// The lock page has no sheet of places: an edit a script asks for there is left alone (it used
+// to reach for the home screen's sheet and stop the host).
+TEST_F(LockScreenHostTest, anEditAskedOnTheLockPageIsLeftAlone) {
+  installIntents();
+  startHost("lock");
+  const auto placed = host->store().widgets("lock");
+  ASSERT_FALSE(placed.empty());
+  host->editWidget(placed[0].id, "Kyoto");
+  environment.runUntilIdle();
+  EXPECT_TRUE(places->archives.empty());
+  EXPECT_EQ(PlacedWidgetStore::load().widgets("lock"), placed);
+}
+
 }  // namespace
 }  // namespace corvane::home
