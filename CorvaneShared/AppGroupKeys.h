@@ -59,9 +59,11 @@ struct AppGroupKeys {
   static constexpr AppGroupJsonKey locationData{{}, "Key_LocationData"};
 
   static constexpr std::array<AppGroupTextKey, 13> snapshot = {
-      latitude, longitude,          location, temperatureNumber, temperatureUint,
-      currentWeatherDescription,    currentWeatherIcon,          humidity,
-      rain,     temperatureRange,   airAQI,   wind,              feellike,
+      latitude,           longitude,       location,
+      temperatureNumber,  temperatureUint, currentWeatherDescription,
+      currentWeatherIcon, humidity,        rain,
+      temperatureRange,   airAQI,          wind,
+      feellike,
   };
 
   // The shared location and unit, the part of the snapshot the widgets read.

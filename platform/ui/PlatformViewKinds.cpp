@@ -40,8 +40,9 @@ void addView() {
 }
 
 void addControls() {
-  ViewKinds::properties<Control>("controls").add(
-      "enabled", [](Control& control, Value value) { control.setEnabled(value.flag()); });
+  ViewKinds::properties<Control>("controls").add("enabled", [](Control& control, Value value) {
+    control.setEnabled(value.flag());
+  });
 
   ViewKinds::add<Slider>("Slider");
   ViewKinds::properties<Slider>("sliders")
@@ -60,10 +61,8 @@ void addControls() {
 
   ViewKinds::add<PageControl>("PageControl");
   ViewKinds::properties<PageControl>("page controls")
-      .add("pages",
-           [](PageControl& pages, Value value) {
-             pages.setNumberOfPages(static_cast<int>(value.number()));
-           })
+      .add("pages", [](PageControl& pages,
+                       Value value) { pages.setNumberOfPages(static_cast<int>(value.number())); })
       .add("dotColor",
            [](PageControl& pages, Value value) { pages.pageIndicatorTintColor = value.color(); })
       .add("currentDotColor", [](PageControl& pages, Value value) {
@@ -96,10 +95,8 @@ void addButton() {
              button.imageEdgeInsets = {
                  .top = inset, .left = inset, .bottom = inset, .right = inset};
            })
-      .add("image",
-           [](Button& button, Value value) {
-             button.setImage(value.image(), ControlState::normal);
-           })
+      .add("image", [](Button& button,
+                       Value value) { button.setImage(value.image(), ControlState::normal); })
       .add("imageContentMode",
            [](Button& button, Value value) {
              button.imageView()->setContentMode(value.contentMode());
@@ -133,11 +130,10 @@ void addPlatformViewKinds() {
   ViewKinds::properties<Label>("labels")
       .add("font", [](Label& label, Value value) { label.setFont(value.font()); })
       .add("textColor", [](Label& label, Value value) { label.setTextColor(value.color()); })
-      .add("alignment", [](Label& label, Value value) { label.setTextAlignment(value.alignment()); })
-      .add("lines",
-           [](Label& label, Value value) {
-             label.setNumberOfLines(static_cast<int>(value.number()));
-           })
+      .add("alignment",
+           [](Label& label, Value value) { label.setTextAlignment(value.alignment()); })
+      .add("lines", [](Label& label,
+                       Value value) { label.setNumberOfLines(static_cast<int>(value.number())); })
       .add("fitWidth",
            [](Label& label, Value value) {
              label.setAdjustsFontSizeToFitWidth(true);
