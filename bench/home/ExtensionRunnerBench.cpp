@@ -2,8 +2,8 @@
 // service: after the placeholders, each round asks every home widget (each kind in small and
 // medium, repeated up to twelve placed widgets, a full home screen) for a timeline and draws its
 // first entry at the argument's scale. Prints the time per round and the runner's peak resident
-// memory (VmHWM), which a phone holds a widget extension to (30 MB), with its private memory
-// (clean and dirty pages of its own, which the phone counts against that budget).
+// memory (VmHWM) and its private dirty memory (the pages it alone has written, which a phone
+// counts against an extension's 30 MB budget), with what the rest of its resident set is.
 //
 // The extension is looked for where corvane-home looks ($CORVANE_EXTENSIONS_DIR, else
 // Extensions/ next to this program).
@@ -12,9 +12,9 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -43,18 +43,77 @@ long peakResidentKilobytes(pid_t pid) {
   return 0;
 }
 
-// The sum of the `fields` of /proc/PID/smaps_rollup, in kB; 0 when it cannot be read.
-long rollupKilobytes(pid_t pid, std::initializer_list<std::string_view> fields) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+// What a process's pages are, in kB, from /proc/PID/smaps: resident pages by what they map
+// and how they are shared.
+struct Pages {
+  // Resident pages shared with other processes, unwritten: library text and mapped files.
+  long sharedCleanLibraries = 0;
+  long sharedCleanFiles = 0;  // fonts, font caches, data files
+  long sharedDirty = 0;
+  long privateClean = 0;
+  // Written pages of this process alone: what a phone counts against an extension's budget.
+  long privateDirtyHeap = 0;
+  long privateDirtyAnonymous = 0;  // other anonymous maps: thread arenas, stacks, big blocks
+  long privateDirtyLibraries = 0;  // libraries' data, relocated tables and bss
+
+  long privateDirty() const {
+    return privateDirtyHeap + privateDirtyAnonymous + privateDirtyLibraries;
+  }
+  long resident() const {
+    return sharedCleanLibraries + sharedCleanFiles + sharedDirty + privateClean + privateDirty();
+  }
+};
+
+Pages readPages(pid_t pid) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  Pages pages;
+  enum class Kind { heap, anonymous, library, file } kind = Kind::anonymous;
   std::string line;
-  long total = 0;
-  while (std::getline(rollup, line)) {
-    for (const std::string_view field : fields) {
-      if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-        total += std::stol(line.substr(field.size() + 1));
+  while (std::getline(smaps, line)) {
+    const auto colon = line.find(':');
+    const bool field = colon != std::string::npos && colon < line.find(' ');
+    if (!field) {  // a mapping's first line: range, perms, offset, device, inode, [path]
+      const auto path = line.find('/');
+      const std::string name = path == std::string::npos ? "" : line.substr(path);
+      if (line.find("[heap]") != std::string::npos) {
+        kind = Kind::heap;
+      } else if (name.empty()) {
+        kind = Kind::anonymous;
+      } else if (name.find(".so") != std::string::npos) {
+        kind = Kind::library;
+      } else {
+        kind = Kind::file;
+      }
+      continue;
+    }
+    const std::string key = line.substr(0, colon);
+    const long kb = std::atol(line.c_str() + colon + 1);
+    if (key == "Shared_Clean") {
+      (kind == Kind::library ? pages.sharedCleanLibraries : pages.sharedCleanFiles) += kb;
+    } else if (key == "Shared_Dirty") {
+      pages.sharedDirty += kb;
+    } else if (key == "Private_Clean") {
+      pages.privateClean += kb;
+    } else if (key == "Private_Dirty") {
+      switch (kind) {
+        case Kind::heap:
+          pages.privateDirtyHeap += kb;
+          break;
+        case Kind::library:
+          pages.privateDirtyLibraries += kb;
+          break;
+        case Kind::anonymous:
+        case Kind::file:
+          pages.privateDirtyAnonymous += kb;
+          break;
+      }
     }
   }
-  return total;
+  return pages;
+}
+
+double megabytes(long kilobytes) {
+  return static_cast<double>(kilobytes) / 1024.0;
 }
 
 // What the app leaves in the app group after a refresh: the place and the unit.
@@ -164,19 +223,23 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
     }
   }
   const long peak = peakResidentKilobytes(process->pid());
-  // What the process has written (private and shared dirty pages): what a phone counts
-  // against an extension's budget, unlike the library text it shares with every process.
-  const long dirty = rollupKilobytes(process->pid(), {"Private_Dirty", "Shared_Dirty"});
-  // What only this process holds, clean pages of its own files included.
-  const long own = rollupKilobytes(process->pid(), {"Private_Dirty", "Private_Clean"});
+  const Pages pages = readPages(process->pid());
   state.counters["widgets"] = static_cast<double>(placed.size());
-  state.counters["runner_peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
-  state.counters["runner_dirty_MB"] = static_cast<double>(dirty) / 1024.0;
-  state.counters["runner_private_MB"] = static_cast<double>(own) / 1024.0;
+  state.counters["runner_peak_rss_MB"] = megabytes(peak);
+  state.counters["runner_private_dirty_MB"] = megabytes(pages.privateDirty());
+  // The goal's figure on a line of its own, so a run's output can be copied as it is.
+  std::printf("scale=%d widgets=%zu runner_private_dirty_MB=%.1f runner_peak_rss_MB=%.1f\n",
+              static_cast<int>(scale), placed.size(), megabytes(pages.privateDirty()),
+              megabytes(peak));
   std::printf(
-      "widget extension runner: peak resident memory %.1f MB (%.1f MB of it written) while "
-      "serving %zu widgets\n",
-      static_cast<double>(peak) / 1024.0, static_cast<double>(dirty) / 1024.0, placed.size());
+      "  resident now %.1f MB = shared clean %.1f MB (libraries %.1f, fonts and other files "
+      "%.1f) + shared dirty %.1f + private clean %.1f + private dirty %.1f (heap %.1f, other "
+      "anonymous %.1f, library data %.1f)\n",
+      megabytes(pages.resident()), megabytes(pages.sharedCleanLibraries + pages.sharedCleanFiles),
+      megabytes(pages.sharedCleanLibraries), megabytes(pages.sharedCleanFiles),
+      megabytes(pages.sharedDirty), megabytes(pages.privateClean), megabytes(pages.privateDirty()),
+      megabytes(pages.privateDirtyHeap), megabytes(pages.privateDirtyAnonymous),
+      megabytes(pages.privateDirtyLibraries));
   process->stop();
   std::filesystem::remove_all(deviceDir);
 }
