@@ -82,16 +82,21 @@ void firstPictureAfterStart(benchmark::State& state) {
   const fs::path shots = scratch.root / "shots";
   firstPicture(device, shots);  // the device directory made, the files in the page cache
   double worst = 0;
+  double total = 0;
   for (auto _ : state) {
     const double seconds = firstPicture(device, shots);
     if (seconds < 0) {
       state.SkipWithError("the program wrote no picture");
-      break;
+      return;
     }
     worst = std::max(worst, seconds);
+    total += seconds;
     state.SetIterationTime(seconds);
   }
   state.counters["worst_ms"] = worst * 1000;
+  // The goal's figure (under 150 ms on a quiet 8-core machine), on a line of its own.
+  std::printf("first_picture_ms=%.0f worst_ms=%.0f\n",
+              total / static_cast<double>(state.iterations()) * 1000, worst * 1000);
 }
 BENCHMARK(firstPictureAfterStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "Corvane/main/MainScene.h"
 #include "platform/foundation/Bundle.h"
@@ -42,15 +43,20 @@ void mainScreenFrameAt3x(benchmark::State& state) {
   renderer.renderInto(surface, *root);
   const double first = std::chrono::duration<double>(Clock::now() - firstStart).count();
   double worst = 0;
+  double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     renderer.renderInto(surface, *root);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, seconds);
+    total += seconds;
     state.SetIterationTime(seconds);
   }
   state.counters["first_ms"] = first * 1000;
   state.counters["worst_ms"] = worst * 1000;
+  // The goal's figure (every frame after the first under 16.7 ms), on a line of its own.
+  std::printf("frame_3x_worst_after_first_ms=%.1f mean_ms=%.2f first_ms=%.1f\n", worst * 1000,
+              total / static_cast<double>(state.iterations()) * 1000, first * 1000);
   system::DeviceModel::setCurrentForTesting(std::nullopt);
 }
 BENCHMARK(mainScreenFrameAt3x)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -296,6 +296,14 @@ void BM_MainScreenRefresh(benchmark::State& state) {
   state.counters["mean_main_ms"] =
       state.range(1) != 0 ? refreshMs : milliseconds(s.mainItemTime) / iterations;
   state.counters["answer_bytes"] = static_cast<double>(s.answers.front().size());
+  // The goals' figures (ratio at most 1.3, at most one flush and none on the main thread, no
+  // main-thread item over 16 ms, under 64 KB written), on a line of their own.
+  std::printf(
+      "cities=%d decrypt=%s refresh_over_decrypt=%.2f fsyncs=%.2f main_fsyncs=%.2f "
+      "longest_main_ms=%.1f written_kb=%.1f\n",
+      static_cast<int>(state.range(0)), state.range(1) != 0 ? "main" : "worker",
+      refreshMs / decryptMs, state.counters["fsyncs"].value, state.counters["main_fsyncs"].value,
+      state.counters["longest_main_ms"].value, state.counters["written_kb"].value);
 }
 // Arguments: saved cities; 0 decrypts on the app's worker thread, 1 in place on the main
 // thread (the whole refresh then is main-thread time: the longest the window waits).

@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
     std::printf("getweather.aspx over keep-alive TLS on loopback: %.0f requests per second\n",
                 requestsPerSecond);
     std::printf("share of that time spent encrypting the answer: %.0f %%\n", encryptShare * 100.0);
+    // The goal's figure (a request costs at most 1.5 times its encryption), on a line of its own.
+    std::printf("weather_request_over_encryption=%.2f\n", 1.0 / encryptShare);
   }
   return 0;
 }
