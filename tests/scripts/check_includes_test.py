@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""check_includes_test.py SOURCE_DIR WORK_DIR
+
+scripts/check-includes passes a small tree that keeps the layers, then fails that tree with
+crossings planted in it (each in a file of its own), naming each file and line and nothing
+else; and passes this repository. All in one process: the check is loaded as a module, so the
+test costs one interpreter start, not one per run of the check.
+"""
+
+import contextlib
+import importlib.machinery
+import importlib.util
+import io
+import os
+import shutil
+import sys
+
+source_dir, work = sys.argv[1], sys.argv[2]
+loader = importlib.machinery.SourceFileLoader(
+    "check_includes", os.path.join(source_dir, "scripts", "check-includes"))
+spec = importlib.util.spec_from_loader(loader.name, loader)
+check_includes = importlib.util.module_from_spec(spec)
+loader.exec_module(check_includes)
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def check(root):
+    """(status, what the check printed) for the tree under root."""
+    output = io.StringIO()
+    with contextlib.redirect_stderr(output), contextlib.redirect_stdout(output):
+        status = check_includes.main(["check-includes", root])
+    return status, output.getvalue()
+
+
+tree = os.path.join(work, "tree")
+shutil.rmtree(work, ignore_errors=True)
+
+
+def put(path, *headers):
+    """A source file at path including each header given."""
+    os.makedirs(os.path.join(tree, os.path.dirname(path)), exist_ok=True)
+    with open(os.path.join(tree, path), "w", encoding="utf-8") as file:
+        file.writelines(f'#include "{header}"\n' for header in headers)
+
+
+put("platform/foundation/Clock.h")
+put("platform/ui/View.h", "platform/foundation/Clock.h")
+put("platform/location/PlaceIndex.h", "platform/foundation/Clock.h")
+put("platform/maps/MapView.h", "platform/location/PlaceIndex.h", "platform/ui/View.h")
+put("CorvaneShared/Urls.h", "platform/foundation/Clock.h", "json.hpp")
+put("Corvane/foundation/Config.h", "CorvaneShared/Urls.h")
+put("Corvane/shell/Base.h", "Corvane/foundation/Config.h", "platform/maps/MapView.h")
+put("Corvane/main/Main.cpp", "Corvane/shell/Base.h", "Corvane/main/Main.h")
+put("Corvane/device/Station.cpp", "Corvane/shell/Base.h")
+put("Corvane/app/main.cpp", "Corvane/main/Main.h", "Corvane/device/Station.h")
+put("CorvaneWidget/Today.cpp", "CorvaneShared/Urls.h", "platform/ui/View.h")
+put("home/Host.cpp", "platform/ui/View.h")
+put("service/Service.cpp", "platform/location/PlaceIndex.h")
+
+status, output = check(tree)
+if status != 0:
+    fail(f"a tree that keeps the layers fails: {output}")
+
+# (file, include planted in it)
+cases = [
+    ("platform/ui/Label.h", "CorvaneShared/Urls.h"),
+    ("platform/foundation/Bundle.cpp", "Corvane/main/Main.h"),
+    ("platform/location/Geocoder.cpp", "platform/ui/View.h"),
+    ("CorvaneShared/Reader.cpp", "CorvaneWidget/Today.h"),
+    ("CorvaneWidget/Entry.cpp", "Corvane/foundation/Config.h"),
+    ("CorvaneHomeWidgetIntentHandler/Intent.cpp", "CorvaneHomeWidgetExtension/Provider.h"),
+    ("home/Page.cpp", "CorvaneWidget/Today.h"),
+    ("service/Weather.cpp", "Corvane/main/Main.h"),
+    ("station/Station.cpp", "home/Host.h"),
+    ("Corvane/device/Pad.cpp", "Corvane/screens/Chart.h"),
+    ("Corvane/foundation/Records.cpp", "Corvane/shell/Base.h"),
+    ("Corvane/shell/Header.cpp", "Corvane/app/AppScenes.h"),
+]
+for path, header in cases:
+    put(path, "platform/foundation/Clock.h", header)
+status, output = check(tree)
+if status == 0:
+    fail("a tree with crossings passes")
+reports = [line for line in output.splitlines() if ": includes " in line]
+for path, header in cases:
+    if not any(line.startswith(f"{path}:2: includes {header}: ") for line in reports):
+        fail(f"{path} including {header} is not reported: {output}")
+if len(reports) != len(cases):
+    fail(f"{len(reports)} reports for {len(cases)} crossings: {output}")
+
+status, output = check(source_dir)
+if status != 0:
+    fail(f"the repository crosses its layers: {output}")
+print("PASS")
