@@ -6,11 +6,8 @@
 corvane=$1
 service=$2
 device=$3
-rm -rf "$device" && mkdir -p "$device/System" || exit 1
-printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
-  > "$device/System/location.json"
-
 . "$(dirname "$0")/start_service.sh"
+new_device "$device"
 start_service "$service" "$device"
 
 output=$("$corvane" --headless --exit-after 10 --device-dir "$device" 2>&1)

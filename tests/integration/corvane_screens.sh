@@ -7,11 +7,8 @@
 corvane=$1
 service=$2
 device=$3
-rm -rf "$device" && mkdir -p "$device/System" || exit 1
-printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
-  > "$device/System/location.json"
-
 . "$(dirname "$0")/start_service.sh"
+new_device "$device"
 start_service "$service" "$device"
 
 # Taps in window points, one a second from the fourth second on (phone layout, 390 x 844).

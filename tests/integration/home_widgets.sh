@@ -11,38 +11,9 @@ home=$2
 service=$3
 device=$4
 shots="$device/shots"
-rm -rf "$device" && mkdir -p "$device/System" || exit 1
-printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
-  > "$device/System/location.json"
-
-"$service" --device-dir "$device" --port 0 --now 1700000000 > "$device/service.log" 2>&1 &
-service_pid=$!
-home_pid=
-cleanup() {
-  [ -n "$home_pid" ] && kill "$home_pid" 2>/dev/null
-  kill "$service_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
-wait_for() {
-  limit=$(($1 * 10))
-  shift
-  tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -gt $limit ] && return 1
-    sleep 0.1
-  done
-}
-fail() {
-  echo "$*"
-  echo "--- corvane-home:"
-  cat "$device/home.log" 2>/dev/null
-  exit 1
-}
-wait_for 10 grep -q "listening on" "$device/service.log" || fail "corvane-service did not start"
+. "$(dirname "$0")/start_service.sh"
+new_device "$device"
+start_service "$service" "$device" --now 1700000000
 
 refresh_app() {
   # Bounded, so that a refresh that hangs fails here with its log, not at the test's timeout.

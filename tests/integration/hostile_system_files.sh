@@ -16,16 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  limit=$(($1 * 10))
-  shift
-  tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -gt $limit ] && return 1
-    sleep 0.1
-  done
-}
+# wait_for; no service runs here.
+. "$(dirname "$0")/start_service.sh"
 fail() {
   echo "$*"
   for log in "$work"/*/*.log; do
