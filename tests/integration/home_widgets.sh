@@ -24,35 +24,45 @@ refresh_app() {
 app_group() {
   sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
 }
-# The host's last line about each of the six widgets ("... shows its entry of 10:00; texts:
-# A | B; images: x, y").
 kinds="CorvaneWatchHomeWidget CorvaneSimpleHomeWidget CorvaneHomeWidget"
-last_pictures() {
-  for kind in $kinds; do
-    for family in systemSmall systemMedium; do
-      grep "($kind, $family) shows its entry" "$device/home.log" | tail -n 1
-    done
-  done
-}
-# shows_all UNIT_SIGN OTHER_SIGN TEMPERATURE: each of the six widgets shows the temperature and
-# not the other unit's sign; the Watch and Home widgets show the unit's sign (the Simple one
-# shows none).
+# shows_all UNIT_SIGN OTHER_SIGN TEMPERATURE: the host's last line about each of the six widgets
+# ("... shows its entry of 10:00; texts: A | B; images: x, y") has the temperature among its
+# texts and not the other unit's sign among its images; the Watch and Home widgets show the
+# unit's sign (the Simple one shows none). One awk over the log, since this runs every tenth
+# of a second while the host starts.
 shows_all() {
-  [ "$(last_pictures | grep -c .)" -eq 6 ] || return 1
-  last_pictures | while IFS= read -r line; do
-    texts=$(printf '%s\n' "$line" | sed 's/.*; texts: \(.*\); images: .*/\1/; s/ | /\n/g')
-    images=$(printf '%s\n' "$line" | sed 's/.*; images: //')
-    printf '%s\n' "$texts" | grep -Eq "^$3([^0-9.]|\$)" || exit 1
-    case $images in *"$2"*) exit 1 ;; esac
-    case $line in
-      *"(CorvaneSimpleHomeWidget,"*) ;;
-      *) case $images in *"$1"*) ;; *) exit 1 ;; esac ;;
-    esac
-  done
+  awk -v kinds="$kinds" -v unit="$1" -v other="$2" -v temperature="$3" '
+    / shows its entry/ {
+      for (i = 1; i <= count; i++) if (index($0, "(" key[i] ") shows its entry")) last[i] = $0
+    }
+    BEGIN {
+      split(kinds, kind, " ")
+      for (k = 1; k <= 3; k++) {
+        key[++count] = kind[k] ", systemSmall"
+        key[++count] = kind[k] ", systemMedium"
+      }
+    }
+    END {
+      for (i = 1; i <= count; i++) {
+        line = last[i]
+        texts = line; sub(/.*; texts: /, "", texts); sub(/; images: .*/, "", texts)
+        images = line; sub(/.*; images: /, "", images)
+        n = split(texts, text, " [|] ")
+        found = 0
+        for (t = 1; t <= n; t++) {
+          rest = substr(text[t], length(temperature) + 1)
+          if (substr(text[t], 1, length(temperature)) == temperature && rest !~ /^[0-9.]/) found = 1
+        }
+        if (line == "" || !found || index(images, other)) exit 1
+        if (key[i] !~ /^CorvaneSimpleHomeWidget/ && !index(images, unit)) exit 1
+      }
+    }' "$device/home.log"
 }
 # png_size FILE: "WIDTH HEIGHT" of a PNG file.
 png_size() {
-  od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'
+  # shellcheck disable=SC2046
+  set -- $(od -An -tu1 -j16 -N8 "$1")
+  echo "$(($1 * 16777216 + $2 * 65536 + $3 * 256 + $4)) $(($5 * 16777216 + $6 * 65536 + $7 * 256 + $8))"
 }
 
 refresh_app
@@ -70,8 +80,8 @@ wait_for 60 shows_all 031-fahrenheit 031-celsius "$temperature" ||
 echo "corvane-home shows $temperature °F on all six widgets"
 for kind in $kinds; do
   for family in systemSmall systemMedium; do
-    file=$(ls "$shots"/widget-*-"$kind-$family".png 2>/dev/null | head -n 1)
-    [ -n "$file" ] || fail "no picture of $kind in $family"
+    for file in "$shots"/widget-*-"$kind-$family".png; do break; done
+    [ -f "$file" ] || fail "no picture of $kind in $family"
     size=$(png_size "$file")
     case $family in
       systemSmall) [ "$size" = "158 158" ] || fail "$file is $size, not 158 158" ;;

@@ -21,12 +21,13 @@ refresh_app() {
 app_group() {
   sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
 }
-# ten_shown: each of the ten lock-screen widgets has shown an entry.
+# ten_shown: each of the ten lock-screen widgets has shown an entry (one awk per poll).
 ten_shown() {
-  for n in 1 2 3 4 5 6 7 8 9 10; do
-    grep -q "(CorvaneLockScreen${n}HomeWidget, accessory[A-Za-z]*) shows its entry" \
-      "$device/home.log" || return 1
-  done
+  awk 'match($0, /\(CorvaneLockScreen[0-9]+HomeWidget, accessory[A-Za-z]*\) shows its entry/) {
+         name = substr($0, RSTART, RLENGTH); sub(/HomeWidget.*/, "", name); seen[name] = 1
+       }
+       END { for (n = 1; n <= 10; n++) if (!(("(CorvaneLockScreen" n) in seen)) exit 1 }' \
+    "$device/home.log"
 }
 # card_shows UNIT_SIGN TEMPERATURE: the card's latest picture shows the temperature and sign.
 card_shows() {
@@ -56,8 +57,8 @@ grep "(CorvaneLockScreen1HomeWidget, accessoryInline) shows its entry" "$device/
   tail -n 1 | grep -q "texts: $temperature° " || fail "the inline widget does not show $temperature"
 echo "corvane-home's lock screen shows the ten widgets and the card at $temperature °F"
 for n in 1 2 3 4 5 6 7 8 9 10; do
-  ls "$shots"/widget-*-"CorvaneLockScreen${n}HomeWidget"-accessory*.png > /dev/null 2>&1 ||
-    fail "no picture of lock-screen widget $n"
+  set -- "$shots"/widget-*-"CorvaneLockScreen${n}HomeWidget"-accessory*.png
+  [ -f "$1" ] || fail "no picture of lock-screen widget $n"
 done
 [ -f "$shots/activity-lockScreen.png" ] || fail "no picture of the live activity's card"
 
