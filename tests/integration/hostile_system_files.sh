@@ -27,11 +27,12 @@ fail() {
   exit 1
 }
 
-# write_round ROUND DIR: the hostile files of one round into DIR/System.
-write_round() {
-  mkdir -p "$2/System" && python3 - "$1" "$2/System" <<'PY'
-import json, sys, time
-round_, system = sys.argv[1], sys.argv[2]
+# write_rounds DIR: the hostile files of each round into DIR/1, DIR/2 and DIR/3, written once
+# (by one interpreter start) and copied into the device directories that need them.
+write_rounds() {
+  python3 - "$1" <<'PY'
+import json, os, sys, time
+rounds = sys.argv[1]
 now = int(time.time())
 
 def activity(i, state_text):
@@ -47,23 +48,30 @@ def placed(count, ident=None, configuration=""):
 
 deep = '{"city": ' + "[" * 100000 + "]" * 100000 + "}"
 large = json.dumps({"city": "Tokyo", "wdir_cardinal": "N" * (2 << 20)})
-if round_ == "1":
-    activities = [activity(0, deep)]
-    widgets = placed(10000)
-    reloads = "{" * 100000
-elif round_ == "2":
-    activities = [activity(0, large)]
-    widgets = placed(1, configuration="c" * (2 << 20))
-    reloads = json.dumps({"reloadCount": 2**63 - 1, "lastRequestAt": now})
-else:
-    activities = [activity(i, '{"city": "Tokyo"}') for i in range(10000)]
-    widgets = placed(1, ident="7" * (2 << 20))
-    reloads = json.dumps({"reloadCount": "x" * (2 << 20)})
-open(system + "/live-activities.json", "w").write(
-    '{"enabled": true, "activities": [' + ",".join(activities) + "]}")
-open(system + "/placed-widgets.json", "w").write(widgets)
-open(system + "/widget-reloads.json", "w").write(reloads)
+for round_ in ("1", "2", "3"):
+    if round_ == "1":
+        activities = [activity(0, deep)]
+        widgets = placed(10000)
+        reloads = "{" * 100000
+    elif round_ == "2":
+        activities = [activity(0, large)]
+        widgets = placed(1, configuration="c" * (2 << 20))
+        reloads = json.dumps({"reloadCount": 2**63 - 1, "lastRequestAt": now})
+    else:
+        activities = [activity(i, '{"city": "Tokyo"}') for i in range(10000)]
+        widgets = placed(1, ident="7" * (2 << 20))
+        reloads = json.dumps({"reloadCount": "x" * (2 << 20)})
+    system = os.path.join(rounds, round_)
+    os.makedirs(system)
+    open(system + "/live-activities.json", "w").write(
+        '{"enabled": true, "activities": [' + ",".join(activities) + "]}")
+    open(system + "/placed-widgets.json", "w").write(widgets)
+    open(system + "/widget-reloads.json", "w").write(reloads)
 PY
+}
+# write_round ROUND DIR: the hostile files of one round into DIR/System.
+write_round() {
+  mkdir -p "$2" && cp -r "$work/rounds/$1" "$2/System"
 }
 
 # What shows that a page works: its widgets drawn, or the Today widget at work (without a
@@ -75,6 +83,7 @@ page_works() {
   esac
 }
 
+write_rounds "$work/rounds" || fail "cannot write the hostile files"
 for round in 1 2 3; do
   for start in first second; do
     pids=
