@@ -121,22 +121,6 @@ double pressureAt(const Place& place, double t) {
   return 1013.0 + 14.0 * (smoothNoise(stream(place, kPressure), t / (30 * kHour)) * 2 - 1);
 }
 
-double feelsLike(double tempC, double rh, double windKmh) {
-  if (tempC >= 27 && rh >= 40) {
-    // Heat index (Rothfusz), computed in Fahrenheit.
-    double f = SyntheticWeather::fahrenheit(tempC);
-    double hi = -42.379 + 2.04901523 * f + 10.14333127 * rh - 0.22475541 * f * rh -
-                6.83783e-3 * f * f - 5.481717e-2 * rh * rh + 1.22874e-3 * f * f * rh +
-                8.5282e-4 * f * rh * rh - 1.99e-6 * f * f * rh * rh;
-    return (hi - 32.0) * 5.0 / 9.0;
-  }
-  if (tempC <= 10 && windKmh > 4.8) {
-    double v = std::pow(windKmh, 0.16);
-    return 13.12 + 0.6215 * tempC - 11.37 * v + 0.3965 * tempC * v;
-  }
-  return tempC;
-}
-
 double dewPoint(double tempC, double rh) {
   // Magnus formula.
   constexpr double a = 17.27;
@@ -197,7 +181,7 @@ Conditions SyntheticWeather::at(const Place& place, double t) {
       static_cast<int>(
           std::lround(smoothNoise(stream(place, kWindDirection), t / (20 * kHour)) * 720.0)) %
       360;
-  c.feelsLikeC = feelsLike(c.temperatureC, c.relativeHumidity, c.windKmh);
+  c.feelsLikeC = SyntheticWeather::feelsLike(c.temperatureC, c.relativeHumidity, c.windKmh);
 
   c.pressureHpa = pressureAt(place, t);
   double change = c.pressureHpa - pressureAt(place, t - 3 * kHour);
@@ -219,6 +203,27 @@ Conditions SyntheticWeather::at(const Place& place, double t) {
     c.visibilityKm = 16.1 - 8.0 * c.cloudCover * c.cloudCover;
   }
   return c;
+}
+
+double SyntheticWeather::feelsLike(double tempC, double rh, double windKmh) {
+  // Both indices are fits over a range of measured conditions; outside it they say nothing
+  // true, so the air temperature stands.
+  if (tempC >= 27 && rh >= 40) {
+    // Heat index (Rothfusz), computed in Fahrenheit. Its table ends at 58 degrees (137 F):
+    // past that every answer is "dangerous" and the regression runs away.
+    double f = fahrenheit(tempC);
+    double hi = -42.379 + 2.04901523 * f + 10.14333127 * rh - 0.22475541 * f * rh -
+                6.83783e-3 * f * f - 5.481717e-2 * rh * rh + 1.22874e-3 * f * f * rh +
+                8.5282e-4 * f * rh * rh - 1.99e-6 * f * f * rh * rh;
+    constexpr double kHeatIndexTopC = 58.0;
+    return std::clamp((hi - 32.0) * 5.0 / 9.0, tempC, std::max(tempC, kHeatIndexTopC));
+  }
+  if (tempC <= 10 && windKmh > 4.8) {
+    // Wind chill (the North American formula), in Celsius and km/h.
+    double v = std::pow(windKmh, 0.16);
+    return std::min(tempC, 13.12 + 0.6215 * tempC - 11.37 * v + 0.3965 * tempC * v);
+  }
+  return tempC;
 }
 
 std::string SyntheticWeather::phrase(const Conditions& c, PhraseKind kind) {

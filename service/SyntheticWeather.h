@@ -60,6 +60,10 @@ class SyntheticWeather {
   enum class PhraseKind { Forecast, Observation };
   static std::string phrase(const Conditions& conditions, PhraseKind kind);
 
+  // How warm the air feels, Celsius: the heat index where it is hot and humid, the wind
+  // chill where it is cold and windy, else the temperature itself. `rh` is in percent.
+  static double feelsLike(double tempC, double rh, double windKmh);
+
   static const char* cardinalDirection(int degrees);
   static double fahrenheit(double celsius) { return celsius * 9.0 / 5.0 + 32.0; }
   static double milesPerHour(double kmh) { return kmh / 1.609344; }

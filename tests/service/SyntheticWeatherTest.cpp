@@ -45,6 +45,33 @@ TEST(SyntheticWeatherTest, fivePlacesLookLikeThemselvesInJanuaryAndJuly) {
   }
 }
 
+// Dry heat does not feel hotter than it is: desert afternoons stay at the air temperature,
+// and so do a hot humid hour and a cold windy one outside the range each index was fitted to.
+TEST(SyntheticWeatherTest, feelsLikeKeepsEachIndexToItsRange) {
+  struct Case {
+    double tempC;
+    double rh;
+    double windKmh;
+    double feelsLikeC;
+  };
+  const Case cases[] = {
+      {26.9, 90, 0, 26.9},   // below the heat index's range
+      {38.0, 39, 0, 38.0},   // too dry for it: Alice Springs in January
+      {35.0, 60, 0, 45.1},   // 95 F at 60 % is 113 F on the heat index table
+      {27.0, 40, 0, 27.0},   // its lowest corner never feels cooler than the air
+      {46.0, 80, 0, 58.0},   // past the end of its table
+      {10.1, 50, 30, 10.1},  // too warm for wind chill
+      {5.0, 50, 4.8, 5.0},   // too calm for it
+      {-10.0, 50, 20, -17.9},
+      {10.0, 50, 5, 9.8},  // its warm, calm corner never feels warmer than the air
+      {18.0, 50, 40, 18.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tempC << " C, " << c.rh << " %, " << c.windKmh << " km/h");
+    EXPECT_NEAR(SyntheticWeather::feelsLike(c.tempC, c.rh, c.windKmh), c.feelsLikeC, 0.15);
+  }
+}
+
 TEST(SyntheticWeatherTest, elevationAndContinentalityComeFromTheClimateGrid) {
   const ClimateGrid& grid = ClimateGrid::shared();
   ASSERT_FALSE(grid.empty());
