@@ -201,7 +201,7 @@ double cloudAt(const Place& place, const PlaceClimate& climate, double t) {
   // The wet season is cloudier; dry summers are clear, and winters there the wetter for it.
   // Deserts are mostly clear; cold currents keep their coasts under a low overcast.
   const double shift = 0.05 * climate.rainSeason * summer -
-                       0.12 * climate.drySummer * (1 + summer) - 0.3 * climate.arid +
+                       0.18 * climate.drySummer * (1 + summer) - 0.3 * climate.arid +
                        0.2 * climate.coldCoast;
   return clamp01(smoothNoise(stream(place, kCloud), t / (7 * kHour)) * 1.35 - 0.2 + shift);
 }
