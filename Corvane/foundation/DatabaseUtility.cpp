@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -158,6 +159,7 @@ const std::string kSelectRow = "SELECT * FROM " + kTable + " WHERE (\"weatherId\
 const std::string kCount = "SELECT count(*) FROM " + kTable;
 const std::string kSelectAll = "SELECT * FROM " + kTable;
 const std::string kDelete = "DELETE FROM " + kTable + " WHERE (\"ROWID\" = ?)";
+const std::string kDataVersion = "PRAGMA data_version";
 const std::string kSelectDeviceRow = "SELECT \"weatherId\" FROM " + kTable +
                                      " WHERE (\"is_current_location\" = ?) ORDER BY "
                                      "\"weatherId\" LIMIT 1";
@@ -288,7 +290,15 @@ class OpenFiles {
     dev_t device = 0;
     ino_t inode = 0;
     pid_t owner = 0;
+    // The log of the rows changed through this connection (DatabaseUtility::changedSince).
+    std::uint64_t serial = 0;         // unique among the connections of the process; a new log
+    std::uint64_t logged = 0;         // row changes reported so far
+    std::deque<std::int64_t> recent;  // the ids of the last kLoggedChanges of them
+    sqlite3_int64 unlogged = 0;       // changes sqlite counted but never reported
   };
+
+  // Enough for any run of edits between two writes of the list; past it, readers read all.
+  static constexpr std::size_t kLoggedChanges = 4096;
 
   static OpenFiles& shared() {
     static OpenFiles files;
@@ -318,7 +328,22 @@ class OpenFiles {
       file.device = st.st_dev;
       file.inode = st.st_ino;
     }
-    return &files_.insert_or_assign(key, std::move(file)).first->second;
+    File& stored = files_.insert_or_assign(key, std::move(file)).first->second;
+    stored.serial = ++serials_;
+    sqlite3_update_hook(stored.db.get(), &OpenFiles::logChange, &stored);
+    return &stored;
+  }
+
+  // Whether the log still accounts for every change sqlite counted on the connection. A
+  // change it never reported (sqlite deletes a whole table without visiting the rows) starts
+  // a new log, so no reader trusts the old one.
+  bool logComplete(File& file) {
+    const sqlite3_int64 counted = sqlite3_total_changes64(file.db.get()) - file.unlogged;
+    if (counted == static_cast<sqlite3_int64>(file.logged)) return true;
+    file.unlogged += counted - static_cast<sqlite3_int64>(file.logged);
+    file.serial = ++serials_;
+    file.recent.clear();
+    return false;
   }
 
   // The statement for `sql` on `file`, prepared on first use; reset and unbound.
@@ -409,7 +434,16 @@ class OpenFiles {
     return db;
   }
 
+  static void logChange(void* context, int, const char*, const char* table, sqlite3_int64 id) {
+    if (std::string_view(table) != "Weather") return;
+    File& file = *static_cast<File*>(context);
+    ++file.logged;
+    file.recent.push_back(id);
+    if (file.recent.size() > kLoggedChanges) file.recent.pop_front();
+  }
+
   Files files_;
+  std::uint64_t serials_ = 0;
 };
 
 class Runner {
@@ -426,6 +460,14 @@ class Runner {
       foundation::Console::print("Database " + std::string(operation) +
                                  " failed: " + status.error().message);
     return status;
+  }
+
+  // The open file itself, for what no statement tells; nullptr when it does not open.
+  OpenFiles::File* file() const {
+    const std::optional<std::filesystem::path> dir = container_ ? container_() : std::nullopt;
+    if (!dir) return nullptr;
+    auto file = OpenFiles::shared().open(*dir / DatabaseUtility::kFileName);
+    return file.ok() ? *file : nullptr;
   }
 
  private:
@@ -550,17 +592,44 @@ std::int64_t DatabaseUtility::currentCityId() {
 }
 
 json::Value DatabaseUtility::cityRow(std::int64_t id) {
-  std::vector<json::Value> rows;
+  auto row = readCity(id);
+  if (!row.ok() || !*row) return json::Value::object();
+  return std::move(**row);
+}
+
+foundation::Result<std::optional<json::Value>> DatabaseUtility::readCity(std::int64_t id) {
+  std::optional<json::Value> found;
   const auto status =
       Runner(container_).run("city row", kSelectRow, {{"weatherId", id}}, [&](sqlite3_stmt* s) {
         if (auto layout = checkLayout(s); !layout.ok()) return layout;
         auto row = readRow(s);
         if (!row.ok()) return foundation::Status(row.error());
-        rows.push_back(std::move(row).value());
+        found = std::move(row).value();
         return foundation::ok();
       });
-  if (!status.ok() || rows.empty()) return json::Value::object();
-  return rows.front();
+  if (!status.ok()) return status.error();
+  return found;
+}
+
+std::optional<std::vector<std::int64_t>> DatabaseUtility::changedSince(ChangeMark& mark) {
+  const ChangeMark since = std::exchange(mark, {});
+  const Runner runner(container_);
+  // Commits of other connections show as a new data version; ours never change it.
+  std::int64_t version = 0;
+  const auto read = runner.run("data version", kDataVersion, {}, [&](sqlite3_stmt* s) {
+    version = readFirstInteger(s);
+    return foundation::ok();
+  });
+  OpenFiles::File* file = read.ok() ? runner.file() : nullptr;
+  if (!file) return std::nullopt;
+  const bool complete = OpenFiles::shared().logComplete(*file);
+  mark = {file->serial, file->logged, version};
+  const std::uint64_t count = file->logged - since.position;
+  if (!complete || since.connection != file->serial || since.foreignVersion != version ||
+      count > file->recent.size())
+    return std::nullopt;
+  return std::vector<std::int64_t>(file->recent.end() - static_cast<std::ptrdiff_t>(count),
+                                   file->recent.end());
 }
 
 std::int64_t DatabaseUtility::cityCount() {

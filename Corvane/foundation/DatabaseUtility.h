@@ -122,6 +122,23 @@ class DatabaseUtility {
   // True when a row read back stands for the device's own location.
   static bool isDeviceLocationRow(const json::Value& row);
 
+  // The row of `id`; nullopt when there is none, an error when it cannot be read (a failed
+  // statement, or a value of the wrong type, which the list leaves out).
+  foundation::Result<std::optional<json::Value>> readCity(std::int64_t id);
+
+  // A place in the log of the rows this process changed, for a reader that keeps the rows and
+  // would rather not read them all again. A default mark is before everything.
+  struct ChangeMark {
+    std::uint64_t connection = 0;
+    std::uint64_t position = 0;
+    std::int64_t foreignVersion = 0;
+  };
+  // The ids of the rows inserted, updated or deleted since `mark` (in change order, repeats
+  // kept), and `mark` moved to now. nullopt when that cannot be told and the whole table must
+  // be read: a default mark, a file opened anew, a change through another connection or
+  // process, more changes than the log keeps, or a file that does not open.
+  std::optional<std::vector<std::int64_t>> changedSince(ChangeMark& mark);
+
   // Closes the connections the process keeps (a later operation opens the file again).
   static void closeOpenFiles();
 

@@ -104,6 +104,9 @@ class PublicFunction {
   // synchronises. A value that cannot be rendered (a number that is not finite) removes the
   // key instead. Does nothing when the app group cannot be opened.
   static void saveAppGroupJSON(shared::AppGroupJsonKey key, const json::Value& value);
+  // The same for a value rendered already; nullopt (a value that did not render) removes the
+  // key.
+  static void saveAppGroupJSONText(shared::AppGroupJsonKey key, std::optional<std::string> text);
 
   // ---- Start-up --------------------------------------------------------------------------
 

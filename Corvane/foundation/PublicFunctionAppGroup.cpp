@@ -8,11 +8,17 @@ namespace corvane::app {
 void PublicFunction::saveAppGroupJSON(shared::AppGroupJsonKey key, const json::Value& value) {
   // Render first: a value that cannot be JSON (a number that is not finite) must not leave
   // "null" or half a document where the extensions look.
-  const auto text = value.renderPretty();
+  auto text = value.renderPretty();
+  saveAppGroupJSONText(
+      key, text.ok() ? std::optional<std::string>(std::move(text).value()) : std::nullopt);
+}
+
+void PublicFunction::saveAppGroupJSONText(shared::AppGroupJsonKey key,
+                                          std::optional<std::string> text) {
   const auto suite = shared::AppGroupReader::suite();
   if (!suite) return;
-  if (text.ok()) {
-    suite->set(key.name(), *text);
+  if (text) {
+    suite->set(key.name(), std::move(*text));
   } else {
     suite->remove(key.name());
   }

@@ -1,9 +1,30 @@
 #include "Corvane/main/SavedPlaces.h"
 
+#include <set>
+#include <utility>
+
 #include "Corvane/foundation/PublicFunction.h"
 #include "CorvaneShared/AppGroupKeys.h"
 
 namespace corvane::app {
+
+namespace {
+
+// A row as a pretty-printed array holds it: one level deeper than on its own. Strings in
+// JSON text hold no raw line break, so every line break is one of the layout's.
+foundation::Result<std::string> renderRow(const json::Value& row) {
+  auto text = row.renderPretty();
+  if (!text.ok()) return text;
+  std::string nested = "  ";
+  nested.reserve(text->size() + text->size() / 16);
+  for (const char c : *text) {
+    nested += c;
+    if (c == '\n') nested += "  ";
+  }
+  return nested;
+}
+
+}  // namespace
 
 DatabaseUtility& SavedPlaces::db() {
   if (!db_) db_.emplace();
@@ -16,10 +37,67 @@ foundation::Result<json::Value> SavedPlaces::read() {
   return json::Value::array(*rows);
 }
 
+foundation::Status SavedPlaces::renderAll() {
+  rows_.clear();
+  auto rows = db().readAllCities();
+  if (!rows.ok()) return rows.error();
+  for (const json::Value& row : *rows) {
+    auto text = renderRow(row);
+    if (!text.ok()) return text.error();
+    rows_.insert_or_assign(row["weatherId"].asInt64(), std::move(text).value());
+  }
+  return foundation::ok();
+}
+
+foundation::Status SavedPlaces::renderChanged(const std::vector<std::int64_t>& ids) {
+  for (const std::int64_t id : std::set<std::int64_t>(ids.begin(), ids.end())) {
+    auto row = db().readCity(id);
+    if (!row.ok()) return row.error();
+    if (!*row) {
+      rows_.erase(id);
+      continue;
+    }
+    auto text = renderRow(**row);
+    if (!text.ok()) return text.error();
+    rows_.insert_or_assign(id, std::move(text).value());
+  }
+  return foundation::ok();
+}
+
+foundation::Result<std::string> SavedPlaces::text() {
+  // The mark moves first: a change made while the rows are read is logged after it.
+  const auto changed = db().changedSince(mark_);
+  foundation::Status status = foundation::makeError(foundation::ErrorKind::NotFound, "");
+  if (rendered_ && changed) status = renderChanged(*changed);
+  // The whole read is also what leaves out, with its console line, a row that does not read.
+  if (!status.ok()) status = renderAll();
+  rendered_ = status.ok();
+  if (!status.ok()) return status.error();
+  if (rows_.empty()) return std::string("[]");
+  std::size_t size = 4;
+  for (const auto& [id, row] : rows_) size += row.size() + 2;
+  std::string out;
+  out.reserve(size);
+  out += "[\n";
+  bool first = true;
+  for (const auto& [id, row] : rows_) {
+    if (!first) out += ",\n";
+    first = false;
+    out += row;
+  }
+  out += "\n]";
+  return out;
+}
+
 void SavedPlaces::writeToAppGroup() {
-  auto places = read();
-  if (!places.ok()) return;
-  PublicFunction::saveAppGroupJSON(shared::AppGroupKeys::locationData, *places);
+  auto places = text();
+  if (places.ok()) {
+    PublicFunction::saveAppGroupJSONText(shared::AppGroupKeys::locationData,
+                                         std::move(places).value());
+  } else if (places.error().kind == foundation::ErrorKind::InvalidInput) {
+    // The list cannot be JSON: the key goes rather than keep a list that is not the table's.
+    PublicFunction::saveAppGroupJSONText(shared::AppGroupKeys::locationData, std::nullopt);
+  }
 }
 
 }  // namespace corvane::app

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "platform/foundation/Result.h"
@@ -12,6 +15,11 @@ namespace corvane::app {
 // (making one runs the table's create statement) and shared by the screen and its
 // collaborators, and the saved places as the widgets, the place picker and the watch read
 // them. Owned by the main screen through a shared_ptr. Main thread.
+//
+// The saved-places text is kept between writes, one rendered row per city: a write reads and
+// renders again only the rows the process changed since the last one (the database's change
+// log), so adding a city costs that city, not the list. When the log cannot tell (the file
+// was opened anew, another connection wrote, a read failed), the whole table is read.
 class SavedPlaces {
  public:
   DatabaseUtility& db();
@@ -20,12 +28,23 @@ class SavedPlaces {
   // read (a failed read is not an empty list).
   foundation::Result<json::Value> read();
 
+  // The saved places as pretty-printed JSON text, the same text read() would render. An error
+  // of kind Storage when the table cannot be read, InvalidInput when a row does not render (a
+  // number that is not finite).
+  foundation::Result<std::string> text();
+
   // Writes the saved places to the app group (AppGroupKeys::locationData). A failed read writes
   // nothing: it must not replace the list the widgets and the place picker rely on.
   void writeToAppGroup();
 
  private:
+  foundation::Status renderAll();
+  foundation::Status renderChanged(const std::vector<std::int64_t>& ids);
+
   std::optional<DatabaseUtility> db_;
+  DatabaseUtility::ChangeMark mark_;
+  std::map<std::int64_t, std::string> rows_;  // by id, each as it stands inside the array
+  bool rendered_ = false;                     // rows_ holds the whole table as of mark_
 };
 
 }  // namespace corvane::app

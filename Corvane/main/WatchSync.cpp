@@ -29,9 +29,7 @@ void WatchSync::updateWatchData() {
     return;
   }
   // A failed read is not an empty list: telling the watch "no places" would be wrong.
-  auto places = places_->read();
-  if (!places.ok()) return;
-  auto text = places->renderPretty();
+  auto text = places_->text();
   if (!text.ok()) return;
   const json::Value message =
       json::Value::object({{std::string(GlobalConfig::watchMessageKey), *text}});

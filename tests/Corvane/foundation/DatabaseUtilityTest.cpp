@@ -315,6 +315,29 @@ TEST_F(DatabaseUtilityTest, updatesTouchOnlyTheirColumnsAndRow) {
   EXPECT_EQ(db.cityRow(1), after);
 }
 
+TEST_F(DatabaseUtilityTest, theChangeLogListsTheRowsThisProcessChanged) {
+  using Ids = std::vector<std::int64_t>;
+  DatabaseUtility db = open();
+  DatabaseUtility::ChangeMark mark;
+  EXPECT_EQ(db.changedSince(mark), std::nullopt);  // a default mark is before everything
+  const auto a = db.insertCity(city("Tokyo")).value();
+  const auto b = db.insertCity(city("Paris")).value();
+  open().updateCityWeather(a, "031-rain", "metric", 1, 2, 3);  // another instance, same file
+  db.deleteCity(b);
+  EXPECT_EQ(db.changedSince(mark), (Ids{a, b, a, b}));
+  EXPECT_EQ(db.changedSince(mark), Ids{});
+  db.setCurrentCity(a);
+  EXPECT_EQ(db.changedSince(mark), (Ids{a, a}));
+
+  // What another connection commits is in no log of ours.
+  rawQuery(file(), "UPDATE \"Weather\" SET \"location_city\" = 'Kyoto'");
+  EXPECT_EQ(db.changedSince(mark), std::nullopt);
+  EXPECT_EQ(db.changedSince(mark), Ids{});
+  // Nor is what happened before the file was opened anew.
+  DatabaseUtility::closeOpenFiles();
+  EXPECT_EQ(db.changedSince(mark), std::nullopt);
+}
+
 TEST_F(DatabaseUtilityTest, nonFiniteNumbersNeverReachTheFile) {
   DatabaseUtility db = open();
   db.insertCity(city("Tokyo"));
