@@ -22,7 +22,8 @@
 // longer than 16 ms (longest_main_ms), and under 64 KB written per refresh at 1,000 cities.
 //
 // BM_AddCity: one more saved city as the app adds it (the database row, then the list written
-// to the app group as the main screen's next appearance does), at 1,000 and 4,000 cities.
+// to the app group by the main screen, as its next appearance does), at 1,000 and 4,000
+// cities; the screen has written the list once before, as its first appearance did.
 // Goal: under 5 ms.
 
 #include <benchmark/benchmark.h>
@@ -320,7 +321,11 @@ void BM_AddCity(benchmark::State& state) {
   const auto saved = static_cast<int>(state.range(0));
   Setup s(saved, /*decryptInPlace=*/true);
   app::DatabaseUtility db;
-  app::SavedPlaces places;
+  // The screen's own list writer, which has written the list once, as on its appearance.
+  s.screen->writeSavedPlaces();
+  foundation::MainLoop::main().runUntilIdle();
+  settle();
+  foundation::MainLoop::main().runUntilIdle();
   int added = saved;
   const Counts before;
   for (auto _ : state) {
@@ -333,7 +338,7 @@ void BM_AddCity(benchmark::State& state) {
     city.temperature_uint = "metric";
     city.weather_icon = "blank";
     db.insertCity(city);
-    places.writeToAppGroup();
+    s.screen->writeSavedPlaces();
     foundation::MainLoop::main().runUntilIdle();
     pause(state);
   }
