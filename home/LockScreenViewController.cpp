@@ -4,6 +4,9 @@
 
 #include "home/HomePalette.h"
 #include "home/NightSky.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZoneInfo.h"
 #include "platform/ui/Font.h"
 
 namespace corvane::home {
@@ -207,7 +210,14 @@ std::string LockScreenViewController::clockText() const {
 }
 
 std::string LockScreenViewController::dateText() const {
-  return formatted("%A %d %B");
+  // The date line belongs to the system, not the app: it speaks the device's language
+  // ("Monday, December 14", "12月14日星期一") whatever locale the process was started in.
+  const std::string locale = foundation::DateFormatter::localeForLanguage(
+      foundation::Bundle::main().preferredLocalizations().front());
+  const auto seconds = foundation::MainLoop::main().now();
+  return foundation::DateFormatter::withTemplate("MMMMEEEEd", locale,
+                                                 foundation::TimeZoneInfo::currentIdentifier())
+      .string(seconds);
 }
 
 void LockScreenViewController::updateClock() {

@@ -189,6 +189,25 @@ std::string DateFormatter::currentLocaleIdentifier() {
   return icu::Locale::getDefault().getName();
 }
 
+std::string DateFormatter::localeForLanguage(std::string_view localization) {
+  const icu::Locale wanted = makeLocale(std::string(localization));
+  if (wanted.isBogus() || *wanted.getLanguage() == '\0') return currentLocaleIdentifier();
+  const std::string current = currentLocaleIdentifier();
+  // Compare with the likely script filled in: "zh_CN" writes zh-Hans, "zh_TW" zh-Hant.
+  auto maximized = [](icu::Locale locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    locale.addLikelySubtags(status);
+    return locale;
+  };
+  const icu::Locale want = maximized(wanted);
+  const icu::Locale have = maximized(makeLocale(current));
+  if (std::string_view(want.getLanguage()) == have.getLanguage() &&
+      std::string_view(want.getScript()) == have.getScript()) {
+    return current;
+  }
+  return wanted.getName();
+}
+
 void DateFormatter::setCurrentLocaleForTesting(std::optional<std::string> localeId) {
   std::lock_guard lock(localeMutex());
   overrideLocale() = std::move(localeId);

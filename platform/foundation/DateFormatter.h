@@ -63,6 +63,10 @@ class DateFormatter {
   // The process's current locale for formatting: the one set for tests, else ICU's default
   // (from LC_ALL / LC_TIME / LANG; "C" and "POSIX" read as "en_US_POSIX").
   static std::string currentLocaleIdentifier();
+  // The locale that writes dates in the language `localization` names ("en", "zh-Hans",
+  // "zh-Hant-TW"): the current locale when it writes that language in that script, so its
+  // region's conventions stay, else the language's own locale ("zh_Hans").
+  static std::string localeForLanguage(std::string_view localization);
   // Tests: override the current locale (nullopt restores the environment's).
   static void setCurrentLocaleForTesting(std::optional<std::string> localeId);
 

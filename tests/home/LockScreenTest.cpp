@@ -8,6 +8,8 @@
 
 #include "home/LiveActivityWatcher.h"
 #include "home/LockScreenLayout.h"
+#include "home/LockScreenViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "tests/home/HostFixture.h"
@@ -78,6 +80,24 @@ TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideA
   const ui::Rect last2 = layout.accessories[2].second;
   EXPECT_NEAR(first2.minX(), LockScreenMetrics::kScreenWidth - last2.maxX(), 0.01);
   EXPECT_GT(layout.cardTop, layout.accessories.back().second.maxY());
+}
+
+TEST(LockScreenDateTest, theDateLineSpeaksTheDeviceLanguageWhateverTheProcessLocale) {
+  // The tests run in the C locale at Asia/Shanghai; the clock starts on Wednesday 15
+  // November 2023 there.
+  testing::TestEnvironment environment;
+  const auto lock = LockScreenViewController::make({});
+  const std::pair<const char*, const char*> cases[] = {
+      {"en", "Wednesday, November 15"},
+      {"zh-Hans", "11月15日星期三"},
+      {"zh-Hant", "11月15日 星期三"},
+  };
+  for (const auto& [language, expected] : cases) {
+    SCOPED_TRACE(language);
+    foundation::Bundle::setPreferredLocalizationForTesting(language);
+    EXPECT_EQ(lock->dateText(), expected);
+  }
+  foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
 }
 
 class LockScreenHostTest : public HostFixture {

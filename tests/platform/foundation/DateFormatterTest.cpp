@@ -100,6 +100,28 @@ TEST_F(DateFormatterTest, templatesFollowTheLocalesFieldsAndClock) {
   EXPECT_EQ(DateFormatter::withTemplate("dd").string(std::nan("")), "");
 }
 
+TEST_F(DateFormatterTest, localeForALanguageKeepsTheCurrentRegionOnlyWhenItWritesIt) {
+  struct Case {
+    const char* current;
+    const char* localization;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"en_GB", "en", "en_GB"},
+      {"zh_CN", "zh-Hans", "zh_CN"},
+      {"en_US_POSIX", "zh-Hans", "zh_Hans"},
+      {"zh_TW", "zh-Hans", "zh_Hans"},
+      {"zh_CN", "zh-Hant", "zh_Hant"},
+      {"zh_TW", "zh-Hant", "zh_TW"},
+      {"zh_CN", "en", "en"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.current << " " << c.localization);
+    DateFormatter::setCurrentLocaleForTesting(c.current);
+    EXPECT_EQ(DateFormatter::localeForLanguage(c.localization), c.expected);
+  }
+}
+
 TEST_F(DateFormatterTest, formatsInTheLocaleCalendarButParsesGregorian) {
   DateFormatter buddhist("yyyy-MM-dd", "th_TH@calendar=buddhist", "Asia/Shanghai");
   EXPECT_EQ(buddhist.string(k20220901T1500Z), "2565-09-01");
