@@ -292,11 +292,16 @@ Surface WidgetRenderer::renderDynamicIsland(const widgets::DynamicIsland& island
   switch (presentation) {
     case widgets::ActivityPresentation::compact: {
       const double side = ActivityMetrics::kCompactRegionMaxWidth;
-      Region leading = region(island.compactLeading(), {side, h - 8});
-      Region trailing = region(island.compactTrailing(), {side, h - 8});
       const double pad = 12;
-      const double lw = std::min(leading.size.width, side);
+      Region trailing = region(island.compactTrailing(), {side, h - 8});
       const double tw = std::min(trailing.size.width, side);
+      // The leading side (the phrase) may take whatever the pill has left beside the camera
+      // and the trailing side: a phrase is cut only once the pill is as wide as the island
+      // ever grows.
+      const double leadingRoom = std::max(
+          side, ActivityMetrics::kExpandedWidth - 2 * pad - ActivityMetrics::kCameraWidth - tw);
+      Region leading = region(island.compactLeading(), {leadingRoom, h - 8});
+      const double lw = std::min(leading.size.width, leadingRoom);
       size = {pad + lw + ActivityMetrics::kCameraWidth + tw + pad, h};
       place(leading, ui::Rect::make(pad, 4, lw, h - 8));
       place(trailing, ui::Rect::make(size.width - pad - tw, 4, tw, h - 8));

@@ -96,6 +96,7 @@ struct ActivityMetrics {
   // The island.
   static constexpr double kIslandHeight = 37;
   static constexpr double kCameraWidth = 110;  // the part of the compact island over the camera
+  // The trailing compact region's width, and the least the leading one gets.
   static constexpr double kCompactRegionMaxWidth = 100;
   static constexpr double kExpandedWidth = 371;
   static constexpr double kExpandedMaxHeight = 160;

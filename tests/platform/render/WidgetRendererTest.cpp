@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "platform/render/DrawingLog.h"
 #include "platform/render/RenderingModeFilter.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Layouts.h"
@@ -202,6 +203,31 @@ TEST_F(WidgetRendererTest, theActivityCardAndIslandTakeTheirContentsSize) {
   EXPECT_EQ(expanded.width(), ActivityMetrics::kExpandedWidth);
   EXPECT_LE(expanded.height(), ActivityMetrics::kExpandedMaxHeight);
   EXPECT_GT(expanded.height(), ActivityMetrics::kIslandHeight);
+}
+
+TEST_F(WidgetRendererTest, theCompactIslandGivesItsPhraseTheRoomBesideTheCamera) {
+  // A phrase that with its icon is wider than the trailing side is drawn whole; one too
+  // long for any pill is cut once the pill is as wide as the expanded island.
+  auto compactPhrase = [&](const char* phrase) {
+    const View leading = Text(phrase).font(Font::custom("Minecraft", 14));
+    const DynamicIsland island({}, leading, Text("51°"), Text("51°"));
+    DrawingLog log;
+    DrawingLog::Scope scope(log);
+    const Surface pill = renderer.renderDynamicIsland(
+        island, ActivityPresentation::compact, activityEnvironment(ActivityPresentation::compact));
+    for (const auto& text : log.texts) {
+      if (text.string == phrase) return std::pair(pill.width(), text.frame.width());
+    }
+    ADD_FAILURE() << phrase << " was not drawn";
+    return std::pair(pill.width(), 0.0);
+  };
+  const auto [pillWidth, phraseWidth] = compactPhrase("Partly Cloudy");
+  const Inspector alone(Text("Partly Cloudy").font(Font::custom("Minecraft", 14)), {},
+                        WidgetRenderer::textMeasurer(), ui::Rect::make(0, 0, 1000, 100));
+  EXPECT_GE(phraseWidth, alone.root().frame().width());
+  EXPECT_LT(pillWidth, ActivityMetrics::kExpandedWidth);
+  EXPECT_EQ(compactPhrase("Thunderstorm with Heavy Rain and Hail, Then Fog").first,
+            ActivityMetrics::kExpandedWidth);
 }
 
 }  // namespace
