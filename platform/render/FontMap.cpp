@@ -50,6 +50,16 @@ std::string matchedFamily(const std::string& face, FcConfig* config) {
   return lower(reinterpret_cast<const char*>(family));
 }
 
+// Adds the faces that lie beside `file` (*.ttf: the ones the bundle carries itself) to
+// `config` (nullptr: the current one).
+void addFacesBeside(const std::filesystem::path& file, FcConfig* config) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    if (entry.path().extension() != ".ttf") continue;
+    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(entry.path().c_str()));
+  }
+}
+
 std::vector<std::string> missingFacesIn(const std::vector<FontMap::Entry>& entries,
                                         FcConfig* config) {
   std::vector<std::string> missing;
@@ -139,6 +149,7 @@ foundation::Status FontMap::useFontConfiguration(const std::filesystem::path& fi
     return foundation::makeError(foundation::ErrorKind::InvalidInput,
                                  "font configuration " + file.string() + " does not load");
   }
+  addFacesBeside(file, config.get());
   if (const auto missing = missingFacesIn(entries_, config.get()); !missing.empty()) {
     return foundation::makeError(
         foundation::ErrorKind::NotFound,
@@ -164,15 +175,20 @@ const FontMap& FontMap::current() {
 void useBundleFontConfiguration() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // Someone who names a configuration of their own gets it.
-    if (std::getenv("FONTCONFIG_FILE") != nullptr) return;
     const auto& bundle = foundation::Bundle::main();
     const auto conf = bundle.pathForResource("fonts/fonts", "conf");
     const auto file = bundle.pathForResource("fonts/fontmap", "txt");
-    if (!conf || !file) return;
-    // A configuration that does not find the map's faces is not used: the system's is read
-    // as before, and it finds them where they are.
-    if (auto map = FontMap::load(*file)) (void)map->useFontConfiguration(*conf);
+    if (!file) return;
+    // Someone who names a configuration of their own gets it. A configuration that does not
+    // find the map's faces is not used: the system's is read as before, and it finds them
+    // where they are.
+    if (conf && std::getenv("FONTCONFIG_FILE") == nullptr) {
+      auto map = FontMap::load(*file);
+      if (map && map->useFontConfiguration(*conf)) return;
+    }
+    // The system's set-up is in use: the bundle's own faces join it (the bundle's
+    // configuration brings them itself).
+    addFacesBeside(*file, nullptr);
   });
 }
 

@@ -45,8 +45,8 @@ class FontMap {
   // counts; the fallbacks need not all exist).
   std::vector<std::string> missingFaces() const;
 
-  // Makes the fontconfig configuration `file` the process's own, if every face this map
-  // names first is found in it; otherwise an error names the first one missing (NotFound) or
+  // Makes the fontconfig configuration `file`, with the faces that lie beside it (*.ttf),
+  // the process's own, if every face this map names first is found in it; otherwise an error names the first one missing (NotFound) or
   // says the file does not load (InvalidInput), and the current configuration stays. Run it
   // before anything asks for a font: fonts found under another configuration stay cached.
   foundation::Status useFontConfiguration(const std::filesystem::path& file) const;
@@ -61,8 +61,9 @@ class FontMap {
 
 // The first time it is called in a process: uses <resources>/fonts/fonts.conf of the main
 // bundle as fontconfig's configuration when it finds the faces of the bundle's map (see
-// FontMap::useFontConfiguration). That file reads in a fraction of the time the system's
-// whole set-up takes. Called by installBundleFonts() and before the text painter first asks
+// FontMap::useFontConfiguration), else adds the faces the bundle carries itself
+// (<resources>/fonts/*.ttf) to the system's. That file reads in a fraction of the time the
+// system's whole set-up takes. Called by installBundleFonts() and before the text painter first asks
 // for a font.
 void useBundleFontConfiguration();
 
