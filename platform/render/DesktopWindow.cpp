@@ -211,8 +211,18 @@ void DesktopWindow::followForeground() {
 
 void DesktopWindow::windowNeedsDisplay(ui::Window&) {
   dirty_ = true;
-  // Without a window of our own nobody else draws: snapshots are taken right here.
-  if (!sdlWindow_ && screenChanged_) drawFrame();
+  // Without a window of our own nobody else draws: a new screen's first frame is drawn here
+  // for its snapshot. Not at once but after the work the screen has already queued on the
+  // main loop (the header sets its clock from there): the picture shows the screen as it is
+  // first seen, not half-made.
+  if (sdlWindow_ || !screenChanged_ || firstFrameQueued_) return;
+  firstFrameQueued_ = true;
+  foundation::MainLoop::main().async([weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->firstFrameQueued_ = false;
+    if (self->screenChanged_) self->drawFrame();
+  });
 }
 
 void DesktopWindow::windowContentChanged(ui::Window&) {

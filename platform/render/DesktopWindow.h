@@ -117,6 +117,7 @@ class DesktopWindow : public ui::WindowObserver,
   SDL_Texture* texture_ = nullptr;
   bool dirty_ = true;
   bool screenChanged_ = true;
+  bool firstFrameQueued_ = false;
   std::vector<std::filesystem::path> snapshots_;
   // The texts of the last frame, written beside each snapshot.
   DrawingLog frameLog_;

@@ -1,4 +1,5 @@
-// The desktop window on a real (usually virtual) X display. Skipped without one.
+// The desktop window on a real (usually virtual) X display, skipped without one; and its
+// snapshots without a window.
 
 #include "platform/render/DesktopWindow.h"
 
@@ -15,6 +16,7 @@
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -269,6 +271,48 @@ TEST_F(DesktopWindowTest, aRowDraggedLeftOpensAPullDownRefreshesAndTypingReaches
   env.advance(1.0);
   EXPECT_TRUE(field->isEditing());
   EXPECT_EQ(field->text(), "東京toky");
+}
+
+// A screen that, like the header clock, sets a label's text on a later turn of the loop.
+class LateLabelController : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    auto label = ui::Label::make(ui::Rect::make(20, 20, 200, 30));
+    view()->addSubview(label);
+    foundation::MainLoop::main().async([label] { label->setText("10:42"); });
+  }
+};
+
+TEST(DesktopWindowSnapshots, aScreensFirstPictureShowsWhatItQueuedWhileLoading) {
+  corvane::testing::TestEnvironment env;
+  ASSERT_TRUE(installBundleFonts().ok());
+  auto window = ui::Window::make();
+  window->setRootViewController(std::make_shared<ui::ViewController>());
+  window->makeKeyAndVisible();
+  DesktopOptions options;
+  options.showWindow = false;
+  options.snapshotDir = env.deviceDir() / "shots";
+  auto desktop = DesktopWindow::attach(window, options);
+  ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+  env.runUntilIdle();
+
+  // The old screen asks for a frame, then the new one comes in its place (as a tap that
+  // changes a key and opens a screen does): its label is set after that frame was asked for.
+  window->scheduleDisplay();
+  window->setRootViewController(std::make_shared<LateLabelController>());
+  env.runUntilIdle();
+
+  ASSERT_EQ((*desktop)->snapshots().size(), 2u);
+  auto path = (*desktop)->snapshots()[1];
+  EXPECT_EQ(path.filename(), "02-LateLabelController.png");
+  path += ".layout.json";
+  auto text = foundation::DeviceDirectory::readFile(path);
+  ASSERT_TRUE(text.ok());
+  std::vector<std::string> drawn;
+  for (const json::Value& t : json::parse(*text)["texts"].asArray()) {
+    drawn.push_back(t["text"].asText());
+  }
+  EXPECT_EQ(drawn, std::vector<std::string>{"10:42"});
 }
 
 }  // namespace
