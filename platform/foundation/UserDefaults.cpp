@@ -542,8 +542,11 @@ bool UserDefaults::saveLocked() {
       changed = dropSeparate(key) || changed;
       continue;
     }
-    std::string line = DefaultsFile::memberLine(key, *value);
-    if (line.size() > kSeparateBytes) {
+    // A text past the bound goes to a file of its own however it escapes: rendering its line
+    // would only measure it, at the cost of escaping it once more.
+    const bool longText = value->isString() && value->asText().size() > kSeparateBytes;
+    std::string line = longText ? std::string() : DefaultsFile::memberLine(key, *value);
+    if (longText || line.size() > kSeparateBytes) {
       changed = lines.erase(key) > 0 || changed;
       auto text = std::make_shared<const std::string>(
           value->render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("null"));
