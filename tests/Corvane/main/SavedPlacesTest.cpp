@@ -54,7 +54,9 @@ TEST_F(SavedPlacesTest, theKeptTextIsTheWholeTableAfterEveryKindOfChange) {
          other.insertCity(city("Quito"));
        }},
       {"another connection",
-       [] { rawStatement("UPDATE \"Weather\" SET \"location_city\" = 'Rome' WHERE weatherId = 2"); }},
+       [] {
+         rawStatement("UPDATE \"Weather\" SET \"location_city\" = 'Rome' WHERE weatherId = 2");
+       }},
       {"all deleted", [&] {
          other.deleteCity(2);
          other.deleteCity(3);
