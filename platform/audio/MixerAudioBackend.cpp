@@ -9,8 +9,18 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/foundation/LazyLibrary.h"
+
 namespace corvane::audio {
 namespace {
+
+// SDL_mixer, and SDL through it, are loaded when the first sound is played: a run without
+// sound never loads them, nor the decoders and sound-system libraries they bring.
+foundation::LazyLibrary& mixerLibrary() {
+  static foundation::LazyLibrary library("libSDL2_mixer-2.0.so.0");
+  return library;
+}
+#define LAZY_MIXER(name) CORVANE_LAZY_FUNCTION(mixerLibrary(), name)
 
 constexpr int kOutputChannels = 2;
 constexpr int kBytesPerFrame = kOutputChannels * 2;  // 16-bit samples
@@ -21,7 +31,7 @@ std::atomic<MixerAudioBackend*> gOpenBackend{nullptr};
 std::atomic<bool> gMixerOpen{false};
 
 struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+  void operator()(Mix_Chunk* chunk) const { LAZY_MIXER(Mix_FreeChunk)(chunk); }
 };
 
 // A decoded file, in the mixer's output format. Holds the back end so that the mixer outlives
@@ -52,14 +62,14 @@ int mixerVolume(float volume) {
 // Opens SDL's audio and the mixer on `driver` (nullptr: SDL's own choice); the error text when
 // it cannot.
 std::optional<std::string> openOutput(const char* driver, int frequency, int bufferFrames) {
-  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-  const int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
-  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (initialised != 0) return std::string(SDL_GetError());
-  if (Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, kOutputChannels, bufferFrames, nullptr, 0) !=
-      0) {
-    std::string error = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (driver) LAZY_MIXER(SDL_SetHintWithPriority)(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+  const int initialised = LAZY_MIXER(SDL_InitSubSystem)(SDL_INIT_AUDIO);
+  if (driver) LAZY_MIXER(SDL_ResetHint)(SDL_HINT_AUDIODRIVER);
+  if (initialised != 0) return std::string(LAZY_MIXER(SDL_GetError)());
+  if (LAZY_MIXER(Mix_OpenAudioDevice)(frequency, AUDIO_S16SYS, kOutputChannels, bufferFrames,
+                                      nullptr, 0) != 0) {
+    std::string error = LAZY_MIXER(SDL_GetError)();
+    LAZY_MIXER(SDL_QuitSubSystem)(SDL_INIT_AUDIO);
     return error;
   }
   return std::nullopt;
@@ -68,6 +78,9 @@ std::optional<std::string> openOutput(const char* driver, int frequency, int buf
 }  // namespace
 
 foundation::Result<std::shared_ptr<MixerAudioBackend>> MixerAudioBackend::open(Options options) {
+  if (const std::string& why = mixerLibrary().load(); !why.empty()) {
+    return foundation::makeError(foundation::ErrorKind::Unavailable, why);
+  }
   if (gMixerOpen.exchange(true)) {
     return foundation::makeError(foundation::ErrorKind::Unavailable, "the mixer is open already");
   }
@@ -100,30 +113,30 @@ foundation::Result<std::shared_ptr<MixerAudioBackend>> MixerAudioBackend::open(O
   }
 
   std::shared_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
-  const char* current = SDL_GetCurrentAudioDriver();
+  const char* current = LAZY_MIXER(SDL_GetCurrentAudioDriver)();
   backend->driver_ = current ? current : "";
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  LAZY_MIXER(Mix_QuerySpec)(&frequency, &format, &channels);
   backend->frequency_ = frequency;
   // MP3 support loads its decoder on demand; a failure shows when such a file is loaded.
-  Mix_Init(MIX_INIT_MP3);
-  backend->channelCount_ = Mix_AllocateChannels(kVoiceCount);
+  LAZY_MIXER(Mix_Init)(MIX_INIT_MP3);
+  backend->channelCount_ = LAZY_MIXER(Mix_AllocateChannels)(kVoiceCount);
   gOpenBackend = backend.get();
-  Mix_ChannelFinished(&MixerAudioBackend::channelDone);
-  Mix_SetPostMix(&MixerAudioBackend::postMix, backend.get());
+  LAZY_MIXER(Mix_ChannelFinished)(&MixerAudioBackend::channelDone);
+  LAZY_MIXER(Mix_SetPostMix)(&MixerAudioBackend::postMix, backend.get());
   return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_ChannelFinished(nullptr);
-  Mix_HaltChannel(-1);
+  LAZY_MIXER(Mix_SetPostMix)(nullptr, nullptr);
+  LAZY_MIXER(Mix_ChannelFinished)(nullptr);
+  LAZY_MIXER(Mix_HaltChannel)(-1);
   gOpenBackend = nullptr;
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  LAZY_MIXER(Mix_CloseAudio)();
+  LAZY_MIXER(Mix_Quit)();
+  LAZY_MIXER(SDL_QuitSubSystem)(SDL_INIT_AUDIO);
   gMixerOpen = false;
 }
 
@@ -134,11 +147,11 @@ foundation::Result<std::shared_ptr<const AudioClip>> MixerAudioBackend::load(
     return foundation::makeError(foundation::ErrorKind::NotFound,
                                  "no sound file " + file.filename().string());
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  Mix_Chunk* chunk = LAZY_MIXER(Mix_LoadWAV)(file.c_str());
   if (!chunk) {
     return foundation::makeError(
         foundation::ErrorKind::InvalidInput,
-        "cannot decode " + file.filename().string() + ": " + Mix_GetError());
+        "cannot decode " + file.filename().string() + ": " + LAZY_MIXER(SDL_GetError)());
   }
   return std::shared_ptr<const AudioClip>(std::make_shared<MixerClip>(shared_from_this(), chunk));
 }
@@ -168,9 +181,9 @@ foundation::Result<AudioBackend::VoiceId> MixerAudioBackend::start(
     id = ++nextVoice_;
     voices_[channel] = Voice{id, std::move(finished)};
   }
-  Mix_Volume(channel, mixerVolume(volume));
-  if (Mix_PlayChannel(channel, mixerClip->chunk(), loops) < 0) {
-    std::string error = Mix_GetError();
+  LAZY_MIXER(Mix_Volume)(channel, mixerVolume(volume));
+  if (LAZY_MIXER(Mix_PlayChannel)(channel, mixerClip->chunk(), loops) < 0) {
+    std::string error = LAZY_MIXER(SDL_GetError)();
     std::lock_guard lock(mutex_);
     voices_.erase(channel);
     return foundation::makeError(foundation::ErrorKind::Unavailable, error);
@@ -186,7 +199,7 @@ void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
       if (v.id == voice) channel = c;
     }
   }
-  if (channel >= 0) Mix_Volume(channel, mixerVolume(volume));
+  if (channel >= 0) LAZY_MIXER(Mix_Volume)(channel, mixerVolume(volume));
 }
 
 void MixerAudioBackend::stop(VoiceId voice) {
@@ -202,7 +215,7 @@ void MixerAudioBackend::stop(VoiceId voice) {
       }
     }
   }
-  if (channel >= 0) Mix_HaltChannel(channel);
+  if (channel >= 0) LAZY_MIXER(Mix_HaltChannel)(channel);
 }
 
 void MixerAudioBackend::channelDone(int channel) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pasteboard.h"
@@ -21,6 +22,14 @@
 
 namespace corvane::render {
 namespace {
+
+// SDL is loaded when a window is first asked for: a run without one never loads it, nor the
+// window system's and sound system's libraries it brings.
+foundation::LazyLibrary& sdlLibrary() {
+  static foundation::LazyLibrary library("libSDL2-2.0.so.0");
+  return library;
+}
+#define LAZY_SDL(name) CORVANE_LAZY_FUNCTION(sdlLibrary(), name)
 
 constexpr double kFrameSeconds = 1.0 / 60;
 // How far (points) a press moves before it counts as a drag instead of a tap.
@@ -61,9 +70,10 @@ std::shared_ptr<ui::View> dragTakerAt(ui::Window& window, ui::Point press, ui::P
 }  // namespace
 
 bool DesktopWindow::displayAvailable() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!sdlLibrary().isLoaded()) return false;
+  if (LAZY_SDL(SDL_WasInit)(SDL_INIT_VIDEO) != 0) return true;
+  if (LAZY_SDL(SDL_InitSubSystem)(SDL_INIT_VIDEO) != 0) return false;
+  LAZY_SDL(SDL_QuitSubSystem)(SDL_INIT_VIDEO);
   return true;
 }
 
@@ -94,9 +104,10 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
                                        options.snapshotDir->string() + ": " + ec.message());
     }
   }
-  if (options.showWindow && options.scale > 1 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+  if (options.showWindow && options.scale > 1 && sdlLibrary().isLoaded() &&
+      LAZY_SDL(SDL_InitSubSystem)(SDL_INIT_VIDEO) == 0) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (LAZY_SDL(SDL_GetDisplayUsableBounds)(0, &usable) == 0) {
       const ui::Size points{std::ceil(window->bounds().width()),
                             std::ceil(window->bounds().height())};
       const int fitting = fittingScale(options.scale, points, usable.w, usable.h);
@@ -108,7 +119,7 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
         options.scale = fitting;
       }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    LAZY_SDL(SDL_QuitSubSystem)(SDL_INIT_VIDEO);
   }
   std::shared_ptr<DesktopWindow> desktop(new DesktopWindow(window, std::move(options)));
   if (desktop->options_.showWindow) {
@@ -142,46 +153,51 @@ DesktopWindow::~DesktopWindow() {
   if (frameTimer_) frameTimer_->invalidate();
   // The screen's last state replaces its first frame.
   if (options_.snapshotDir && !snapshots_.empty()) writeSnapshot(false);
-  if (textInputOn_) SDL_StopTextInput();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (textInputOn_) LAZY_SDL(SDL_StopTextInput)();
+  if (texture_) LAZY_SDL(SDL_DestroyTexture)(texture_);
+  if (sdlRenderer_) LAZY_SDL(SDL_DestroyRenderer)(sdlRenderer_);
   if (sdlWindow_) {
     ui::Pasteboard::general().setSystemWriter(nullptr);
-    SDL_DestroyWindow(sdlWindow_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    LAZY_SDL(SDL_DestroyWindow)(sdlWindow_);
+    LAZY_SDL(SDL_QuitSubSystem)(SDL_INIT_VIDEO);
   }
 }
 
 foundation::Status DesktopWindow::openWindow() {
   auto window = window_.lock();
   if (!window) return foundation::makeError(foundation::ErrorKind::Unavailable, "no window");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (const std::string& why = sdlLibrary().load(); !why.empty()) {
+    return foundation::makeError(foundation::ErrorKind::Unavailable, "no display: " + why);
+  }
+  if (LAZY_SDL(SDL_InitSubSystem)(SDL_INIT_VIDEO) != 0) {
     return foundation::makeError(foundation::ErrorKind::Unavailable,
-                                 std::string("no display: ") + SDL_GetError());
+                                 std::string("no display: ") + LAZY_SDL(SDL_GetError)());
   }
   const int width = static_cast<int>(std::ceil(window->bounds().width())) * options_.scale;
   const int height = static_cast<int>(std::ceil(window->bounds().height())) * options_.scale;
-  sdlWindow_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, width, height, 0);
+  sdlWindow_ = LAZY_SDL(SDL_CreateWindow)(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (sdlWindow_) {
-    sdlRenderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+    sdlRenderer_ = LAZY_SDL(SDL_CreateRenderer)(sdlWindow_, -1, 0);
+    if (!sdlRenderer_)
+      sdlRenderer_ = LAZY_SDL(SDL_CreateRenderer)(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (sdlRenderer_) {
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_ = LAZY_SDL(SDL_CreateTexture)(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
   }
   if (!texture_) {
     return foundation::makeError(foundation::ErrorKind::Unavailable,
-                                 std::string("cannot open a window: ") + SDL_GetError());
+                                 std::string("cannot open a window: ") + LAZY_SDL(SDL_GetError)());
   }
   followAppIcon();
   foregroundSeen_ = ui::Application::shared().foregroundRequests();
   // Text input is on only while a field is edited (SDL turns it on by itself at start).
-  SDL_StopTextInput();
+  LAZY_SDL(SDL_StopTextInput)();
   // What the app copies goes to the desktop's clipboard too.
-  ui::Pasteboard::general().setSystemWriter(
-      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+  ui::Pasteboard::general().setSystemWriter([](const std::string& text) {
+    LAZY_SDL(SDL_SetClipboardText)(text.c_str());
+  });
   return foundation::ok();
 }
 
@@ -193,20 +209,21 @@ void DesktopWindow::followAppIcon() {
   const ui::Bitmap* bitmap = image ? image->bitmap() : nullptr;
   if (!bitmap || bitmap->bytesPerPixel != 4) return;
   // SDL copies the pixels; the surface only borrows them for the call.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+  SDL_Surface* icon = LAZY_SDL(SDL_CreateRGBSurfaceWithFormatFrom)(
       const_cast<std::uint8_t*>(bitmap->data.data()), bitmap->width, bitmap->height, 32,
       bitmap->bytesPerRow, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
-  SDL_SetWindowIcon(sdlWindow_, icon);
-  SDL_FreeSurface(icon);
+  LAZY_SDL(SDL_SetWindowIcon)(sdlWindow_, icon);
+  LAZY_SDL(SDL_FreeSurface)(icon);
 }
 
 void DesktopWindow::followForeground() {
   const int requests = ui::Application::shared().foregroundRequests();
   if (!sdlWindow_ || requests == foregroundSeen_) return;
   foregroundSeen_ = requests;
-  if ((SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(sdlWindow_);
-  SDL_RaiseWindow(sdlWindow_);
+  if ((LAZY_SDL(SDL_GetWindowFlags)(sdlWindow_) & SDL_WINDOW_MINIMIZED) != 0)
+    LAZY_SDL(SDL_RestoreWindow)(sdlWindow_);
+  LAZY_SDL(SDL_RaiseWindow)(sdlWindow_);
 }
 
 void DesktopWindow::windowNeedsDisplay(ui::Window&) {
@@ -266,12 +283,12 @@ void DesktopWindow::drawFrame() {
   }
   if (!texture_) return;
   cairo_surface_t* handle = surface_->handle();
-  SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(handle),
-                    cairo_image_surface_get_stride(handle));
-  SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-  SDL_RenderClear(sdlRenderer_);
-  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(sdlRenderer_);
+  LAZY_SDL(SDL_UpdateTexture)
+  (texture_, nullptr, cairo_image_surface_get_data(handle), cairo_image_surface_get_stride(handle));
+  LAZY_SDL(SDL_SetRenderDrawColor)(sdlRenderer_, 0, 0, 0, 255);
+  LAZY_SDL(SDL_RenderClear)(sdlRenderer_);
+  LAZY_SDL(SDL_RenderCopy)(sdlRenderer_, texture_, nullptr, nullptr);
+  LAZY_SDL(SDL_RenderPresent)(sdlRenderer_);
 }
 
 void DesktopWindow::writeSnapshot(bool newScreen) {
@@ -297,7 +314,7 @@ ui::Point DesktopWindow::pointerToWindow(int x, int y) const {
 
 void DesktopWindow::handleEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (LAZY_SDL(SDL_PollEvent)(&event)) {
     auto window = window_.lock();
     if (!window) return;
     switch (event.type) {
@@ -356,15 +373,15 @@ void DesktopWindow::followTextInput() {
                     static_cast<int>(field->y() * options_.scale),
                     static_cast<int>(field->width() * options_.scale),
                     static_cast<int>(field->height() * options_.scale)};
-      SDL_SetTextInputRect(&rect);
+      LAZY_SDL(SDL_SetTextInputRect)(&rect);
     }
   }
   if (wanted == textInputOn_) return;
   textInputOn_ = wanted;
   if (wanted) {
-    SDL_StartTextInput();
+    LAZY_SDL(SDL_StartTextInput)();
   } else {
-    SDL_StopTextInput();
+    LAZY_SDL(SDL_StopTextInput)();
   }
 }
 
@@ -382,7 +399,7 @@ void DesktopWindow::sendScriptedKey(const DesktopOptions::ScriptedKey& key) {
   if (key.kind != Kind::text) {
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = key.kind == Kind::enter ? SDLK_RETURN : SDLK_BACKSPACE;
-    SDL_PushEvent(&event);
+    LAZY_SDL(SDL_PushEvent)(&event);
     return;
   }
   // A text event holds a few bytes; longer text goes in pieces cut between characters.
@@ -396,7 +413,7 @@ void DesktopWindow::sendScriptedKey(const DesktopOptions::ScriptedKey& key) {
     event = SDL_Event{};
     event.type = SDL_TEXTINPUT;
     key.text.copy(event.text.text, end - at, at);
-    SDL_PushEvent(&event);
+    LAZY_SDL(SDL_PushEvent)(&event);
     at = end;
   }
 }
