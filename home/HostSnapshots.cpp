@@ -64,8 +64,12 @@ std::optional<std::filesystem::path> HostSnapshots::file(const std::string& name
   return *directory_ / name;
 }
 
-void HostSnapshots::writePicture(const ui::Bitmap& pixels, const std::string& name) const {
-  if (auto path = file(name)) complainOf(writePng(pixels, *path));
+void HostSnapshots::writePicture(const extensions::DrawnWidget& picture,
+                                 const std::string& name) const {
+  auto path = file(name);
+  if (!path) return;
+  complainOf(writePng(picture.pixels, *path));
+  complainOf(picture.layout.writeBeside(*path, picture.scale));
 }
 
 void HostSnapshots::drawView(ui::View& view, const std::string& name) const {
@@ -81,8 +85,8 @@ void HostSnapshots::widgetShown(const PlacedWidget& widget, const extensions::Dr
   Console::print("corvane-home: widget " + widget.id + " (" + widget.kind + ", " + family +
                  ") shows " + what + "; texts: " + joined(picture.texts, " | ") +
                  "; images: " + joined(picture.images, ", "));
-  writePicture(picture.pixels, "widget-" + fileNamePart(widget.id) + "-" +
-                                   fileNamePart(widget.kind) + "-" + family + ".png");
+  writePicture(picture, "widget-" + fileNamePart(widget.id) + "-" + fileNamePart(widget.kind) +
+                            "-" + family + ".png");
 }
 
 void HostSnapshots::activityShown(widgets::ActivityPresentation presentation,
@@ -90,7 +94,7 @@ void HostSnapshots::activityShown(widgets::ActivityPresentation presentation,
   const std::string name(extensions::activityPresentationName(presentation));
   Console::print("corvane-home: the live activity shows its " + name + " presentation; texts: " +
                  joined(picture.texts, " | ") + "; images: " + joined(picture.images, ", "));
-  writePicture(picture.pixels, "activity-" + fileNamePart(name) + ".png");
+  writePicture(picture, "activity-" + fileNamePart(name) + ".png");
 }
 
 void HostSnapshots::sheetShown(const std::string& widgetId, ui::View& sheet) {

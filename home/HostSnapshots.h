@@ -21,6 +21,9 @@ namespace corvane::home {
 //   edit-widget-<id>.png              the sheet of places a long press on widget <id> shows
 //   today-<mode>.png                  the notification centre's page with the Today widget
 //
+// Beside each widget and activity picture, "<picture>.layout.json" lists the texts the
+// extension drew in it with their frames in points (DrawingLog::layoutJson).
+//
 // Names from an extension are made safe for a file name. A picture that cannot be written
 // costs one line. Main thread.
 class HostSnapshots {
@@ -49,7 +52,7 @@ class HostSnapshots {
  private:
   // The file `name` in the snapshot directory (made first), or nullopt without one.
   std::optional<std::filesystem::path> file(const std::string& name) const;
-  void writePicture(const ui::Bitmap& pixels, const std::string& name) const;
+  void writePicture(const extensions::DrawnWidget& picture, const std::string& name) const;
   void drawView(ui::View& view, const std::string& name) const;
 
   std::optional<std::filesystem::path> directory_;

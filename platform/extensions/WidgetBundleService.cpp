@@ -3,8 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/widgets/Inspector.h"
 #include "platform/widgets/OSVersion.h"
@@ -25,9 +27,15 @@ widgets::Environment environmentFor(const WidgetAppearance& appearance) {
   return environment;
 }
 
-// The picture and what the views drawn in it show.
-Reply pictureReply(const render::Surface& surface, const std::vector<widgets::View>& views,
-                   const widgets::Environment& environment, double date, double scale) {
+// The picture `draw` makes, what the views drawn in it show, and where its texts went.
+Reply pictureReply(const std::function<render::Surface()>& draw,
+                   const std::vector<widgets::View>& views, const widgets::Environment& environment,
+                   double date, double scale) {
+  render::DrawingLog log;
+  const render::Surface surface = [&] {
+    const render::DrawingLog::Scope logged(log);
+    return draw();
+  }();
   json::Value texts = json::Value::array();
   json::Value images = json::Value::array();
   for (const auto& view : views) {
@@ -43,7 +51,8 @@ Reply pictureReply(const render::Surface& surface, const std::vector<widgets::Vi
                                       {"height", surface.height()},
                                       {"scale", scale},
                                       {"texts", std::move(texts)},
-                                      {"images", std::move(images)}});
+                                      {"images", std::move(images)},
+                                      {"layout", log.textsJson(1)}});
   reply.payload = straightRgba(surface);
   return reply;
 }
@@ -81,8 +90,8 @@ std::vector<std::uint8_t> straightRgba(const render::Surface& surface) {
 Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,
                  double scale) {
   render::WidgetRenderer renderer(scale);
-  const render::Surface surface = renderer.renderWidget(view, environment);
-  return pictureReply(surface, {view}, environment, date, scale);
+  return pictureReply([&] { return renderer.renderWidget(view, environment); }, {view}, environment,
+                      date, scale);
 }
 
 void WidgetBundleService::handle(std::string_view method, const json::Value& arguments,
@@ -213,13 +222,12 @@ void WidgetBundleService::activity(const json::Value& arguments, ReplyCallback r
     auto view = widget->lockScreenView(state);
     if (!view)
       return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
-    const render::Surface surface = renderer.renderActivityCard(*view, environment);
-    return reply(pictureReply(surface, {*view}, environment, now, appearance->scale));
+    return reply(pictureReply([&] { return renderer.renderActivityCard(*view, environment); },
+                              {*view}, environment, now, appearance->scale));
   }
   auto island = widget->dynamicIsland(state);
   if (!island)
     return reply(makeError(ErrorKind::InvalidInput, "the content state does not decode"));
-  const render::Surface surface = renderer.renderDynamicIsland(*island, *presentation, environment);
   std::vector<widgets::View> shown;
   switch (*presentation) {
     case widgets::ActivityPresentation::compact:
@@ -232,7 +240,9 @@ void WidgetBundleService::activity(const json::Value& arguments, ReplyCallback r
       for (const auto& region : island->expandedRegions()) shown.push_back(region.content);
       break;
   }
-  reply(pictureReply(surface, shown, environment, now, appearance->scale));
+  reply(pictureReply(
+      [&] { return renderer.renderDynamicIsland(*island, *presentation, environment); }, shown,
+      environment, now, appearance->scale));
 }
 
 }  // namespace corvane::extensions

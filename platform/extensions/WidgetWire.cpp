@@ -192,6 +192,12 @@ foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
   drawn.pixels.data = std::move(payload);
   drawn.texts = textsAt(result, "texts");
   drawn.images = textsAt(result, "images");
+  if (result.contains("layout")) {
+    auto layout =
+        render::DrawingLog::textsFromJson(result["layout"], kMaxLayoutTexts, kMaxLayoutTextBytes);
+    if (!layout) return malformed("layout");
+    drawn.layout.texts = std::move(*layout);
+  }
   return drawn;
 }
 

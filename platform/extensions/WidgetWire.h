@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/json/Value.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/ui/Image.h"
 #include "platform/widgets/LiveActivity.h"
 #include "platform/widgets/Timeline.h"
@@ -30,8 +31,9 @@ namespace corvane::extensions {
 //
 // "widget" is the host's id of a placed widget: the extension keeps that widget's latest
 // timeline (its entries' views) until the next timeline or a release. A drawn widget comes
-// back as {"date", "width", "height", "scale", "texts", "images"} with the pixels (RGBA,
-// straight alpha, rows top to bottom) as the payload.
+// back as {"date", "width", "height", "scale", "texts", "images", "layout"} with the pixels
+// (RGBA, straight alpha, rows top to bottom) as the payload; "layout" is where each text was
+// drawn, in pixels of the picture (DrawingLog::textsJson at scale 1).
 
 inline constexpr std::string_view kWidgetsServiceName = "widgets";
 
@@ -60,14 +62,21 @@ struct RemoteTimeline {
 };
 
 // A picture of a widget (or of a live activity's presentation) and what it shows: its texts
-// and image names in the order of the view, for logs and tests.
+// and image names in the order of the view, for logs and tests, and the texts as they were
+// drawn (only `layout.texts` is filled), so a snapshot can say where each one went.
 struct DrawnWidget {
   double date = 0;
   double scale = 1;
   ui::Bitmap pixels;
   std::vector<std::string> texts;
   std::vector<std::string> images;
+  render::DrawingLog layout;
 };
+
+// The most texts a drawn widget's layout may list, and the longest text in it. Far past any
+// widget's face; a reply beyond them is refused whole, as an over-large picture is.
+inline constexpr std::size_t kMaxLayoutTexts = 512;
+inline constexpr std::size_t kMaxLayoutTextBytes = 4 * 1024;
 
 json::Value toJson(const widgets::WidgetConfigurationDescription& description);
 json::Value toJson(const WidgetAppearance& appearance);
@@ -79,7 +88,8 @@ foundation::Result<widgets::TimelineReloadPolicy> policyFromJson(const json::Val
 foundation::Result<RemoteTimeline> timelineFromJson(const json::Value& json);
 // The drawn widget of a reply. Parse when the stated size is past `maximum` (points) at
 // `scale`, or when the pixels do not match it; both are checked before anything is allocated,
-// so a reply cannot make the host reserve more than the picture it asked for.
+// so a reply cannot make the host reserve more than the picture it asked for. Parse too when
+// the layout is past its bounds or not of its form; a reply without one has an empty layout.
 foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
                                                      std::vector<std::uint8_t> payload,
                                                      ui::Size maximum, double scale);

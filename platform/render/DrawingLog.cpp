@@ -19,6 +19,18 @@ json::Value rectInPoints(ui::Rect rect, double scale) {
   return json::Value::array({v(rect.x()), v(rect.y()), v(rect.width()), v(rect.height())});
 }
 
+std::optional<ui::Rect> rectFrom(const json::Value& list) {
+  if (!list.isArray() || list.size() != 4) return std::nullopt;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    const json::Value number = list[i];
+    if (!number.isNumber() || !std::isfinite(number.asDouble())) return std::nullopt;
+    v[i] = number.asDouble();
+  }
+  if (v[2] < 0 || v[3] < 0) return std::nullopt;
+  return ui::Rect::make(v[0], v[1], v[2], v[3]);
+}
+
 }  // namespace
 
 DrawingLog::Scope::Scope(DrawingLog& log) : previous_(activeLog) {
@@ -65,14 +77,38 @@ void DrawingLog::clear() {
   marks.clear();
 }
 
-std::string DrawingLog::layoutJson(double scale) const {
+json::Value DrawingLog::textsJson(double scale) const {
   json::Value list = json::Value::array();
   for (const Text& t : texts) {
     list.append(json::Value::object({{"text", t.string},
                                      {"frame", rectInPoints(t.frame, scale)},
                                      {"ink", rectInPoints(t.ink, scale)}}));
   }
-  const json::Value document = json::Value::object({{"scale", scale}, {"texts", list}});
+  return list;
+}
+
+std::optional<std::vector<DrawingLog::Text>> DrawingLog::textsFromJson(const json::Value& list,
+                                                                       std::size_t maxTexts,
+                                                                       std::size_t maxTextBytes) {
+  if (!list.isArray() || list.size() > maxTexts) return std::nullopt;
+  std::vector<Text> read;
+  read.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json::Value item = list[i];
+    const json::Value string = item["text"];
+    if (!string.isString()) return std::nullopt;
+    std::string text = string.asText();
+    if (text.size() > maxTextBytes) return std::nullopt;
+    auto frame = rectFrom(item["frame"]);
+    auto ink = rectFrom(item["ink"]);
+    if (!frame || !ink) return std::nullopt;
+    read.push_back({std::move(text), *frame, *ink});
+  }
+  return read;
+}
+
+std::string DrawingLog::layoutJson(double scale) const {
+  const json::Value document = json::Value::object({{"scale", scale}, {"texts", textsJson(scale)}});
   // Lenient: a text cut inside a character still leaves a readable file.
   return document.render({.indent = 1, .lenient = true}).valueOr("{}") + "\n";
 }

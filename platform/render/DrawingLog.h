@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/json/Value.h"
 #include "platform/ui/Geometry.h"
 
 typedef struct _cairo cairo_t;
@@ -62,8 +65,16 @@ class DrawingLog {
 
   void clear();
 
-  // The texts as JSON, in points (device pixels divided by `scale`):
-  //   {"scale": 2, "texts": [{"text": "...", "frame": [x, y, w, h], "ink": [x, y, w, h]}]}
+  // The texts as a JSON list, in points (device pixels divided by `scale`):
+  //   [{"text": "...", "frame": [x, y, w, h], "ink": [x, y, w, h]}]
+  json::Value textsJson(double scale) const;
+  // The texts of such a list written at scale 1, as they were. Nullopt when an item is not of
+  // that form, or past the bounds: more than `maxTexts` items or a text longer than
+  // `maxTextBytes`. The list may come from another process, so it is checked whole.
+  static std::optional<std::vector<Text>> textsFromJson(const json::Value& list,
+                                                        std::size_t maxTexts,
+                                                        std::size_t maxTextBytes);
+  // The texts as a document: {"scale": 2, "texts": textsJson(scale)}.
   std::string layoutJson(double scale) const;
   // Writes layoutJson beside `picture` as "<picture>.layout.json".
   foundation::Status writeBeside(const std::filesystem::path& picture, double scale) const;

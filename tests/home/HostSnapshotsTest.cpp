@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/json/Value.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::home {
@@ -18,13 +21,17 @@ namespace fs = std::filesystem;
 TEST(HostSnapshotsTest, aWidgetPictureIsLoggedAndKeptUnderASafeName) {
   testing::TestEnvironment environment;
   const fs::path shots = environment.deviceDir() / "shots";
-  HostSnapshots snapshots(shots, 1);
+  HostSnapshots snapshots(shots, 2);
   const PlacedWidget widget{"../1", "com.corvane.tests", "../../Kind x",
                             widgets::WidgetFamily::systemSmall, ""};
   extensions::DrawnWidget picture;
-  picture.pixels = ui::Bitmap::rgba(2, 2);
+  picture.scale = 2;
+  picture.pixels = ui::Bitmap::rgba(40, 40);
   picture.texts = {"Kyoto", "21°"};
   picture.images = {"sun"};
+  // Where the extension drew them, in pixels of the picture.
+  picture.layout.texts = {{"Kyoto", ui::Rect::make(4, 6, 30, 10), ui::Rect::make(5, 7, 20, 8)},
+                          {"21°", ui::Rect::make(4, 20, 16, 12), {}}};
 
   foundation::ConsoleCapture console;
   snapshots.widgetShown(widget, picture, WidgetScheduler::PictureKind::placeholder);
@@ -35,7 +42,17 @@ TEST(HostSnapshotsTest, aWidgetPictureIsLoggedAndKeptUnderASafeName) {
   for (const auto& entry : fs::directory_iterator(shots)) {
     files.push_back(entry.path().filename().string());
   }
-  EXPECT_EQ(files, std::vector<std::string>{"widget-___1-______Kind_x-systemSmall.png"});
+  std::sort(files.begin(), files.end());
+  const std::string name = "widget-___1-______Kind_x-systemSmall.png";
+  EXPECT_EQ(files, (std::vector<std::string>{name, name + ".layout.json"}));
+  // Beside it, the widget's texts with their frames in points.
+  auto text = foundation::DeviceDirectory::readFile(shots / (name + ".layout.json"));
+  ASSERT_TRUE(text.ok());
+  const json::Value layout = json::parse(*text);
+  EXPECT_EQ(layout["scale"].asDouble(), 2);
+  EXPECT_EQ(layout["texts"],
+            json::parse(R"([{"text": "Kyoto", "frame": [2, 3, 15, 5], "ink": [2.5, 3.5, 10, 4]},
+                            {"text": "21°", "frame": [2, 10, 8, 6], "ink": [0, 0, 0, 0]}])"));
   EXPECT_EQ(std::distance(fs::directory_iterator(environment.deviceDir()), {}), 1)
       << "nothing written beside the snapshot directory";
 

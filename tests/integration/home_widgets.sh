@@ -87,6 +87,20 @@ for kind in $kinds; do
       systemSmall) [ "$size" = "158 158" ] || fail "$file is $size, not 158 158" ;;
       systemMedium) [ "$size" = "338 158" ] || fail "$file is $size, not 338 158" ;;
     esac
+    # Beside it, where the runner drew its texts: in points, inside the widget, the
+    # temperature among them.
+    python3 - "$file.layout.json" $size "$temperature" <<'PY' || fail "$file.layout.json is wrong"
+import json, sys
+layout = json.load(open(sys.argv[1]))
+width, height, temperature = float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+assert layout["scale"] == 1, layout["scale"]
+texts = layout["texts"]
+assert any(t["text"].startswith(temperature) for t in texts), [t["text"] for t in texts]
+for t in texts:
+    x, y, w, h = t["ink"]
+    if w > 0:  # hundredths of a point are rounded
+        assert x >= 0 and y >= 0 and x + w <= width + 0.01 and y + h <= height + 0.01, t
+PY
   done
 done
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +130,20 @@ TEST_F(ExtensionProcessTest, drawsTimelineEntriesWithTheExtensionsOwnBundle) {
   EXPECT_TRUE(contains(picture.texts, "Osaka"));
   EXPECT_TRUE(contains(picture.texts, "entry 2"));
   EXPECT_EQ(foundation::Bundle::main().localizedString("Sunny", "en"), "Sunny");
+
+  // Where the runner drew each text comes along: the same texts, inked inside the picture.
+  std::vector<std::string> laidOut;
+  for (const auto& text : picture.layout.texts) {
+    laidOut.push_back(text.string);
+    EXPECT_FALSE(text.ink.isEmpty()) << text.string;
+    EXPECT_TRUE(text.ink.minX() >= 0 && text.ink.minY() >= 0 &&
+                text.ink.maxX() <= picture.pixels.width && text.ink.maxY() <= picture.pixels.height)
+        << text.string;
+  }
+  std::vector<std::string> shown = picture.texts;
+  std::sort(laidOut.begin(), laidOut.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(laidOut, shown);
 }
 
 TEST_F(ExtensionProcessTest, refusesWhatItCannotAnswer) {
