@@ -16,7 +16,10 @@ namespace corvane::maps {
 // places and owns it while an annotation is selected; main thread only.
 class CalloutView : public ui::View {
  public:
-  static constexpr double kPadding = 6;
+  // Between the border's outside and the texts and accessories: the inset the app's other
+  // boxes of text keep (the chart's selection box, the search field), so the texts
+  // never look pressed against the border.
+  static constexpr double kPadding = 8;
   static constexpr double kTailHeight = 6;
   static constexpr double kMinimumWidth = 96;
 

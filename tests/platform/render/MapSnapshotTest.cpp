@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "platform/maps/CalloutView.h"
 #include "platform/maps/MapRaster.h"
 #include "platform/maps/MapView.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -131,6 +135,54 @@ TEST_F(MapSnapshotTest, farAcrossTheDateLineTheWorldRepeats) {
     }
   }
   EXPECT_GT(landEast, 0);
+}
+
+// The texts of a callout keep clear of its border on every side, whatever they say: short,
+// long enough to be cut, in Chinese, with or without a subtitle.
+TEST(MapCalloutTest, itsTextsKeepClearOfItsBorder) {
+  testing::TestEnvironment env;
+  ASSERT_TRUE(installBundleFonts().ok());
+  const struct {
+    const char* title;
+    std::optional<std::string> subtitle;
+  } cases[] = {
+      {"Tokyo", "Tokyo, Japan"},
+      {"Llanfairpwllgwyngyll", "Llanfairpwllgwyngyll, Isle of Anglesey, United Kingdom"},
+      {"乌鲁木齐", "乌鲁木齐, 新疆, 中国"},
+      {"Yakutsk", std::nullopt},
+  };
+  // The inset the app's boxes of text keep, from the outside of the border.
+  constexpr double kInset = 8;
+  // The renderer brings the measure of the fonts it draws with; a callout sizes itself by it.
+  ViewRenderer renderer({.scale = 2, .time = std::nullopt});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto callout = maps::CalloutView::make();
+    auto check = ui::View::make(ui::Rect::make(0, 0, 30, 30));
+    callout->configure(c.title, c.subtitle, check, nullptr, 300);
+    callout->setTailX(callout->frame().width() / 2);
+    callout->layoutIfNeeded();
+    DrawingLog log;
+    {
+      const DrawingLog::Scope logged(log);
+      keep(renderer.render(*callout), (std::string("callout-") + c.title + ".png").c_str());
+    }
+    ASSERT_EQ(log.texts.size(), c.subtitle ? 2u : 1u);
+    // The panel is the callout above its tail; its border is a point wide.
+    const double panelHeight = callout->frame().height() - maps::CalloutView::kTailHeight + 1;
+    const double width = callout->frame().width();
+    for (const DrawingLog::Text& text : log.texts) {
+      SCOPED_TRACE(text.string);
+      // The log is in pixels; two a point here.
+      const ui::Rect ink = ui::Rect::make(text.ink.x() / 2, text.ink.y() / 2, text.ink.width() / 2,
+                                          text.ink.height() / 2);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_GE(ink.minX(), kInset);
+      EXPECT_GE(ink.minY(), kInset);
+      EXPECT_GE(width - ink.maxX(), kInset);
+      EXPECT_GE(panelHeight - ink.maxY(), kInset);
+    }
+  }
 }
 
 TEST(WorldMapShapes, refuseTruncatedOrForeignBytes) {
