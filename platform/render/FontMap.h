@@ -46,9 +46,10 @@ class FontMap {
   std::vector<std::string> missingFaces() const;
 
   // Makes the fontconfig configuration `file`, with the faces that lie beside it (*.ttf),
-  // the process's own, if every face this map names first is found in it; otherwise an error names the first one missing (NotFound) or
-  // says the file does not load (InvalidInput), and the current configuration stays. Run it
-  // before anything asks for a font: fonts found under another configuration stay cached.
+  // the process's own, if every face this map names first is found in it; otherwise an
+  // error names the first one missing (NotFound) or says the file does not load
+  // (InvalidInput), and the current configuration stays. Run it before anything asks for a
+  // font: fonts found under another configuration stay cached.
   foundation::Status useFontConfiguration(const std::filesystem::path& file) const;
 
   // Makes `map` the one the renderer uses (and registers its families).
@@ -63,8 +64,8 @@ class FontMap {
 // bundle as fontconfig's configuration when it finds the faces of the bundle's map (see
 // FontMap::useFontConfiguration), else adds the faces the bundle carries itself
 // (<resources>/fonts/*.ttf) to the system's. That file reads in a fraction of the time the
-// system's whole set-up takes. Called by installBundleFonts() and before the text painter first asks
-// for a font.
+// system's whole set-up takes. Called by installBundleFonts() and before the text painter first
+// asks for a font.
 void useBundleFontConfiguration();
 
 // Loads <resources>/fonts/fontmap.txt of the main bundle and installs it. NotFound when the
