@@ -43,16 +43,22 @@ function(corvane_library name)
   endif()
 endfunction()
 
-# corvane_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, one CTest entry.
-# Tests run with a pinned time zone and locale; each test makes its own device directory.
+# corvane_test(NAME [THREADED] SOURCES ... [DEPS ...]): one GoogleTest executable, one CTest
+# entry. Tests run with a pinned time zone and locale; each test makes its own device directory.
+# THREADED marks a suite whose code under test runs threads of its own: it joins the target
+# threaded_tests and the label "threaded", which the ThreadSanitizer build (CORVANE_TSAN) runs.
 function(corvane_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_testsupport GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CORVANE_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources;CORVANE_AUDIO_DRIVER=dummy"
     TIMEOUT 600)
+  if(ARG_THREADED)
+    set_property(TEST ${name} APPEND PROPERTY LABELS threaded)
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()
 
 # corvane_bench(NAME SOURCES ... [DEPS ...]): one Google Benchmark executable.
