@@ -54,13 +54,13 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::post(Work work) {
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->work.push_back(std::move(work));
-    if (!thread_.joinable()) {
-      thread_ = std::thread([state = state_] { state->loop(); });
-      state_->worker = thread_.get_id();
-    }
+  // Wakes the worker with the lock held: once it is released the work may run and destroy this
+  // queue (its owner may be what the work lets go of), so nothing here may touch it after.
+  std::lock_guard lock(state_->mutex);
+  state_->work.push_back(std::move(work));
+  if (!thread_.joinable()) {
+    thread_ = std::thread([state = state_] { state->loop(); });
+    state_->worker = thread_.get_id();
   }
   state_->wake.notify_all();
 }
