@@ -51,10 +51,10 @@ struct SharedLoad {
   }
 
   void answerWaiting() {
-    // A completion may ask again; its request goes straight through, as the index is in.
-    while (!waiting.empty()) {
-      Request request = std::move(waiting.front());
-      waiting.pop_front();
+    // With the queue emptied first, each request goes straight through, in the order asked.
+    std::deque<Request> requests = std::move(waiting);
+    waiting.clear();
+    for (Request& request : requests) {
       OfflineGeocoder().reverseGeocode(request.latitude, request.longitude,
                                        std::move(request.language), std::move(request.completion));
     }
@@ -90,7 +90,9 @@ foundation::Result<std::vector<Placemark>> OfflineGeocoder::placemarks(
 void OfflineGeocoder::reverseGeocode(double latitude, double longitude, std::string language,
                                      Completion completion) {
   SharedLoad& load = SharedLoad::shared();
-  if (!index_ && !load.ready.load(std::memory_order_acquire)) {
+  // Once the index is in, earlier requests may still wait for the main loop to answer them; a
+  // new one queues behind them rather than overtake them.
+  if (!index_ && (!load.ready.load(std::memory_order_acquire) || !load.waiting.empty())) {
     load.waiting.push_back({latitude, longitude, std::move(language), std::move(completion)});
     load.start();
     return;
