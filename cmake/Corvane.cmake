@@ -59,6 +59,10 @@ function(corvane_test name)
     set_property(TEST ${name} APPEND PROPERTY LABELS threaded)
     add_dependencies(threaded_tests ${name})
   endif()
+  if(CORVANE_TSAN)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1")
+  endif()
 endfunction()
 
 # corvane_bench(NAME SOURCES ... [DEPS ...]): one Google Benchmark executable.
