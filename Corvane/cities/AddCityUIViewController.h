@@ -13,9 +13,18 @@
 #include "platform/maps/Annotation.h"
 #include "platform/maps/MapView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/SearchController.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_ADD_CITY_OUTLETS(X) \
+  X(HeaderUIView, headerView)       \
+  X(maps::MapView, mapView)         \
+  X(ui::View, searchView)           \
+  X(ui::Button, btnBack)            \
+  X(ui::Button, btnWorldwide)
 
 // Adds a city: a map on the language's overview region (China for Chinese, else the world)
 // that moves to the device once one fix arrives, a search bar whose results list places on the
@@ -46,11 +55,7 @@ class AddCityUIViewController : public BaseUIViewController,
   };
   static std::shared_ptr<AddCityUIViewController> make(Dependencies dependencies = {});
 
-  std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<maps::MapView> mapView;
-  std::weak_ptr<ui::View> searchView;
-  std::weak_ptr<ui::Button> btnBack;
-  std::weak_ptr<ui::Button> btnWorldwide;
+  CORVANE_SCENE_OUTLETS(CORVANE_ADD_CITY_OUTLETS)
 
   const std::shared_ptr<location::LocationManager>& locationManager() const {
     return locationManager_;

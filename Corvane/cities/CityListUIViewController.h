@@ -16,9 +16,17 @@
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/TableView.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_CITY_LIST_OUTLETS(X) \
+  X(HeaderUIView, headerView)        \
+  X(ui::TableView, tableCityList)    \
+  X(ui::Button, btnAddCity)          \
+  X(ui::Button, btnBack)
 
 // The saved cities: every row of the saved-cities table with its name, country, last
 // temperature, daily range and weather icon, the city's local time and the marks of the
@@ -50,10 +58,7 @@ class CityListUIViewController : public BaseUIViewController,
   };
   static std::shared_ptr<CityListUIViewController> make(Dependencies dependencies);
 
-  std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<ui::TableView> tableCityList;
-  std::weak_ptr<ui::Button> btnAddCity;
-  std::weak_ptr<ui::Button> btnBack;
+  CORVANE_SCENE_OUTLETS(CORVANE_CITY_LIST_OUTLETS)
 
   std::vector<json::Value> cellItems;
   std::string temperature_uint = "metric";

@@ -13,25 +13,16 @@ namespace {
 ui::SceneConnections<CityListUIViewController> cityListConnections() {
   using S = CityListUIViewController;
   ui::SceneConnections<S> connections;
-  connections.outlet("headerView", &S::headerView)
-      .outlet("tableCityList", &S::tableCityList)
-      .outlet("btnAddCity", &S::btnAddCity)
-      .outlet("btnBack", &S::btnBack)
-      .action("actionAddCity", &S::actionAddCity)
-      .action("actionBack", &S::actionBack);
+  S::connectOutlets(connections);
+  connections.action("actionAddCity", &S::actionAddCity).action("actionBack", &S::actionBack);
   return connections;
 }
 
 ui::SceneConnections<AddCityUIViewController> addCityConnections() {
   using S = AddCityUIViewController;
   ui::SceneConnections<S> connections;
-  connections.outlet("headerView", &S::headerView)
-      .outlet("mapView", &S::mapView)
-      .outlet("searchView", &S::searchView)
-      .outlet("btnBack", &S::btnBack)
-      .outlet("btnWorldwide", &S::btnWorldwide)
-      .action("actionBack", &S::actionBack)
-      .action("actionWorldwide", &S::actionWorldwide);
+  S::connectOutlets(connections);
+  connections.action("actionBack", &S::actionBack).action("actionWorldwide", &S::actionWorldwide);
   return connections;
 }
 

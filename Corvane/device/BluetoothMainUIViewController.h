@@ -7,8 +7,15 @@
 #include "Corvane/shell/HeaderUIView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_BLUETOOTH_MAIN_OUTLETS(X) \
+  X(HeaderUIView, headerView)             \
+  X(ui::Button, btnBack)                  \
+  X(ui::Label, labelCorvaneStation1)
 
 // The station's entry screen, opened from the main screen's station button: a title, a back
 // button and the way to the device screen. Runs the status header's timer while it is on.
@@ -17,9 +24,7 @@ class BluetoothMainUIViewController : public BaseUIViewController {
  public:
   static constexpr std::string_view kDeviceSceneIdentifier = "BluetoothUIViewController";
 
-  std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<ui::Button> btnBack;
-  std::weak_ptr<ui::Label> labelCorvaneStation1;
+  CORVANE_SCENE_OUTLETS(CORVANE_BLUETOOTH_MAIN_OUTLETS)
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

@@ -13,10 +13,8 @@ namespace {
 ui::SceneConnections<BluetoothMainUIViewController> entryConnections() {
   using S = BluetoothMainUIViewController;
   ui::SceneConnections<S> connections;
-  connections.outlet("headerView", &S::headerView)
-      .outlet("btnBack", &S::btnBack)
-      .outlet("labelCorvaneStation1", &S::labelCorvaneStation1)
-      .action("actionBack", &S::actionBack)
+  S::connectOutlets(connections);
+  connections.action("actionBack", &S::actionBack)
       .action("actionShowBluetooth1", &S::actionShowBluetooth1);
   return connections;
 }
@@ -25,32 +23,7 @@ ui::SceneConnections<BluetoothMainUIViewController> entryConnections() {
 ui::SceneConnections<BluetoothUIViewController> deviceConnections() {
   using S = BluetoothUIViewController;
   ui::SceneConnections<S> connections;
-  connections.outlet("headerView", &S::headerView)
-      .outlet("btnBack", &S::btnBack)
-      .outlet("labelTemperature", &S::labelTemperature)
-      .outlet("labelHumidity", &S::labelHumidity)
-      .outlet("labelDewpoint", &S::labelDewpoint)
-      .outlet("labelHumidityUnit", &S::labelHumidityUnit)
-      .outlet("imageTemperatureUnit", &S::imageTemperatureUnit)
-      .outlet("btnWatchMode", &S::btnWatchMode)
-      .outlet("btnTempMode", &S::btnTempMode)
-      .outlet("viewGame", &S::viewGame)
-      .outlet("btnGameShow", &S::btnGameShow)
-      .outlet("btnGameUp", &S::btnGameUp)
-      .outlet("btnGameDown", &S::btnGameDown)
-      .outlet("btnGameLeft", &S::btnGameLeft)
-      .outlet("btnGameRight", &S::btnGameRight)
-      .outlet("btnGameA", &S::btnGameA)
-      .outlet("btnGameB", &S::btnGameB)
-      .outlet("btnSpeed", &S::btnSpeed)
-      .outlet("sliderSpeed", &S::sliderSpeed)
-      .outlet("btnTomato", &S::btnTomato)
-      .outlet("btnWeather", &S::btnWeather)
-      .outlet("btnAbout", &S::btnAbout)
-      .outlet("viewTomato", &S::viewTomato)
-      .outlet("labelTomato", &S::labelTomato)
-      .outlet("btnTomatoPlay", &S::btnTomatoPlay)
-      .outlet("sliderTomato", &S::sliderTomato);
+  S::connectOutlets(connections);
   connections.action("actionBack", &S::actionBack)
       .action("actionWeather", &S::actionWeather)
       .action("actionAbout", &S::actionAbout)

@@ -15,9 +15,39 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/Slider.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_BLUETOOTH_OUTLETS(X)     \
+  X(HeaderUIView, headerView)            \
+  X(ui::Button, btnBack)                 \
+  X(ui::Label, labelTemperature)         \
+  X(ui::Label, labelHumidity)            \
+  X(ui::Label, labelDewpoint)            \
+  X(ui::Label, labelHumidityUnit)        \
+  X(ui::ImageView, imageTemperatureUnit) \
+  X(ui::Button, btnWatchMode)            \
+  X(ui::Button, btnTempMode)             \
+  X(ui::View, viewGame)                  \
+  X(ui::Button, btnGameShow)             \
+  X(ui::Button, btnGameUp)               \
+  X(ui::Button, btnGameDown)             \
+  X(ui::Button, btnGameLeft)             \
+  X(ui::Button, btnGameRight)            \
+  X(ui::Button, btnGameA)                \
+  X(ui::Button, btnGameB)                \
+  X(ui::Button, btnSpeed)                \
+  X(ui::Slider, sliderSpeed)             \
+  X(ui::Button, btnTomato)               \
+  X(ui::Button, btnWeather)              \
+  X(ui::Button, btnAbout)                \
+  X(ui::View, viewTomato)                \
+  X(ui::Label, labelTomato)              \
+  X(ui::Button, btnTomatoPlay)           \
+  X(ui::Slider, sliderTomato)
 
 // The station's device screen: it shows the temperature and humidity a station notifies (°C or
 // °F, after the app's setting read once at creation) and sends the commands of its mode
@@ -38,32 +68,7 @@ class BluetoothUIViewController : public BaseUIViewController,
   BluetoothUIViewController();
   ~BluetoothUIViewController() override;
 
-  std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<ui::Button> btnBack;
-  std::weak_ptr<ui::Label> labelTemperature;
-  std::weak_ptr<ui::Label> labelHumidity;
-  std::weak_ptr<ui::Label> labelDewpoint;
-  std::weak_ptr<ui::Label> labelHumidityUnit;
-  std::weak_ptr<ui::ImageView> imageTemperatureUnit;
-  std::weak_ptr<ui::Button> btnWatchMode;
-  std::weak_ptr<ui::Button> btnTempMode;
-  std::weak_ptr<ui::View> viewGame;
-  std::weak_ptr<ui::Button> btnGameShow;
-  std::weak_ptr<ui::Button> btnGameUp;
-  std::weak_ptr<ui::Button> btnGameDown;
-  std::weak_ptr<ui::Button> btnGameLeft;
-  std::weak_ptr<ui::Button> btnGameRight;
-  std::weak_ptr<ui::Button> btnGameA;
-  std::weak_ptr<ui::Button> btnGameB;
-  std::weak_ptr<ui::Button> btnSpeed;
-  std::weak_ptr<ui::Slider> sliderSpeed;
-  std::weak_ptr<ui::Button> btnTomato;
-  std::weak_ptr<ui::Button> btnWeather;
-  std::weak_ptr<ui::Button> btnAbout;
-  std::weak_ptr<ui::View> viewTomato;
-  std::weak_ptr<ui::Label> labelTomato;
-  std::weak_ptr<ui::Button> btnTomatoPlay;
-  std::weak_ptr<ui::Slider> sliderTomato;
+  CORVANE_SCENE_OUTLETS(CORVANE_BLUETOOTH_OUTLETS)
 
   // The link's state, by the names the screen gives it.
   const std::shared_ptr<bluetooth::CentralManager>& bleCentralManager() const {

@@ -6,12 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Corvane/main/MainOutlets.inc"
 #include "Corvane/shell/HeaderUIView.h"
 #include "Corvane/shell/VerticalAlignmentLabel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
@@ -26,9 +28,7 @@ namespace corvane::app {
 // screen's collaborators reach them through a weak pointer that shares the screen's
 // ownership. Main thread.
 struct MainOutlets {
-#define CORVANE_MAIN_OUTLET(Type, name) std::weak_ptr<Type> name;
-#include "Corvane/main/MainOutlets.inc"
-#undef CORVANE_MAIN_OUTLET
+  CORVANE_SCENE_OUTLETS(CORVANE_MAIN_OUTLETS)
   static constexpr int kOutletCount = 158;
 
   // The numbered outlets of the ten-day list (10 each) and the 24-hour strip (24 each), in

@@ -17,9 +17,7 @@ namespace {
 // of MainOutlets.inc and the actions of its keys and tiles.
 ui::SceneConnections<MainUIViewController> sceneConnections() {
   ui::SceneConnections<MainUIViewController> connections;
-#define CORVANE_MAIN_OUTLET(Type, name) connections.outlet(#name, &MainUIViewController::name);
-#include "Corvane/main/MainOutlets.inc"
-#undef CORVANE_MAIN_OUTLET
+  MainUIViewController::connectOutlets(connections);
   connections.action("actionSetting", &MainUIViewController::actionSetting)
       .action("actionLocationSetting", &MainUIViewController::actionLocationSetting)
       .action("actionRefresh", &MainUIViewController::actionRefresh)

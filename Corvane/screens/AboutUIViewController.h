@@ -10,8 +10,33 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/SceneConnections.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_ABOUT_OUTLETS(X) \
+  X(ui::View, viewLayer1)        \
+  X(ui::Button, btnRightNavbar)  \
+  X(ui::Button, btnLeftNavbar)   \
+  X(ui::Button, btnRate)         \
+  X(ui::Label, labelVersion)     \
+  X(ui::Button, btnFeedback)     \
+  X(ui::Button, btnWebsite)      \
+  X(ui::Label, labelAppName)     \
+  X(ui::ImageView, iconLogo)     \
+  X(ui::Button, btnMute)         \
+  X(ui::View, viewMuiscButtons)  \
+  X(ui::Button, btnMusic112)     \
+  X(ui::Button, btnMusic120)     \
+  X(ui::Button, btnMusic200)     \
+  X(ui::Button, btnMusic220)     \
+  X(ui::Button, btnMusic250)     \
+  X(ui::Button, btnMusic300)     \
+  X(ui::Button, btnMusic400)     \
+  X(ui::Button, btnShowInfo)     \
+  X(ui::Button, btnShowInfoTwo)  \
+  X(ui::Button, btnSetting)
 
 // The About screen, opened by the main screen's settings key: the app's name and version, the
 // settings hub and the music page, the maker's store page, the review page, a share sheet with
@@ -30,22 +55,7 @@ class AboutUIViewController : public DetailUIViewController,
   static constexpr ui::Size kSharePopoverSize{500, 600};
   static constexpr ui::Rect kSharePopoverSource{{100, 100}, {0, 0}};
 
-  std::weak_ptr<ui::View> viewLayer1;
-  std::weak_ptr<ui::Button> btnRightNavbar;
-  std::weak_ptr<ui::Button> btnLeftNavbar;
-  std::weak_ptr<ui::Button> btnRate;
-  std::weak_ptr<ui::Label> labelVersion;
-  std::weak_ptr<ui::Button> btnFeedback;
-  std::weak_ptr<ui::Button> btnWebsite;
-  std::weak_ptr<ui::Label> labelAppName;
-  std::weak_ptr<ui::ImageView> iconLogo;
-  std::weak_ptr<ui::Button> btnMute;
-  std::weak_ptr<ui::View> viewMuiscButtons;
-  std::weak_ptr<ui::Button> btnMusic112, btnMusic120, btnMusic200, btnMusic220, btnMusic250,
-      btnMusic300, btnMusic400;
-  std::weak_ptr<ui::Button> btnShowInfo;
-  std::weak_ptr<ui::Button> btnShowInfoTwo;
-  std::weak_ptr<ui::Button> btnSetting;
+  CORVANE_SCENE_OUTLETS(CORVANE_ABOUT_OUTLETS)
 
   void viewDidLoad() override;
 

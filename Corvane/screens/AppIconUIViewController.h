@@ -9,8 +9,43 @@
 #include "Corvane/screens/DetailUIViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_APP_ICON_OUTLETS(X) \
+  X(ui::Label, labelAppIcon)        \
+  X(ui::Label, labelAppIcon1)       \
+  X(ui::Label, labelAppIcon2)       \
+  X(ui::Label, labelAppIcon3)       \
+  X(ui::Label, labelAppIcon4)       \
+  X(ui::Label, labelAppIcon5)       \
+  X(ui::Label, labelAppIcon6)       \
+  X(ui::Label, labelAppIcon7)       \
+  X(ui::Label, labelAppIcon8)       \
+  X(ui::Label, labelAppIcon9)       \
+  X(ui::Label, labelAppIcon10)      \
+  X(ui::ImageView, imageAppIcon1)   \
+  X(ui::ImageView, imageAppIcon2)   \
+  X(ui::ImageView, imageAppIcon3)   \
+  X(ui::ImageView, imageAppIcon4)   \
+  X(ui::ImageView, imageAppIcon5)   \
+  X(ui::ImageView, imageAppIcon6)   \
+  X(ui::ImageView, imageAppIcon7)   \
+  X(ui::ImageView, imageAppIcon8)   \
+  X(ui::ImageView, imageAppIcon9)   \
+  X(ui::ImageView, imageAppIcon10)  \
+  X(ui::ImageView, imageSelect1)    \
+  X(ui::ImageView, imageSelect2)    \
+  X(ui::ImageView, imageSelect3)    \
+  X(ui::ImageView, imageSelect4)    \
+  X(ui::ImageView, imageSelect5)    \
+  X(ui::ImageView, imageSelect6)    \
+  X(ui::ImageView, imageSelect7)    \
+  X(ui::ImageView, imageSelect8)    \
+  X(ui::ImageView, imageSelect9)    \
+  X(ui::ImageView, imageSelect10)
 
 // The app-icon chooser of the settings hub: ten alternate icons, each a caption, a round
 // picture and a mark. A tap on a caption asks the application for that icon (nothing when it
@@ -29,13 +64,7 @@ class AppIconUIViewController : public DetailUIViewController {
       "AppIconFavoriteWhite", "AppIconSoloWhite", "AppIconClassicDarkMode",
       "AppIconSummer"};
 
-  std::weak_ptr<ui::Label> labelAppIcon;
-  std::weak_ptr<ui::Label> labelAppIcon1, labelAppIcon2, labelAppIcon3, labelAppIcon4,
-      labelAppIcon5, labelAppIcon6, labelAppIcon7, labelAppIcon8, labelAppIcon9, labelAppIcon10;
-  std::weak_ptr<ui::ImageView> imageAppIcon1, imageAppIcon2, imageAppIcon3, imageAppIcon4,
-      imageAppIcon5, imageAppIcon6, imageAppIcon7, imageAppIcon8, imageAppIcon9, imageAppIcon10;
-  std::weak_ptr<ui::ImageView> imageSelect1, imageSelect2, imageSelect3, imageSelect4, imageSelect5,
-      imageSelect6, imageSelect7, imageSelect8, imageSelect9, imageSelect10;
+  CORVANE_SCENE_OUTLETS(CORVANE_APP_ICON_OUTLETS)
 
   void viewDidLoad() override;
 

@@ -73,12 +73,8 @@ namespace {
 
 ui::SceneConnections<ChartUIViewController> sceneConnections() {
   ui::SceneConnections<ChartUIViewController> connections;
-  connections.outlet("headerView", &ChartUIViewController::headerView)
-      .outlet("btnBack", &ChartUIViewController::btnBack)
-      .outlet("view1", &ChartUIViewController::view1)
-      .outlet("view2", &ChartUIViewController::view2)
-      .outlet("label1", &ChartUIViewController::label1)
-      .action("actionBack", &ChartUIViewController::actionBack)
+  ChartUIViewController::connectOutlets(connections);
+  connections.action("actionBack", &ChartUIViewController::actionBack)
       .action("actionLegalLink", &ChartUIViewController::actionLegalLink);
   return connections;
 }

@@ -11,9 +11,18 @@
 #include "platform/json/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/View.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_CHART_OUTLETS(X) \
+  X(HeaderUIView, headerView)    \
+  X(ui::Button, btnBack)         \
+  X(ui::View, view1)             \
+  X(ui::View, view2)             \
+  X(ui::Label, label1)
 
 // The chart screen: the status header, a back key, a key to the weather data's legal
 // attribution page and a container (`view1`) that shows the chart view (SalesOverviewChart)
@@ -26,11 +35,7 @@ class ChartUIViewController : public BaseUIViewController, public ChartDataRecei
   // The legal attribution page, on the service's host.
   static constexpr std::string_view kLegalAttributionPath = "legal-attribution.html";
 
-  std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<ui::Button> btnBack;
-  std::weak_ptr<ui::View> view1;
-  std::weak_ptr<ui::View> view2;
-  std::weak_ptr<ui::Label> label1;
+  CORVANE_SCENE_OUTLETS(CORVANE_CHART_OUTLETS)
 
   std::optional<json::Value> forecastsAllData;
   std::optional<std::string> city;

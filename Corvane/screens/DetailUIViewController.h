@@ -8,8 +8,14 @@
 #include "Corvane/shell/HeaderUIView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_DETAIL_OUTLETS(X) \
+  X(HeaderUIView, headerView)     \
+  X(ui::Button, btnBack)
 
 // The base of the screens that open on top of the main screen, the About screen and the
 // settings hub: the status header, driven from each appearance to the next disappearance (its
@@ -18,8 +24,7 @@ namespace corvane::app {
 // Main thread.
 class DetailUIViewController : public BaseUIViewController {
  public:
-  std::weak_ptr<HeaderUIView> headerView;
-  std::weak_ptr<ui::Button> btnBack;
+  CORVANE_SCENE_OUTLETS(CORVANE_DETAIL_OUTLETS)
 
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;

@@ -6,8 +6,14 @@
 #include "Corvane/screens/DetailUIViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/SceneConnections.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_INFO_TWO_OUTLETS(X) \
+  X(ui::Button, btnMute)            \
+  X(ui::ImageView, imageView)
 
 // The background-music page, opened from the About screen: each time it comes on screen it
 // plays its own track ("bgm300.2") in place of whatever sounded; leaving it does not stop the
@@ -17,8 +23,7 @@ class InfoTwoUIViewController : public DetailUIViewController {
   static constexpr std::string_view kStoryboardIdentifier = "InfoTwoUIViewController";
   static constexpr std::string_view currentBgmVersion = "300.2";
 
-  std::weak_ptr<ui::Button> btnMute;
-  std::weak_ptr<ui::ImageView> imageView;
+  CORVANE_SCENE_OUTLETS(CORVANE_INFO_TWO_OUTLETS)
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

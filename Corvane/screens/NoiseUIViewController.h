@@ -8,9 +8,21 @@
 #include "platform/audio/Sound.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/Slider.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_NOISE_OUTLETS(X) \
+  X(ui::Label, labelTitle)       \
+  X(ui::Label, labelAppIcon0)    \
+  X(ui::Label, labelAppIcon1)    \
+  X(ui::Label, labelAppIcon2)    \
+  X(ui::Slider, sliderApp0)      \
+  X(ui::Slider, sliderApp1)      \
+  X(ui::Slider, sliderApp2)      \
+  X(ui::ImageView, imagePlay)
 
 // The ambient sounds: heavy rain, thunderstorm and strong wind ("nature0" to "nature2" of the
 // bundle) looping together, each at the volume of its slider (0 to 100), started and stopped
@@ -26,10 +38,7 @@ class NoiseUIViewController : public DetailUIViewController {
   static constexpr std::string_view kPlayingImage = "033-mute";
   static constexpr std::string_view kStoppedImage = "035-speaker-2";
 
-  std::weak_ptr<ui::Label> labelTitle;
-  std::weak_ptr<ui::Label> labelAppIcon0, labelAppIcon1, labelAppIcon2;
-  std::weak_ptr<ui::Slider> sliderApp0, sliderApp1, sliderApp2;
-  std::weak_ptr<ui::ImageView> imagePlay;
+  CORVANE_SCENE_OUTLETS(CORVANE_NOISE_OUTLETS)
 
   void viewDidLoad() override;
 

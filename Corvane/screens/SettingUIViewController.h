@@ -5,9 +5,29 @@
 
 #include "Corvane/screens/DetailUIViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 #include "platform/ui/View.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_SETTING_OUTLETS(X)   \
+  X(ui::View, viewLayer1)            \
+  X(ui::Label, labelGuidance)        \
+  X(ui::View, viewIconIntro)         \
+  X(ui::Label, labelIconIntro)       \
+  X(ui::View, viewIndexIntro)        \
+  X(ui::Label, labelIndexIntro)      \
+  X(ui::Label, labelAppearance)      \
+  X(ui::View, viewTheme)             \
+  X(ui::Label, labelTheme)           \
+  X(ui::View, viewAppIcon)           \
+  X(ui::Label, labelAppIcon)         \
+  X(ui::View, viewTemperatureUnit)   \
+  X(ui::Label, labelTemperatureUnit) \
+  X(ui::Label, labelMessage)         \
+  X(ui::View, viewNotification)      \
+  X(ui::Label, labelNotification)
 
 // The settings hub, opened from the About screen: nine captions in three groups, four rows
 // that open the icon and index explanations, the theme page and the app-icon chooser, and two
@@ -17,22 +37,7 @@ class SettingUIViewController : public DetailUIViewController {
  public:
   static constexpr std::string_view kStoryboardIdentifier = "SettingUIViewController";
 
-  std::weak_ptr<ui::View> viewLayer1;
-  std::weak_ptr<ui::Label> labelGuidance;
-  std::weak_ptr<ui::View> viewIconIntro;
-  std::weak_ptr<ui::Label> labelIconIntro;
-  std::weak_ptr<ui::View> viewIndexIntro;
-  std::weak_ptr<ui::Label> labelIndexIntro;
-  std::weak_ptr<ui::Label> labelAppearance;
-  std::weak_ptr<ui::View> viewTheme;
-  std::weak_ptr<ui::Label> labelTheme;
-  std::weak_ptr<ui::View> viewAppIcon;
-  std::weak_ptr<ui::Label> labelAppIcon;
-  std::weak_ptr<ui::View> viewTemperatureUnit;
-  std::weak_ptr<ui::Label> labelTemperatureUnit;
-  std::weak_ptr<ui::Label> labelMessage;
-  std::weak_ptr<ui::View> viewNotification;
-  std::weak_ptr<ui::Label> labelNotification;
+  CORVANE_SCENE_OUTLETS(CORVANE_SETTING_OUTLETS)
 
   void viewDidLoad() override;
 

@@ -10,8 +10,33 @@
 #include "Corvane/shell/SunriseDataReceiver.h"
 #include "platform/json/Value.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneConnections.h"
 
 namespace corvane::app {
+
+// The views of its scene that the screen keeps, each named once (CORVANE_SCENE_OUTLETS).
+#define CORVANE_SUNRISE_OUTLETS(X) \
+  X(ui::Label, labelDate1)         \
+  X(ui::Label, labelSunrise1)      \
+  X(ui::Label, labelSunset1)       \
+  X(ui::Label, labelMoonrise1)     \
+  X(ui::Label, labelMoonset1)      \
+  X(ui::Label, labelMoonPhase1)    \
+  X(ui::View, viewCorner1)         \
+  X(ui::Label, labelDate2)         \
+  X(ui::Label, labelSunrise2)      \
+  X(ui::Label, labelSunset2)       \
+  X(ui::Label, labelMoonrise2)     \
+  X(ui::Label, labelMoonset2)      \
+  X(ui::Label, labelMoonPhase2)    \
+  X(ui::View, viewCorner2)         \
+  X(ui::Label, labelDate3)         \
+  X(ui::Label, labelSunrise3)      \
+  X(ui::Label, labelSunset3)       \
+  X(ui::Label, labelMoonrise3)     \
+  X(ui::Label, labelMoonset3)      \
+  X(ui::Label, labelMoonPhase3)    \
+  X(ui::View, viewCorner3)
 
 // Sunrise, sunset, moonrise, moonset and moon phase of three days, from the daily forecast
 // array the main screen hands over before presenting it. The labels are filled once, when the
@@ -35,15 +60,7 @@ class SunriseUIViewController : public DetailUIViewController, public SunriseDat
   // a date-time.
   static std::string formatLocalDateTime(std::string_view text, std::string_view pattern);
 
-  std::weak_ptr<ui::Label> labelDate1, labelSunrise1, labelSunset1, labelMoonrise1, labelMoonset1,
-      labelMoonPhase1;
-  std::weak_ptr<ui::View> viewCorner1;
-  std::weak_ptr<ui::Label> labelDate2, labelSunrise2, labelSunset2, labelMoonrise2, labelMoonset2,
-      labelMoonPhase2;
-  std::weak_ptr<ui::View> viewCorner2;
-  std::weak_ptr<ui::Label> labelDate3, labelSunrise3, labelSunset3, labelMoonrise3, labelMoonset3,
-      labelMoonPhase3;
-  std::weak_ptr<ui::View> viewCorner3;
+  CORVANE_SCENE_OUTLETS(CORVANE_SUNRISE_OUTLETS)
 
   void setForecasts10days(std::optional<json::Value> forecasts) override {
     forecasts10days_ = std::move(forecasts);

@@ -17,8 +17,8 @@ namespace corvane::ui {
 // writes one table; connect() joins a built scene to a controller.
 //
 //     ui::SceneConnections<CityListUIViewController> connections;
-//     connections.outlet("tableView", &CityListUIViewController::tableView)
-//         .action("actionBack", &CityListUIViewController::actionBack);
+//     CityListUIViewController::connectOutlets(connections);  // see CORVANE_SCENE_OUTLETS
+//     connections.action("actionBack", &CityListUIViewController::actionBack);
 template <class Owner>
 class SceneConnections {
  public:
@@ -80,3 +80,27 @@ class SceneConnections {
 };
 
 }  // namespace corvane::ui
+
+// A screen's outlets, each spelt once, in a table beside its controller: a macro LIST(X) that
+// expands X(view type, outlet name) for each outlet (one per line, the lines joined with
+// backslashes), such as
+//
+//     CORVANE_CITY_LIST_OUTLETS(X): X(HeaderUIView, headerView) X(ui::TableView, tableCityList)
+//
+// CORVANE_SCENE_OUTLETS(CORVANE_CITY_LIST_OUTLETS), in the public part of the controller's
+// class, declares a weak field for each outlet and
+//
+//     template <class Owner>
+//     static void connectOutlets(ui::SceneConnections<Owner>& connections);
+//
+// which adds every outlet of the table to a scene's connections, under its field's name. A
+// controller derived from another with a table adds both tables (Base::connectOutlets, then
+// its own).
+#define CORVANE_SCENE_OUTLET_FIELD(Type, name) std::weak_ptr<Type> name;
+#define CORVANE_SCENE_OUTLET_CONNECTION(Type, name) connections.outlet(#name, &Owner::name);
+#define CORVANE_SCENE_OUTLETS(LIST)                                                 \
+  LIST(CORVANE_SCENE_OUTLET_FIELD)                                                  \
+  template <class Owner>                                                            \
+  static void connectOutlets(::corvane::ui::SceneConnections<Owner>& connections) { \
+    LIST(CORVANE_SCENE_OUTLET_CONNECTION)                                           \
+  }

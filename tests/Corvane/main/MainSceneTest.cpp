@@ -153,9 +153,9 @@ class MainSceneTest : public test::MainScreenFixture {};
 
 TEST_F(MainSceneTest, connectsEveryOutletOfTheScreen) {
   build();
-#define CORVANE_MAIN_OUTLET(Type, name) EXPECT_FALSE(screen->name.expired()) << #name;
-#include "Corvane/main/MainOutlets.inc"
-#undef CORVANE_MAIN_OUTLET
+#define CORVANE_EXPECT_CONNECTED(Type, name) EXPECT_FALSE(screen->name.expired()) << #name;
+  CORVANE_MAIN_OUTLETS(CORVANE_EXPECT_CONNECTED)
+#undef CORVANE_EXPECT_CONNECTED
   // The outlets are the scene's views: the screen's root holds them.
   EXPECT_TRUE(screen->labelTemperature.lock()->isDescendant(*screen->view()));
 }
