@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/Console.h"
+#include "tests/support/LeftTemporaries.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::home {
@@ -136,6 +138,14 @@ TEST(PlacedWidgetStoreTest, aPageKeepsTheWidgetsTheGridHolds) {
   ASSERT_EQ(store.widgets("home").size(), PlacedWidgetStore::kMaxWidgetsPerPage);
   EXPECT_EQ(store.widgets("home").back().id, std::to_string(PlacedWidgetStore::kMaxWidgetsPerPage));
   EXPECT_TRUE(console.contains("page home lists more than 24 widgets"));
+}
+
+TEST(PlacedWidgetStoreTest, loadingRemovesWhatKilledWritersLeftAMinuteAgo) {
+  testing::TestEnvironment environment;
+  const auto left = testing::leaveTemporariesBeside(PlacedWidgetStore::path());
+  PlacedWidgetStore::load();
+  EXPECT_FALSE(std::filesystem::exists(left.stale));
+  EXPECT_TRUE(std::filesystem::exists(left.fresh));  // its writer may be at work
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "platform/system/LiveActivityCenter.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <ctime>
-#include <fstream>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +10,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/LeftTemporaries.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::system {
@@ -196,17 +193,11 @@ TEST_F(LiveActivityCenterTest, anUpdateThatChangesNothingWritesNothing) {
 }
 
 TEST_F(LiveActivityCenterTest, theFirstReadRemovesTemporaryFilesKilledWritersLeft) {
-  const auto folder = DeviceDirectory::systemDir();
-  ASSERT_TRUE(DeviceDirectory::ensureDirectory(folder));
-  const auto stale = folder / "live-activities.json.tmp.4242.1";
-  const auto fresh = folder / "live-activities.json.tmp.4242.2";
-  std::ofstream(stale) << "{";
-  std::ofstream(fresh) << "{";
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+  const auto left = testing::leaveTemporariesBeside(DeviceDirectory::systemDir() /
+                                                    std::string(LiveActivityCenter::kFileName));
   EXPECT_TRUE(center.areActivitiesEnabled());
-  EXPECT_FALSE(std::filesystem::exists(stale));
-  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_FALSE(std::filesystem::exists(left.stale));
+  EXPECT_TRUE(std::filesystem::exists(left.fresh));
 }
 
 // A store file the way a crash, a full disk or another program may leave it.

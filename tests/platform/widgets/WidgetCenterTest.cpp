@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/LeftTemporaries.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::widgets {
@@ -29,6 +32,14 @@ TEST_F(WidgetCenterTest, eachReloadRequestIsCountedWithItsTimeInTheSystemFolder)
   auto text = DeviceDirectory::readFile(DeviceDirectory::systemDir() / "widget-reloads.json");
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("\"reloadCount\": 2"), std::string::npos);
+}
+
+TEST_F(WidgetCenterTest, theFirstReadRemovesWhatKilledWritersLeftAMinuteAgo) {
+  const auto left = testing::leaveTemporariesBeside(DeviceDirectory::systemDir() /
+                                                    std::string(WidgetCenter::kFileName));
+  EXPECT_EQ(WidgetCenter::reloadCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(left.stale));
+  EXPECT_TRUE(std::filesystem::exists(left.fresh));  // its writer may be at work
 }
 
 TEST_F(WidgetCenterTest, anUnreadableRecordStartsCountingAgain) {
