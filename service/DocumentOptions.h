@@ -7,11 +7,15 @@
 namespace corvane::service {
 
 // What a test or a developer can ask of the documents without changing code: products left
-// out, a different air-quality "source" (for instance "mock"), an air-quality index of 0.
+// out, a different air-quality "source" (for instance "mock"), an air-quality index of 0, an
+// observed wind direction text of a given length (how clients take an oversized text).
 struct DocumentOptions {
   std::set<std::string> omittedProducts;
   std::optional<std::string> airQualitySource;
   bool airQualityIndexZero = false;
+  // When above 0: the observation's "wdir_cardinal" is its direction repeated to this many
+  // bytes.
+  int observedWindDirectionBytes = 0;
 
   bool includes(const std::string& product) const { return !omittedProducts.contains(product); }
 };

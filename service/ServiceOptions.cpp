@@ -31,6 +31,9 @@ void ServiceOptions::declare(foundation::OptionParser& parser) {
           "metadata, globalairquality, data")
       .option("--aq-source", OptionValue::text(documents.airQualitySource),
               "the first air-quality source's \"source\" (e.g. mock)")
+      .option("--wind-direction-bytes",
+              OptionValue::integer(documents.observedWindDirectionBytes, 1, 16 << 20, "BYTES"),
+              "the observed wind direction repeated to this many bytes")
       .flag("--aq-index-zero", documents.airQualityIndexZero, "air-quality index 0 in both sources")
       .flag("--aq-fail", airQualityFails, "the first air-quality source answers 503");
 }
