@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/foundation/Console.h"
 
@@ -97,6 +98,24 @@ std::optional<std::uint64_t> contentLength(const httplib::Request& req) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return length;
+}
+
+// httplib compresses an answer with brotli whenever the client takes it, at the coder's
+// highest effort: about half a megabyte a second, so a large document would outlast the
+// clients' five seconds before its first byte. Answers past this size are offered gzip only,
+// which costs a few milliseconds per megabyte; a usual document (about 60 KB) stays brotli.
+constexpr std::size_t kLargestBrotliAnswerBytes = 256 * 1024;
+
+// Tells httplib, which picks the coding from the request as it writes the answer, that the
+// client takes gzip (or nothing) for this answer.
+void offerOnlyGzip(const httplib::Request& req) {
+  const std::string accepted = req.get_header_value("Accept-Encoding");
+  if (accepted.find("br") == std::string::npos) return;
+  // The request is httplib's own, not const, and lives until the answer is written; the
+  // handlers only see it as const.
+  auto& headers = const_cast<httplib::Request&>(req).headers;
+  headers.erase("Accept-Encoding");
+  if (accepted.find("gzip") != std::string::npos) headers.emplace("Accept-Encoding", "gzip");
 }
 
 // Reads from bytes held in memory and keeps what is written.
@@ -284,6 +303,7 @@ void HttpFrontend::Router::dispatch(const httplib::Request& req, httplib::Respon
   for (auto it = range.first; it != range.second; ++it) request.authorization.push_back(it->second);
 
   ServiceResponse answer = service_.handle(request);
+  if (answer.body.size() > kLargestBrotliAnswerBytes) offerOnlyGzip(req);
   res.status = answer.status;
   for (const auto& [name, value] : answer.headers) res.set_header(name, value);
   res.set_content(answer.body, answer.contentType);

@@ -30,12 +30,13 @@ class HttpFrontendTest : public ::testing::Test {
  protected:
   // Silence in the middle of a request is allowed for long, so that only the bounds under
   // test can end a connection early.
-  void start(ServerLimits limits = patientLimits()) {
+  void start(ServerLimits limits = patientLimits(), DocumentOptions documents = {}) {
     auto credentials = ServiceCredentials::prepare(env_.deviceDir());
     ASSERT_TRUE(credentials) << credentials.error().message;
     secret_ = credentials->apiSecret;
     ServiceConfig config;
     config.apiSecret = secret_;
+    config.documents = std::move(documents);
     service_ = std::make_unique<WeatherService>(
         config, ResponseCipher::fromKey(credentials->clientKey.get()).value(), clock_);
     frontend_ = std::make_unique<HttpFrontend>(*service_, credentials->certificateFile,
@@ -177,6 +178,36 @@ TEST_F(HttpFrontendTest, bytesServedFromMemoryAreAnsweredAsOnAConnection) {
        at = out.find("HTTP/1.1 ", at + 1))
     statuses.push_back(out.substr(at + 9, 3));
   EXPECT_EQ(statuses, (std::vector<std::string>{"200", "200", "413"})) << out;
+}
+
+TEST_F(HttpFrontendTest, largeAnswersAreGzippedWhereTheClientWouldTakeBrotli) {
+  DocumentOptions documents;
+  documents.observedWindDirectionBytes = 1 << 20;
+  start(patientLimits(), documents);
+  const std::string tokenAnswer = frontend_->serveBytes(post(""));
+  const auto tokenStart = tokenAnswer.find("\"access_token\":\"");
+  ASSERT_NE(tokenStart, std::string::npos) << tokenAnswer;
+  const auto valueStart = tokenStart + 16;
+  const std::string token =
+      tokenAnswer.substr(valueStart, tokenAnswer.find('"', valueStart) - valueStart);
+  auto codingOf = [this, &token](const std::string& request, const std::string& accepted) {
+    const std::string answer =
+        frontend_->serveBytes(request + "Accept-Encoding: " + accepted +
+                              "\r\nAuthorization: Bearer " + token + "\r\n\r\n");
+    const auto at = answer.find("Content-Encoding: ");
+    return at == std::string::npos ? std::string("none")
+                                   : answer.substr(at + 18, answer.find('\r', at) - at - 18);
+  };
+  auto weather = [this](const std::string& latitude) {
+    return "GET /app/corvane/v2/getweather.aspx?id=6499000001&secret=" + secret_ +
+           "&latitude=" + latitude + "&longitude=139.69 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  };
+  const std::string small = weather("999");  // a short plain refusal
+  const std::string large = weather("35.68");
+  EXPECT_EQ(codingOf(small, "gzip, deflate, br"), "br");
+  EXPECT_EQ(codingOf(large, "gzip, deflate, br"), "gzip");
+  EXPECT_EQ(codingOf(large, "br"), "none");
+  EXPECT_EQ(codingOf(large, "gzip"), "gzip");
 }
 
 TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
