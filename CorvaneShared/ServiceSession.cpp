@@ -28,8 +28,10 @@ std::shared_ptr<ServiceSession> ServiceSession::make(Options options) {
   return std::shared_ptr<ServiceSession>(new ServiceSession(std::move(options)));
 }
 
-std::shared_ptr<net::HttpClient> ServiceSession::makeHttpClient(double defaultTimeoutSeconds) {
-  auto client = std::make_shared<net::HttpClient>();
+std::shared_ptr<net::HttpClient> ServiceSession::makeHttpClient(double defaultTimeoutSeconds,
+                                                                std::size_t maximumAnswerBytes) {
+  auto client = std::make_shared<net::HttpClient>(
+      std::make_shared<net::CurlHttpTransport>(maximumAnswerBytes));
   client->setCAFile(ServiceSettings::current().caFile);
   if (defaultTimeoutSeconds > 0) client->setDefaultTimeoutSeconds(defaultTimeoutSeconds);
   return client;

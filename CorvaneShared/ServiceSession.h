@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/json/Value.h"
+#include "platform/net/CurlHttpTransport.h"
 #include "platform/net/HttpClient.h"
 
 namespace corvane::shared {
@@ -58,9 +60,10 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
 
   static std::shared_ptr<ServiceSession> make(Options options);
 
-  // A client for the service: the network transport, the settings' CA file, and (when not 0)
-  // the default time-out of requests that set none.
-  static std::shared_ptr<net::HttpClient> makeHttpClient(double defaultTimeoutSeconds = 0);
+  // A client for the service: the network transport, the settings' CA file, (when not 0) the
+  // default time-out of requests that set none, and the largest answer it takes.
+  static std::shared_ptr<net::HttpClient> makeHttpClient(
+      double defaultTimeoutSeconds = 0, std::size_t maximumAnswerBytes = net::kMaximumAnswerBytes);
 
   // Posts the token request (no parameters, no header fields) and hands its JSON answer to
   // `answer`, which is expected to pass it to takeToken.

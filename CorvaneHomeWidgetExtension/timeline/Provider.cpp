@@ -152,7 +152,9 @@ Provider::Provider(std::shared_ptr<net::HttpClient> http, Decrypt decrypt)
 
 std::shared_ptr<net::HttpClient> Provider::sharedHttpClient() {
   auto& shared = sharedClient();
-  if (!shared) shared = shared::ServiceSession::makeHttpClient(kClientTimeoutSeconds);
+  if (!shared) {
+    shared = shared::ServiceSession::makeHttpClient(kClientTimeoutSeconds, kMaximumAnswerBytes);
+  }
   return shared;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ class Provider final
   // The default of the extension's HTTP client, which the token request uses: a widget
   // extension gets a short time to run, so no request may wait the client's usual minute.
   static constexpr double kClientTimeoutSeconds = 15;
+  // The largest answer the extension's client takes. The service's documents are about 60 KB;
+  // one many times larger would cost the extension's memory and, decrypted on its main loop,
+  // seconds for each widget, long enough for its host to give it up as hung.
+  static constexpr std::size_t kMaximumAnswerBytes = 512 * 1024;
 
   // A provider over the process's shared client (see sharedHttpClient), taken when a refresh
   // starts.
