@@ -22,6 +22,8 @@ void ServiceOptions::declare(foundation::OptionParser& parser) {
               "what getipaddress.aspx answers (default Tokyo)")
       .option("--now", OptionValue::seconds(pinnedNowSeconds, "EPOCH"),
               "pin the documents' time (seconds since 1970)")
+      .option("--answer-delay", OptionValue::seconds(answerDelaySeconds),
+              "hold each weather and air-quality answer this long (a slow service)")
       .repeatable(
           "--omit",
           OptionValue::oneOf(documents.omittedProducts,

@@ -22,6 +22,7 @@ struct ServiceOptions {
   DocumentOptions documents;
   bool airQualityFails = false;
   std::optional<double> pinnedNowSeconds;
+  double answerDelaySeconds = 0;
 
   // Declares every option on `parser`, reading into this object (which must outlive the
   // parse).

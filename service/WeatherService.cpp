@@ -2,9 +2,11 @@
 
 #include <openssl/crypto.h>
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/foundation/NumberFormat.h"
 #include "service/AirQualityDocument.h"
@@ -161,6 +163,8 @@ ServiceResponse WeatherService::answer(const ServiceRequest& request, std::strin
   } else {
     document = AirQualityDocument::second(place, now, config_.documents, zoneOffset_);
   }
+  if (config_.answerDelaySeconds > 0)
+    std::this_thread::sleep_for(std::chrono::duration<double>(config_.answerDelaySeconds));
   return encrypted(document.dump());
 }
 

@@ -39,6 +39,9 @@ struct ServiceConfig {
   DocumentOptions documents;
   bool airQualityFails = false;            // the first air-quality source answers 503
   std::optional<double> pinnedNowSeconds;  // document time; the clock's time when absent
+  // Documents are held this long before they are answered, on the worker that made them: a
+  // slow service, for clients that must cope with requests still in flight.
+  double answerDelaySeconds = 0;
 };
 
 // The weather service protocol, without the transport: the token exchange, the bearer

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   config.documents = options.documents;
   config.airQualityFails = options.airQualityFails;
   config.pinnedNowSeconds = options.pinnedNowSeconds;
+  config.answerDelaySeconds = options.answerDelaySeconds;
 
   corvane::foundation::RealClock clock;
   // Load the time-zone data now rather than on the first request.
