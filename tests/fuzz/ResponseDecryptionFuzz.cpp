@@ -1,26 +1,49 @@
-// Service answers as the app decrypts them: Base64 of RSA blocks, with a key made for this
-// target only (its seeds are encrypted with it).
-#include "Corvane/foundation/PublicFunction.h"
+// Service answers as the app decrypts them: Base64 of RSA blocks. The key is made for this
+// target only (its seeds are encrypted with it) and small, 512 bits, so that each run is
+// cheap: what inputs can break lies around the RSA operation (strict Base64, whole blocks,
+// padding, UTF-8 of the clear text), and that is the same for any key size. For the same
+// reason an input is at most kMaxBlocks blocks long (the fuzzer is told so before it starts):
+// a longer one only repeats the per-block and per-character paths, and would cost the fuzzer
+// time on every run. The target links the
+// shared decryption alone (every deliverable's decryption is this function), since each run
+// also costs in proportion to the code the fuzzer watches.
+#include <string>
+#include <vector>
+
+#include "CorvaneShared/ResponseDecryption.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
 constexpr const char* kTestKey =
-    "MIICeAIBADANBgkqhkiG9w0BAQEFAASCAmIwggJeAgEAAoGBAK/vxYrlGp80FZB4OYgEaxtI2w7Wa3vV"
-    "IzrvXnsx6ifSL5/rfvDmlTTLQDBPFjFpaWLEeWwPa7hwXEGl/OSfcPsYujyPQUo7zuCb17j59jlupAkD"
-    "0v9nDhrJ/IsQuPjMRX9IlhnDdR1TkvlEHJlXloPlQ6+/n22iRm2JaqL/o4exAgMBAAECgYA6kC6KYF6v"
-    "NdAjydEktIvOhj7cvoUCsFzMxlcF3QSbgrx1mBcmKyrpauqP6hNyGSuKQ+pDDRMHTud2tsDqfSRG84BJ"
-    "GORcVHKZYGUMa6hRlY9uEJBVC4igpxhi/JbEqxq8+V8vf/rrdYHa/DOzBQpukhFhMrxuv++Kc9wqeCsw"
-    "bQJBANv9E0rXpVjseJbP/ELBIywrWtMAN4WPGcmgzENhT0bzb7RzBG2uHUakSYeH94LupOK26LumSgdV"
-    "MudmZDQPxPMCQQDMvKNJQP3FDgQMgx8hEoA9gd+VZleB9AYJ+wwu7BWCFrE9RboI02Mi34rgTkcoNDcQ"
-    "WdUboqhoC0O5C5NppvnLAkEAlmP9w2WHKTKIAfnv56bnp7N/5M26Jzk8FOYznkCxFL0peYBD38NvSjLX"
-    "/aqLH9yLpl4K3vYAl+C76wvJpvm81wJBAIpfvGSYPmveqzHhtTpfDLmFe524C9DTIvm/6V4VRfwkZiop"
-    "ZDDu3gQF3hD4FvO/RrAQZw5Eg1m+s0jv3/P6XL0CQQC28QE+1N+dHDJ8AxQBoDJKz2et7jfkfQTW6WcG"
-    "CUKarjz1HDmGJKzlRI8rVvQLF9wmx5qigL7P5fnzEY7XGAYN";
+    "MIIBOQIBAAJBANy2882vpDXgCGzWGfK5Po1ZWA7cW2++4HYyywU9br+uF9f15VW9JtyO/1lhamVfevnW"
+    "sQbImFtbY9AmfvD+nsECAwEAAQJAM71Di80HvoVlFDZgYNDiA/qUtO8dFCX3sl2X0AOlqZLzjkWDBFzP"
+    "g5n8RmG2vncNdL21p6tbB0gjyFfAKTTY/QIhAPUuC5U0C5Wz7034h4LJHO3/ycd/OMyxVAz2JXEiKqzT"
+    "AiEA5nSCB1CJj2s4GTf1mOOzC/SVAysQG98IPO6TFWx/OZsCIGXB9oy2TRiU1X1G6PcfASLGRrjF1I0g"
+    "DAJVJrUNuSiBAiA91vG1aMUg+RJ6oeuDdUZsZNs/mGSgNf8N6q8JRq31FQIgUN7xIUboSQihblCc8lSW"
+    "j0XKmWe6SwtUKI0Sbjp6PW0=";
+
+constexpr std::size_t kBlockBytes = 64;
+constexpr std::size_t kMaxBlocks = 4;
+// Base64 of kMaxBlocks blocks.
+constexpr std::size_t kMaxAnswerBytes = (kMaxBlocks * kBlockBytes + 2) / 3 * 4;
 
 }  // namespace
 
+// Puts -max_len before the given flags, so that a -max_len given still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::string maxLength = "-max_len=" + std::to_string(kMaxAnswerBytes);
+  static std::vector<char*> arguments;
+  arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + 1, maxLength.data());
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size()) - 1;
+  *argv = arguments.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  (void)corvane::app::PublicFunction::decryptResponse(corvane::fuzz::text(data, size), kTestKey);
+  if (size > kMaxAnswerBytes) return 0;
+  (void)corvane::shared::decryptResponse(corvane::fuzz::text(data, size), kTestKey);
   return 0;
 }

@@ -69,16 +69,20 @@ def second_air(index):
 
 
 def encrypt(clear, key_der):
-    """Base64 of PKCS #1 v1.5 blocks of 117 clear bytes each (a 1024-bit key)."""
+    """Base64 of PKCS #1 v1.5 blocks, each of as many clear bytes as the key takes (the
+    modulus length less 11)."""
     with tempfile.TemporaryDirectory() as tmp:
         key = os.path.join(tmp, "key.der")
         with open(key, "wb") as out:
             out.write(key_der)
+        modulus = subprocess.run(["openssl", "rsa", "-inform", "DER", "-in", key, "-noout",
+                                  "-modulus"], check=True, capture_output=True, text=True).stdout
+        piece = len(modulus.strip().split("=", 1)[1]) // 2 - 11
         blocks = b""
-        for at in range(0, len(clear), 117):
+        for at in range(0, len(clear), piece):
             part = os.path.join(tmp, "part")
             with open(part, "wb") as out:
-                out.write(clear[at:at + 117])
+                out.write(clear[at:at + piece])
             blocks += subprocess.run(
                 ["openssl", "pkeyutl", "-encrypt", "-inkey", key, "-keyform", "DER",
                  "-pkeyopt", "rsa_padding_mode:pkcs1", "-in", part],
@@ -131,8 +135,9 @@ def main():
     small = compact(weather(3, 2))
 
     key = test_key()
-    write("response_decryption", "small-weather", encrypt(small.encode(), key))
-    write("response_decryption", "air-quality", encrypt(compact(first_air(57)).encode(), key))
+    # The target takes answers of up to four blocks.
+    write("response_decryption", "second-air-quality",
+          encrypt(compact(second_air(57)).encode(), key))
     write("response_decryption", "one-block", encrypt(b"{}", key))
 
     write("weather_reader", "full", full)
