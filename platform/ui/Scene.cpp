@@ -202,7 +202,7 @@ class Builder {
       merge(*styled);
     }
     merge(entry);
-    const auto properties = ViewKinds::propertiesOf(view);
+    const auto& properties = ViewKinds::propertiesOf(view);
     for (const auto& [key, value] : values) {
       const bool has =
           std::any_of(properties.begin(), properties.end(),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <typeinfo>
 
 #include "platform/ui/PlatformViewKinds.h"
 
@@ -24,6 +26,11 @@ struct PropertyGroup {
 struct Registry {
   std::map<std::string, Kind, std::less<>> kinds;
   std::vector<PropertyGroup> groups;  // in the order their classes were first registered
+  // A scene asks for every view's properties: what each class of view has is worked out once,
+  // and again after a registration.
+  std::map<std::type_index, std::vector<std::pair<std::string_view, const ViewKinds::Setter*>>>
+      byClass;
+  std::set<std::string, std::less<>> keys;
 };
 
 Registry& registry() {
@@ -60,6 +67,8 @@ bool ViewKinds::isKindOf(const View& view, std::string_view name) {
 
 void ViewKinds::addProperty(std::type_index type, const std::string& holders, Test test,
                             std::string key, Setter set) {
+  registry().byClass.clear();
+  registry().keys.insert(key);
   auto& groups = registry().groups;
   auto group = std::find_if(groups.begin(), groups.end(),
                             [&](const PropertyGroup& g) { return g.type == type; });
@@ -78,17 +87,15 @@ void ViewKinds::addProperty(std::type_index type, const std::string& holders, Te
 }
 
 bool ViewKinds::isProperty(std::string_view key) {
-  for (const auto& group : registry().groups) {
-    for (const auto& property : group.properties) {
-      if (property.first == key) return true;
-    }
-  }
-  return false;
+  return registry().keys.find(key) != registry().keys.end();
 }
 
-std::vector<std::pair<std::string_view, const ViewKinds::Setter*>> ViewKinds::propertiesOf(
+const std::vector<std::pair<std::string_view, const ViewKinds::Setter*>>& ViewKinds::propertiesOf(
     const View& view) {
-  std::vector<std::pair<std::string_view, const Setter*>> out;
+  auto& known = registry().byClass;
+  auto [found, added] = known.try_emplace(std::type_index(typeid(view)));
+  auto& out = found->second;
+  if (!added) return out;
   const auto& groups = registry().groups;
   for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
     if (!group->test(view)) continue;

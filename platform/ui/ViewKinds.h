@@ -96,7 +96,9 @@ class ViewKinds {
   // The properties `view` has, in the order a scene sets them: its own class's first, then
   // those of the classes it derives from (so that a base property such as "hidden" has the
   // last word over what a derived one does), each class's in the order they were added.
-  static std::vector<std::pair<std::string_view, const Setter*>> propertiesOf(const View& view);
+  // Valid until the next registration.
+  static const std::vector<std::pair<std::string_view, const Setter*>>& propertiesOf(
+      const View& view);
   // The views that have `key`, as errors name them: "labels and buttons".
   static std::string holdersOf(std::string_view key);
 };
