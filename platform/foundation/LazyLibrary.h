@@ -39,8 +39,8 @@ class LazyLibrary {
 
 // The function `name`, as the library's header declares it, from the LazyLibrary `library`
 // (an expression); looked up once per call site.
-#define CORVANE_LAZY_FUNCTION(library, name)                                       \
-  ([]() {                                                                          \
+#define CORVANE_LAZY_FUNCTION(library, name)                              \
+  ([]() {                                                                 \
     static auto* const found = (library).function<decltype(name)>(#name); \
-    return found;                                                                  \
+    return found;                                                         \
   }())
