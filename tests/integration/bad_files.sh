@@ -73,8 +73,7 @@ case $kind in
     # The widgets' extension reads the settings in its own process and says so once.
     settings_with_bad_ca
     expect "unreadable CA file" "$ca_text" \
-      "$program" --headless --exit-after "${CORVANE_BAD_FILES_HOST_SECONDS:-3}" \
-      --device-dir "$work/device"
+      "$program" --headless --exit-after 3 --device-dir "$work/device"
     ;;
   runner)
     # An empty descriptor stands in for the host's socket: the runner stops before using it.
