@@ -9,17 +9,16 @@ test costs one interpreter start, not one per run of the check.
 
 import contextlib
 import importlib.machinery
-import importlib.util
 import io
 import os
 import shutil
 import sys
+import types
 
 source_dir, work = sys.argv[1], sys.argv[2]
 loader = importlib.machinery.SourceFileLoader(
     "check_includes", os.path.join(source_dir, "scripts", "check-includes"))
-spec = importlib.util.spec_from_loader(loader.name, loader)
-check_includes = importlib.util.module_from_spec(spec)
+check_includes = types.ModuleType(loader.name)
 loader.exec_module(check_includes)
 
 
