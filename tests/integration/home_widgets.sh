@@ -78,6 +78,7 @@ home_pid=$!
 wait_for 60 shows_all 031-fahrenheit 031-celsius "$temperature" ||
   fail "the widgets did not show $temperature in Fahrenheit"
 echo "corvane-home shows $temperature °F on all six widgets"
+layouts=
 for kind in $kinds; do
   for family in systemSmall systemMedium; do
     for file in "$shots"/widget-*-"$kind-$family".png; do break; done
@@ -87,22 +88,27 @@ for kind in $kinds; do
       systemSmall) [ "$size" = "158 158" ] || fail "$file is $size, not 158 158" ;;
       systemMedium) [ "$size" = "338 158" ] || fail "$file is $size, not 338 158" ;;
     esac
-    # Beside it, where the runner drew its texts: in points, inside the widget, the
-    # temperature among them.
-    python3 - "$file.layout.json" $size "$temperature" <<'PY' || fail "$file.layout.json is wrong"
-import json, sys
-layout = json.load(open(sys.argv[1]))
-width, height, temperature = float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
-assert layout["scale"] == 1, layout["scale"]
-texts = layout["texts"]
-assert any(t["text"].startswith(temperature) for t in texts), [t["text"] for t in texts]
-for t in texts:
-    x, y, w, h = t["ink"]
-    if w > 0:  # hundredths of a point are rounded
-        assert x >= 0 and y >= 0 and x + w <= width + 0.01 and y + h <= height + 0.01, t
-PY
+    layouts="$layouts $file.layout.json $size"
   done
 done
+# Beside each picture, where the runner drew its texts: in points, inside the widget, the
+# temperature among them. One interpreter for all six, since each start is slow on a busy
+# machine.
+# shellcheck disable=SC2086
+"${PYTHON:-python3}" - "$temperature" $layouts <<'PY' || fail "a widget's layout is wrong"
+import json, sys
+temperature, rest = sys.argv[1], sys.argv[2:]
+for i in range(0, len(rest), 3):
+    path, width, height = rest[i], float(rest[i + 1]), float(rest[i + 2])
+    layout = json.load(open(path))
+    assert layout["scale"] == 1, (path, layout["scale"])
+    texts = layout["texts"]
+    assert any(t["text"].startswith(temperature) for t in texts), (path, [t["text"] for t in texts])
+    for t in texts:
+        x, y, w, h = t["ink"]
+        if w > 0:  # hundredths of a point are rounded
+            assert x >= 0 and y >= 0 and x + w <= width + 0.01 and y + h <= height + 0.01, (path, t)
+PY
 
 # The second refresh, in Celsius.
 sed -i 's/"temperature": *"temperature_f"/"temperature": "temperature_c"/' \

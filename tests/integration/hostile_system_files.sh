@@ -30,7 +30,7 @@ fail() {
 # write_rounds DIR: the hostile files of each round into DIR/1, DIR/2 and DIR/3, written once
 # (by one interpreter start) and copied into the device directories that need them.
 write_rounds() {
-  python3 - "$1" <<'PY'
+  "${PYTHON:-python3}" - "$1" <<'PY'
 import json, os, sys, time
 rounds = sys.argv[1]
 now = int(time.time())

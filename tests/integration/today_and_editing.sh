@@ -25,7 +25,7 @@ temperature=$(sed -n 's/^ *"temperatureNumber": *"\([^"]*\)".*/\1/p' "$defaults"
 [ -n "$temperature" ] || fail "the app stored no temperature"
 
 # The city list as the app's main screen writes it from its database: two saved cities.
-python3 - "$defaults" <<'PY' || fail "cannot write the saved cities"
+"${PYTHON:-python3}" - "$defaults" <<'PY' || fail "cannot write the saved cities"
 import json, sys
 path = sys.argv[1]
 defaults = json.load(open(path))

@@ -27,7 +27,7 @@ for shot in 02-CityListUIViewController 03-AddCityUIViewController 04-CityListUI
 done
 db=$(find "$work/device/AppGroup" -name db.sqlite3 | head -1)
 [ -n "$db" ] || fail "no saved-cities database"
-row=$(python3 - "$db" <<'PY'
+row=$("${PYTHON:-python3}" - "$db" <<'PY'
 import sqlite3, sys
 con = sqlite3.connect(sys.argv[1])
 for city, icon, current in con.execute(
