@@ -1,8 +1,8 @@
 #!/bin/sh
-# host_exits_mid_fetch.sh CORVANE_HOME SERVICE WORK_DIR
-# corvane-home ended 30 times while its widgets' weather requests are still in flight: the
-# service holds every answer for seconds, six hosts run at once, and each is sent SIGTERM once
-# its widgets are placed and their requests are out. Every host must end normally and
+# host_exits_mid_fetch.sh CORVANE_HOME SERVICE WORK_DIR [ROUNDS]
+# corvane-home ended while its widgets' weather requests are still in flight, six times in each
+# of ROUNDS (default 5) rounds: the service holds every answer for seconds, six hosts run at
+# once, and each is sent SIGTERM once its widgets are placed and their requests are out. Every host must end normally and
 # collect its extension runner, which must leave when the host goes and never crash on its
 # way out (the host names any runner that ends by a signal). A runner still leaving after the
 # host's wait is ended by the host with SIGKILL; on a busy machine that may happen, and the
@@ -11,7 +11,7 @@ home=$1
 service=$2
 work=$3
 hosts=6
-rounds=5
+rounds=${4:-5}
 rm -rf "$work" && mkdir -p "$work/service" || exit 1
 . "$(dirname "$0")/start_service.sh"
 start_service "$service" "$work/service" --answer-delay 10
