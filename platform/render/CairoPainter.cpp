@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "platform/render/TextPainter.h"
@@ -88,10 +89,15 @@ void CairoPainter::strokeRect(ui::Rect rect, ui::Color color, double width, doub
 void CairoPainter::fillLinearGradient(ui::Rect f, const std::vector<ui::Color>& colors,
                                       const std::vector<double>& locations, ui::Point start,
                                       ui::Point end, double cornerRadius) {
-  if (colors.empty()) return;
-  cairo_pattern_t* pattern =
-      cairo_pattern_create_linear(f.x() + start.x * f.width(), f.y() + start.y * f.height(),
-                                  f.x() + end.x * f.width(), f.y() + end.y * f.height());
+  if (colors.empty() || f.isEmpty()) return;
+  // The gradient is worked out once per point, the pixel the art is drawn in, and enlarged
+  // without smoothing: at every scale it runs in hard steps one point wide, as the sky's
+  // bands are hard, instead of blending across the screen's finer pixels.
+  const int width = std::max(1, static_cast<int>(std::ceil(f.width())));
+  const int height = std::max(1, static_cast<int>(std::ceil(f.height())));
+  cairo_surface_t* steps = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x * f.width(), start.y * f.height(),
+                                                         end.x * f.width(), end.y * f.height());
   const std::size_t n = colors.size();
   for (std::size_t i = 0; i < n; ++i) {
     const double offset = i < locations.size() ? locations[i]
@@ -100,10 +106,20 @@ void CairoPainter::fillLinearGradient(ui::Rect f, const std::vector<ui::Color>& 
     const ui::Color& c = colors[i];
     cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a);
   }
-  addRoundedRect(cr_, f, cornerRadius);
-  cairo_set_source(cr_, pattern);
-  cairo_fill(cr_);
+  cairo_t* sc = cairo_create(steps);
+  cairo_set_source(sc, pattern);
+  cairo_paint(sc);
+  cairo_destroy(sc);
   cairo_pattern_destroy(pattern);
+
+  addRoundedRect(cr_, f, cornerRadius);
+  cairo_save(cr_);
+  cairo_translate(cr_, f.x(), f.y());
+  cairo_set_source_surface(cr_, steps, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  cairo_fill(cr_);  // the path was made in device space: the move above leaves it in place
+  cairo_restore(cr_);
+  cairo_surface_destroy(steps);
 }
 
 void CairoPainter::fillPolygon(const std::vector<ui::Point>& points, ui::Color color) {

@@ -153,6 +153,37 @@ TEST_F(ViewRendererTest, drawsGradientLayersWithAlphaAndBorder) {
   EXPECT_EQ(s.pixelRgba8(0, 20), kBlack);                             // rounded corner
 }
 
+// A gradient runs in hard steps one point wide, as pixel art draws one: at any scale the
+// screen pixels of one point share its colour, and the next point starts a new step.
+TEST_F(ViewRendererTest, gradientsStepOncePerPointAtEveryScale) {
+  struct Case {
+    double scale;
+    ui::Point end;  // the gradient runs from the top-left corner towards it
+  } cases[] = {{1, {1, 0}}, {2, {1, 0}}, {3, {1, 0}}, {3, {0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "scale " << c.scale << ", to " << c.end.x << "," << c.end.y);
+    auto bar = ui::View::make(Rect::make(0, 0, 40, 40));
+    auto gradient = ui::GradientLayer::make();
+    gradient->colors = {Color::green(), Color::yellow(), Color::red(), Color::purple()};
+    gradient->startPoint = {0, 0};
+    gradient->endPoint = c.end;
+    gradient->frame = Rect::make(0, 0, 40, 40);
+    bar->layer().addSublayer(gradient);
+    ViewRenderer scaled(RenderOptions{c.scale, std::nullopt});
+    const Surface s = scaled.render(*bar);
+
+    const int step = static_cast<int>(c.scale);
+    std::set<std::uint32_t> colours;
+    for (int along = 0; along < s.width(); ++along) {
+      auto at = [&](int i) { return c.end.x > 0 ? s.pixelRgba8(i, 7) : s.pixelRgba8(7, i); };
+      colours.insert(at(along));
+      EXPECT_EQ(at(along), at(along - along % step)) << "pixel " << along;
+    }
+    EXPECT_EQ(colours.size(), 40u);  // one step per point, each its own colour
+  }
+}
+
 TEST_F(ViewRendererTest, scalesImagesByNearestNeighbour) {
   ui::Bitmap checker = ui::Bitmap::rgba(2, 2);
   for (int i : {0, 3}) std::fill_n(checker.data.begin() + i * 4, 4, std::uint8_t{255});
