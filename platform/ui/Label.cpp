@@ -50,6 +50,16 @@ void Label::setText(std::optional<std::string> text) {
   setNeedsDisplay();
 }
 
+void Label::setPlaceholder(std::string placeholder) {
+  if (placeholder == placeholder_) return;
+  placeholder_ = std::move(placeholder);
+  setNeedsDisplay();
+}
+
+std::string_view Label::shownText() const {
+  return text_ && !text_->empty() ? std::string_view(*text_) : std::string_view(placeholder_);
+}
+
 void Label::setFont(Font font) {
   font_ = std::move(font);
   setNeedsDisplay();
@@ -87,9 +97,9 @@ void Label::setMinimumScaleFactor(double factor) {
 
 std::vector<std::string> Label::lines() const {
   std::vector<std::string> out;
-  if (!text_ || text_->empty()) return out;
+  const std::string_view t = shownText();
+  if (t.empty()) return out;
   std::string current;
-  const std::string& t = *text_;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i] == '\r' || t[i] == '\n') {
       if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
@@ -136,9 +146,10 @@ void Label::drawText(Rect rect) {
 void Label::draw(Painter& painter) {
   const double size = effectivePointSize();
   drawText(bounds());
-  if (!text_ || text_->empty()) return;
+  const std::string_view shown = shownText();
+  if (shown.empty()) return;
   painter.drawText(
-      *text_, drawnTextRect_,
+      shown, drawnTextRect_,
       TextStyle{font_.withSize(size), textColor_, alignment_, numberOfLines_, lineBreakMode_});
 }
 

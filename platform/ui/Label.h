@@ -23,6 +23,10 @@ class Label : public View {
 
   const std::optional<std::string>& text() const { return text_; }
   void setText(std::optional<std::string> text);
+  // What the label shows while its text is absent or empty, in its own font and colour (a
+  // label that waits for a value it has never had: "--"). text() stays as set.
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(std::string placeholder);
   const Font& font() const { return font_; }
   void setFont(Font font);
   Color textColor() const { return textColor_; }
@@ -39,7 +43,7 @@ class Label : public View {
   double minimumScaleFactor() const { return minimumScale_; }
   void setMinimumScaleFactor(double factor);
 
-  // The text split at line breaks.
+  // The text shown (the placeholder while the text is empty) split at line breaks.
   std::vector<std::string> lines() const;
   // The font size the text is drawn with: the font's, or smaller (not below the minimum scale
   // factor) when fitting to the width is on and the longest line is wider than the bounds.
@@ -69,7 +73,10 @@ class Label : public View {
   explicit Label(Rect frame);
 
  private:
+  std::string_view shownText() const;
+
   std::optional<std::string> text_;
+  std::string placeholder_;
   Font font_;
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::natural;

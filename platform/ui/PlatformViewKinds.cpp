@@ -140,7 +140,8 @@ void addPlatformViewKinds() {
              label.setMinimumScaleFactor(value.number());
            })
       .add("text", [](Label& label, Value value) { label.setText(value.numberedText()); })
-      .add("textKey", [](Label& label, Value value) { label.setText(value.localizedText()); });
+      .add("textKey", [](Label& label, Value value) { label.setText(value.localizedText()); })
+      .add("placeholder", [](Label& label, Value value) { label.setPlaceholder(value.text()); });
 
   ViewKinds::add<ImageView>("ImageView");
   ViewKinds::properties<ImageView>("image views").add("image", [](ImageView& view, Value value) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "Corvane/foundation/PublicFunction.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/ViewRenderer.h"
 #include "tests/Corvane/main/MainScreenFixture.h"
@@ -145,6 +147,57 @@ TEST_F(MainScreenRenderTest, drawsAChineseCaptionWithTheChineseFont) {
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x) ink += s.pixel(x, y).a > 0;
   EXPECT_GT(ink, 30);
+}
+
+// A first start, before any answer: every text the answer fills shows "--" instead of
+// nothing, while the labels' own texts stay empty, and the unit key's sign stands out from its
+// key.
+TEST_F(MainScreenRenderTest, aFirstStartDrawsPlaceholdersAndAVisibleUnitKey) {
+  build();
+  appear();
+  env.runUntilIdle();
+  render::DrawingLog log;
+  {
+    render::DrawingLog::Scope scope(log);
+    renderer.render(*screen->view());
+  }
+  const std::pair<const char*, std::weak_ptr<ui::Label>> labels[] = {
+      {"temperature", screen->labelTemperature},
+      {"feels like", screen->labelFeelslike},
+      {"phrase", screen->labelCurrentWeather},
+      {"wind", screen->labelWind},
+      {"humidity", screen->labelHumidity},
+      {"rain", screen->labelRain},
+      {"range", screen->labelTemperatureRange},
+      {"first hour", screen->label24HourDate1},
+      {"first hour's temperature", screen->label24HourTemp1}};
+  for (const auto& [name, outlet] : labels) {
+    SCOPED_TRACE(name);
+    auto label = outlet.lock();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text().value_or(""), "");
+    const ui::Rect frame{label->convertToView({0, 0}, nullptr), label->bounds().size};
+    const bool drawn = std::any_of(log.texts.begin(), log.texts.end(), [&](const auto& text) {
+      return text.string == "--" && !text.ink.isEmpty() && frame.contains(text.ink.origin);
+    });
+    EXPECT_TRUE(drawn);
+  }
+
+  auto key = screen->btnTempUnit.lock();
+  ASSERT_TRUE(key && key->imageView());
+  auto root = screen->view();
+  const render::Surface with = renderer.render(*root);
+  key->imageView()->setHidden(true);
+  const render::Surface without = renderer.render(*root);
+  key->imageView()->setHidden(false);
+  double contrast = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const ui::Color a = with.pixel(x, y), b = without.pixel(x, y);
+      contrast = std::max(contrast, std::abs((a.r + a.g + a.b) - (b.r + b.g + b.b)) / 3);
+    }
+  }
+  EXPECT_GT(contrast, 0.4);
 }
 
 TEST_F(MainScreenRenderTest, matchesTheReferencePicture) {
