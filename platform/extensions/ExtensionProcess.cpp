@@ -27,6 +27,22 @@ namespace {
 // The runner finds its socket here.
 constexpr int kRunnerSocketFd = 3;
 
+// A runner leaves at once when its socket closes; a second is plenty. With the address
+// sanitizer it first scans its memory for leaks and symbolizes what it finds (the font
+// library's caches, suppressed), which takes from one to tens of seconds on a busy machine:
+// that build waits for it, or the runner would be killed mid-check, left unchecked, and its
+// symbolizer would die noisily on the pipe it lost.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_LEAKS_CHECKED_AT_EXIT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CORVANE_LEAKS_CHECKED_AT_EXIT)
+constexpr double kLeaveSecondsOfThisBuild = 120;
+#else
+constexpr double kLeaveSecondsOfThisBuild = 1;
+#endif
+
 void deliverLater(ExtensionChannel::Done done, ReplyResult result) {
   foundation::MainLoop::main().async(
       [done = std::move(done), held = std::make_shared<ReplyResult>(std::move(result))] {
@@ -35,6 +51,8 @@ void deliverLater(ExtensionChannel::Done done, ReplyResult result) {
 }
 
 }  // namespace
+
+const double ExtensionProcess::kLeaveSeconds = kLeaveSecondsOfThisBuild;
 
 fs::path RunnerLaunch::defaultRunner() {
   std::error_code ec;
@@ -102,7 +120,7 @@ void ExtensionProcess::request(std::string_view service, std::string_view method
                                  std::to_string(static_cast<int>(std::ceil(wait))) + " s"));
       return;
     }
-    reap(1.0);  // a runner that ended is collected before the next one starts
+    reap(kLeaveSeconds);  // a runner that ended is collected before the next one starts
     if (auto started = start(); !started) {
       deliverLater(std::move(done), started.error());
       return;
@@ -134,7 +152,7 @@ void ExtensionProcess::timedOut(std::uint64_t id) {
   if (pid_ > 0) ::kill(pid_, SIGKILL);
   socket_->close();
   socket_.reset();
-  reap(1.0);
+  reap(kLeaveSeconds);
   endedOnItsOwn();
   failPending(makeError(ErrorKind::Timeout, "the extension did not answer in time"));
 }
@@ -214,7 +232,7 @@ void ExtensionProcess::stop() {
     socket_->close();
     socket_.reset();
   }
-  reap(1.0);
+  reap(kLeaveSeconds);
   failPending(makeError(ErrorKind::Cancelled, "the extension was stopped"));
 }
 

@@ -47,6 +47,8 @@ class ExtensionProcess final : public ExtensionChannel,
   static constexpr double kRequestTimeoutSeconds = 30;
   static constexpr double kFirstRestartDelaySeconds = 1;
   static constexpr double kMaxRestartDelaySeconds = 60;
+  // How long a runner asked to leave has before it is killed.
+  static const double kLeaveSeconds;
 
   static std::shared_ptr<ExtensionProcess> make(RunnerLaunch launch);
   ~ExtensionProcess() override;
@@ -64,7 +66,7 @@ class ExtensionProcess final : public ExtensionChannel,
   // How many times the runner was started.
   int launches() const { return launches_; }
   const RunnerLaunch& launch() const { return launch_; }
-  // Ends the runner and waits for it (a runner that does not leave within a second is
+  // Ends the runner and waits for it (a runner that does not leave within kLeaveSeconds is
   // killed). The next request starts it again.
   void stop();
 

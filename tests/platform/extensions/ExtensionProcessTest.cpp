@@ -323,5 +323,21 @@ TEST_F(ExtensionProcessTest, stoppingEndsTheRunnerAndAnswersOpenRequests) {
   EXPECT_FALSE(*answer);
 }
 
+TEST_F(ExtensionProcessTest, aRunnerAskedToStopLeavesOnItsOwn) {
+  // Once it has worked (fonts, the plug-in's state), the runner's exit does more than at
+  // start; it must still leave within the host's wait rather than be killed, in every build.
+  foundation::ConsoleCapture console;
+  std::optional<foundation::Result<WidgetBundleDescription>> answer;
+  client->describe(std::nullopt, [&](auto result) { answer = std::move(result); });
+  EXPECT_FALSE(await(answer).widgets.empty());
+  TimelineSlot clock;
+  askTimeline("w2", "TestClockWidget", clock);
+  EXPECT_EQ(await(clock).entryDates.size(), 3u);
+  const pid_t pid = process->pid();
+  process->stop();
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1) << "no runner left behind";
+  EXPECT_FALSE(console.contains("ended by signal")) << "the runner was killed as it left";
+}
+
 }  // namespace
 }  // namespace corvane::extensions
