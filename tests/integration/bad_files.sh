@@ -28,7 +28,32 @@ expect() {
   text=$2
   shift 2
   output=$("$@" 2>&1)
-  status=$?
+  judge "$name" "$text" $? "$output"
+}
+
+# expect_before_end NAME TEXT COMMAND...: as expect, for a program that runs until it is ended:
+# it is ended (SIGTERM) once TEXT shows, or after 90 s. The host's extension starts in a
+# process of its own, seconds later in an unoptimised build on a busy machine, so the wait
+# lasts until the line rather than a set time.
+expect_before_end() {
+  name=$1
+  text=$2
+  shift 2
+  log="$work/running.log"
+  "$@" > "$log" 2>&1 &
+  pid=$!
+  wait_for 90 grep -qF -- "$text" "$log"
+  kill -TERM $pid 2>/dev/null
+  wait $pid
+  judge "$name" "$text" $? "$(cat "$log")"
+}
+
+# judge NAME TEXT STATUS OUTPUT: the verdict of expect.
+judge() {
+  name=$1
+  text=$2
+  status=$3
+  output=$4
   lines=$(printf '%s\n' "$output" | grep -cF -- "$text")
   if [ "$status" -ge 128 ] || [ "$lines" -eq 0 ] ||
      printf '%s\n' "$output" | grep -q "terminate called"; then
@@ -72,8 +97,8 @@ case $kind in
     device_cases "$program" --headless --exit-after 1 --device-dir
     # The widgets' extension reads the settings in its own process and says so once.
     settings_with_bad_ca
-    expect "unreadable CA file" "$ca_text" \
-      "$program" --headless --exit-after 3 --device-dir "$work/device"
+    expect_before_end "unreadable CA file" "$ca_text" \
+      "$program" --headless --device-dir "$work/device"
     ;;
   runner)
     # An empty descriptor stands in for the host's socket: the runner stops before using it.
