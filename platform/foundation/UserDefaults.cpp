@@ -13,8 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <random>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
@@ -22,6 +25,7 @@
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/FileFlusher.h"
+#include "platform/foundation/Graphemes.h"
 #include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
@@ -157,21 +161,67 @@ bool isMemberFileName(const fs::path& file, std::string_view name) {
          name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-enum class MemberRead { Read, Gone, Unreadable };
+// Where a pieced text's chunks end. A chunk ends after a piece whose sample hashes to a
+// multiple of kChunkPieces, once it holds kMinChunkBytes: the decision depends on that piece
+// alone, so after an insertion or a removal the chunks fall on the same pieces again at the
+// next such piece, and only the chunks around the change are new. The sample is the piece's
+// first and last bytes and its length, so a long piece costs no more than a short one. Runs of
+// pieces that sample alike end at a bound instead.
+constexpr std::size_t kMinChunkBytes = 4096;
+constexpr std::size_t kMaxChunkBytes = 512 * 1024;
+constexpr std::size_t kMaxChunkPieces = 4 * UserDefaults::kChunkPieces;
+constexpr std::size_t kSampleBytes = 64;
 
-MemberRead readMemberFile(const fs::path& path, std::string& bytes, json::Value& value) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? MemberRead::Gone : MemberRead::Unreadable;
-  const bool read = readAll(fd, bytes);
-  ::close(fd);
-  // A member's value may nest one level less than the file that would hold it.
-  if (!read || !JsonLimits::depthOnly(DefaultsFile::kMaxDepth - 1).check(bytes)) {
-    return MemberRead::Unreadable;
+std::uint64_t sampleHash(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL ^ bytes.size();
+  auto feed = [&h](std::string_view part) {
+    for (const unsigned char c : part) {
+      h ^= c;
+      h *= 0x100000001b3ULL;
+    }
+  };
+  feed(bytes.substr(0, kSampleBytes));
+  if (bytes.size() > kSampleBytes) {
+    feed(bytes.substr(bytes.size() - std::min(kSampleBytes, bytes.size() - kSampleBytes)));
   }
-  auto parsed = json::tryParse(bytes);
-  if (!parsed.ok()) return MemberRead::Unreadable;
-  value = std::move(parsed).value();
-  return MemberRead::Read;
+  // The multiplication only carries upwards; fold the high bits down before taking a remainder.
+  h ^= h >> 31;
+  h *= 0x7fb5d329728ea185ULL;
+  h ^= h >> 27;
+  return h;
+}
+
+struct Span {
+  std::size_t offset;
+  std::size_t size;
+};
+
+// The chunks of `text`, whose pieces end at `ends`.
+std::vector<Span> chunkSpans(std::string_view text, const std::vector<std::size_t>& ends) {
+  std::vector<Span> spans;
+  std::size_t start = 0;
+  std::size_t pieceStart = 0;
+  std::size_t pieces = 0;
+  for (const std::size_t end : ends) {
+    const std::string_view piece = text.substr(pieceStart, end - pieceStart);
+    pieceStart = end;
+    ++pieces;
+    const std::size_t bytes = end - start;
+    if (bytes >= kMaxChunkBytes || pieces >= kMaxChunkPieces ||
+        (bytes >= kMinChunkBytes && sampleHash(piece) % UserDefaults::kChunkPieces == 0)) {
+      spans.push_back({start, bytes});
+      start = end;
+      pieces = 0;
+    }
+  }
+  if (start < text.size()) spans.push_back({start, text.size() - start});
+  return spans;
+}
+
+bool isReservedKey(std::string_view key) {
+  if (key != UserDefaults::kSeparateMembersKey) return false;
+  Console::print("UserDefaults: the key is reserved and cannot be stored");
+  return true;
 }
 
 }  // namespace
@@ -237,6 +287,14 @@ UserDefaults::~UserDefaults() {
   }
   if (needsFlush_ && heldFd_ >= 0) ::fsync(heldFd_);
   if (heldFd_ >= 0) ::close(heldFd_);
+}
+
+UserDefaults::MemberRead UserDefaults::readFile(const fs::path& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? MemberRead::Gone : MemberRead::Unreadable;
+  const bool read = readAll(fd, bytes);
+  ::close(fd);
+  return read ? MemberRead::Read : MemberRead::Unreadable;
 }
 
 UserDefaults::FileStamp UserDefaults::stampOf(const struct stat& st) {
@@ -316,20 +374,13 @@ bool UserDefaults::reloadOnceLocked(bool folderLocked) const {
 bool UserDefaults::readSeparateLocked(const Value& index, int fd, Value& object,
                                       SeparateMembers& separate) const {
   for (const auto& key : index.keys()) {
-    const std::string name = index[key].asText();
-    if (object.contains(key) || !isMemberFileName(file_, name)) continue;
-    if (auto known = separate_.find(key); known != separate_.end() && known->second.file == name) {
-      object.set(key, known->second.value);
-      separate.emplace(key, known->second);
-      continue;
-    }
-    std::string bytes;
-    Value value;
-    switch (readMemberFile(file_.parent_path() / name, bytes, value)) {
+    if (object.contains(key)) continue;
+    const Value named = index[key];
+    Separate member;
+    switch (readMemberLocked(key, named, member)) {
       case MemberRead::Read:
-        object.set(key, value);
-        separate.emplace(key, Separate{name, std::make_shared<const std::string>(std::move(bytes)),
-                                       std::move(value)});
+        object.set(key, member.value);
+        separate.emplace(key, std::move(member));
         continue;
       case MemberRead::Gone: {
         struct stat opened {};
@@ -346,9 +397,81 @@ bool UserDefaults::readSeparateLocked(const Value& index, int fd, Value& object,
     // The file names a member file that is not there or cannot be read (a crash took it, or
     // someone else's hand): the key reads as absent rather than the whole store.
     Console::print("UserDefaults: the value of " + key + " in " + file_.filename().string() +
-                   " could not be read from " + name + "; it reads as absent");
+                   " could not be read from " +
+                   (named.isString() ? named.asText() : std::string("its chunk files")) +
+                   "; it reads as absent");
   }
   return true;
+}
+
+UserDefaults::MemberRead UserDefaults::readMemberLocked(const std::string& key, const Value& named,
+                                                        Separate& member) const {
+  const auto known = separate_.find(key);
+  if (named.isString()) {
+    const std::string name = named.asText();
+    if (!isMemberFileName(file_, name)) return MemberRead::Unreadable;
+    if (known != separate_.end() && !known->second.pieced && known->second.files[0].file == name) {
+      member = known->second;
+      return MemberRead::Read;
+    }
+    std::string bytes;
+    const MemberRead read = readFile(file_.parent_path() / name, bytes);
+    if (read != MemberRead::Read) return read;
+    // A member's value may nest one level less than the file that would hold it.
+    if (!JsonLimits::depthOnly(DefaultsFile::kMaxDepth - 1).check(bytes)) {
+      return MemberRead::Unreadable;
+    }
+    auto parsed = json::tryParse(bytes);
+    if (!parsed.ok()) return MemberRead::Unreadable;
+    const std::size_t size = bytes.size();
+    member = Separate{{Chunk{name, 0, size}},
+                      std::make_shared<const std::string>(std::move(bytes)),
+                      std::move(parsed).value(),
+                      /*pieced=*/false};
+    return MemberRead::Read;
+  }
+
+  // A pieced text: its chunks joined, those this instance holds already taken from its copy.
+  if (!named.isArray() || named.size() == 0) return MemberRead::Unreadable;
+  std::map<std::string, std::string_view, std::less<>> held;
+  if (known != separate_.end() && known->second.pieced) {
+    const std::string_view text = *known->second.text;
+    for (const Chunk& chunk : known->second.files) {
+      held.emplace(chunk.file, text.substr(chunk.offset, chunk.size));
+    }
+  }
+  std::vector<std::string> names;
+  std::vector<std::string_view> parts;
+  std::deque<std::string> fresh;  // the chunks read now; parts point into them
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    names.push_back(named[i].asText());
+    if (!named[i].isString() || !isMemberFileName(file_, names.back())) {
+      return MemberRead::Unreadable;
+    }
+    if (auto found = held.find(names.back()); found != held.end()) {
+      parts.push_back(found->second);
+      continue;
+    }
+    std::string bytes;
+    const MemberRead read = readFile(file_.parent_path() / names.back(), bytes);
+    if (read != MemberRead::Read) return read;
+    // Text, as any stored string: bytes that are not UTF-8 read as U+FFFD.
+    fresh.push_back(replacingInvalidUtf8(bytes));
+    parts.push_back(fresh.back());
+  }
+  std::size_t size = 0;
+  for (const auto part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  member.files.clear();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    member.files.push_back({std::move(names[i]), text.size(), parts[i].size()});
+    text += parts[i];
+  }
+  member.value = Value(std::string_view(text));
+  member.text = std::make_shared<const std::string>(std::move(text));
+  member.pieced = true;
+  return MemberRead::Read;
 }
 
 void UserDefaults::removeStaleFilesLocked() const {
@@ -364,7 +487,9 @@ void UserDefaults::removeStaleFilesLocked() const {
     const std::string name = entry.path().filename().string();
     if (!isMemberFileName(file_, name)) continue;
     const bool named = std::any_of(separate_.begin(), separate_.end(), [&name](const auto& member) {
-      return member.second.file == name;
+      const auto& files = member.second.files;
+      return std::any_of(files.begin(), files.end(),
+                         [&name](const Chunk& chunk) { return chunk.file == name; });
     });
     if (named) continue;
     const auto changed = entry.last_write_time(ec);
@@ -464,22 +589,45 @@ UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
 void UserDefaults::set(std::string_view key, Value value) {
   // A number that is not finite is stored as null; reads see that at once, not after a save.
   if (value.isDouble() && !value.renderCompact()) value = Value();
-  if (key == kSeparateMembersKey) {
-    Console::print("UserDefaults: the key is reserved and cannot be stored");
-    return;
-  }
+  if (isReservedKey(key)) return;
   if (!DefaultsFile::fitsAsMember(value)) {
     Console::print("UserDefaults: the value for " + std::string(key) +
                    " nests too deeply to be stored");
     return;
   }
   std::lock_guard lock(mutex_);
+  if (auto pieces = pendingPieces_.find(key); pieces != pendingPieces_.end()) {
+    pendingPieces_.erase(pieces);
+  }
   pending_.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
+  scheduleTurnWorkLocked();
+}
+
+void UserDefaults::setPieces(std::string_view key, const std::vector<std::string_view>& pieces) {
+  if (isReservedKey(key)) return;
+  PendingPieces pending;
+  std::size_t size = 0;
+  for (const auto piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  pending.ends.reserve(pieces.size());
+  for (const auto piece : pieces) {
+    text += piece;
+    pending.ends.push_back(text.size());
+  }
+  Value value{std::string_view(text)};
+  pending.text = std::make_shared<const std::string>(std::move(text));
+  std::lock_guard lock(mutex_);
+  pending_.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
+  pendingPieces_.insert_or_assign(std::string(key), std::move(pending));
   scheduleTurnWorkLocked();
 }
 
 void UserDefaults::remove(std::string_view key) {
   std::lock_guard lock(mutex_);
+  if (auto pieces = pendingPieces_.find(key); pieces != pendingPieces_.end()) {
+    pendingPieces_.erase(pieces);
+  }
   pending_.insert_or_assign(std::string(key), std::nullopt);
   scheduleTurnWorkLocked();
 }
@@ -531,7 +679,7 @@ bool UserDefaults::saveLocked() {
   auto dropSeparate = [&separate, &replaced](std::string_view key) {
     auto found = separate.find(key);
     if (found == separate.end()) return false;
-    replaced.push_back(found->second.file);
+    for (const Chunk& chunk : found->second.files) replaced.push_back(chunk.file);
     separate.erase(found);
     return true;
   };
@@ -540,6 +688,18 @@ bool UserDefaults::saveLocked() {
     if (!value) {
       changed = lines.erase(key) > 0 || changed;
       changed = dropSeparate(key) || changed;
+      continue;
+    }
+    if (auto pieces = pendingPieces_.find(key);
+        pieces != pendingPieces_.end() && pieces->second.text->size() > kSeparateBytes) {
+      changed = lines.erase(key) > 0 || changed;
+      const auto listChanged =
+          savePiecesLocked(key, pieces->second, *value, separate, replaced, writtenMembers);
+      if (!listChanged) {
+        undoMembers();
+        return false;
+      }
+      changed = *listChanged || changed;
       continue;
     }
     // A text past the bound goes to a file of its own however it escapes: rendering its line
@@ -551,7 +711,9 @@ bool UserDefaults::saveLocked() {
       auto text = std::make_shared<const std::string>(
           value->render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("null"));
       auto found = separate.find(key);
-      if (found != separate.end() && *found->second.text == *text) continue;
+      if (found != separate.end() && !found->second.pieced && *found->second.text == *text) {
+        continue;
+      }
       std::string name;
       const int fd = writeMemberFile(file_, *text, name);
       if (fd < 0) {
@@ -560,7 +722,8 @@ bool UserDefaults::saveLocked() {
       }
       writtenMembers.emplace_back(file_.parent_path() / name, fd);
       dropSeparate(key);
-      separate.emplace(key, Separate{name, std::move(text), *value});
+      const std::size_t size = text->size();
+      separate.emplace(key, Separate{{Chunk{name, 0, size}}, std::move(text), *value, false});
       changed = true;
       continue;
     }
@@ -577,12 +740,21 @@ bool UserDefaults::saveLocked() {
   // The file already holds every value: rewriting it would show others nothing new.
   if (!changed) {
     pending_.clear();
+    pendingPieces_.clear();
     return true;
   }
   DefaultsFile::Lines fileLines = lines;
   if (!separate.empty()) {
     Value index = Value::object();
-    for (const auto& [key, member] : separate) index.set(key, member.file);
+    for (const auto& [key, member] : separate) {
+      if (!member.pieced) {
+        index.set(key, member.files[0].file);
+        continue;
+      }
+      Value names = Value::array();
+      for (const Chunk& chunk : member.files) names.append(chunk.file);
+      index.set(key, std::move(names));
+    }
     fileLines.emplace(kSeparateMembersKey, DefaultsFile::memberLine(kSeparateMembersKey, index));
   }
   const int fd = replaceFile(file_, DefaultsFile::assemble(fileLines));
@@ -616,8 +788,56 @@ bool UserDefaults::saveLocked() {
   heldFd_ = fd;
   for (auto& member : writtenMembers) unflushedMembers_.push_back(std::move(member));
   pending_.clear();
+  pendingPieces_.clear();
   needsFlush_ = true;
   return true;
+}
+
+std::optional<bool> UserDefaults::savePiecesLocked(const std::string& key,
+                                                   const PendingPieces& pieces, const Value& value,
+                                                   SeparateMembers& separate,
+                                                   std::vector<std::string>& replaced,
+                                                   std::vector<std::pair<fs::path, int>>& written) {
+  const std::string_view text = *pieces.text;
+  Separate next{{}, pieces.text, value, /*pieced=*/true};
+  const auto old = separate.find(key);
+  const bool wasPieced = old != separate.end() && old->second.pieced;
+  // The chunks on disk by their sample; a candidate is taken only when its bytes are equal.
+  std::unordered_map<std::uint64_t, const Chunk*> onDisk;
+  std::string_view oldText;
+  if (wasPieced) {
+    oldText = *old->second.text;
+    for (const Chunk& chunk : old->second.files) {
+      onDisk.emplace(sampleHash(oldText.substr(chunk.offset, chunk.size)), &chunk);
+    }
+  }
+  for (const Span& span : chunkSpans(text, pieces.ends)) {
+    const std::string_view bytes = text.substr(span.offset, span.size);
+    if (auto found = onDisk.find(sampleHash(bytes));
+        found != onDisk.end() &&
+        oldText.substr(found->second->offset, found->second->size) == bytes) {
+      next.files.push_back({found->second->file, span.offset, span.size});
+      continue;
+    }
+    std::string name;
+    const int fd = writeMemberFile(file_, replacingInvalidUtf8(bytes), name);
+    if (fd < 0) return std::nullopt;
+    written.emplace_back(file_.parent_path() / name, fd);
+    next.files.push_back({name, span.offset, span.size});
+  }
+  bool changed = !wasPieced || old->second.files.size() != next.files.size();
+  if (old != separate.end()) {
+    std::set<std::string, std::less<>> kept;
+    for (std::size_t i = 0; i < next.files.size(); ++i) {
+      kept.insert(next.files[i].file);
+      if (!changed && old->second.files[i].file != next.files[i].file) changed = true;
+    }
+    for (const Chunk& chunk : old->second.files) {
+      if (!kept.contains(chunk.file)) replaced.push_back(chunk.file);
+    }
+  }
+  separate.insert_or_assign(key, std::move(next));
+  return changed;
 }
 
 void UserDefaults::flushLocked() {

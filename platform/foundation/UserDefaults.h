@@ -38,6 +38,17 @@ namespace corvane::foundation {
 // cost follows what changed, not what the store holds. A member written into the defaults file
 // itself (by hand, or by a script) wins over a member file of the same key.
 //
+// A long text stored through setPieces() (the saved-city list, one piece a row) is kept in
+// chunk files instead: member files of the same name form, each holding a run of whole pieces
+// as raw bytes (about kChunkPieces pieces; where a run ends depends on the pieces themselves, so
+// an insertion or a removal changes the chunks around it, not every one after it). The reserved
+// member names them in order ({"<key>": ["<chunk>", ...]}) and readers join them to the text.
+// A save writes only the chunks whose bytes are new and reuses the others by name, so adding a
+// row writes about one chunk, whatever the length of the list. A chunk file, too, is never
+// changed: new chunks are written under new names before the defaults file that names them
+// replaces the old one, and the chunks only the old one named go after that, so a reader sees
+// the old list or the new one whole.
+//
 // Writes stay in memory until synchronize(), which merges them over the file's current
 // content and replaces the file atomically (0600 file, 0700 directories), so another process
 // sees the new file at once and never half of one. Saves are serialized across processes by an
@@ -59,7 +70,8 @@ namespace corvane::foundation {
 // "defaults.json.corrupt-<seconds>", one console line says so, and the store reads as empty.
 //
 // Opening a store removes what killed writers left beside its file more than a minute ago:
-// temporary files ("defaults.json.tmp.<pid>.<n>") and member files that no defaults file names.
+// temporary files ("defaults.json.tmp.<pid>.<n>") and member files and chunks that no defaults
+// file names.
 //
 // Thread-safe. Instances are shared: standard() and suite() return the same object for the
 // same file for the life of the process.
@@ -69,6 +81,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
 
   // Longest member line kept in the defaults file itself.
   static constexpr std::size_t kSeparateBytes = 8192;
+  // Pieces a chunk file holds on average.
+  static constexpr std::size_t kChunkPieces = 64;
   // The reserved member that names the member files; set() refuses it as a key.
   static const std::string kSeparateMembersKey;
 
@@ -107,6 +121,11 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // stored; one console line says so.
   void set(std::string_view key, Value value);
   void remove(std::string_view key);
+  // Stores the text the pieces make joined, as set(key, text) would; every reader reads that
+  // text. A text longer than kSeparateBytes is kept in chunk files of whole pieces, so give
+  // the pieces where a change is likely to fall between them (one row each): a save then
+  // writes the chunks that hold changed pieces, not the whole text.
+  void setPieces(std::string_view key, const std::vector<std::string_view>& pieces);
   // Saves the unsaved writes; true on success (also when nothing was pending). On failure
   // the writes stay pending and a later synchronize() tries again.
   bool synchronize();
@@ -141,19 +160,44 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   void scheduleTurnWorkLocked();
   std::optional<Value> lookupLocked(std::string_view key) const;
 
-  // A member kept in a file of its own: the file's name in the folder and its bytes (the value's
-  // compact JSON, to tell whether a new value changes it).
-  struct Separate {
+  // A file holding a member, or a run of a pieced text: its name in the folder and where its
+  // bytes are in the member's text.
+  struct Chunk {
     std::string file;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+  // A member kept in files of its own: one file holding the value's compact JSON, or (pieced)
+  // chunk files holding the text's bytes. `text` is those bytes (the compact JSON, or the whole
+  // text), to tell whether a new value changes them.
+  struct Separate {
+    std::vector<Chunk> files;
     std::shared_ptr<const std::string> text;
     Value value;
+    bool pieced = false;
   };
   using SeparateMembers = std::map<std::string, Separate, std::less<>>;
+  // A text given by setPieces() and not saved yet: its bytes and where each piece ends.
+  struct PendingPieces {
+    std::shared_ptr<const std::string> text;
+    std::vector<std::size_t> ends;
+  };
+  enum class MemberRead { Read, Gone, Unreadable };
+  static MemberRead readFile(const std::filesystem::path& path, std::string& bytes);
   // Reads the member files `index` names into `object` (a member already in it wins) and
   // `separate`, reusing what separate_ already holds. False when one of them is gone because
   // another writer replaced the file read through `fd` meanwhile (the caller reads again).
   bool readSeparateLocked(const Value& index, int fd, Value& object,
                           SeparateMembers& separate) const;
+  // Reads the member `named` (a member file's name, or the list of a pieced text's chunks).
+  MemberRead readMemberLocked(const std::string& key, const Value& named, Separate& member) const;
+  // Writes the chunks of `pieces` that no chunk of `separate`'s member `key` already holds and
+  // makes `separate` name the new list; the chunk files it no longer names go to `replaced`.
+  // Nullopt when a chunk cannot be written; otherwise whether the list changed.
+  std::optional<bool> savePiecesLocked(const std::string& key, const PendingPieces& pieces,
+                                       const Value& value, SeparateMembers& separate,
+                                       std::vector<std::string>& replaced,
+                                       std::vector<std::pair<std::filesystem::path, int>>& written);
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
@@ -171,6 +215,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   mutable int heldFd_ = -1;
   // Unsaved writes: key -> value, or nullopt for a removal.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
+  // The pieces of the unsaved writes made by setPieces(), by key (each also in pending_).
+  std::map<std::string, PendingPieces, std::less<>> pendingPieces_;
   bool needsFlush_ = false;  // a written file has not been flushed yet
   // Member files written since the last flush, with a descriptor each to flush them.
   std::vector<std::pair<std::filesystem::path, int>> unflushedMembers_;

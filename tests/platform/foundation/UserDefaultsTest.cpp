@@ -10,8 +10,10 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -561,6 +563,160 @@ TEST_F(UserDefaultsTest, openingRemovesWhatKilledWritersLeftAMinuteAgo) {
   for (const auto& name : left) EXPECT_FALSE(fs::exists(folder / name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
   EXPECT_TRUE(fs::exists(folder / named));
+}
+
+// Texts given in pieces, and the pieces' views as setPieces takes them.
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const auto& piece : pieces) text += piece;
+  return text;
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& pieces) {
+  return {pieces.begin(), pieces.end()};
+}
+
+// The member files the defaults file names, chunks included.
+std::set<std::string> namedFiles(const fs::path& file) {
+  std::set<std::string> names;
+  const Value index = DefaultsFile::read(*DeviceDirectory::readFile(file))
+                          .value()[UserDefaults::kSeparateMembersKey];
+  for (const auto& key : index.keys()) {
+    if (index[key].isString()) names.insert(index[key].asText());
+    for (const auto& name : index[key].asArray()) names.insert(name.asText());
+  }
+  return names;
+}
+
+TEST_F(UserDefaultsTest, piecedTextsReadWholeAfterEveryChangeWhichWritesOnlyNewChunks) {
+  const auto file = fileIn("pieces");
+  UserDefaults writer(file);
+  UserDefaults reader(file);  // keeps the chunks it read, as another process would
+  using Rows = std::vector<std::pair<int, int>>;  // id, version
+  auto piecesOf = [](const Rows& rows) {
+    std::vector<std::string> pieces{"["};
+    for (const auto& [id, version] : rows) {
+      pieces.push_back((pieces.size() > 1 ? ",\n" : "\n") + std::string(80, ' ') +
+                       "{\"id\":" + std::to_string(id) + ",\"v\":" + std::to_string(version) + "}");
+    }
+    pieces.emplace_back("\n]");
+    return pieces;
+  };
+  Rows rows;
+  for (int id = 0; id < 2000; ++id) rows.emplace_back(id, 0);
+  constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+  struct Step {
+    const char* name;
+    std::function<void(Rows&)> change;
+    std::size_t newChunks;  // at most
+  };
+  const Step steps[] = {
+      {"first save", [](Rows&) {}, kAny},
+      {"the same again", [](Rows&) {}, 0},
+      {"one appended", [](Rows& r) { r.emplace_back(5000, 0); }, 1},
+      {"one changed", [](Rows& r) { r[1000].second = 1; }, 1},
+      {"one removed", [](Rows& r) { r.erase(r.begin() + 700); }, 2},
+      {"one inserted",
+       [](Rows& r) {
+         r.insert(r.begin() + 300, {6000, 0});
+       },
+       2},
+      {"two swapped", [](Rows& r) { std::swap(r[10], r[1500]); }, 4},
+      {"the first removed", [](Rows& r) { r.erase(r.begin()); }, 2},
+      {"all but two removed", [](Rows& r) { r.resize(2); }, 0},  // short: in the defaults file
+      {"all back", [&rows](Rows& r) { r = rows; }, kAny},
+  };
+  std::set<std::string> before;
+  Rows current = rows;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(current);
+    const auto pieces = piecesOf(current);
+    writer.setPieces("list", viewsOf(pieces));
+    EXPECT_EQ(writer.string("list"), joined(pieces));  // before the save, too
+    ASSERT_TRUE(writer.synchronize());
+    EXPECT_EQ(reader.string("list"), joined(pieces));
+    EXPECT_EQ(UserDefaults(file).string("list"), joined(pieces));
+    // Only the chunks the file names are left, and a change wrote few of them.
+    const auto named = namedFiles(file);
+    const auto files = memberFiles(file);
+    EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), named);
+    std::size_t fresh = 0;
+    for (const auto& name : named) fresh += before.count(name) == 0 ? 1 : 0;
+    EXPECT_LE(fresh, step.newChunks);
+    before = named;
+  }
+  EXPECT_GT(before.size(), 10u);  // the list is in many chunks, not one
+
+  // Set as one text, the key leaves its chunks for one member file, and back.
+  writer.set("list", joined(piecesOf(rows)) + " ");
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(reader.string("list"), joined(piecesOf(rows)) + " ");
+  EXPECT_EQ(memberFiles(file).size(), 1u);
+  writer.remove("list");
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(reader.object("list"), std::nullopt);
+  EXPECT_TRUE(memberFiles(file).empty());
+}
+
+TEST_F(UserDefaultsTest, aKilledPiecesWriterLeavesAWholeListThatAnotherProcessReads) {
+  const auto file = fileIn("killedPieces");
+  // Round i: a piece naming the round, then rows of which every tenth carries it; the number of
+  // rows changes too. A list joined from chunks of two rounds would not be any round's.
+  auto piecesOf = [](int round) {
+    std::vector<std::string> pieces{"round " + std::to_string(round) + "\n"};
+    const int rows = 300 + round % 40;
+    for (int r = 0; r < rows; ++r) {
+      pieces.push_back("row " + std::to_string(r) + " of " +
+                       std::to_string(r % 10 == round % 10 ? round : 0) + std::string(100, '.') +
+                       "\n");
+    }
+    return pieces;
+  };
+  auto roundOf = [](const std::string& text) { return std::atoi(text.c_str() + 6); };
+  const pid_t writer = spawn([&file, &piecesOf] {
+    UserDefaults defaults(file);
+    for (int i = 0;; ++i) {
+      const auto pieces = piecesOf(i);
+      defaults.setPieces("list", viewsOf(pieces));
+      defaults.synchronize();
+    }
+    return 0;
+  });
+  ASSERT_GT(writer, 0);
+  UserDefaults reader(file);
+  int seen = -1;
+  int torn = 0;
+  int absent = 0;
+  while (seen < 100 && torn == 0) {
+    const auto text = reader.string("list");
+    if (!text) {
+      absent += seen >= 0 ? 1 : 0;
+      continue;
+    }
+    const int round = roundOf(*text);
+    if (round < seen || *text != joined(piecesOf(round))) ++torn;
+    seen = round;
+  }
+  ::kill(writer, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  EXPECT_EQ(torn, 0) << "a reader saw a list that no save wrote";
+  EXPECT_EQ(absent, 0) << "a reader lost the list while it was rewritten";
+
+  // Whatever the kill cut short, the list reads whole; chunks the writer left unnamed go once
+  // they are a minute old.
+  const auto last = UserDefaults(file).string("list");
+  ASSERT_TRUE(last);
+  EXPECT_GE(roundOf(*last), seen);
+  EXPECT_EQ(*last, joined(piecesOf(roundOf(*last))));
+  for (const auto& name : memberFiles(file)) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (file.parent_path() / name).c_str(), times, 0), 0);
+  }
+  EXPECT_EQ(UserDefaults(file).string("list"), last);
+  const auto files = memberFiles(file);
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), namedFiles(file));
 }
 
 TEST_F(UserDefaultsTest, concurrentWritersAndReaders) {
