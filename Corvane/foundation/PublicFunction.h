@@ -107,6 +107,10 @@ class PublicFunction {
   // The same for a value rendered already; nullopt (a value that did not render) removes the
   // key.
   static void saveAppGroupJSONText(shared::AppGroupJsonKey key, std::optional<std::string> text);
+  // The same for a text rendered in pieces (the pieces joined), one a row of a long list, so a
+  // save writes about the rows that changed (UserDefaults::setPieces).
+  static void saveAppGroupJSONPieces(shared::AppGroupJsonKey key,
+                                     const std::vector<std::string_view>& pieces);
 
   // ---- Start-up --------------------------------------------------------------------------
 

@@ -13,16 +13,34 @@ void PublicFunction::saveAppGroupJSON(shared::AppGroupJsonKey key, const json::V
       key, text.ok() ? std::optional<std::string>(std::move(text).value()) : std::nullopt);
 }
 
-void PublicFunction::saveAppGroupJSONText(shared::AppGroupJsonKey key,
-                                          std::optional<std::string> text) {
+namespace {
+
+// Writes through `write` and saves at once: the extensions read the key when the app next asks
+// them to reload, which may be before the loop's next turn.
+template <class Write>
+void saveToAppGroup(Write write) {
   const auto suite = shared::AppGroupReader::suite();
   if (!suite) return;
-  if (text) {
-    suite->set(key.name(), std::move(*text));
-  } else {
-    suite->remove(key.name());
-  }
+  write(*suite);
   suite->synchronize();
+}
+
+}  // namespace
+
+void PublicFunction::saveAppGroupJSONText(shared::AppGroupJsonKey key,
+                                          std::optional<std::string> text) {
+  saveToAppGroup([&](foundation::UserDefaults& suite) {
+    if (text) {
+      suite.set(key.name(), std::move(*text));
+    } else {
+      suite.remove(key.name());
+    }
+  });
+}
+
+void PublicFunction::saveAppGroupJSONPieces(shared::AppGroupJsonKey key,
+                                            const std::vector<std::string_view>& pieces) {
+  saveToAppGroup([&](foundation::UserDefaults& suite) { suite.setPieces(key.name(), pieces); });
 }
 
 }  // namespace corvane::app

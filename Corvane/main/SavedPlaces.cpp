@@ -10,12 +10,16 @@ namespace corvane::app {
 
 namespace {
 
-// A row as a pretty-printed array holds it: one level deeper than on its own. Strings in
-// JSON text hold no raw line break, so every line break is one of the layout's.
+// The separator before a row in the array, which each kept row begins with.
+constexpr std::string_view kSeparator = ",\n";
+
+// A row as a pretty-printed array holds it after another: the separator, then the row one level
+// deeper than on its own. Strings in JSON text hold no raw line break, so every line break is
+// one of the layout's.
 foundation::Result<std::string> renderRow(const json::Value& row) {
   auto text = row.renderPretty();
   if (!text.ok()) return text;
-  std::string nested = "  ";
+  std::string nested = std::string(kSeparator) + "  ";
   nested.reserve(text->size() + text->size() / 16);
   for (const char c : *text) {
     nested += c;
@@ -64,7 +68,7 @@ foundation::Status SavedPlaces::renderChanged(const std::vector<std::int64_t>& i
   return foundation::ok();
 }
 
-foundation::Result<std::string> SavedPlaces::text() {
+foundation::Result<std::vector<std::string_view>> SavedPlaces::pieces() {
   // The mark moves first: a change made while the rows are read is logged after it.
   const auto changed = db().changedSince(mark_);
   foundation::Status status = foundation::makeError(foundation::ErrorKind::NotFound, "");
@@ -73,27 +77,31 @@ foundation::Result<std::string> SavedPlaces::text() {
   if (!status.ok()) status = renderAll();
   rendered_ = status.ok();
   if (!status.ok()) return status.error();
-  if (rows_.empty()) return std::string("[]");
-  std::size_t size = 4;
-  for (const auto& [id, row] : rows_) size += row.size() + 2;
+  if (rows_.empty()) return std::vector<std::string_view>{"[]"};
+  std::vector<std::string_view> out;
+  out.reserve(rows_.size() + 2);
+  out.emplace_back("[\n");
+  for (const auto& [id, row] : rows_) out.emplace_back(row);
+  out[1].remove_prefix(kSeparator.size());
+  out.emplace_back("\n]");
+  return out;
+}
+
+foundation::Result<std::string> SavedPlaces::text() {
+  auto parts = pieces();
+  if (!parts.ok()) return parts.error();
+  std::size_t size = 0;
+  for (const auto part : *parts) size += part.size();
   std::string out;
   out.reserve(size);
-  out += "[\n";
-  bool first = true;
-  for (const auto& [id, row] : rows_) {
-    if (!first) out += ",\n";
-    first = false;
-    out += row;
-  }
-  out += "\n]";
+  for (const auto part : *parts) out += part;
   return out;
 }
 
 void SavedPlaces::writeToAppGroup() {
-  auto places = text();
+  auto places = pieces();
   if (places.ok()) {
-    PublicFunction::saveAppGroupJSONText(shared::AppGroupKeys::locationData,
-                                         std::move(places).value());
+    PublicFunction::saveAppGroupJSONPieces(shared::AppGroupKeys::locationData, *places);
   } else if (places.error().kind == foundation::ErrorKind::InvalidInput) {
     // The list cannot be JSON: the key goes rather than keep a list that is not the table's.
     PublicFunction::saveAppGroupJSONText(shared::AppGroupKeys::locationData, std::nullopt);

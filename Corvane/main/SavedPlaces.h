@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "platform/foundation/Result.h"
@@ -38,13 +40,16 @@ class SavedPlaces {
   void writeToAppGroup();
 
  private:
+  // text() in pieces, one a row, pointing into rows_ (valid until the next call).
+  foundation::Result<std::vector<std::string_view>> pieces();
   foundation::Status renderAll();
   foundation::Status renderChanged(const std::vector<std::int64_t>& ids);
 
   std::optional<DatabaseUtility> db_;
   DatabaseUtility::ChangeMark mark_;
-  std::map<std::int64_t, std::string> rows_;  // by id, each as it stands inside the array
-  bool rendered_ = false;                     // rows_ holds the whole table as of mark_
+  // By id, each as it stands inside the array after another row (with the separator).
+  std::map<std::int64_t, std::string> rows_;
+  bool rendered_ = false;  // rows_ holds the whole table as of mark_
 };
 
 }  // namespace corvane::app
