@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -126,6 +127,20 @@ const FontMap::Entry* FontMap::find(std::string_view family) const {
   auto it = std::find_if(entries_.begin(), entries_.end(),
                          [&](const Entry& e) { return e.family == family; });
   return it == entries_.end() ? nullptr : &*it;
+}
+
+double FontMap::snappedPixelSize(double pointSize, double scale) {
+  if (pointSize <= 0 || scale <= 0) return pointSize;
+  const double pixels = pointSize * scale;
+  const double multiple = std::ceil(pixels / kPixelGrid - 0.5) * kPixelGrid;
+  // A little slack, so that a size exactly 15 % away still snaps despite rounding.
+  if (multiple <= 0 || std::abs(multiple - pixels) > pixels * 0.15 + 1e-9) return pointSize;
+  return multiple / scale;
+}
+
+double FontMap::drawnPointSize(const ui::Font& font, double scale) const {
+  const Entry* entry = find(font.familyName());
+  return entry && entry->pixel ? snappedPixelSize(font.pointSize(), scale) : font.pointSize();
 }
 
 void FontMap::registerFamilies() const {

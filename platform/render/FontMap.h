@@ -32,6 +32,16 @@ class FontMap {
     bool pixel = false;
   };
 
+  // The pixel faces (Unifont, DotGothic16 and the zero beside them) are drawn on a grid of
+  // this many pixels to the em.
+  static constexpr double kPixelGrid = 16;
+  // A pixel font's size in points as drawn at `scale` pixels per point: moved to the nearest
+  // whole multiple of the grid (the smaller one when it lies halfway) when that moves it by at
+  // most 15 %, so every glyph pixel is the same whole number of screen pixels; kept otherwise.
+  static double snappedPixelSize(double pointSize, double scale);
+  // The point size `font` is measured and drawn at: snapped for a pixel family, else its own.
+  double drawnPointSize(const ui::Font& font, double scale) const;
+
   // Parses map text; an InvalidInput error names the first bad line.
   static foundation::Result<FontMap> parse(std::string_view text);
   static foundation::Result<FontMap> load(const std::filesystem::path& file);

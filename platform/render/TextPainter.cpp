@@ -132,6 +132,15 @@ TextPainter::~TextPainter() {
   g_object_unref(fontMap_);
 }
 
+void TextPainter::setScale(double scale) {
+  if (scale > 0) scale_ = scale;
+}
+
+ui::Font TextPainter::drawnFont(const ui::Font& font) const {
+  const double size = FontMap::current().drawnPointSize(font, scale_);
+  return size == font.pointSize() ? font : font.withSize(size);
+}
+
 std::string TextPainter::cacheKey(char kind, std::string_view text, const ui::Font& font,
                                   double width, int lines, char mode, char alignment) {
   std::string key;
@@ -227,7 +236,8 @@ PangoLayout* TextPainter::blockLayout(std::string_view text, const ui::Font& fon
   return made;
 }
 
-double TextPainter::measureWidth(std::string_view text, const ui::Font& font) {
+double TextPainter::measureWidth(std::string_view text, const ui::Font& asked) {
+  const ui::Font font = drawnFont(asked);
   PangoLayout* l = layout(text, font, -1, 1, ui::LineBreakMode::clip, ui::TextAlignment::left);
   PangoRectangle logical{};
   pango_layout_get_extents(l, nullptr, &logical);
@@ -235,8 +245,10 @@ double TextPainter::measureWidth(std::string_view text, const ui::Font& font) {
 }
 
 void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
-                           const ui::TextStyle& style) {
+                           const ui::TextStyle& asked) {
   if (text.empty() || rect.width() <= 0) return;
+  ui::TextStyle style = asked;
+  style.font = drawnFont(asked.font);
   PangoLayout* l = layout(text, style.font, rect.width(), style.numberOfLines, style.lineBreakMode,
                           style.alignment);
 
@@ -270,7 +282,8 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
 }
 
 std::string TextPainter::faceFor(std::string_view text, const ui::Font& font) {
-  PangoLayout* l = layout(text, font, -1, 1, ui::LineBreakMode::clip, ui::TextAlignment::left);
+  PangoLayout* l =
+      layout(text, drawnFont(font), -1, 1, ui::LineBreakMode::clip, ui::TextAlignment::left);
   PangoLayoutIter* iter = pango_layout_get_iter(l);
   std::string family;
   if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {

@@ -17,14 +17,22 @@ typedef struct _PangoFontMap PangoFontMap;
 namespace corvane::render {
 
 // Measures and draws text with pango, resolving font families through the installed FontMap.
-// Pixel faces are drawn without anti-aliasing; metrics are not hinted, so a text measures the
-// same at every scale. Keeps recent layouts, keyed by what shapes them. Main thread only.
+// Pixel faces are drawn without anti-aliasing. A line of text (a label's) in a pixel face is
+// drawn at the size FontMap::drawnPointSize gives for the drawing scale and measured at that
+// same size, so a label's measured box is the box it draws; blocks (the widgets' texts, whose
+// rows sit at fixed offsets from each other) keep the size they ask for. Metrics are not
+// hinted. Keeps recent layouts, keyed by what shapes them. Main thread only.
 class TextPainter {
  public:
   static TextPainter& shared();
   ~TextPainter();
   TextPainter(const TextPainter&) = delete;
   TextPainter& operator=(const TextPainter&) = delete;
+
+  // Pixels per point of the pictures being drawn (1 until a renderer sets it). Renderers set
+  // it before they lay out and draw; measuring and drawing both read it.
+  void setScale(double scale);
+  double scale() const { return scale_; }
 
   // Width in points of one line of `text` in `font`.
   double measureWidth(std::string_view text, const ui::Font& font);
@@ -56,6 +64,8 @@ class TextPainter {
 
  private:
   TextPainter();
+  // `font` at the size it is drawn at the current scale.
+  ui::Font drawnFont(const ui::Font& font) const;
   PangoLayout* layout(std::string_view text, const ui::Font& font, double width, int lines,
                       ui::LineBreakMode mode, ui::TextAlignment alignment);
   PangoLayout* blockLayout(std::string_view text, const ui::Font& font, double width, int maxLines,
@@ -72,6 +82,7 @@ class TextPainter {
   // A layout of `text` in `font`, kept in the cache under `key`.
   PangoLayout* newLayout(std::string key, std::string_view text, const ui::Font& font);
 
+  double scale_ = 1.0;
   PangoFontMap* fontMap_;
   PangoContext* pixelContext_;
   PangoContext* smoothContext_;

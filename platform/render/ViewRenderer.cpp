@@ -71,10 +71,16 @@ void clearDisplayFlags(ui::View& view) {
 
 ViewRenderer::ViewRenderer(RenderOptions options) : options_(options) {
   TextPainter::installMeasurer();
+  TextPainter::shared().setScale(options_.scale);
   installWidgetHosting();
 }
 
 ViewRenderer::~ViewRenderer() = default;
+
+void ViewRenderer::setScale(double scale) {
+  options_.scale = scale;
+  TextPainter::shared().setScale(scale);
+}
 
 Surface ViewRenderer::render(ui::View& view) {
   const ui::Rect b = view.bounds();
@@ -85,6 +91,8 @@ Surface ViewRenderer::render(ui::View& view) {
 }
 
 void ViewRenderer::renderInto(Surface& surface, ui::View& view) {
+  // Text is measured for the scale it is drawn at: set it before anything is laid out.
+  TextPainter::shared().setScale(options_.scale);
   view.layoutIfNeeded();
   const double now = options_.time.value_or(foundation::MainLoop::main().now());
 

@@ -39,7 +39,8 @@ class ViewRenderer {
   ViewRenderer& operator=(const ViewRenderer&) = delete;
 
   const RenderOptions& options() const { return options_; }
-  void setScale(double scale) { options_.scale = scale; }
+  // Also the scale text is measured at from now on (TextPainter::setScale).
+  void setScale(double scale);
   void setTime(std::optional<double> time) { options_.time = time; }
 
   // A new surface the size of `view`'s bounds (× scale) with the view drawn at its origin.

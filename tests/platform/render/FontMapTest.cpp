@@ -35,6 +35,41 @@ TEST(FontMap, refusesMalformedLines) {
   }
 }
 
+// A pixel font's size moves onto its 16-pixel grid at the drawing scale when the nearest whole
+// multiple lies within 15 %, and stays as asked otherwise.
+TEST(FontMap, pixelSizesSnapToTheirGridOnlyWhenItIsNear) {
+  struct Case {
+    double points;
+    double scale;
+    double drawn;
+  } cases[] = {
+      {16, 1, 16},        // on the grid already
+      {15, 1, 16},        // 6.7 % up
+      {14, 1, 16},        // 14.3 % up
+      {13, 1, 13},        // 23 % to 16: kept
+      {26, 1, 26},        // 23 % to 32: kept
+      {15, 2, 16},        // 30 px to 32
+      {13, 2, 13},        // 26 px: 32 lies 23 % away, kept
+      {12, 2, 12},        // 24 px lies halfway: 16 px is 33 % away, kept
+      {28, 2, 24},        // 56 px lies halfway between 48 and 64: the smaller, 14.3 % down
+      {23, 2, 24},        // 46 px to 48
+      {128, 2, 128},      // 256 px, sixteen cells
+      {12, 3, 32.0 / 3},  // 36 px to 32, 11 % down
+      {20, 3, 64.0 / 3},  // 60 px to 64, 6.7 % up
+      {5, 1, 5},          // under half a cell: no multiple to go to
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.points << " pt at " << c.scale << "x");
+    EXPECT_DOUBLE_EQ(FontMap::snappedPixelSize(c.points, c.scale), c.drawn);
+  }
+  const auto map = FontMap::parse("Minecraft = DotGothic16 ; pixel\nSmooth = DejaVu Sans\n");
+  ASSERT_TRUE(map.ok());
+  ui::Font::registerFamily("Minecraft");
+  ui::Font::registerFamily("Smooth");
+  EXPECT_DOUBLE_EQ(map->drawnPointSize(*ui::Font::named("Minecraft", 15), 2), 16);
+  EXPECT_DOUBLE_EQ(map->drawnPointSize(*ui::Font::named("Smooth", 15), 2), 15);
+}
+
 // The bundle's map names faces that are installed, and the app's three families resolve to
 // them, Chinese included.
 TEST(FontMap, bundleFamiliesResolveToInstalledPixelFaces) {

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/render/FontMap.h"
+#include "platform/render/TextPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
@@ -241,6 +242,43 @@ TEST_F(ViewRendererTest, drawsPixelTextInsideItsLabelWithoutAntialiasing) {
     EXPECT_EQ(colours, (std::set<std::uint32_t>{kBlack, kWhite}));
     label->removeFromSuperview();
   }
+}
+
+// A pixel font is drawn at the size its 16-pixel grid snaps to at the drawing scale, and
+// measured at that size too; a size too far from the grid is drawn as asked.
+TEST_F(ViewRendererTest, pixelFontsDrawAndMeasureAtTheirSnappedSize) {
+  struct Case {
+    double scale;
+    double asked;
+    double drawnAs;
+  } cases[] = {{1, 15, 16}, {2, 15, 16}, {2, 28, 24}, {3, 12, 32.0 / 3}, {2, 13, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.asked << " pt at " << c.scale << "x");
+    ViewRenderer scaled(RenderOptions{c.scale, std::nullopt});
+    auto picture = [&](double size) {
+      auto label = ui::Label::make(Rect::make(0, 0, 140, 40));
+      label->setBackgroundColor(Color::black());
+      label->setFont(*ui::Font::named("Minecraft", size));
+      label->setText("Tokyo 20");
+      label->setTextColor(Color::white());
+      const Surface s = scaled.render(*label);
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) pixels.push_back(s.pixelRgba8(x, y));
+      return pixels;
+    };
+    EXPECT_EQ(picture(c.asked), picture(c.drawnAs));
+    EXPECT_DOUBLE_EQ(
+        ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", c.asked)),
+        TextPainter::shared().measureWidth("Tokyo 20", *ui::Font::named("Minecraft", c.drawnAs)));
+  }
+  // The 13 points kept at twice the size are not the 16 they would otherwise snap to.
+  ViewRenderer twice(RenderOptions{2, std::nullopt});
+  EXPECT_LT(ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", 13)),
+            ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", 16)));
+  // The system font is not a pixel font: its size stays.
+  EXPECT_LT(ui::Label::measureWidth("Tokyo 20", ui::Font::system(15)),
+            ui::Label::measureWidth("Tokyo 20", ui::Font::system(16)));
 }
 
 TEST_F(ViewRendererTest, shrinksTextToFitTheWidthAndClipsOrTruncatesOthers) {
