@@ -5,7 +5,8 @@
 # (in Fahrenheit, the first start's choice in English); then corvane-home, headless with
 # snapshots, must draw the three home widgets in small and medium, showing the temperature the
 # app got, and write their pictures. The app then refreshes again in Celsius: the running host
-# must follow its reload request and draw the new unit without a restart.
+# must follow its reload request and draw the new unit without a restart; the widgets it drew
+# last must match the reference pictures of reference/.
 corvane=$1
 home=$2
 service=$3
@@ -133,6 +134,22 @@ home_pid=
 [ "$status" -ne 137 ] || fail "corvane-home did not end within 30 s of SIGTERM"
 [ "$status" -eq 0 ] || fail "corvane-home ended with status $status"
 [ -f "$shots/01-HomeScreenViewController.png" ] || fail "no picture of the home screen"
+# The six widgets as last drawn, in Celsius, against the pictures kept beside this script: the
+# service's documents are pinned to one moment, the fonts are the bundle's and the faces show
+# no clock, so they match byte for byte. After an intended change of a face,
+# CORVANE_UPDATE_REFERENCE=1 writes them anew.
+reference="$(dirname "$0")/reference"
+for kind in $kinds; do
+  for family in systemSmall systemMedium; do
+    for file in "$shots"/widget-*-"$kind-$family".png; do break; done
+    kept="$reference/$kind-$family.png"
+    if [ "${CORVANE_UPDATE_REFERENCE:-}" = 1 ]; then
+      mkdir -p "$reference" && cp "$file" "$kept" && echo "wrote $kept"
+    elif ! cmp -s "$file" "$kept"; then
+      fail "$file is not the picture kept in $kept (CORVANE_UPDATE_REFERENCE=1 renews it)"
+    fi
+  done
+done
 # No secret and no service URL on the host's console.
 secret=$(sed -n 's/.*"apiSecret": *"\([^"]*\)".*/\1/p' "$device/config/service.json")
 if [ -n "$secret" ] && grep -qF "$secret" "$device/home.log"; then fail "the secret was printed"; fi
