@@ -15,13 +15,11 @@
 #include "platform/widgets/ChartLayout.h"
 #include "platform/widgets/ChartSpline.h"
 #include "platform/widgets/LayoutMetrics.h"
-#include "platform/widgets/SymbolCatalog.h"
 
 namespace corvane::render {
 
 namespace {
 
-using widgets::NodeKind;
 using widgets::ResolvedNode;
 
 constexpr double kPi = std::numbers::pi;
@@ -50,18 +48,6 @@ void setColor(cairo_t* cr, ui::Color c, double opacity) {
 cairo_surface_t* pictureSurface(const std::shared_ptr<const ui::Image>& picture) {
   static ImageCache cache;
   return cache.surfaceFor(picture);
-}
-
-bool paintsLeaf(const ResolvedNode& node, WidgetPainter::Pass pass) {
-  switch (pass) {
-    case WidgetPainter::Pass::all:
-      return true;
-    case WidgetPainter::Pass::plain:
-      return !node.accentable;
-    case WidgetPainter::Pass::accent:
-      return node.accentable;
-  }
-  return true;
 }
 
 }  // namespace
@@ -95,88 +81,80 @@ ui::Rect WidgetPainter::snapped(ui::Rect rect) const {
 }
 
 void WidgetPainter::paint(const ResolvedNode& node, Pass pass) {
-  if (!node.laidOut) return;
-  switch (node.kind()) {
-    case NodeKind::text:
-      if (paintsLeaf(node, pass) && node.opacity > 0) {
-        const ui::Color c = node.foregroundColor;
-        TextPainter::shared().drawBlock(cr_, node.text, uiFont(node.font), node.frame,
-                                        node.drawnLines, textAlignment(node.textAlignment),
-                                        c.withAlpha(c.a * node.opacity));
-      }
-      return;
-    case NodeKind::image:
-    case NodeKind::symbol:
-      if (paintsLeaf(node, pass)) paintPicture(node);
-      return;
-    case NodeKind::color:
-    case NodeKind::accessoryWidgetBackground:
-    case NodeKind::roundedRectangle:
-      if (paintsLeaf(node, pass)) paintShape(node);
-      return;
-    case NodeKind::chart:
-      paintChart(node, pass);
-      return;
-    case NodeKind::gauge:
-      if (paintsLeaf(node, pass)) paintGauge(node);
-      for (const auto& child : node.children) paint(*child, pass);
-      return;
-    case NodeKind::background:
-      // The background goes behind the content.
-      paint(*node.children[1], pass);
-      paint(*node.children[0], pass);
-      return;
-    default:
-      for (const auto& child : node.children) paint(*child, pass);
-      return;
-  }
+  pass_ = pass;
+  paintChild(node);
 }
 
-void WidgetPainter::paintShape(const ResolvedNode& node) {
+void WidgetPainter::paintChild(const ResolvedNode& node) {
+  if (!node.laidOut) return;
+  node.type->paint(node, *this);
+}
+
+bool WidgetPainter::paints(const ResolvedNode& node) const {
+  switch (pass_) {
+    case Pass::all:
+      return true;
+    case Pass::plain:
+      return !node.accentable;
+    case Pass::accent:
+      return node.accentable;
+  }
+  return true;
+}
+
+void WidgetPainter::text(const ResolvedNode& node) {
+  if (!paints(node) || node.opacity <= 0) return;
+  const ui::Color c = node.foregroundColor;
+  TextPainter::shared().drawBlock(cr_, node.text, uiFont(node.font), node.frame, node.drawnLines,
+                                  textAlignment(node.textAlignment),
+                                  c.withAlpha(c.a * node.opacity));
+}
+
+std::optional<ui::Rect> WidgetPainter::shapeFrame(const ResolvedNode& node) const {
+  if (!paints(node)) return std::nullopt;
   const ui::Rect frame = snapped(node.frame);
-  if (frame.isEmpty() || node.opacity <= 0) return;
-  if (node.kind() == NodeKind::color) {
-    setColor(cr_, node.data.color, node.opacity);
-    cairo_rectangle(cr_, frame.x(), frame.y(), frame.width(), frame.height());
-    cairo_fill(cr_);
-    return;
-  }
-  if (node.kind() == NodeKind::roundedRectangle) {
-    setColor(cr_, node.data.color, node.opacity);
-    addRoundedRect(cr_, frame, node.data.length.value_or(0));
-    cairo_fill(cr_);
-    return;
-  }
+  if (frame.isEmpty() || node.opacity <= 0) return std::nullopt;
+  return frame;
+}
+
+void WidgetPainter::fillRect(const ResolvedNode& node, ui::Color color) {
+  const auto frame = shapeFrame(node);
+  if (!frame) return;
+  setColor(cr_, color, node.opacity);
+  cairo_rectangle(cr_, frame->x(), frame->y(), frame->width(), frame->height());
+  cairo_fill(cr_);
+}
+
+void WidgetPainter::fillRoundedRect(const ResolvedNode& node, ui::Color color, double radius) {
+  const auto frame = shapeFrame(node);
+  if (!frame) return;
+  setColor(cr_, color, node.opacity);
+  addRoundedRect(cr_, *frame, radius);
+  cairo_fill(cr_);
+}
+
+void WidgetPainter::accessoryBackdrop(const ResolvedNode& node) {
+  const auto frame = shapeFrame(node);
+  if (!frame) return;
   setColor(cr_, kAccessoryBackdrop, node.opacity);
-  const double side = std::min(frame.width(), frame.height());
+  const double side = std::min(frame->width(), frame->height());
   if (node.family == widgets::WidgetFamily::accessoryCircular) {
-    cairo_arc(cr_, frame.midX(), frame.midY(), side / 2, 0, 2 * kPi);
+    cairo_arc(cr_, frame->midX(), frame->midY(), side / 2, 0, 2 * kPi);
   } else {
-    addRoundedRect(cr_, frame, side / 4);
+    addRoundedRect(cr_, *frame, side / 4);
   }
   cairo_fill(cr_);
 }
 
-void WidgetPainter::paintChart(const ResolvedNode& node, Pass pass) {
-  if (!node.chart) return;
-  const widgets::ResolvedChart& chart = *node.chart;
-  auto paintChild = [&](std::optional<std::size_t> index) {
-    if (index && *index < node.children.size()) paint(*node.children[*index], pass);
-  };
-  paintChild(chart.backgroundChild);
+void WidgetPainter::chartPlot(const ResolvedNode& node) {
+  if (!node.chart || !paints(node)) return;
   cairo_save(cr_);
   // Rules and marks are pixel art whatever the surface around them draws with.
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  if (paintsLeaf(node, pass)) {
-    paintAxisLines(node, true);
-    paintMarks(node);
-    paintAxisLines(node, false);
-  }
+  paintAxisLines(node, true);
+  paintMarks(node);
+  paintAxisLines(node, false);
   cairo_restore(cr_);
-  for (std::size_t i = 0; i < chart.labelCount && i < node.children.size(); ++i) {
-    paint(*node.children[i], pass);
-  }
-  paintChild(chart.overlayChild);
 }
 
 void WidgetPainter::paintAxisLines(const ResolvedNode& node, bool grid) {
@@ -294,14 +272,9 @@ ui::Rect WidgetPainter::wholeMultipleIn(ui::Rect frame, int pixelWidth, int pixe
   return ui::Rect::make(left, top, right - left, bottom - top);
 }
 
-void WidgetPainter::paintPicture(const ResolvedNode& node) {
-  std::shared_ptr<const ui::Image> picture;
-  if (node.kind() == NodeKind::symbol) {
-    picture = widgets::SymbolCatalog::image(node.data.string);
-  } else {
-    picture = node.data.platformImage ? node.data.image : ui::Image::named(node.data.string);
-  }
-  if (!picture || node.opacity <= 0) return;
+void WidgetPainter::picture(const ResolvedNode& node,
+                            const std::shared_ptr<const ui::Image>& picture, bool templated) {
+  if (!paints(node) || !picture || node.opacity <= 0) return;
   cairo_surface_t* source = pictureSurface(picture);
   const ui::Bitmap& bitmap = *picture->bitmap();
   const ui::Rect dest = wholeMultipleIn(snapped(node.frame), bitmap.width, bitmap.height);
@@ -312,7 +285,7 @@ void WidgetPainter::paintPicture(const ResolvedNode& node) {
   cairo_translate(cr_, dest.x(), dest.y());
   cairo_scale(cr_, dest.width() / bitmap.width, dest.height() / bitmap.height);
   // Nearest neighbour: pixel art keeps its hard edges at any size.
-  if (node.data.templateImage) {
+  if (templated) {
     const ui::Color ink = node.foregroundColor;
     cairo_pattern_t* mask = cairo_pattern_create_for_surface(source);
     cairo_pattern_set_filter(mask, CAIRO_FILTER_NEAREST);
@@ -327,7 +300,8 @@ void WidgetPainter::paintPicture(const ResolvedNode& node) {
   cairo_restore(cr_);
 }
 
-void WidgetPainter::paintGauge(const ResolvedNode& node) {
+void WidgetPainter::gaugeTrack(const ResolvedNode& node) {
+  if (!paints(node)) return;
   const widgets::GaugeValue& g = node.gaugeValue;
   const ui::Color ink = node.foregroundColor;
   const double opacity = node.opacity;

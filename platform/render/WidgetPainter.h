@@ -4,18 +4,20 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/widgets/Font.h"
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/ResolvedNode.h"
 
 typedef struct _cairo cairo_t;
 
 namespace corvane::render {
 
-// Paints the nodes of a laid-out widget tree at their frames: texts through TextPainter,
+// Paints the nodes of a laid-out widget tree at their frames, each kind through its NodeType,
+// which draws with what this painter offers: texts through TextPainter,
 // bundle pictures and symbols scaled without smoothing by a whole multiple onto whole pixels,
 // colours and rounded rectangles, the accessory backdrop, gauges and charts (background, grid
 // lines, marks inside the plot, ticks, labels, overlay; every edge hard, as pixel art has it).
 // Painting never changes the tree. Main thread.
-class WidgetPainter {
+class WidgetPainter final : public widgets::NodePainter {
  public:
   // Which leaves a pass paints: all of them, or only those (not) marked widget-accentable.
   enum class Pass { all, plain, accent };
@@ -24,11 +26,21 @@ class WidgetPainter {
 
   void paint(const widgets::ResolvedNode& node, Pass pass = Pass::all);
 
+  void paintChild(const widgets::ResolvedNode& node) override;
+  void text(const widgets::ResolvedNode& node) override;
+  void picture(const widgets::ResolvedNode& node, const std::shared_ptr<const ui::Image>& picture,
+               bool templated) override;
+  void fillRect(const widgets::ResolvedNode& node, ui::Color color) override;
+  void fillRoundedRect(const widgets::ResolvedNode& node, ui::Color color, double radius) override;
+  void accessoryBackdrop(const widgets::ResolvedNode& node) override;
+  void gaugeTrack(const widgets::ResolvedNode& node) override;
+  void chartPlot(const widgets::ResolvedNode& node) override;
+
  private:
-  void paintPicture(const widgets::ResolvedNode& node);
-  void paintGauge(const widgets::ResolvedNode& node);
-  void paintShape(const widgets::ResolvedNode& node);
-  void paintChart(const widgets::ResolvedNode& node, Pass pass);
+  // Whether the current pass paints `node`'s own drawing, and it shows at all.
+  bool paints(const widgets::ResolvedNode& node) const;
+  // The node's frame on whole device pixels, when it has one worth filling.
+  std::optional<ui::Rect> shapeFrame(const widgets::ResolvedNode& node) const;
   void paintMarks(const widgets::ResolvedNode& node);
   void paintAxisLines(const widgets::ResolvedNode& node, bool grid);
   ui::Rect snapped(ui::Rect rect) const;
@@ -37,6 +49,7 @@ class WidgetPainter {
   ui::Rect wholeMultipleIn(ui::Rect frame, int pixelWidth, int pixelHeight) const;
 
   cairo_t* cr_;
+  Pass pass_ = Pass::all;
 };
 
 // Adds a rectangle with corners of `radius` to the path of `cr`.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/widgets/ChartLayout.h"
+
 namespace corvane::widgets {
 
 namespace {
@@ -79,6 +81,33 @@ Chart Chart::chartOverlay(std::function<View(const ChartProxy&)> overlay) const 
 
 Chart Chart::chartBackground(std::function<View(const ChartProxy&)> background) const {
   return with([&](ChartPlan& s) { s.background = std::move(background); });
+}
+
+void ChartType::resolveContent(ResolvedNode& resolved, const Node&,
+                               const Environment& environment) const {
+  resolveChart(resolved, environment);
+}
+
+ui::Size ChartType::sizeThatFits(ResolvedNode&, Proposal proposal, LayoutEngine&) const {
+  return {proposal.width.value_or(kChartIdealWidth), proposal.height.value_or(kChartIdealHeight)};
+}
+
+void ChartType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
+  placeChart(engine, node, frame);
+}
+
+void ChartType::paint(const ResolvedNode& node, NodePainter& painter) const {
+  if (!node.chart) return;
+  const ResolvedChart& chart = *node.chart;
+  auto paintChild = [&](std::optional<std::size_t> index) {
+    if (index && *index < node.children.size()) painter.paintChild(*node.children[*index]);
+  };
+  paintChild(chart.backgroundChild);
+  painter.chartPlot(node);
+  for (std::size_t i = 0; i < chart.labelCount && i < node.children.size(); ++i) {
+    painter.paintChild(*node.children[i]);
+  }
+  paintChild(chart.overlayChild);
 }
 
 }  // namespace corvane::widgets

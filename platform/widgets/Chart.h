@@ -8,6 +8,7 @@
 
 #include "platform/widgets/ChartContent.h"
 #include "platform/widgets/ChartProxy.h"
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
@@ -65,6 +66,19 @@ class Chart : public View {
  private:
   explicit Chart(std::shared_ptr<const ChartPlan> plan);
   Chart with(const std::function<void(ChartPlan&)>& change) const;
+};
+
+// Charts as nodes: resolved to their domains, axis values and labels (ChartLayout.h); they
+// take what they are offered. Drawn from the back: the background, the plot, the axis
+// labels, the overlay.
+class ChartType final : public NodeType {
+ public:
+  ChartType() : NodeType(NodeKind::chart) {}
+  void resolveContent(ResolvedNode& resolved, const Node& node,
+                      const Environment& environment) const override;
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
 };
 
 // The default look of axis values and marks: the colour a grid line and a tick take from the

@@ -1,23 +1,10 @@
 #pragma once
 
+#include "platform/widgets/GaugeValue.h"
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
-
-// A gauge's numbers as it shows them. Built from any three doubles without trapping: the
-// range is ordered (an inverted range [5, 0] becomes [0, 5]), a bound that is NaN counts as
-// 0, a value that is NaN stands at the lower bound, and the value is clamped into the range.
-// `fraction` is where the value stands in the range, 0...1; a range of zero width (or one
-// too wide to measure) gives 0.
-struct GaugeValue {
-  double value = 0;
-  double lower = 0;
-  double upper = 0;
-  double fraction = 0;
-
-  static GaugeValue make(double value, double lower, double upper);
-  friend bool operator==(const GaugeValue&, const GaugeValue&) = default;
-};
 
 // The views around a gauge. An empty view means none. In the accessory circular style the
 // current value sits in the middle of the ring, the minimum and maximum labels at the two
@@ -35,6 +22,19 @@ struct GaugeLabels {
 class Gauge : public View {
  public:
   Gauge(double value, double lower, double upper, GaugeLabels labels = {});
+};
+
+// Gauges as nodes. The four labels are its children in the order of GaugeLabels, resolved in
+// the sizes the style gives them. The accessory circular style takes the largest square it is
+// offered; the bar takes the width offered, under a row of the label and the current value.
+class GaugeType final : public NodeType {
+ public:
+  GaugeType() : NodeType(NodeKind::gauge) {}
+  void resolveContent(ResolvedNode& resolved, const Node& node,
+                      const Environment& environment) const override;
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
 };
 
 }  // namespace corvane::widgets

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ui/Geometry.h"
+#include "platform/widgets/Modifiers.h"
 #include "platform/widgets/ResolvedNode.h"
 
 namespace corvane::widgets {
@@ -19,6 +20,12 @@ struct GestureSpec {
   std::optional<double> dragMinimumDistance;
   std::function<void(ui::Point)> dragChanged;
   std::function<void(ui::Point)> dragEnded;
+};
+
+// Gesture views as nodes: they lay out as their content.
+class GestureType final : public WrapperType {
+ public:
+  GestureType() : WrapperType(NodeKind::gesture) {}
 };
 
 // How far a touch may move and still be a tap, when no drag takes over sooner.

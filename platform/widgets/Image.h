@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/Image.h"
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
@@ -29,6 +30,23 @@ class Image : public View {
 
  private:
   explicit Image(View view) : View(std::move(view)) {}
+};
+
+// Bundle and platform images as nodes: their own size, or what they are offered when
+// resizable.
+class ImageType final : public NodeType {
+ public:
+  ImageType() : NodeType(NodeKind::image) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
+};
+
+// Symbols as nodes: a square as large as their font makes it (none for an unknown name).
+class SymbolType final : public NodeType {
+ public:
+  SymbolType() : NodeType(NodeKind::symbol) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
 };
 
 }  // namespace corvane::widgets

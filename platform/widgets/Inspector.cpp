@@ -5,65 +5,9 @@
 
 namespace corvane::widgets {
 
-std::string_view nodeKindName(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::empty:
-      return "EmptyView";
-    case NodeKind::text:
-      return "Text";
-    case NodeKind::image:
-      return "Image";
-    case NodeKind::symbol:
-      return "Symbol";
-    case NodeKind::color:
-      return "Color";
-    case NodeKind::spacer:
-      return "Spacer";
-    case NodeKind::hStack:
-      return "HStack";
-    case NodeKind::vStack:
-      return "VStack";
-    case NodeKind::zStack:
-      return "ZStack";
-    case NodeKind::lazyHStack:
-      return "LazyHStack";
-    case NodeKind::group:
-      return "Group";
-    case NodeKind::custom:
-      return "CustomView";
-    case NodeKind::label:
-      return "Label";
-    case NodeKind::gauge:
-      return "Gauge";
-    case NodeKind::accessoryWidgetBackground:
-      return "AccessoryWidgetBackground";
-    case NodeKind::frame:
-      return "Frame";
-    case NodeKind::flexibleFrame:
-      return "FlexibleFrame";
-    case NodeKind::padding:
-      return "Padding";
-    case NodeKind::background:
-      return "Background";
-    case NodeKind::containerBackground:
-      return "ContainerBackground";
-    case NodeKind::environmentModifier:
-      return "EnvironmentModifier";
-    case NodeKind::environmentReader:
-      return "EnvironmentReader";
-    case NodeKind::chart:
-      return "Chart";
-    case NodeKind::roundedRectangle:
-      return "RoundedRectangle";
-    case NodeKind::gesture:
-      return "Gesture";
-  }
-  return "View";
-}
-
 std::string InspectedNode::typeName() const {
   if (kind() == NodeKind::custom) return node_->data.string;
-  return std::string(nodeKindName(kind()));
+  return std::string(kind().name());
 }
 
 std::optional<InspectedNode> InspectedNode::axisLabel(const ResolvedAxisMark& mark) const {

@@ -1,5 +1,9 @@
 #include "platform/widgets/Label.h"
 
+#include "platform/widgets/LayoutEngine.h"
+#include "platform/widgets/LayoutMetrics.h"
+#include "platform/widgets/Shapes.h"
+
 namespace corvane::widgets {
 
 namespace {
@@ -10,6 +14,11 @@ NodeData kindOnly(NodeKind kind) {
   return data;
 }
 
+// The icon comes first.
+std::vector<LayoutEngine::Item> iconAndTitle(ResolvedNode& label) {
+  return LayoutEngine::items({label.children[1].get(), label.children[0].get()});
+}
+
 }  // namespace
 
 Label::Label(View title, View icon)
@@ -17,5 +26,27 @@ Label::Label(View title, View icon)
 
 AccessoryWidgetBackground::AccessoryWidgetBackground()
     : View(make(kindOnly(NodeKind::accessoryWidgetBackground))) {}
+
+ui::Size LabelType::sizeThatFits(ResolvedNode& node, Proposal proposal,
+                                 LayoutEngine& engine) const {
+  const auto list = iconAndTitle(node);
+  return engine.stackSize(LayoutEngine::Axis::horizontal, list,
+                          LayoutEngine::spacings(list, kLabelSpacing), proposal);
+}
+
+void LabelType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
+  const auto list = iconAndTitle(node);
+  engine.placeStack(LayoutEngine::Axis::horizontal, list,
+                    LayoutEngine::spacings(list, kLabelSpacing), node.data.alignment, frame);
+}
+
+ui::Size AccessoryWidgetBackgroundType::sizeThatFits(ResolvedNode&, Proposal proposal,
+                                                     LayoutEngine&) const {
+  return shapeSize(proposal);
+}
+
+void AccessoryWidgetBackgroundType::paint(const ResolvedNode& node, NodePainter& painter) const {
+  painter.accessoryBackdrop(node);
+}
 
 }  // namespace corvane::widgets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
@@ -17,6 +18,21 @@ class Label : public View {
 class AccessoryWidgetBackground : public View {
  public:
   AccessoryWidgetBackground();
+};
+
+// Labels as nodes: a row of the icon, then the title.
+class LabelType final : public NodeType {
+ public:
+  LabelType() : NodeType(NodeKind::label) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+};
+
+class AccessoryWidgetBackgroundType final : public NodeType {
+ public:
+  AccessoryWidgetBackgroundType() : NodeType(NodeKind::accessoryWidgetBackground) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
 };
 
 }  // namespace corvane::widgets

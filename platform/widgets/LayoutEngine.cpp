@@ -4,62 +4,21 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/ui/Image.h"
-#include "platform/widgets/Chart.h"
-#include "platform/widgets/ChartLayout.h"
 #include "platform/widgets/LayoutMetrics.h"
-#include "platform/widgets/SymbolCatalog.h"
+#include "platform/widgets/NodeType.h"
 
 namespace corvane::widgets {
 
 namespace {
 
 // Groups and custom views have no layout of their own: their children join their parent's.
-bool isTransparent(NodeKind kind) {
-  return kind == NodeKind::group || kind == NodeKind::custom;
-}
-
-std::optional<double> shrunk(std::optional<double> length, double by) {
-  if (!length || std::isinf(*length)) return length;
-  return std::max(0.0, *length - by);
-}
-
-double finiteOr(std::optional<double> length, double fallback) {
-  return length && std::isfinite(*length) ? std::max(0.0, *length) : fallback;
+bool isTransparent(const ResolvedNode& node) {
+  return node.type->inStack() == NodeType::InStack::children;
 }
 
 ui::Size sanitized(ui::Size size) {
   auto clean = [](double v) { return std::isnan(v) || v < 0 ? 0.0 : v; };
   return {clean(size.width), clean(size.height)};
-}
-
-// The flexible frame's rule on one axis: the proposal kept within the bounds goes to the
-// child; the frame then takes the child's size, pulled up to the minimum and out towards the
-// proposal (no further than the maximum).
-struct FlexAxis {
-  std::optional<double> min;
-  std::optional<double> ideal;
-  std::optional<double> max;
-
-  std::optional<double> childProposal(std::optional<double> proposed) const {
-    std::optional<double> p = proposed ? proposed : ideal;
-    if (!p) return p;
-    double v = *p;
-    if (min) v = std::max(*min, v);
-    if (max) v = std::min(*max, v);
-    return v;
-  }
-  double size(double child, std::optional<double> proposal) const {
-    double result = child;
-    if (min) result = std::max(*min, proposal ? std::min(result, *proposal) : result);
-    if (max) result = std::min(*max, proposal ? std::max(result, *proposal) : result);
-    return result;
-  }
-};
-
-ui::Rect centredIn(ui::Rect frame, ui::Size size) {
-  return ui::Rect::make(frame.x() + (frame.width() - size.width) / 2,
-                        frame.y() + (frame.height() - size.height) / 2, size.width, size.height);
 }
 
 }  // namespace
@@ -82,178 +41,48 @@ ui::Size LayoutEngine::sizeThatFits(ResolvedNode& node, Proposal proposal) {
   for (const auto& [asked, size] : node.sizeCache) {
     if (asked == proposal) return size;
   }
-  const ui::Size size = sanitized(computeSize(node, proposal));
+  const ui::Size size = sanitized(node.type->sizeThatFits(node, proposal, *this));
   node.sizeCache.emplace_back(proposal, size);
   return size;
 }
 
-ui::Size LayoutEngine::computeSize(ResolvedNode& node, Proposal proposal) {
-  switch (node.kind()) {
-    case NodeKind::text:
-      return textSize(node, proposal, nullptr);
-    case NodeKind::image: {
-      auto picture = node.data.platformImage ? node.data.image : ui::Image::named(node.data.string);
-      const ui::Size natural = picture ? picture->size() : ui::Size{};
-      if (!node.data.resizable) return natural;
-      return {proposal.width.value_or(natural.width), proposal.height.value_or(natural.height)};
-    }
-    case NodeKind::symbol: {
-      if (!SymbolCatalog::contains(node.data.string)) return {};
-      const double side = SymbolCatalog::side(node.font.size());
-      return {side, side};
-    }
-    case NodeKind::color:
-    case NodeKind::accessoryWidgetBackground:
-    case NodeKind::roundedRectangle:
-      return {proposal.width.value_or(kShapeIdealSide), proposal.height.value_or(kShapeIdealSide)};
-    case NodeKind::chart:
-      return {proposal.width.value_or(kChartIdealWidth),
-              proposal.height.value_or(kChartIdealHeight)};
-    case NodeKind::spacer: {
-      const double minimum = std::max(0.0, node.data.length.value_or(kDefaultSpacerMinLength));
-      return {std::max(proposal.width.value_or(minimum), minimum),
-              std::max(proposal.height.value_or(minimum), minimum)};
-    }
-    case NodeKind::hStack:
-    case NodeKind::lazyHStack: {
-      const auto list = items(node);
-      return stackSize(Axis::horizontal, list, spacings(node, list), proposal,
-                       node.kind() == NodeKind::lazyHStack);
-    }
-    case NodeKind::vStack: {
-      const auto list = items(node);
-      return stackSize(Axis::vertical, list, spacings(node, list), proposal);
-    }
-    case NodeKind::zStack: {
-      ui::Size size;
-      for (const Item& item : items(node)) {
-        const ui::Size s = sizeThatFits(*item.node, proposal);
-        size = {std::max(size.width, s.width), std::max(size.height, s.height)};
-      }
-      return size;
-    }
-    case NodeKind::group:
-    case NodeKind::custom: {
-      const auto list = items(node);
-      if (list.size() == 1) return itemSize(list.front(), Axis::vertical, proposal);
-      return stackSize(Axis::vertical, list, spacings(node, list), proposal);
-    }
-    case NodeKind::label: {
-      const auto list = items(node);
-      return stackSize(Axis::horizontal, list, spacings(node, list), proposal);
-    }
-    case NodeKind::gauge:
-      return gaugeSize(node, proposal);
-    case NodeKind::frame:
-    case NodeKind::flexibleFrame:
-      return frameSize(node, proposal, nullptr);
-    case NodeKind::padding: {
-      const ui::EdgeInsets& e = node.data.insets;
-      const ui::Size child = sizeThatFits(
-          *node.children.front(),
-          {shrunk(proposal.width, e.left + e.right), shrunk(proposal.height, e.top + e.bottom)});
-      return {child.width + e.left + e.right, child.height + e.top + e.bottom};
-    }
-    case NodeKind::background:
-    case NodeKind::containerBackground:
-    case NodeKind::gesture:
-      return sizeThatFits(*node.children.front(), proposal);
-    default:
-      return {};
-  }
-}
-
-ui::Size LayoutEngine::textSize(ResolvedNode& node, Proposal proposal, int* lines) {
-  if (node.text.empty()) {
-    if (lines) *lines = 0;
-    return {};
-  }
-  std::optional<double> width;
-  if (proposal.width && std::isfinite(*proposal.width)) width = std::max(0.0, *proposal.width);
-  int maxLines = node.lineLimit && *node.lineLimit > 0 ? *node.lineLimit : 0;
-  TextMetrics m = measurer_.measure(node.text, node.font, width, maxLines);
-  // Lines that do not fit the height offered are dropped; the first always shows.
-  if (proposal.height && std::isfinite(*proposal.height) && m.lineCount > 1 &&
-      m.size.height > *proposal.height) {
-    const double lineHeight = m.size.height / m.lineCount;
-    const int fitting = std::max(1, static_cast<int>(std::floor(*proposal.height / lineHeight)));
-    if (fitting < m.lineCount) {
-      maxLines = fitting;
-      m = measurer_.measure(node.text, node.font, width, maxLines);
-    }
-  }
-  if (lines) *lines = maxLines;
-  return {width ? std::min(m.size.width, *width) : m.size.width, m.size.height};
-}
-
-ui::Size LayoutEngine::frameSize(ResolvedNode& node, Proposal proposal, Proposal* childProposal) {
-  const FrameSpec& f = node.data.frame;
-  ResolvedNode& child = *node.children.front();
-  if (node.kind() == NodeKind::frame) {
-    const Proposal p{f.width ? f.width : proposal.width, f.height ? f.height : proposal.height};
-    if (childProposal) *childProposal = p;
-    const ui::Size c = sizeThatFits(child, p);
-    return {f.width.value_or(c.width), f.height.value_or(c.height)};
-  }
-  const FlexAxis horizontal{f.minWidth, f.idealWidth, f.maxWidth};
-  const FlexAxis vertical{f.minHeight, f.idealHeight, f.maxHeight};
-  const Proposal p{horizontal.childProposal(proposal.width),
-                   vertical.childProposal(proposal.height)};
-  if (childProposal) *childProposal = p;
-  const ui::Size c = sizeThatFits(child, p);
-  return {horizontal.size(c.width, p.width), vertical.size(c.height, p.height)};
-}
-
-ui::Size LayoutEngine::gaugeSize(ResolvedNode& node, Proposal proposal) {
-  if (node.gaugeStyle == GaugeStyle::accessoryCircular) {
-    const double side = std::min(finiteOr(proposal.width, kCircularGaugeIdealSide),
-                                 finiteOr(proposal.height, kCircularGaugeIdealSide));
-    return {side, side};
-  }
-  // A bar under a row of the label and the current value, the end labels beside the bar.
-  auto ideal = [&](std::size_t role) { return sizeThatFits(*node.children[role], {}); };
-  const ui::Size label = ideal(0), current = ideal(1), low = ideal(2), high = ideal(3);
-  const double top = std::max(label.height, current.height);
-  const double bar = std::max({kLinearGaugeBarHeight, low.height, high.height});
-  const double width =
-      finiteOr(proposal.width, low.width + high.width + 2 * kDefaultSpacing + 10 * kSymbolGrid);
-  return {width, top + (top > 0 ? kLabelSpacing : 0) + bar};
-}
-
-std::vector<LayoutEngine::Item> LayoutEngine::items(ResolvedNode& container) {
+std::vector<LayoutEngine::Item> LayoutEngine::items(const std::vector<ResolvedNode*>& children) {
   std::vector<Item> out;
   auto collect = [&](auto& self, ResolvedNode& node) -> void {
-    if (node.kind() == NodeKind::empty) return;
-    if (isTransparent(node.kind())) {
-      for (auto& child : node.children) self(self, *child);
-      return;
+    switch (node.type->inStack()) {
+      case NodeType::InStack::nothing:
+        return;
+      case NodeType::InStack::children:
+        for (auto& child : node.children) self(self, *child);
+        return;
+      case NodeType::InStack::item:
+      case NodeType::InStack::spacer:
+        out.push_back({&node, node.type->inStack() == NodeType::InStack::spacer});
+        return;
     }
-    out.push_back({&node, node.kind() == NodeKind::spacer});
   };
-  if (container.kind() == NodeKind::label) {
-    // The icon comes first.
-    collect(collect, *container.children[1]);
-    collect(collect, *container.children[0]);
-  } else {
-    for (auto& child : container.children) collect(collect, *child);
-  }
+  for (ResolvedNode* child : children) collect(collect, *child);
   return out;
 }
 
-std::vector<double> LayoutEngine::spacings(const ResolvedNode& stack,
-                                           const std::vector<Item>& list) const {
-  double spacing = kDefaultSpacing;
-  if (stack.kind() == NodeKind::label) {
-    spacing = kLabelSpacing;
-  } else if (!isTransparent(stack.kind()) && stack.data.length &&
-             std::isfinite(*stack.data.length)) {
-    spacing = *stack.data.length;
-  }
+std::vector<LayoutEngine::Item> LayoutEngine::items(ResolvedNode& container) {
+  std::vector<ResolvedNode*> children;
+  children.reserve(container.children.size());
+  for (auto& child : container.children) children.push_back(child.get());
+  return items(children);
+}
+
+std::vector<double> LayoutEngine::spacings(const std::vector<Item>& list, double spacing) {
   std::vector<double> out(list.size(), 0.0);
   for (std::size_t i = 1; i < list.size(); ++i) {
     if (!list[i - 1].spacer && !list[i].spacer) out[i] = spacing;
   }
   return out;
+}
+
+double LayoutEngine::stackSpacing(const ResolvedNode& stack) {
+  const std::optional<double>& length = stack.data.length;
+  return length && std::isfinite(*length) ? *length : kDefaultSpacing;
 }
 
 ui::Size LayoutEngine::itemSize(const Item& item, Axis axis, Proposal proposal) {
@@ -373,12 +202,6 @@ void LayoutEngine::placeStack(Axis axis, const std::vector<Item>& list,
   }
 }
 
-void LayoutEngine::placeZStack(const std::vector<Item>& list, Alignment alignment, ui::Rect frame) {
-  for (const Item& item : list) {
-    placeAligned(*item.node, {frame.width(), frame.height()}, alignment, frame);
-  }
-}
-
 void LayoutEngine::placeAligned(ResolvedNode& child, Proposal proposal, Alignment alignment,
                                 ui::Rect frame) {
   const ui::Size s = sizeThatFits(child, proposal);
@@ -399,117 +222,15 @@ void LayoutEngine::placeCentredAt(ResolvedNode& child, Proposal proposal, ui::Po
   place(child, ui::Rect::make(x, y, s.width, s.height));
 }
 
-void LayoutEngine::placeGauge(ResolvedNode& node, ui::Rect frame) {
-  ResolvedNode& label = *node.children[0];
-  ResolvedNode& current = *node.children[1];
-  ResolvedNode& low = *node.children[2];
-  ResolvedNode& high = *node.children[3];
-  if (node.gaugeStyle == GaugeStyle::accessoryCircular) {
-    const double side = std::min(frame.width(), frame.height());
-    const ui::Rect box = centredIn(frame, {side, side});
-    const double ring = std::max(2.0, std::round(side * kCircularGaugeRingShare));
-    const double inner = std::max(0.0, side - 2 * ring);
-    placeCentredAt(current, {inner * 0.85, inner * 0.7}, {box.midX(), box.midY()}, box);
-    if (low.kind() == NodeKind::empty && high.kind() == NodeKind::empty) {
-      placeCentredAt(label, {side * 0.4, ring * 3}, {box.midX(), box.maxY() - ring * 1.2}, box);
-    } else {
-      // The end labels stand in the ring's opening, each just inside its end of the ring, so
-      // the marker resting on an end never covers its number.
-      const double radius = side / 2 - ring / 2;
-      const double reach = ring / 2 + kCircularGaugeMarkerOverhang + 1;
-      const double endX = radius * std::cos(kCircularGaugeRingStart);
-      const double endY = box.midY() + radius * std::sin(kCircularGaugeRingStart);
-      const double room = std::max(0.0, -endX - reach);
-      const Proposal offer{room, side * 0.25};
-      const ui::Size lowSize = sizeThatFits(low, offer), highSize = sizeThatFits(high, offer);
-      place(low, ui::Rect::make(box.midX() + endX + reach, endY - lowSize.height / 2, lowSize.width,
-                                lowSize.height));
-      place(high, ui::Rect::make(box.midX() - endX - reach - highSize.width,
-                                 endY - highSize.height / 2, highSize.width, highSize.height));
-    }
-    return;
-  }
-  const ui::Size labelSize = sizeThatFits(label, {}), currentSize = sizeThatFits(current, {});
-  const double top = std::max(labelSize.height, currentSize.height);
-  place(label, ui::Rect::make(frame.x(), frame.y(), labelSize.width, labelSize.height));
-  place(current, ui::Rect::make(frame.maxX() - currentSize.width, frame.y(), currentSize.width,
-                                currentSize.height));
-  const double barTop = frame.y() + top + (top > 0 ? kLabelSpacing : 0);
-  const ui::Rect barRow = ui::Rect::make(frame.x(), barTop, frame.width(), frame.maxY() - barTop);
-  placeAligned(low, {}, Alignment::leading, barRow);
-  placeAligned(high, {}, Alignment::trailing, barRow);
-}
-
 void LayoutEngine::place(ResolvedNode& node, ui::Rect frame) {
   node.frame = frame;
   node.laidOut = true;
-  switch (node.kind()) {
-    case NodeKind::text:
-      textSize(node, {frame.width(), frame.height()}, &node.drawnLines);
-      break;
-    case NodeKind::hStack:
-    case NodeKind::lazyHStack:
-    case NodeKind::label: {
-      const auto list = items(node);
-      placeStack(Axis::horizontal, list, spacings(node, list), node.data.alignment, frame,
-                 node.kind() == NodeKind::lazyHStack);
-      break;
-    }
-    case NodeKind::vStack: {
-      const auto list = items(node);
-      placeStack(Axis::vertical, list, spacings(node, list), node.data.alignment, frame);
-      break;
-    }
-    case NodeKind::zStack:
-      placeZStack(items(node), node.data.alignment, frame);
-      break;
-    case NodeKind::group:
-    case NodeKind::custom: {
-      const auto list = items(node);
-      if (list.size() == 1) {
-        place(*list.front().node, frame);
-      } else {
-        placeStack(Axis::vertical, list, spacings(node, list), Alignment::center, frame);
-      }
-      break;
-    }
-    case NodeKind::gauge:
-      placeGauge(node, frame);
-      break;
-    case NodeKind::frame:
-    case NodeKind::flexibleFrame: {
-      Proposal childProposal;
-      frameSize(node, {frame.width(), frame.height()}, &childProposal);
-      placeAligned(*node.children.front(), childProposal, node.data.frame.alignment, frame);
-      break;
-    }
-    case NodeKind::padding: {
-      const ui::EdgeInsets& e = node.data.insets;
-      ResolvedNode& child = *node.children.front();
-      const ui::Size s = sizeThatFits(child, {shrunk(frame.width(), e.left + e.right),
-                                              shrunk(frame.height(), e.top + e.bottom)});
-      place(child, ui::Rect::make(frame.x() + e.left, frame.y() + e.top, s.width, s.height));
-      break;
-    }
-    case NodeKind::background:
-      place(*node.children[0], frame);
-      placeAligned(*node.children[1], {frame.width(), frame.height()}, node.data.alignment, frame);
-      break;
-    case NodeKind::containerBackground:
-    case NodeKind::gesture:
-      place(*node.children.front(), frame);
-      break;
-    case NodeKind::chart:
-      placeChart(*this, node, frame);
-      break;
-    default:
-      break;
-  }
+  node.type->place(node, frame, *this);
 }
 
 void LayoutEngine::settleTransparentFrames(ResolvedNode& node) {
   for (auto& child : node.children) settleTransparentFrames(*child);
-  if (!isTransparent(node.kind()) || node.laidOut) return;
+  if (!isTransparent(node) || node.laidOut) return;
   // A group or custom view whose children joined a stack covers what they cover.
   for (const auto& child : node.children) {
     if (!child->laidOut) continue;
@@ -523,6 +244,11 @@ void LayoutEngine::settleTransparentFrames(ResolvedNode& node) {
     node.frame = ui::Rect::make(x, y, std::max(node.frame.maxX(), child->frame.maxX()) - x,
                                 std::max(node.frame.maxY(), child->frame.maxY()) - y);
   }
+}
+
+ui::Rect centredIn(ui::Rect frame, ui::Size size) {
+  return ui::Rect::make(frame.x() + (frame.width() - size.width) / 2,
+                        frame.y() + (frame.height() - size.height) / 2, size.width, size.height);
 }
 
 }  // namespace corvane::widgets

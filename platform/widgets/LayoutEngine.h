@@ -26,9 +26,20 @@ namespace corvane::widgets {
 // - Charts take what they are offered and place their plot, axis labels, background and
 //   overlay inside it (Chart.h, ChartLayout.h).
 //
+// Each kind of node (NodeType) chooses its own size and places its own children; the engine
+// keeps the sizes of the pass, and holds the rules that several kinds share (stacks, aligned
+// placement).
+//
 // One engine per layout pass: it keeps sizes per node for the pass. Main thread.
 class LayoutEngine {
  public:
+  enum class Axis { horizontal, vertical };
+  // A child of a stack, after groups have given up their children.
+  struct Item {
+    ResolvedNode* node;
+    bool spacer;
+  };
+
   explicit LayoutEngine(TextMeasurer& measurer) : measurer_(measurer) {}
 
   // Sizes the tree for `bounds`' size and places the root centred in `bounds`.
@@ -38,37 +49,41 @@ class LayoutEngine {
   // Places `node` in `frame` (its chosen size) and its children inside it.
   void place(ResolvedNode& node, ui::Rect frame);
 
- private:
-  enum class Axis { horizontal, vertical };
-  struct Item {
-    ResolvedNode* node;
-    bool spacer;
-  };
+  TextMeasurer& measurer() { return measurer_; }
 
-  ui::Size computeSize(ResolvedNode& node, Proposal proposal);
-  ui::Size textSize(ResolvedNode& node, Proposal proposal, int* lines);
-  ui::Size frameSize(ResolvedNode& node, Proposal proposal, Proposal* childProposal);
-  ui::Size gaugeSize(ResolvedNode& node, Proposal proposal);
+  // What a stack lays out of `children`, in that order: empty views drop out, groups and
+  // custom views give their children instead.
+  static std::vector<Item> items(const std::vector<ResolvedNode*>& children);
+  static std::vector<Item> items(ResolvedNode& container);
+  // The space before each item: `spacing` between two items, none beside a spacer.
+  static std::vector<double> spacings(const std::vector<Item>& items, double spacing);
+  // The spacing a stack asked for (`length`), or the default one.
+  static double stackSpacing(const ResolvedNode& stack);
 
-  std::vector<Item> items(ResolvedNode& container);
-  std::vector<double> spacings(const ResolvedNode& stack, const std::vector<Item>& items) const;
-  // The sizes a stack's items take for `proposal`, in item order.
-  // A lazy stack gives every item its ideal length.
-  std::vector<ui::Size> stackSizes(Axis axis, const std::vector<Item>& items,
-                                   const std::vector<double>& spacing, Proposal proposal,
-                                   bool lazy = false);
+  // The stack's size for `proposal`. A lazy stack gives every item its ideal length.
   ui::Size stackSize(Axis axis, const std::vector<Item>& items, const std::vector<double>& spacing,
                      Proposal proposal, bool lazy = false);
+  // An item's size in a stack along `axis`: a spacer's is its length along the axis only.
+  ui::Size itemSize(const Item& item, Axis axis, Proposal proposal);
   void placeStack(Axis axis, const std::vector<Item>& items, const std::vector<double>& spacing,
                   Alignment alignment, ui::Rect frame, bool lazy = false);
-  ui::Size itemSize(const Item& item, Axis axis, Proposal proposal);
-  void placeGauge(ResolvedNode& node, ui::Rect frame);
-  void placeZStack(const std::vector<Item>& items, Alignment alignment, ui::Rect frame);
+  // Sizes `child` for `proposal` and places it in `frame` by `alignment`.
   void placeAligned(ResolvedNode& child, Proposal proposal, Alignment alignment, ui::Rect frame);
+  // Sizes `child` for `proposal` and centres it on `centre`, kept inside `within` where it
+  // fits.
   void placeCentredAt(ResolvedNode& child, Proposal proposal, ui::Point centre, ui::Rect within);
+
+ private:
+  // The sizes a stack's items take for `proposal`, in item order.
+  std::vector<ui::Size> stackSizes(Axis axis, const std::vector<Item>& items,
+                                   const std::vector<double>& spacing, Proposal proposal,
+                                   bool lazy);
   void settleTransparentFrames(ResolvedNode& node);
 
   TextMeasurer& measurer_;
 };
+
+// `size` centred in `frame`.
+ui::Rect centredIn(ui::Rect frame, ui::Size size);
 
 }  // namespace corvane::widgets

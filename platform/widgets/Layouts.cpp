@@ -1,5 +1,11 @@
 #include "platform/widgets/Layouts.h"
 
+#include <algorithm>
+
+#include "platform/widgets/LayoutEngine.h"
+#include "platform/widgets/LayoutMetrics.h"
+#include "platform/widgets/ViewTree.h"
+
 namespace corvane::widgets {
 
 namespace {
@@ -75,5 +81,73 @@ EnvironmentReader::EnvironmentReader(std::function<View(const Environment&)> bod
 
 CustomView::CustomView(std::string typeName, std::function<View(const Environment&)> body)
     : View(readerView(NodeKind::custom, std::move(typeName), std::move(body))) {}
+
+ui::Size StackType::sizeThatFits(ResolvedNode& node, Proposal proposal,
+                                 LayoutEngine& engine) const {
+  const auto list = LayoutEngine::items(node);
+  return engine.stackSize(
+      horizontal_ ? LayoutEngine::Axis::horizontal : LayoutEngine::Axis::vertical, list,
+      LayoutEngine::spacings(list, LayoutEngine::stackSpacing(node)), proposal, lazy_);
+}
+
+void StackType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
+  const auto list = LayoutEngine::items(node);
+  engine.placeStack(horizontal_ ? LayoutEngine::Axis::horizontal : LayoutEngine::Axis::vertical,
+                    list, LayoutEngine::spacings(list, LayoutEngine::stackSpacing(node)),
+                    node.data.alignment, frame, lazy_);
+}
+
+ui::Size ZStackType::sizeThatFits(ResolvedNode& node, Proposal proposal,
+                                  LayoutEngine& engine) const {
+  ui::Size size;
+  for (const LayoutEngine::Item& item : LayoutEngine::items(node)) {
+    const ui::Size s = engine.sizeThatFits(*item.node, proposal);
+    size = {std::max(size.width, s.width), std::max(size.height, s.height)};
+  }
+  return size;
+}
+
+void ZStackType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
+  for (const LayoutEngine::Item& item : LayoutEngine::items(node)) {
+    engine.placeAligned(*item.node, {frame.width(), frame.height()}, node.data.alignment, frame);
+  }
+}
+
+ui::Size GroupType::sizeThatFits(ResolvedNode& node, Proposal proposal,
+                                 LayoutEngine& engine) const {
+  const auto list = LayoutEngine::items(node);
+  if (list.size() == 1)
+    return engine.itemSize(list.front(), LayoutEngine::Axis::vertical, proposal);
+  return engine.stackSize(LayoutEngine::Axis::vertical, list,
+                          LayoutEngine::spacings(list, kDefaultSpacing), proposal);
+}
+
+void GroupType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
+  const auto list = LayoutEngine::items(node);
+  if (list.size() == 1) {
+    engine.place(*list.front().node, frame);
+  } else {
+    engine.placeStack(LayoutEngine::Axis::vertical, list,
+                      LayoutEngine::spacings(list, kDefaultSpacing), Alignment::center, frame);
+  }
+}
+
+void CustomViewType::resolveContent(ResolvedNode& resolved, const Node& node,
+                                    const Environment& environment) const {
+  resolved.children.push_back(
+      resolveSubtree(node.body ? node.body(environment) : View(), environment, &resolved));
+}
+
+ui::Size SpacerType::sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine&) const {
+  const double minimum = std::max(0.0, node.data.length.value_or(kDefaultSpacerMinLength));
+  return {std::max(proposal.width.value_or(minimum), minimum),
+          std::max(proposal.height.value_or(minimum), minimum)};
+}
+
+std::unique_ptr<ResolvedNode> EnvironmentReaderType::resolve(const Node& node,
+                                                             const Environment& environment,
+                                                             ResolvedNode* parent) const {
+  return resolveSubtree(node.body ? node.body(environment) : View(), environment, parent);
+}
 
 }  // namespace corvane::widgets

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
@@ -82,6 +83,82 @@ class EnvironmentReader : public View {
 class CustomView : public View {
  public:
   CustomView(std::string typeName, std::function<View(const Environment&)> body);
+};
+
+// The containers and space makers as nodes.
+
+// Horizontal and vertical stacks (a lazy row too): the stack rules above.
+class StackType : public NodeType {
+ public:
+  StackType(NodeKind kind, bool horizontal, bool lazy)
+      : NodeType(kind), horizontal_(horizontal), lazy_(lazy) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+
+ private:
+  bool horizontal_;
+  bool lazy_;
+};
+
+class HStackType final : public StackType {
+ public:
+  HStackType() : StackType(NodeKind::hStack, true, false) {}
+};
+
+class LazyHStackType final : public StackType {
+ public:
+  LazyHStackType() : StackType(NodeKind::lazyHStack, true, true) {}
+};
+
+class VStackType final : public StackType {
+ public:
+  VStackType() : StackType(NodeKind::vStack, false, false) {}
+};
+
+class ZStackType final : public NodeType {
+ public:
+  ZStackType() : NodeType(NodeKind::zStack) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+};
+
+// Groups and custom views join a stack around them; by themselves they stack their children
+// vertically (one child takes their whole frame).
+class GroupType : public NodeType {
+ public:
+  GroupType() : GroupType(NodeKind::group) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+
+ protected:
+  explicit GroupType(NodeKind kind) : NodeType(kind, InStack::children) {}
+};
+
+// A custom view holds the body it makes from the environment.
+class CustomViewType final : public GroupType {
+ public:
+  CustomViewType() : GroupType(NodeKind::custom) {}
+  void resolveContent(ResolvedNode& resolved, const Node& node,
+                      const Environment& environment) const override;
+};
+
+class SpacerType final : public NodeType {
+ public:
+  SpacerType() : NodeType(NodeKind::spacer, InStack::spacer) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+};
+
+class EmptyViewType final : public NodeType {
+ public:
+  EmptyViewType() : NodeType(NodeKind::empty, InStack::nothing) {}
+};
+
+// Resolves to the view it makes from the environment; leaves no node of its own.
+class EnvironmentReaderType final : public NodeType {
+ public:
+  EnvironmentReaderType() : NodeType(NodeKind::environmentReader) {}
+  std::unique_ptr<ResolvedNode> resolve(const Node& node, const Environment& environment,
+                                        ResolvedNode* parent) const override;
 };
 
 }  // namespace corvane::widgets

@@ -9,11 +9,12 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/widgets/Environment.h"
-#include "platform/widgets/Gauge.h"
+#include "platform/widgets/GaugeValue.h"
 #include "platform/widgets/Node.h"
 
 namespace corvane::widgets {
 
+class NodeType;
 struct ResolvedChart;
 
 // What a parent offers a child: a size per axis, or nullopt for "your ideal size". Either may
@@ -29,6 +30,7 @@ struct Proposal {
 // numbers), then, once laid out, its frame. Owned by its ViewTree. Main thread.
 struct ResolvedNode {
   NodeData data;
+  const NodeType* type = nullptr;  // its kind's, from NodeTypes
   ResolvedNode* parent = nullptr;
   std::vector<std::unique_ptr<ResolvedNode>> children;
 

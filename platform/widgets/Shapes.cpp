@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/widgets/LayoutMetrics.h"
+
 namespace corvane::widgets {
 
 RoundedRectangle::RoundedRectangle(double cornerRadius, ui::Color fill)
@@ -12,6 +14,26 @@ RoundedRectangle::RoundedRectangle(double cornerRadius, ui::Color fill)
         data.length = std::isfinite(cornerRadius) ? std::max(0.0, cornerRadius) : 0.0;
         return make(std::move(data));
       }()) {}
+
+ui::Size shapeSize(Proposal proposal) {
+  return {proposal.width.value_or(kShapeIdealSide), proposal.height.value_or(kShapeIdealSide)};
+}
+
+ui::Size ColorType::sizeThatFits(ResolvedNode&, Proposal proposal, LayoutEngine&) const {
+  return shapeSize(proposal);
+}
+
+void ColorType::paint(const ResolvedNode& node, NodePainter& painter) const {
+  painter.fillRect(node, node.data.color);
+}
+
+ui::Size RoundedRectangleType::sizeThatFits(ResolvedNode&, Proposal proposal, LayoutEngine&) const {
+  return shapeSize(proposal);
+}
+
+void RoundedRectangleType::paint(const ResolvedNode& node, NodePainter& painter) const {
+  painter.fillRoundedRect(node, node.data.color, node.data.length.value_or(0));
+}
 
 ui::Color hierarchical(ui::Color base, HierarchicalLevel level) {
   switch (level) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
@@ -10,6 +11,25 @@ namespace corvane::widgets {
 class RoundedRectangle : public View {
  public:
   RoundedRectangle(double cornerRadius, ui::Color fill);
+};
+
+// What a shape takes: the size it is offered, its ideal side where it is offered none.
+ui::Size shapeSize(Proposal proposal);
+
+// Colour views and rounded rectangles as nodes: filled shapes that take the space they are
+// offered.
+class ColorType final : public NodeType {
+ public:
+  ColorType() : NodeType(NodeKind::color) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
+};
+
+class RoundedRectangleType final : public NodeType {
+ public:
+  RoundedRectangleType() : NodeType(NodeKind::roundedRectangle) {}
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
 };
 
 // The levels of emphasis of a foreground colour: the colour itself, then fainter forms of it

@@ -1,5 +1,11 @@
 #include "platform/widgets/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/widgets/LayoutEngine.h"
+
 namespace corvane::widgets {
 
 namespace {
@@ -12,7 +18,61 @@ NodeData textData(std::string string, bool localized) {
   return data;
 }
 
+std::string shownText(const NodeData& data, const Environment& environment) {
+  if (!data.localized) return data.string;
+  const auto& bundle = foundation::Bundle::main();
+  std::string translation = environment.locale.empty()
+                                ? bundle.localizedString(data.string)
+                                : bundle.localizedString(data.string, environment.locale);
+  if (data.argument) return substituteIntegerArgument(translation, *data.argument);
+  return translation;
+}
+
+// The text's size for `proposal`; `lines` gets the number of lines to draw (0: all).
+ui::Size textSize(const ResolvedNode& node, Proposal proposal, TextMeasurer& measurer, int* lines) {
+  if (node.text.empty()) {
+    if (lines) *lines = 0;
+    return {};
+  }
+  std::optional<double> width;
+  if (proposal.width && std::isfinite(*proposal.width)) width = std::max(0.0, *proposal.width);
+  int maxLines = node.lineLimit && *node.lineLimit > 0 ? *node.lineLimit : 0;
+  TextMetrics m = measurer.measure(node.text, node.font, width, maxLines);
+  // Lines that do not fit the height offered are dropped; the first always shows.
+  if (proposal.height && std::isfinite(*proposal.height) && m.lineCount > 1 &&
+      m.size.height > *proposal.height) {
+    const double lineHeight = m.size.height / m.lineCount;
+    const int fitting = std::max(1, static_cast<int>(std::floor(*proposal.height / lineHeight)));
+    if (fitting < m.lineCount) {
+      maxLines = fitting;
+      m = measurer.measure(node.text, node.font, width, maxLines);
+    }
+  }
+  if (lines) *lines = maxLines;
+  return {width ? std::min(m.size.width, *width) : m.size.width, m.size.height};
+}
+
 }  // namespace
+
+void TextType::resolveContent(ResolvedNode& resolved, const Node& node,
+                              const Environment& environment) const {
+  resolved.text = shownText(node.data, environment);
+  if (node.data.font) resolved.font = *node.data.font;
+  resolved.textAlignment = environment.multilineTextAlignment;
+  resolved.lineLimit = environment.lineLimit;
+}
+
+ui::Size TextType::sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const {
+  return textSize(node, proposal, engine.measurer(), nullptr);
+}
+
+void TextType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
+  textSize(node, {frame.width(), frame.height()}, engine.measurer(), &node.drawnLines);
+}
+
+void TextType::paint(const ResolvedNode& node, NodePainter& painter) const {
+  painter.text(node);
+}
 
 Text::Text(std::string verbatim) : View(make(textData(std::move(verbatim), false))) {}
 

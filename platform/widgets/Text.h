@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/widgets/NodeType.h"
 #include "platform/widgets/View.h"
 
 namespace corvane::widgets {
@@ -26,6 +27,18 @@ class Text : public View {
 
  private:
   explicit Text(View view) : View(std::move(view)) {}
+};
+
+// Texts as nodes: resolved to what the environment shows, wrapped to the width offered with
+// the lines the height offered cannot hold dropped (never wider than offered).
+class TextType final : public NodeType {
+ public:
+  TextType() : NodeType(NodeKind::text) {}
+  void resolveContent(ResolvedNode& resolved, const Node& node,
+                      const Environment& environment) const override;
+  ui::Size sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEngine& engine) const override;
+  void place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const override;
+  void paint(const ResolvedNode& node, NodePainter& painter) const override;
 };
 
 // The substitution Text::localized applies: "%lld" and "%1$lld" become `value`.

@@ -45,8 +45,9 @@ class ViewTree {
   ui::Rect bounds_;
 };
 
-// Resolves `view` under `environment` as a subtree below `parent`: for views that make part of
-// their content while they are laid out (a chart's overlay and background).
+// Resolves `view` under `environment` as a subtree below `parent`, through its kind's type:
+// how kinds resolve what they hold, and how views that make part of their content while they
+// are laid out (a chart's overlay and background) resolve it.
 std::unique_ptr<ResolvedNode> resolveSubtree(const View& view, const Environment& environment,
                                              ResolvedNode* parent);
 
