@@ -11,6 +11,21 @@ namespace corvane::widgets {
 
 namespace {
 
+// Adds what `node` gives a stack around it to `out`.
+void addItems(ResolvedNode& node, std::vector<LayoutEngine::Item>& out) {
+  switch (node.type->inStack()) {
+    case NodeType::InStack::nothing:
+      return;
+    case NodeType::InStack::children:
+      for (auto& child : node.children) addItems(*child, out);
+      return;
+    case NodeType::InStack::item:
+    case NodeType::InStack::spacer:
+      out.push_back({&node, node.type->inStack() == NodeType::InStack::spacer});
+      return;
+  }
+}
+
 // Groups and custom views have no layout of their own: their children join their parent's.
 bool isTransparent(const ResolvedNode& node) {
   return node.type->inStack() == NodeType::InStack::children;
@@ -48,28 +63,14 @@ ui::Size LayoutEngine::sizeThatFits(ResolvedNode& node, Proposal proposal) {
 
 std::vector<LayoutEngine::Item> LayoutEngine::items(const std::vector<ResolvedNode*>& children) {
   std::vector<Item> out;
-  auto collect = [&](auto& self, ResolvedNode& node) -> void {
-    switch (node.type->inStack()) {
-      case NodeType::InStack::nothing:
-        return;
-      case NodeType::InStack::children:
-        for (auto& child : node.children) self(self, *child);
-        return;
-      case NodeType::InStack::item:
-      case NodeType::InStack::spacer:
-        out.push_back({&node, node.type->inStack() == NodeType::InStack::spacer});
-        return;
-    }
-  };
-  for (ResolvedNode* child : children) collect(collect, *child);
+  for (ResolvedNode* child : children) addItems(*child, out);
   return out;
 }
 
 std::vector<LayoutEngine::Item> LayoutEngine::items(ResolvedNode& container) {
-  std::vector<ResolvedNode*> children;
-  children.reserve(container.children.size());
-  for (auto& child : container.children) children.push_back(child.get());
-  return items(children);
+  std::vector<Item> out;
+  for (auto& child : container.children) addItems(*child, out);
+  return out;
 }
 
 std::vector<double> LayoutEngine::spacings(const std::vector<Item>& list, double spacing) {
