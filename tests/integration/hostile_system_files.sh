@@ -123,6 +123,19 @@ for round in 1 2 3; do
     ! grep -q "refused" "$work/$round-$page/home-second.log" ||
       fail "round $round: page $page refused a file on its second start"
   done
+  # Of these files the app reads the reload record (it asks the widgets to reload): a damaged
+  # one is refused once and moved aside; a counter at its largest value is no damage.
+  app="$work/$round-app"
+  if [ $round = 2 ]; then
+    ! grep -q "System/.* refused" "$app/app-first.log" || fail "round $round: the app refused a file"
+  else
+    [ "$(grep -c "System/widget-reloads.json refused" "$app/app-first.log")" -eq 1 ] ||
+      fail "round $round: the app did not refuse widget-reloads.json with one line"
+    ls "$app/System/widget-reloads.json".corrupt-* > /dev/null 2>&1 ||
+      fail "round $round: the app did not move widget-reloads.json aside"
+  fi
+  ! grep -q "System/.* refused" "$app/app-second.log" ||
+    fail "round $round: the app refused a file on its second start"
   echo "round $round: refused once, moved aside, clean on the second start"
 done
 exit 0
