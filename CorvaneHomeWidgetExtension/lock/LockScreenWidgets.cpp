@@ -87,7 +87,8 @@ struct PixelRectangular {
 // The pull-up of the second row was made for faces whose line box leaves room under the
 // glyphs; ours end right under their descenders (and an ideograph fills its whole em), so the
 // first row keeps this much room below it and the second row's capitals clear its "g" and "y".
-constexpr double kDescenderRoom = 4;
+// One point of it is for a pixel face snapped to its grid: a 23-point ideograph drawn at 24.
+constexpr double kDescenderRoom = 5;
 
 View pixelRectangular(const PixelRectangular& face, const CorvaneWidgetData& d) {
   std::vector<View> first;

@@ -28,6 +28,7 @@ using widgets::VStack;
 namespace {
 
 constexpr double kSmallTextSize = 15;
+constexpr double kNarrowGap = 4;
 
 Font pixelFont(double size) {
   return Font::custom(std::string(GlobalConfig::pixelFontName), size);
@@ -111,7 +112,9 @@ View HomeWidgetSimpleTemperatureView::body() const {
 }
 
 View HomeWidgetLocationView::body() const {
-  return HStack({location(data, TextAlignment::leading, Alignment::leading), Spacer(),
+  // Where the widget's margins leave little room, a three-character Chinese name and the range
+  // fit on one row only with a gap between them narrower than a spacer's own.
+  return HStack({location(data, TextAlignment::leading, Alignment::leading), Spacer(kNarrowGap),
                  text(data.temperatureRange, pixelFont(kSmallTextSize), TextAlignment::trailing)});
 }
 

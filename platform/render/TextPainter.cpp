@@ -337,8 +337,9 @@ PangoLayout* TextPainter::blockReference(const ui::Font& font) {
   return made;
 }
 
-TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const ui::Font& font,
+TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const ui::Font& asked,
                                                     double width, int maxLines) {
+  const ui::Font font = drawnFont(asked);
   PangoLayout* l = blockLayout(text, font, width, maxLines, ui::TextAlignment::left);
   PangoRectangle logical{};
   pango_layout_get_extents(l, nullptr, &logical);
@@ -349,9 +350,11 @@ TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const
   return metrics;
 }
 
-void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& font, ui::Rect rect,
-                            int maxLines, ui::TextAlignment alignment, ui::Color color) {
+void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& asked,
+                            ui::Rect rect, int maxLines, ui::TextAlignment alignment,
+                            ui::Color color) {
   if (text.empty() || rect.width() <= 0) return;
+  const ui::Font font = drawnFont(asked);
   blockReference(font);  // first: making it may start the layout cache again
   // A little slack, so a block measured at its own width is never wrapped again by rounding.
   PangoLayout* l = blockLayout(text, font, rect.width() + kWrapSlack, maxLines, alignment);

@@ -17,10 +17,9 @@ typedef struct _PangoFontMap PangoFontMap;
 namespace corvane::render {
 
 // Measures and draws text with pango, resolving font families through the installed FontMap.
-// Pixel faces are drawn without anti-aliasing. A line of text (a label's) in a pixel face is
-// drawn at the size FontMap::drawnPointSize gives for the drawing scale and measured at that
-// same size, so a label's measured box is the box it draws; blocks (the widgets' texts, whose
-// rows sit at fixed offsets from each other) keep the size they ask for. Metrics are not
+// Pixel faces are drawn without anti-aliasing. Text in a pixel face (a label's line or a
+// widget's block) is drawn at the size FontMap::drawnPointSize gives for the drawing scale and
+// measured at that same size, so a measured box is the box that is drawn. Metrics are not
 // hinted. Keeps recent layouts, keyed by what shapes them. Main thread only.
 class TextPainter {
  public:

@@ -193,7 +193,9 @@ widgets::TextMeasurer& WidgetRenderer::textMeasurer() {
   return measurer;
 }
 
-ViewTree WidgetRenderer::layoutWidget(const View& view, const Environment& environment) {
+ViewTree WidgetRenderer::layoutWidget(const View& view, const Environment& environment,
+                                      double scale) {
+  TextPainter::shared().setScale(scale);
   const ui::Size size = widgets::familySize(environment.widgetFamily);
   return laidOut(view, environment,
                  contentRect(environment, ui::Rect::make(0, 0, size.width, size.height)));
@@ -209,6 +211,8 @@ Surface WidgetRenderer::renderWidget(const View& view, const Environment& enviro
 void WidgetRenderer::drawWidget(cairo_t* cr, const View& view, const Environment& environment,
                                 ui::Rect rect) {
   const WidgetFamily family = environment.widgetFamily;
+  // Pixel faces snap to their grid at the scale of the picture hosting the widget.
+  TextPainter::shared().setScale(deviceScale(cr));
   const ViewTree tree = laidOut(view, environment, contentRect(environment, rect));
   std::optional<ui::Color> background;
   if (environment.showsWidgetContainerBackground) background = tree.containerBackground();
@@ -244,6 +248,7 @@ void WidgetRenderer::drawWidget(cairo_t* cr, const View& view, const Environment
 
 Surface WidgetRenderer::renderView(const View& view, const Environment& environment,
                                    ui::Size size) {
+  TextPainter::shared().setScale(scale_);
   Canvas canvas(size, scale_);
   const ViewTree tree = laidOut(view, environment, ui::Rect::make(0, 0, size.width, size.height));
   WidgetPainter(canvas.cr).paint(tree.root());
@@ -251,6 +256,7 @@ Surface WidgetRenderer::renderView(const View& view, const Environment& environm
 }
 
 Surface WidgetRenderer::renderActivityCard(const View& content, const Environment& environment) {
+  TextPainter::shared().setScale(scale_);
   // As tall as the content wants at the card's width, up to the card's maximum.
   ViewTree probe = ViewTree::resolve(content, environment);
   widgets::LayoutEngine engine(textMeasurer());
@@ -273,6 +279,7 @@ Surface WidgetRenderer::renderDynamicIsland(const widgets::DynamicIsland& island
                                             const Environment& environment) {
   using Position = widgets::DynamicIslandRegionPosition;
   const double h = ActivityMetrics::kIslandHeight;
+  TextPainter::shared().setScale(scale_);
   widgets::LayoutEngine engine(textMeasurer());
   // A region's tree and the size it wants for `proposal`.
   struct Region {

@@ -40,12 +40,14 @@ class WidgetRenderer {
   // The text measurer every widget layout of the process uses (pango, the font map's faces).
   static widgets::TextMeasurer& textMeasurer();
 
-  // `view` resolved and laid out exactly as renderWidget draws it.
+  // `view` resolved and laid out exactly as a renderer of `scale` draws it (pixel faces take
+  // the size they snap to at that scale).
   static widgets::ViewTree layoutWidget(const widgets::View& view,
-                                        const widgets::Environment& environment);
+                                        const widgets::Environment& environment,
+                                        double scale = 1.0);
   static widgets::Inspector inspect(const widgets::View& view,
-                                    const widgets::Environment& environment) {
-    return widgets::Inspector(layoutWidget(view, environment));
+                                    const widgets::Environment& environment, double scale = 1.0) {
+    return widgets::Inspector(layoutWidget(view, environment, scale));
   }
 
   // A widget of the environment's family, at that family's size.

@@ -271,6 +271,12 @@ TEST_F(ViewRendererTest, pixelFontsDrawAndMeasureAtTheirSnappedSize) {
     EXPECT_DOUBLE_EQ(
         ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", c.asked)),
         TextPainter::shared().measureWidth("Tokyo 20", *ui::Font::named("Minecraft", c.drawnAs)));
+    // A widget's block snaps as a label does: its box is that of the snapped size.
+    const auto block = [](double size) {
+      return TextPainter::shared().measureBlock("Tokyo 20", *ui::Font::named("Minecraft", size), -1,
+                                                0);
+    };
+    EXPECT_EQ(block(c.asked).size, block(c.drawnAs).size);
   }
   // The 13 points kept at twice the size are not the 16 they would otherwise snap to.
   ViewRenderer twice(RenderOptions{2, std::nullopt});
