@@ -1,15 +1,17 @@
-// Requests per second for getweather.aspx over keep-alive TLS on loopback, and the share of
-// that time the service spends encrypting the answer. Loopback only; loops are bounded by
-// Google Benchmark's time limits.
+// A getweather.aspx request over keep-alive TLS on loopback against the encryption of its
+// answer alone, and the parts of that encryption and of the document. Loopback only; loops
+// are bounded by Google Benchmark's time limits.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
+#include <time.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
@@ -63,14 +65,35 @@ class LoopbackService {
   int port_ = 0;
 };
 
-double requestsPerSecond = 0;
-double encryptShare = 0;
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double secondsOf(clockid_t clock) {
+  timespec now{};
+  ::clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_GetWeatherOverKeepAliveTls(benchmark::State& state) {
+// The wall time, this thread's processor time and the whole process's, at one instant.
+struct Instant {
+  double wall = secondsOf(CLOCK_MONOTONIC);
+  double thread = secondsOf(CLOCK_THREAD_CPUTIME_ID);
+  double process = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
+};
+
+// Milliseconds per request or per encryption, summed over one repetition.
+struct Round {
+  double requestMs = 0;     // as the client waits for it
+  double serviceCpuMs = 0;  // processor time of the service's threads
+  double clientCpuMs = 0;   // processor time of the client (this thread)
+  double encryptionMs = 0;  // the encryption alone, on this thread
+  double encryptionCpuMs = 0;
+};
+std::vector<Round> rounds;
+
+// A weather request over keep-alive TLS against the encryption of the same document on its
+// own, one after the other in each iteration: a load that comes and goes on the machine falls
+// on both alike. Besides the wall times, the processor time of each side: on a busy machine
+// a request also waits for its three threads (client, event loop, worker) to be scheduled,
+// which a lone encryption does not.
+void BM_WeatherRequestAgainstItsEncryption(benchmark::State& state) {
   LoopbackService service;
   httplib::SSLClient client("127.0.0.1", service.port());
   client.set_ca_cert_path(service.credentials().certificateFile.c_str());
@@ -87,36 +110,53 @@ void BM_GetWeatherOverKeepAliveTls(benchmark::State& state) {
   std::string path =
       "/app/corvane/v2/getweather.aspx" + service.query() + "&latitude=35.7&longitude=139.7";
 
+  // The document the service answers, encrypted for the same key.
+  ResponseCipher cipher = ResponseCipher::fromKey(service.credentials().clientKey.get()).value();
+  const std::string document =
+      WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();
+
+  // The first answer and the first encryption pay for caches and key imports.
+  auto first = client.Get(path.c_str(), headers);
+  if (!first || first->status != 200 || !cipher.encrypt(document)) {
+    state.SkipWithError("request failed");
+    return;
+  }
   std::size_t bytes = 0;
-  auto start = std::chrono::steady_clock::now();
+  Round sum;
   for (auto _ : state) {
+    const Instant start;
     auto answer = client.Get(path.c_str(), headers);
+    const Instant answered;
+    benchmark::DoNotOptimize(cipher.encrypt(document));
+    const Instant encrypted;
     if (!answer || answer->status != 200) {
       state.SkipWithError("request failed");
       return;
     }
     bytes += answer->body.size();
+    const double clientCpu = answered.thread - start.thread;
+    sum.requestMs += answered.wall - start.wall;
+    sum.clientCpuMs += clientCpu;
+    sum.serviceCpuMs += answered.process - start.process - clientCpu;
+    sum.encryptionMs += encrypted.wall - answered.wall;
+    sum.encryptionCpuMs += encrypted.thread - answered.thread;
   }
-  double perRequest = secondsSince(start) / static_cast<double>(state.iterations());
-
-  // The same encryption the service does for each of those answers, timed alone.
-  ResponseCipher cipher = ResponseCipher::fromKey(service.credentials().clientKey.get()).value();
-  std::string document =
-      WeatherDocument::build(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}).dump();
-  constexpr int kEncryptions = 50;
-  auto encryptStart = std::chrono::steady_clock::now();
-  for (int i = 0; i < kEncryptions; ++i) benchmark::DoNotOptimize(cipher.encrypt(document));
-  double perEncryption = secondsSince(encryptStart) / kEncryptions;
-
-  requestsPerSecond = 1.0 / perRequest;
-  encryptShare = perEncryption / perRequest;
+  const double perIteration = 1e3 / static_cast<double>(state.iterations());
+  for (double* each : {&sum.requestMs, &sum.clientCpuMs, &sum.serviceCpuMs, &sum.encryptionMs,
+                       &sum.encryptionCpuMs})
+    *each *= perIteration;
+  rounds.push_back(sum);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["requests_per_s"] = requestsPerSecond;
-  state.counters["encrypt_share"] = encryptShare;
+  state.counters["request_ms"] = sum.requestMs;
+  state.counters["encryption_ms"] = sum.encryptionMs;
+  state.counters["service_cpu_ms"] = sum.serviceCpuMs;
+  state.counters["client_cpu_ms"] = sum.clientCpuMs;
 }
-BENCHMARK(BM_GetWeatherOverKeepAliveTls)
+// A fixed count, so that each repetition is one run of the function and one round.
+BENCHMARK(BM_WeatherRequestAgainstItsEncryption)
     ->UseRealTime()
-    ->MinTime(2.0)
+    ->Iterations(300)
+    ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EncryptWeatherDocument(benchmark::State& state) {
@@ -145,12 +185,29 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (requestsPerSecond > 0) {
-    std::printf("getweather.aspx over keep-alive TLS on loopback: %.0f requests per second\n",
-                requestsPerSecond);
-    std::printf("share of that time spent encrypting the answer: %.0f %%\n", encryptShare * 100.0);
-    // The goal's figure (a request costs at most 1.5 times its encryption), on a line of its own.
-    std::printf("weather_request_over_encryption=%.2f\n", 1.0 / encryptShare);
+  if (!rounds.empty()) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::printf("weather request against its encryption alone, ms per request:\n");
+    for (const Round& r : rounds) {
+      wall.push_back(r.requestMs / r.encryptionMs);
+      cpu.push_back(r.serviceCpuMs / r.encryptionCpuMs);
+      std::printf(
+          "  request %.3f (service cpu %.3f, client cpu %.3f), encryption %.3f (cpu %.3f): "
+          "%.2f, service cpu %.2f\n",
+          r.requestMs, r.serviceCpuMs, r.clientCpuMs, r.encryptionMs, r.encryptionCpuMs,
+          wall.back(), cpu.back());
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("rounds from %.2f to %.2f; service cpu from %.2f to %.2f\n", wall.front(),
+                wall.back(), cpu.front(), cpu.back());
+    // The goal's figure (a request costs at most 1.5 times its encryption), on a line of its
+    // own: the median of the rounds. The processor time the service spends on a request
+    // against the encryption's is the same question asked without the waits of a busy
+    // machine.
+    std::printf("weather_request_over_encryption=%.2f\n", wall[wall.size() / 2]);
+    std::printf("weather_request_service_cpu_over_encryption=%.2f\n", cpu[cpu.size() / 2]);
   }
   return 0;
 }
