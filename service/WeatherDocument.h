@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <unordered_map>
 
 #include "service/DocumentOptions.h"
@@ -40,15 +41,16 @@ class WeatherDocument {
                                  const WeatherForecasts& forecasts);
 };
 
-// WeatherDocument::build() with the forecasts kept per grid cell and local hour, which are
-// most of its cost; the observation and the metadata are made for each answer. Gives exactly
-// what build() gives. Holds at most `maxEntries` forecasts (about 40 KB each). Thread-safe.
+// The text of WeatherDocument::build(), with the forecasts' text kept per grid cell and
+// local hour: making and writing them out is most of a document's cost. The observation and
+// the metadata are made for each answer. Gives exactly the bytes of build(...).dump(). Holds
+// at most `maxEntries` forecasts (about 16 KB of text each). Thread-safe.
 class WeatherDocumentCache {
  public:
   explicit WeatherDocumentCache(std::size_t maxEntries = 2048);
 
-  nlohmann::json build(const Place& place, double nowSeconds, const DocumentOptions& options,
-                       const ZoneOffsetFunction& zoneOffset = approximateZoneOffset);
+  std::string text(const Place& place, double nowSeconds, const DocumentOptions& options,
+                   const ZoneOffsetFunction& zoneOffset = approximateZoneOffset);
   std::size_t size() const;
 
  private:
@@ -63,9 +65,18 @@ class WeatherDocumentCache {
     std::size_t operator()(const Key& key) const;
   };
 
+  // The forecasts written out, each product's object ({"forecasts":[...]}), and today's range
+  // for the observation.
+  struct Rendered {
+    std::string daily;
+    std::string hourly;
+    double todayMinC;
+    double todayMaxC;
+  };
+
   std::size_t maxEntries_;
   mutable std::mutex mutex_;
-  std::unordered_map<Key, std::shared_ptr<const WeatherForecasts>, KeyHash> entries_;
+  std::unordered_map<Key, std::shared_ptr<const Rendered>, KeyHash> entries_;
 };
 
 }  // namespace corvane::service

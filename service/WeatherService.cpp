@@ -155,17 +155,17 @@ ServiceResponse WeatherService::answer(const ServiceRequest& request, std::strin
 
   Place place = Place::fromDegrees(*latitude, *longitude);
   double now = config_.pinnedNowSeconds.value_or(clock_.now());
-  json document;
+  std::string document;
   if (endpoint == kWeather) {
-    document = documents_.build(place, now, config_.documents, zoneOffset_);
+    document = documents_.text(place, now, config_.documents, zoneOffset_);
   } else if (endpoint == kAirQuality) {
-    document = AirQualityDocument::first(place, now, config_.documents, zoneOffset_);
+    document = AirQualityDocument::first(place, now, config_.documents, zoneOffset_).dump();
   } else {
-    document = AirQualityDocument::second(place, now, config_.documents, zoneOffset_);
+    document = AirQualityDocument::second(place, now, config_.documents, zoneOffset_).dump();
   }
   if (config_.answerDelaySeconds > 0)
     std::this_thread::sleep_for(std::chrono::duration<double>(config_.answerDelaySeconds));
-  return encrypted(document.dump());
+  return encrypted(document);
 }
 
 ServiceResponse WeatherService::encrypted(const std::string& documentText) const {

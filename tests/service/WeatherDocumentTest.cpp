@@ -185,7 +185,7 @@ TEST(WeatherDocumentTest, localTimesUseTheZoneOfThePlace) {
       "T07:00:00+0530");
 }
 
-TEST(WeatherDocumentCacheTest, answersWhatBuildingAnewAnswersAcrossHoursAndDayParts) {
+TEST(WeatherDocumentCacheTest, answersTheBytesOfAFreshDocumentAcrossHoursAndDayParts) {
   // Half-hour and whole-hour zones: the cache's hour must be the place's local hour.
   const ZoneOffsetFunction india = [](double, double, double) { return 19800; };
   struct Case {
@@ -205,21 +205,54 @@ TEST(WeatherDocumentCacheTest, answersWhatBuildingAnewAnswersAcrossHoursAndDayPa
          {kNoonInTokyo, kNoonInTokyo + 1799, kNoonInTokyo + 3599.5, kNoonInTokyo + 3600,
           eveningUtc + 1800, eveningUtc + 3600, eveningUtc - 14400 + 1800, eveningUtc - 12600}) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
-      EXPECT_EQ(cache.build(c.place, at, {}, c.zone).dump(),
+      EXPECT_EQ(cache.text(c.place, at, {}, c.zone),
                 WeatherDocument::build(c.place, at, {}, c.zone).dump());
     }
   }
-  DocumentOptions without;
-  without.omittedProducts = {"conditionsshort"};
-  EXPECT_EQ(cache.build(kTokyo, kNoonInTokyo + 60, without).dump(),
-            WeatherDocument::build(kTokyo, kNoonInTokyo + 60, without).dump());
+}
+
+TEST(WeatherDocumentCacheTest, aNeighbouringCellOrTheNextHourIsMadeAnew) {
+  WeatherDocumentCache cache;
+  const Place east = Place::fromDegrees(35.7, 139.8);
+  // Alternating between neighbours within one hour: each keeps its own forecasts.
+  for (double at : {kNoonInTokyo, kNoonInTokyo + 60, kNoonInTokyo + 3599}) {
+    for (const Place& place : {kTokyo, east}) {
+      SCOPED_TRACE(std::to_string(place.longitudeTenths) + " at " + std::to_string(at));
+      EXPECT_EQ(cache.text(place, at, {}), WeatherDocument::build(place, at, {}).dump());
+    }
+  }
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.text(kTokyo, kNoonInTokyo + 3600, {}),
+            WeatherDocument::build(kTokyo, kNoonInTokyo + 3600, {}).dump());
+  EXPECT_EQ(cache.size(), 3u);
+}
+
+TEST(WeatherDocumentCacheTest, leavesOutWhatTheOptionsLeaveOut) {
+  DocumentOptions longWind;
+  longWind.observedWindDirectionBytes = 300;
+  const std::vector<std::set<std::string>> omissions{
+      {"conditionsshort"},
+      {"metadata"},
+      {"fcstdaily10short", "fcsthourly24short"},
+      {"conditionsshort", "fcstdaily10short", "fcsthourly24short", "metadata"},
+  };
+  WeatherDocumentCache cache;
+  EXPECT_EQ(cache.text(kTokyo, kNoonInTokyo + 60, longWind),
+            WeatherDocument::build(kTokyo, kNoonInTokyo + 60, longWind).dump());
+  for (const auto& omitted : omissions) {
+    DocumentOptions options;
+    options.omittedProducts = omitted;
+    SCOPED_TRACE(*omitted.begin() + " and " + std::to_string(omitted.size() - 1) + " more");
+    EXPECT_EQ(cache.text(kTokyo, kNoonInTokyo + 60, options),
+              WeatherDocument::build(kTokyo, kNoonInTokyo + 60, options).dump());
+  }
 }
 
 TEST(WeatherDocumentCacheTest, holdsNoMoreThanItsBound) {
   WeatherDocumentCache cache(4);
   std::size_t most = 0;
   for (int i = 0; i < 10; ++i) {
-    cache.build(Place::fromDegrees(10.0 + i, 20.0), kNoonInTokyo, {});
+    cache.text(Place::fromDegrees(10.0 + i, 20.0), kNoonInTokyo, {});
     most = std::max(most, cache.size());
   }
   EXPECT_EQ(most, 4u);
