@@ -4,7 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/security/RsaPublicKey.h"
 
@@ -43,9 +45,17 @@ Result<std::string> ResponseCipher::encrypt(std::string_view plain) const {
     cached.key.emplace(std::move(key).value());
     cached.der = publicKeyDer_;
   }
-  auto blocks = security::encryptPkcs1Blocks(*cached.key, plain, maxPieceSize());
-  if (!blocks) return blocks.error();
-  return security::base64Encode(*blocks);
+  // The blocks go to a buffer the thread keeps, so an answer allocates only its text. One
+  // outsized answer does not keep its buffer.
+  constexpr std::size_t kKeptBlockBytes = 256 * 1024;
+  thread_local security::Bytes blocks;
+  const std::span<const std::uint8_t> clear(reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                            plain.size());
+  auto done = security::encryptPkcs1BlocksInto(*cached.key, clear, maxPieceSize(), blocks);
+  Result<std::string> text = done.ok() ? Result<std::string>(security::base64Encode(blocks))
+                                       : Result<std::string>(done.error());
+  if (blocks.capacity() > kKeptBlockBytes) security::Bytes().swap(blocks);
+  return text;
 }
 
 }  // namespace corvane::service

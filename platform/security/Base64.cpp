@@ -67,25 +67,26 @@ foundation::Result<Bytes> base64DecodeLenient(std::string_view text) {
 }
 
 std::string base64Encode(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  // Sized once and written in place: answers run to megabytes.
+  std::string out((bytes.size() + 2) / 3 * 4, '\0');
+  char* dst = out.data();
   std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
+  for (; i + 3 <= bytes.size(); i += 3, dst += 4) {
     std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 |
                       static_cast<std::uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2];
-    out.push_back(kAlphabet[v >> 18 & 63]);
-    out.push_back(kAlphabet[v >> 12 & 63]);
-    out.push_back(kAlphabet[v >> 6 & 63]);
-    out.push_back(kAlphabet[v & 63]);
+    dst[0] = kAlphabet[v >> 18 & 63];
+    dst[1] = kAlphabet[v >> 12 & 63];
+    dst[2] = kAlphabet[v >> 6 & 63];
+    dst[3] = kAlphabet[v & 63];
   }
   std::size_t rest = bytes.size() - i;
   if (rest) {
     std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
     if (rest == 2) v |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-    out.push_back(kAlphabet[v >> 18 & 63]);
-    out.push_back(kAlphabet[v >> 12 & 63]);
-    out.push_back(rest == 2 ? kAlphabet[v >> 6 & 63] : '=');
-    out.push_back('=');
+    dst[0] = kAlphabet[v >> 18 & 63];
+    dst[1] = kAlphabet[v >> 12 & 63];
+    dst[2] = rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
+    dst[3] = '=';
   }
   return out;
 }

@@ -42,33 +42,49 @@ foundation::Result<RsaPublicKey> RsaPublicKey::fromDer(std::span<const std::uint
 }
 
 foundation::Result<Bytes> RsaPublicKey::encryptBlock(std::span<const std::uint8_t> piece) {
+  Bytes block(blockSize_);
+  if (auto done = encryptBlock(piece, block); !done.ok()) return done.error();
+  return block;
+}
+
+foundation::Status RsaPublicKey::encryptBlock(std::span<const std::uint8_t> piece,
+                                              std::span<std::uint8_t> block) {
   if (piece.size() > maxPieceSize()) {
     return foundation::makeError(foundation::ErrorKind::InvalidInput,
                                  "the piece is too long for one RSA block");
   }
-  Bytes block(blockSize_);
   std::size_t length = block.size();
-  if (EVP_PKEY_encrypt(context_.get(), block.data(), &length, piece.data(), piece.size()) <= 0 ||
+  if (block.size() != blockSize_ ||
+      EVP_PKEY_encrypt(context_.get(), block.data(), &length, piece.data(), piece.size()) <= 0 ||
       length != blockSize_) {
     return cryptoError("the RSA block could not be encrypted");
   }
-  return block;
+  return foundation::ok();
 }
 
-foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::span<const std::uint8_t> clear,
-                                             std::size_t pieceSize) {
+foundation::Status encryptPkcs1BlocksInto(RsaPublicKey& key, std::span<const std::uint8_t> clear,
+                                          std::size_t pieceSize, Bytes& blocks) {
   if (pieceSize == 0 || pieceSize > key.maxPieceSize()) {
     return foundation::makeError(foundation::ErrorKind::InvalidInput,
                                  "the piece size does not fit the RSA key");
   }
-  Bytes out;
-  out.reserve((clear.size() + pieceSize - 1) / pieceSize * key.blockSize());
-  for (std::size_t offset = 0; offset < clear.size(); offset += pieceSize) {
-    auto block =
-        key.encryptBlock(clear.subspan(offset, std::min(pieceSize, clear.size() - offset)));
-    if (!block.ok()) return block.error();
-    out.insert(out.end(), block->begin(), block->end());
+  const std::size_t count = (clear.size() + pieceSize - 1) / pieceSize;
+  blocks.resize(count * key.blockSize());
+  std::span<std::uint8_t> out(blocks);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t offset = i * pieceSize;
+    auto done = key.encryptBlock(clear.subspan(offset, std::min(pieceSize, clear.size() - offset)),
+                                 out.subspan(i * key.blockSize(), key.blockSize()));
+    if (!done.ok()) return done.error();
   }
+  return foundation::ok();
+}
+
+foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::span<const std::uint8_t> clear,
+                                             std::size_t pieceSize) {
+  Bytes out;
+  if (auto done = encryptPkcs1BlocksInto(key, clear, pieceSize, out); !done.ok())
+    return done.error();
   return out;
 }
 

@@ -30,6 +30,9 @@ class RsaPublicKey {
 
   // Encrypts one piece of 0 to maxPieceSize() bytes into one block (random padding).
   foundation::Result<Bytes> encryptBlock(std::span<const std::uint8_t> piece);
+  // The same into `block`, which holds exactly blockSize() bytes.
+  foundation::Status encryptBlock(std::span<const std::uint8_t> piece,
+                                  std::span<std::uint8_t> block);
 
  private:
   RsaPublicKey(PkeyHandle key, PkeyContextHandle context, std::size_t blockSize);
@@ -46,5 +49,9 @@ foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::span<const 
                                              std::size_t pieceSize = 117);
 foundation::Result<Bytes> encryptPkcs1Blocks(RsaPublicKey& key, std::string_view clear,
                                              std::size_t pieceSize = 117);
+// The same into `blocks`, whose old content is replaced: a caller that keeps the vector
+// encrypts without allocating once it has grown to its usual size.
+foundation::Status encryptPkcs1BlocksInto(RsaPublicKey& key, std::span<const std::uint8_t> clear,
+                                          std::size_t pieceSize, Bytes& blocks);
 
 }  // namespace corvane::security
