@@ -306,7 +306,9 @@ void HttpFrontend::Router::dispatch(const httplib::Request& req, httplib::Respon
   if (answer.body.size() > kLargestBrotliAnswerBytes) offerOnlyGzip(req);
   res.status = answer.status;
   for (const auto& [name, value] : answer.headers) res.set_header(name, value);
-  res.set_content(answer.body, answer.contentType);
+  // What set_content() does, without copying the body.
+  res.body = std::move(answer.body);
+  res.set_header("Content-Type", answer.contentType);
 }
 
 HttpFrontend::HttpFrontend(WeatherService& service, const std::filesystem::path& certificateFile,

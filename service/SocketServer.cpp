@@ -406,7 +406,10 @@ void SocketServer::answered(Connection& connection, Answer answer) {
   // The go-ahead went out already; the worker's own would be a second one.
   if (connection.continueSent && bytes.substr(0, kContinue.size()) == kContinue)
     bytes.remove_prefix(kContinue.size());
-  connection.output.append(bytes);
+  if (connection.output.empty() && bytes.size() == answer.bytes.size())
+    connection.output = std::move(answer.bytes);  // the usual case: nothing to copy
+  else
+    connection.output.append(bytes);
   connection.keepOpen =
       answer.keepOpen && !stopping_ && connection.served < limits_.keepAliveMaxRequests;
   connection.refusedBody = answer.refusedBody;
@@ -422,7 +425,8 @@ void SocketServer::writeAnswer(Connection& connection) {
   if (connection.written > before)
     connection.idleUntil = now + seconds(limits_.writeTimeoutSeconds);
   if (!goOn(connection, step)) return;
-  connection.output.clear();
+  // The answer came in as a string of its own; an idle connection keeps no copy of it.
+  connection.output = std::string();
   connection.written = 0;
   if (!connection.keepOpen) {
     connection.tls.finish();

@@ -34,7 +34,7 @@ bool TokenStore::isValid(std::string_view token) const {
   if (token.size() != kTokenLength) return false;
   double now = clock_.now();
   std::lock_guard lock(mutex_);
-  auto found = expiry_.find(std::string(token));
+  auto found = expiry_.find(token);
   return found != expiry_.end() && now < found->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -34,7 +35,15 @@ class TokenStore {
   double lifetimeSeconds_;
   std::size_t maxTokens_;
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, double> expiry_;  // token -> instant it stops being valid
+  // Looked up by the view the request holds, without a copy of the token.
+  struct TokenHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view token) const {
+      return std::hash<std::string_view>()(token);
+    }
+  };
+  // token -> instant it stops being valid
+  std::unordered_map<std::string, double, TokenHash, std::equal_to<>> expiry_;
   // Tokens in the order they were issued, which with one lifetime is the order they expire.
   std::deque<std::string> issued_;
 };
