@@ -169,6 +169,38 @@ void BM_EncryptWeatherDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_EncryptWeatherDocument)->Unit(benchmark::kMillisecond);
 
+// The service's own part of a weather request, without HTTP or TLS: the checks, the
+// document from the cache and its encryption.
+void BM_AnswerWeatherRequest(benchmark::State& state) {
+  corvane::security::PkeyHandle key(EVP_RSA_gen(1024));
+  corvane::foundation::RealClock clock;
+  ServiceConfig config;
+  config.apiSecret = "secret";
+  config.pinnedNowSeconds = kPinnedNow;
+  WeatherService service(config, ResponseCipher::fromKey(key.get()).value(), clock);
+  ServiceRequest request{"POST",
+                         "/app/corvane/v2/gettoken.aspx",
+                         {{"id", config.clientId}, {"secret", config.apiSecret}},
+                         {}};
+  const std::string token =
+      nlohmann::json::parse(service.handle(request).body)["access_token"].get<std::string>();
+  request.method = "GET";
+  request.path = "/app/corvane/v2/getweather.aspx";
+  request.query.emplace("latitude", "35.7");
+  request.query.emplace("longitude", "139.7");
+  request.authorization = {"Bearer " + token};
+  for (auto _ : state) benchmark::DoNotOptimize(service.handle(request));
+}
+BENCHMARK(BM_AnswerWeatherRequest)->Unit(benchmark::kMillisecond);
+
+// A weather document's text as the service makes it, its forecasts from the cache.
+void BM_WeatherDocumentFromCache(benchmark::State& state) {
+  WeatherDocumentCache cache;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(cache.text(Place::fromDegrees(35.7, 139.7), kPinnedNow, {}));
+}
+BENCHMARK(BM_WeatherDocumentFromCache)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildWeatherDocument(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(
