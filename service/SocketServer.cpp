@@ -198,8 +198,9 @@ void SocketServer::run() {
   {
     std::lock_guard lock(mutex_);
     workersEnd_ = true;
+    for (std::condition_variable* worker : idle_) worker->notify_one();
+    idle_.clear();
   }
-  wake_.notify_all();
   for (auto& worker : workers_) worker.join();
   workers_.clear();
 }
@@ -348,11 +349,17 @@ void SocketServer::startRequest(Connection& connection) {
   const bool last = connection.served + 1 >= limits_.keepAliveMaxRequests || stopping_;
   if (cheap_ && cheap_(request)) return answered(connection, answer(request, last));
   Job job{connection.id, std::string(request), last};
+  std::condition_variable* worker = nullptr;
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    if (!idle_.empty()) {
+      worker = idle_.back();
+      idle_.pop_back();
+    }
   }
-  wake_.notify_one();
+  // Workers only end after this thread stops handing out jobs, so the worker is still there.
+  if (worker) worker->notify_one();
 }
 
 SocketServer::Answer SocketServer::answer(std::string_view request, bool last) {
@@ -364,11 +371,20 @@ SocketServer::Answer SocketServer::answer(std::string_view request, bool last) {
 }
 
 void SocketServer::work() {
+  // Jobs go to the worker that became idle last, not in turn: its caches (the key, the
+  // answer's buffers) are still warm and it likely still has its core. Taking turns among
+  // eight workers made a weather answer cost about a fifth more processor time.
+  std::condition_variable wake;
   while (true) {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return workersEnd_ || !jobs_.empty(); });
+      while (!workersEnd_ && jobs_.empty()) {
+        idle_.push_back(&wake);
+        wake.wait(lock);
+        // A wake-up nobody sent leaves this worker in the list.
+        std::erase(idle_, &wake);
+      }
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();

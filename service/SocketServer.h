@@ -124,7 +124,8 @@ class SocketServer {
   bool accepting_ = true;
 
   std::mutex mutex_;
-  std::condition_variable wake_;
+  // Idle workers, the one idle for the shortest time last: it takes the next job.
+  std::vector<std::condition_variable*> idle_;
   std::deque<Job> jobs_;
   std::vector<Done> done_;
   bool workersEnd_ = false;
