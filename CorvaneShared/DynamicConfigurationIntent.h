@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/intents/INIntent.h"
 #include "platform/intents/INObject.h"
 #include "platform/intents/INObjectResolutionResult.h"

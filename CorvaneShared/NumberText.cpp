@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/foundation/NumberFormat.h"
+#include "platform/base/NumberFormat.h"
 
 namespace corvane::shared {
 

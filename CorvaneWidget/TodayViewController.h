@@ -10,7 +10,7 @@
 
 #include "CorvaneShared/ServiceSession.h"
 #include "CorvaneWidget/SettingUtility.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"

@@ -78,7 +78,8 @@ endfunction()
 # fonts, the widget centre...).
 set(CORVANE_EXTENSION_PLATFORM
   platform_extensions platform_intents platform_render platform_widgets platform_ui
-  platform_system platform_net platform_security platform_json platform_foundation)
+  platform_system platform_net platform_security platform_json platform_foundation
+  platform_base)
 
 # corvane_extension_host(TARGET): links the executable TARGET as the runner of extensions is
 # linked, so that it can load plug-ins: every object of the platform libraries above (not only

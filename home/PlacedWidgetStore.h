@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/extensions/WidgetWire.h"
-#include "platform/foundation/Result.h"
 #include "platform/widgets/WidgetFamily.h"
 
 namespace corvane::home {

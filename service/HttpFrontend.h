@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "service/SocketServer.h"
 #include "service/TlsConnection.h"
 #include "service/WeatherService.h"

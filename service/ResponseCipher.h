@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/security/Base64.h"
 #include "platform/security/OpenSslHandles.h"
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/security/Base64.h"
 

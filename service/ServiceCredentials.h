@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/security/OpenSslHandles.h"
 
 namespace corvane::service {

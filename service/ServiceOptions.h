@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/foundation/OptionParser.h"
-#include "platform/foundation/Result.h"
 #include "service/DocumentOptions.h"
 
 namespace corvane::service {

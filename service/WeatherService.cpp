@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/foundation/NumberFormat.h"
+#include "platform/base/NumberFormat.h"
 #include "service/AirQualityDocument.h"
 #include "service/AttributionPage.h"
 #include "service/SyntheticWeather.h"

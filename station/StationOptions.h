@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Result.h"
 #include "platform/foundation/OptionParser.h"
-#include "platform/foundation/Result.h"
 
 namespace corvane::station {
 

@@ -6,7 +6,7 @@
 
 #include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::app {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "CorvaneShared/ServiceEndpoints.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::app {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CorvaneShared/AppGroupKeys.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::json {
 class Value;

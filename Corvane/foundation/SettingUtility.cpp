@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Corvane/foundation/PublicFunction.h"
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::app {

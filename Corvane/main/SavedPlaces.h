@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Corvane/foundation/DatabaseUtility.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 
 namespace corvane::app {

@@ -12,7 +12,7 @@
 #include "Corvane/main/WatchSync.h"
 #include "Corvane/main/WeatherDisplay.h"
 #include "Corvane/main/WeatherServiceClient.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 
 namespace corvane::app {

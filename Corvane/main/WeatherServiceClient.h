@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CorvaneShared/ServiceSession.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 

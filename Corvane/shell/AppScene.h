@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/SceneConnections.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::widget {
 namespace {

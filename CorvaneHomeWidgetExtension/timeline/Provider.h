@@ -9,7 +9,7 @@
 #include "CorvaneHomeWidgetExtension/timeline/DynamicConfigurationIntent.h"
 #include "CorvaneHomeWidgetExtension/timeline/SimpleEntry.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherReading.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/widgets/TimelineProvider.h"

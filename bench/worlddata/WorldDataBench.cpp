@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
+#include "platform/base/Check.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Check.h"
 #include "platform/json/Value.h"
 #include "platform/location/TimeZoneLookup.h"
 #include "platform/location/WorldCityTable.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::audio {
 

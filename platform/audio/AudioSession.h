@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::audio {
 

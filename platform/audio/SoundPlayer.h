@@ -11,7 +11,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Sound.h"
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::audio {
 

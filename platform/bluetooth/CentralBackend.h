@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/bluetooth/UUID.h"
-#include "platform/foundation/Result.h"
 
 namespace corvane::bluetooth {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::bluetooth {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::extensions {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include "platform/base/Result.h"
 #include "platform/extensions/ExtensionMessage.h"
-#include "platform/foundation/Result.h"
 
 namespace corvane::extensions {
 

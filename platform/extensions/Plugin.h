@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/base/Result.h"
 #include "platform/extensions/ExtensionRegistry.h"
-#include "platform/foundation/Result.h"
 
 namespace corvane::extensions {
 

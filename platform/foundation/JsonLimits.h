@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::foundation {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::foundation {
 

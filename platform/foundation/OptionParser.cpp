@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <set>
 
-#include "platform/foundation/NumberFormat.h"
+#include "platform/base/NumberFormat.h"
 
 namespace corvane::foundation {
 

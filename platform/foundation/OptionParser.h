@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::foundation {
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::foundation {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/intents/INObject.h"
 
 namespace corvane::intents {

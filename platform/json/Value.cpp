@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/foundation/NumberFormat.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/json/MemberMap.h"
 
 namespace corvane::json {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/Check.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Check.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::location {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/location/Coordinate.h"
 #include "platform/location/MapItem.h"
 #include "platform/location/PlaceIndex.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/location/Coordinate.h"
 #include "platform/location/MapItem.h"
 #include "platform/location/Placemark.h"

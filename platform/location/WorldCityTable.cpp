@@ -3,9 +3,9 @@
 #include <cmath>
 #include <set>
 
+#include "platform/base/NumberFormat.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
-#include "platform/foundation/NumberFormat.h"
 #include "platform/foundation/ResettableLazy.h"
 #include "platform/json/Value.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/location/Coordinate.h"
 #include "platform/location/LocationManager.h"
 #include "platform/maps/Annotation.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::net {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::net {
 

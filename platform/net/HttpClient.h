@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTransport.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/net/HttpRequest.h"
 
 namespace corvane::net {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/NumberFormat.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/foundation/NumberFormat.h"
 
 namespace corvane::render {
 namespace {

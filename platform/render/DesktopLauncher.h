@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Result.h"
 #include "platform/foundation/OptionParser.h"
-#include "platform/foundation/Result.h"
 #include "platform/render/DesktopWindow.h"
 #include "platform/ui/Window.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/foundation/Result.h"
 #include "platform/render/DrawingLog.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Window.h"

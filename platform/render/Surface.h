@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/ui/Color.h"
 
 typedef struct _cairo_surface cairo_surface_t;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/render/ImageCache.h"
 #include "platform/render/Surface.h"
 #include "platform/ui/View.h"

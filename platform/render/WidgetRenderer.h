@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/render/Surface.h"
 #include "platform/ui/Geometry.h"
 #include "platform/widgets/Environment.h"

@@ -2,7 +2,7 @@
 
 #include <openssl/err.h>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::security::detail {
 

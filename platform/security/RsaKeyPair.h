@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/security/Base64.h"
 
 namespace corvane::security {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/security/Base64.h"
 #include "platform/security/OpenSslHandles.h"
 

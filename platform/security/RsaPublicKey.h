@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/security/Base64.h"
 #include "platform/security/OpenSslHandles.h"
 

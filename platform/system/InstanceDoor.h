@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::system {
 

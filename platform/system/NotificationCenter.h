@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/json/Value.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/Result.h"
 #include "platform/foundation/JsonLimits.h"
-#include "platform/foundation/Result.h"
 #include "platform/json/Value.h"
 
 namespace corvane::system {

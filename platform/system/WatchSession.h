@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/json/Value.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 
 namespace corvane::ui {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/SceneMetrics.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/foundation/Result.h"
+#include "platform/base/Result.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Scene.h"
 

@@ -1,6 +1,6 @@
 #include "platform/widgets/Inspector.h"
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/widgets/SymbolCatalog.h"
 
 namespace corvane::widgets {

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/widgets/PlatformNodeKinds.h"
 #include "platform/widgets/ViewTree.h"
 

@@ -46,7 +46,9 @@ def put(path, *headers):
         file.writelines(f'#include "{header}"\n' for header in headers)
 
 
-put("platform/foundation/Clock.h")
+put("platform/base/Result.h", "platform/base/Check.h")
+put("platform/json/Value.h", "platform/base/Result.h")
+put("platform/foundation/Clock.h", "platform/json/Value.h", "platform/base/Check.h")
 put("platform/ui/View.h", "platform/foundation/Clock.h")
 put("platform/location/PlaceIndex.h", "platform/foundation/Clock.h")
 put("platform/maps/MapView.h", "platform/location/PlaceIndex.h", "platform/ui/View.h")
@@ -69,6 +71,8 @@ cases = [
     ("platform/ui/Label.h", "CorvaneShared/Urls.h"),
     ("platform/foundation/Bundle.cpp", "Corvane/main/Main.h"),
     ("platform/location/Geocoder.cpp", "platform/ui/View.h"),
+    ("platform/base/NumberFormat.cpp", "platform/json/Value.h"),
+    ("platform/json/Parse.cpp", "platform/foundation/Clock.h"),
     ("CorvaneShared/Reader.cpp", "CorvaneWidget/Today.h"),
     ("CorvaneWidget/Entry.cpp", "Corvane/foundation/Config.h"),
     ("CorvaneHomeWidgetIntentHandler/Intent.cpp", "CorvaneHomeWidgetExtension/Provider.h"),
@@ -80,7 +84,7 @@ cases = [
     ("Corvane/shell/Header.cpp", "Corvane/app/AppScenes.h"),
 ]
 for path, header in cases:
-    put(path, "platform/foundation/Clock.h", header)
+    put(path, "platform/base/Check.h", header)
 status, output = check(tree)
 if status == 0:
     fail("a tree with crossings passes")

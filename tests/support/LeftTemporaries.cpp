@@ -6,7 +6,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::testing {
 

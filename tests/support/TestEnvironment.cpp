@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"

@@ -1,4 +1,4 @@
-#include "platform/foundation/NumberFormat.h"
+#include "platform/base/NumberFormat.h"
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocalizedNumber.h"

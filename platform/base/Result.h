@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 namespace corvane::foundation {
 

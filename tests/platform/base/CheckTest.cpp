@@ -1,4 +1,4 @@
-#include "platform/foundation/Check.h"
+#include "platform/base/Check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/NumberFormat.h"
+#include "platform/base/NumberFormat.h"
 
 #include <algorithm>
 #include <charconv>
