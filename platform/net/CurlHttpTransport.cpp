@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/base/Check.h"
+#include "platform/foundation/LazyLibrary.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::net {
@@ -21,9 +22,24 @@ using foundation::Error;
 using foundation::ErrorKind;
 using foundation::makeError;
 
+// libcurl is loaded by the first transport's worker, not when the program starts: it brings
+// some thirty libraries (TLS, HTTP/2, Kerberos, LDAP...) whose loading would delay the first
+// picture, and a launch draws before any answer can arrive.
+foundation::LazyLibrary& curlLibrary() {
+  static foundation::LazyLibrary library("libcurl.so.4");
+  return library;
+}
+#define CURL_CALL(name) CORVANE_LAZY_FUNCTION(curlLibrary(), curl_##name)
+
+// Loads and initialises libcurl once per process. A libcurl that does not load stops the
+// program with the loader's reason, as it did when the program linked it.
 void initialiseCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    const std::string& unavailable = curlLibrary().load();
+    CORVANE_CHECK(unavailable.empty(), unavailable);
+    CURL_CALL(global_init)(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 // Failure texts name what happened. curl's own error buffer is not used: it can quote the
@@ -49,7 +65,7 @@ Error errorFor(CURLcode code) {
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_USE_SSL_FAILED:
       return makeError(ErrorKind::Tls, std::string("HTTP request failed: TLS failure (") +
-                                           curl_easy_strerror(code) + ")");
+                                           CURL_CALL(easy_strerror)(code) + ")");
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
       return makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable");
@@ -58,7 +74,7 @@ Error errorFor(CURLcode code) {
     default:
       // curl_easy_strerror gives fixed texts that never hold the URL.
       return makeError(ErrorKind::Network,
-                       std::string("HTTP request failed: ") + curl_easy_strerror(code));
+                       std::string("HTTP request failed: ") + CURL_CALL(easy_strerror)(code));
   }
 }
 
@@ -88,8 +104,8 @@ struct Transfer {
   HttpTransport::Completion done;
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) CURL_CALL(easy_cleanup)(easy);
+    if (headers) CURL_CALL(slist_free_all)(headers);
   }
 };
 
@@ -122,6 +138,9 @@ struct CurlHttpTransport::Worker {
   std::mutex mutex;
   std::deque<std::pair<HttpRequest, Completion>> incoming;  // guarded by mutex
   bool stopping = false;                                    // guarded by mutex
+  // Made by the worker once libcurl is loaded; set under the mutex, then never changed until
+  // the transport is destroyed. Until it is there, nobody needs waking: the worker looks at
+  // `incoming` and `stopping` before its first wait.
   CURLM* multi = nullptr;
   std::size_t maximumAnswerBytes = kMaximumAnswerBytes;
   std::string noProxy = noProxyList();
@@ -129,6 +148,10 @@ struct CurlHttpTransport::Worker {
   std::thread thread;
 
   void run();
+  // Wakes the worker from its wait. Holding the mutex.
+  void wake() {
+    if (multi) CURL_CALL(multi_wakeup)(multi);
+  }
   void begin(HttpRequest request, Completion done);
   void finish(CURL* easy, CURLcode code);
 };
@@ -137,56 +160,56 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
   auto transfer = std::make_unique<Transfer>();
   transfer->maximumBytes = maximumAnswerBytes;
   transfer->done = std::move(done);
-  transfer->easy = curl_easy_init();
+  transfer->easy = CURL_CALL(easy_init)();
   CURL* easy = transfer->easy;
   if (!easy) {
     transfer->done(makeError(ErrorKind::Network, "HTTP request failed: no transfer handle"));
     return;
   }
-  if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
+  if (CURL_CALL(easy_setopt)(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
     transfer->done(
         makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable"));
     return;
   }
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
+  CURL_CALL(easy_setopt)(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  CURL_CALL(easy_setopt)(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  CURL_CALL(easy_setopt)(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_MAXREDIRS, 5L);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_NOSIGNAL, 1L);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_NOPROXY, noProxy.c_str());
+  CURL_CALL(easy_setopt)(easy, CURLOPT_ACCEPT_ENCODING, "");
+  CURL_CALL(easy_setopt)(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) CURL_CALL(easy_setopt)(easy, CURLOPT_CAINFO, request.caFile.c_str());
   if (request.timeoutSeconds) {
     double ms = *request.timeoutSeconds * 1000.0;
     // curl reads 0 as "no timeout"; a non-positive timeout still has to time out.
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(ms >= 1.0 ? ms : 1.0));
+    CURL_CALL(easy_setopt)(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(ms >= 1.0 ? ms : 1.0));
   }
   if (request.method == HttpMethod::Post) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+    CURL_CALL(easy_setopt)(easy, CURLOPT_POST, 1L);
+    CURL_CALL(easy_setopt)(easy, CURLOPT_POSTFIELDS, "");
+    CURL_CALL(easy_setopt)(easy, CURLOPT_POSTFIELDSIZE, 0L);
   }
   for (const auto& field : request.headers) {
     // "Name:" with nothing after it would delete the header; "Name;" sends it empty.
     std::string line = field.value.empty() ? field.name + ";" : field.name + ": " + field.value;
-    curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+    curl_slist* grown = CURL_CALL(slist_append)(transfer->headers, line.c_str());
     if (!grown) {
       transfer->done(makeError(ErrorKind::Network, "HTTP request failed: out of memory"));
       return;
     }
     transfer->headers = grown;
   }
-  if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(transfer->maximumBytes));
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, watchReceived);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+  if (transfer->headers) CURL_CALL(easy_setopt)(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_WRITEDATA, transfer.get());
+  CURL_CALL(easy_setopt)
+  (easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maximumBytes));
+  CURL_CALL(easy_setopt)(easy, CURLOPT_XFERINFOFUNCTION, watchReceived);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_XFERINFODATA, transfer.get());
+  CURL_CALL(easy_setopt)(easy, CURLOPT_NOPROGRESS, 0L);
+  if (CURL_CALL(multi_add_handle)(multi, easy) != CURLM_OK) {
     transfer->done(makeError(ErrorKind::Network, "HTTP request failed: could not start"));
     return;
   }
@@ -198,7 +221,7 @@ void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
   if (it == active.end()) return;
   std::unique_ptr<Transfer> transfer = std::move(it->second);
   active.erase(it);
-  curl_multi_remove_handle(multi, easy);
+  CURL_CALL(multi_remove_handle)(multi, easy);
   if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     transfer->done(tooLargeError());
     return;
@@ -209,10 +232,11 @@ void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
   }
   HttpResponse response;
   long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  CURL_CALL(easy_getinfo)(easy, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   char* contentType = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
+  if (CURL_CALL(easy_getinfo)(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
+      contentType) {
     response.contentType = contentType;
   }
   response.body = std::move(transfer->body);
@@ -220,6 +244,13 @@ void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
 }
 
 void CurlHttpTransport::Worker::run() {
+  initialiseCurlOnce();
+  CURLM* made = CURL_CALL(multi_init)();
+  CORVANE_CHECK(made, "libcurl cannot make a multi handle");
+  {
+    std::lock_guard lock(mutex);
+    multi = made;
+  }
   for (;;) {
     std::deque<std::pair<HttpRequest, Completion>> starting;
     {
@@ -230,20 +261,20 @@ void CurlHttpTransport::Worker::run() {
     for (auto& [request, done] : starting) begin(std::move(request), std::move(done));
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    CURL_CALL(multi_perform)(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = CURL_CALL(multi_info_read)(multi, &left)) {
       if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
     }
     // Sleeps until a socket is ready, a timeout of curl's falls due, or start()/the destructor
     // wakes it.
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    CURL_CALL(multi_poll)(multi, nullptr, 0, 1000, nullptr);
   }
 
   // Stopping: whatever has not finished completes as cancelled.
   const auto cancelled = makeError(ErrorKind::Cancelled, "HTTP request cancelled");
   for (auto& [easy, transfer] : active) {
-    curl_multi_remove_handle(multi, easy);
+    CURL_CALL(multi_remove_handle)(multi, easy);
     transfer->done(cancelled);
   }
   active.clear();
@@ -272,10 +303,7 @@ std::set<CurlHttpTransport*>& live() {
 
 CurlHttpTransport::CurlHttpTransport(std::size_t maximumAnswerBytes)
     : worker_(std::make_unique<Worker>()) {
-  initialiseCurlOnce();
   worker_->maximumAnswerBytes = maximumAnswerBytes;
-  worker_->multi = curl_multi_init();
-  CORVANE_CHECK(worker_->multi, "libcurl cannot make a multi handle");
   worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
   std::lock_guard lock(liveMutex());
   live().insert(this);
@@ -287,15 +315,15 @@ CurlHttpTransport::~CurlHttpTransport() {
     live().erase(this);
   }
   stop();
-  curl_multi_cleanup(worker_->multi);
+  if (worker_->multi) CURL_CALL(multi_cleanup)(worker_->multi);
 }
 
 void CurlHttpTransport::stop() {
   {
     std::lock_guard lock(worker_->mutex);
     worker_->stopping = true;
+    worker_->wake();
   }
-  curl_multi_wakeup(worker_->multi);
   if (worker_->thread.joinable()) worker_->thread.join();
 }
 
@@ -319,13 +347,10 @@ void CurlHttpTransport::start(HttpRequest request, Completion done) {
     if (!worker_->stopping) {
       worker_->incoming.emplace_back(std::move(request), std::move(done));
       done = nullptr;
+      worker_->wake();
     }
   }
-  if (done) {
-    done(makeError(ErrorKind::Cancelled, "HTTP request cancelled"));
-    return;
-  }
-  curl_multi_wakeup(worker_->multi);
+  if (done) done(makeError(ErrorKind::Cancelled, "HTTP request cancelled"));
 }
 
 }  // namespace corvane::net
