@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <random>
+#include <ranges>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -196,13 +198,15 @@ struct Span {
   std::size_t size;
 };
 
-// The chunks of `text`, whose pieces end at `ends`.
-std::vector<Span> chunkSpans(std::string_view text, const std::vector<std::size_t>& ends) {
+// The chunks of `text` from `from` on, whose pieces end at `ends`. `from` is where an earlier
+// chunk ended, so the chunks after it fall as they would in the whole text.
+std::vector<Span> chunkSpans(std::string_view text, const std::vector<std::size_t>& ends,
+                             std::size_t from) {
   std::vector<Span> spans;
-  std::size_t start = 0;
-  std::size_t pieceStart = 0;
+  std::size_t start = from;
+  std::size_t pieceStart = from;
   std::size_t pieces = 0;
-  for (const std::size_t end : ends) {
+  for (auto end : std::ranges::subrange(std::ranges::upper_bound(ends, from), ends.end())) {
     const std::string_view piece = text.substr(pieceStart, end - pieceStart);
     pieceStart = end;
     ++pieces;
@@ -216,6 +220,34 @@ std::vector<Span> chunkSpans(std::string_view text, const std::vector<std::size_
   }
   if (start < text.size()) spans.push_back({start, text.size() - start});
   return spans;
+}
+
+// How many bytes `a` and `b` begin with alike. memcmp by blocks: it compares many bytes a step,
+// where a loop by bytes would cost more than the rest of a save of a long text.
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t size = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + kBlock <= size && std::memcmp(a.data() + same, b.data() + same, kBlock) == 0) {
+    same += kBlock;
+  }
+  while (same < size && a[same] == b[same]) ++same;
+  return same;
+}
+
+// Whether `bytes` are all ASCII, eight at a time: most chunks are, and need no UTF-8 repair,
+// which goes byte by byte.
+bool isAscii(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) return false;
+  }
+  return true;
 }
 
 bool isReservedKey(std::string_view key) {
@@ -379,7 +411,6 @@ bool UserDefaults::readSeparateLocked(const Value& index, int fd, Value& object,
     Separate member;
     switch (readMemberLocked(key, named, member)) {
       case MemberRead::Read:
-        object.set(key, member.value);
         separate.emplace(key, std::move(member));
         continue;
       case MemberRead::Gone: {
@@ -425,8 +456,8 @@ UserDefaults::MemberRead UserDefaults::readMemberLocked(const std::string& key, 
     if (!parsed.ok()) return MemberRead::Unreadable;
     const std::size_t size = bytes.size();
     member = Separate{{Chunk{name, 0, size}},
-                      std::make_shared<const std::string>(std::move(bytes)),
-                      std::move(parsed).value(),
+                      PiecedText{std::make_shared<const std::string>(std::move(bytes)),
+                                 std::move(parsed).value()},
                       /*pieced=*/false};
     return MemberRead::Read;
   }
@@ -435,7 +466,7 @@ UserDefaults::MemberRead UserDefaults::readMemberLocked(const std::string& key, 
   if (!named.isArray() || named.size() == 0) return MemberRead::Unreadable;
   std::map<std::string, std::string_view, std::less<>> held;
   if (known != separate_.end() && known->second.pieced) {
-    const std::string_view text = *known->second.text;
+    const std::string_view text = *known->second.text.bytes;
     for (const Chunk& chunk : known->second.files) {
       held.emplace(chunk.file, text.substr(chunk.offset, chunk.size));
     }
@@ -468,8 +499,7 @@ UserDefaults::MemberRead UserDefaults::readMemberLocked(const std::string& key, 
     member.files.push_back({std::move(names[i]), text.size(), parts[i].size()});
     text += parts[i];
   }
-  member.value = Value(std::string_view(text));
-  member.text = std::make_shared<const std::string>(std::move(text));
+  member.text = PiecedText{std::make_shared<const std::string>(std::move(text)), std::nullopt};
   member.pieced = true;
   return MemberRead::Read;
 }
@@ -515,9 +545,27 @@ void UserDefaults::moveAsideLocked(int fd, const std::string& reason, bool folde
                  "); moved aside as " + aside->filename().string() + ", starting empty");
 }
 
+const UserDefaults::Value& UserDefaults::PiecedText::asValue() const {
+  if (!value) value.emplace(std::string_view(*bytes));
+  return *value;
+}
+
+std::optional<UserDefaults::Value> UserDefaults::pendingValueLocked(
+    const std::string& key, const std::optional<Value>& value) const {
+  if (auto pieces = pendingPieces_.find(key); pieces != pendingPieces_.end()) {
+    return pieces->second.text.asValue();
+  }
+  return value;
+}
+
 std::optional<UserDefaults::Value> UserDefaults::lookupLocked(std::string_view key) const {
-  if (auto found = pending_.find(key); found != pending_.end()) return found->second;
+  if (auto found = pending_.find(key); found != pending_.end()) {
+    return pendingValueLocked(found->first, found->second);
+  }
   reloadIfChangedLocked();
+  if (auto member = separate_.find(key); member != separate_.end()) {
+    return member->second.text.asValue();
+  }
   if (!onDisk_.contains(key)) return std::nullopt;
   return onDisk_[key];
 }
@@ -576,8 +624,9 @@ UserDefaults::Value UserDefaults::dictionaryRepresentation() const {
   std::lock_guard lock(mutex_);
   reloadIfChangedLocked();
   Value all = onDisk_;
-  for (const auto& [key, value] : pending_) {
-    if (value) {
+  for (const auto& [key, member] : separate_) all.set(key, member.text.asValue());
+  for (const auto& [key, written] : pending_) {
+    if (const auto value = pendingValueLocked(key, written)) {
       all.set(key, *value);
     } else {
       all.remove(key);
@@ -615,8 +664,11 @@ void UserDefaults::setPieces(std::string_view key, const std::vector<std::string
     text += piece;
     pending.ends.push_back(text.size());
   }
-  Value value{std::string_view(text)};
-  pending.text = std::make_shared<const std::string>(std::move(text));
+  // A long text goes to chunk files, and its Value is made only if this process reads it; a
+  // short one is saved as any other value.
+  const bool chunked = text.size() > kSeparateBytes;
+  pending.text.bytes = std::make_shared<const std::string>(std::move(text));
+  Value value = chunked ? Value() : pending.text.asValue();
   std::lock_guard lock(mutex_);
   pending_.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
   pendingPieces_.insert_or_assign(std::string(key), std::move(pending));
@@ -691,10 +743,10 @@ bool UserDefaults::saveLocked() {
       continue;
     }
     if (auto pieces = pendingPieces_.find(key);
-        pieces != pendingPieces_.end() && pieces->second.text->size() > kSeparateBytes) {
+        pieces != pendingPieces_.end() && pieces->second.text.bytes->size() > kSeparateBytes) {
       changed = lines.erase(key) > 0 || changed;
       const auto listChanged =
-          savePiecesLocked(key, pieces->second, *value, separate, replaced, writtenMembers);
+          savePiecesLocked(key, pieces->second, separate, replaced, writtenMembers);
       if (!listChanged) {
         undoMembers();
         return false;
@@ -711,7 +763,7 @@ bool UserDefaults::saveLocked() {
       auto text = std::make_shared<const std::string>(
           value->render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("null"));
       auto found = separate.find(key);
-      if (found != separate.end() && !found->second.pieced && *found->second.text == *text) {
+      if (found != separate.end() && !found->second.pieced && *found->second.text.bytes == *text) {
         continue;
       }
       std::string name;
@@ -723,7 +775,9 @@ bool UserDefaults::saveLocked() {
       writtenMembers.emplace_back(file_.parent_path() / name, fd);
       dropSeparate(key);
       const std::size_t size = text->size();
-      separate.emplace(key, Separate{{Chunk{name, 0, size}}, std::move(text), *value, false});
+      separate.emplace(key, Separate{{Chunk{name, 0, size}},
+                                     PiecedText{std::move(text), *value},
+                                     /*pieced=*/false});
       changed = true;
       continue;
     }
@@ -773,9 +827,9 @@ bool UserDefaults::saveLocked() {
     stamp_.reset();  // the next read reloads
   }
   // Applied in place rather than to a copy: a copy of the store would cost as much as the
-  // values it holds, large ones too.
+  // values it holds, large ones too. A member now in files of its own is read from separate_.
   for (const auto& [key, value] : pending_) {
-    if (value) {
+    if (value && !separate.contains(key)) {
       onDisk_.set(key, *value);
     } else {
       onDisk_.remove(key);
@@ -794,24 +848,37 @@ bool UserDefaults::saveLocked() {
 }
 
 std::optional<bool> UserDefaults::savePiecesLocked(const std::string& key,
-                                                   const PendingPieces& pieces, const Value& value,
+                                                   const PendingPieces& pieces,
                                                    SeparateMembers& separate,
                                                    std::vector<std::string>& replaced,
                                                    std::vector<std::pair<fs::path, int>>& written) {
-  const std::string_view text = *pieces.text;
-  Separate next{{}, pieces.text, value, /*pieced=*/true};
+  const std::string_view text = *pieces.text.bytes;
+  Separate next{{}, pieces.text, /*pieced=*/true};
   const auto old = separate.find(key);
   const bool wasPieced = old != separate.end() && old->second.pieced;
   // The chunks on disk by their sample; a candidate is taken only when its bytes are equal.
   std::unordered_map<std::uint64_t, const Chunk*> onDisk;
   std::string_view oldText;
+  // The chunks the old and the new text begin with alike are kept as they are, without
+  // sampling their pieces: a list that grows at its end (a city added) is compared in one
+  // pass, and only what follows is cut into chunks again.
+  std::size_t from = 0;
   if (wasPieced) {
-    oldText = *old->second.text;
+    oldText = *old->second.text.bytes;
+    const std::size_t same = commonPrefix(oldText, text);
     for (const Chunk& chunk : old->second.files) {
+      // The old text's last chunk ended with the text, not where the pieces end a chunk: after
+      // it the new text's chunks are cut again, or every append would leave a small one behind.
+      const std::size_t end = chunk.offset + chunk.size;
+      if (end <= same && (end < oldText.size() || text.size() == oldText.size())) {
+        next.files.push_back(chunk);
+        from = end;
+        continue;
+      }
       onDisk.emplace(sampleHash(oldText.substr(chunk.offset, chunk.size)), &chunk);
     }
   }
-  for (const Span& span : chunkSpans(text, pieces.ends)) {
+  for (const Span& span : chunkSpans(text, pieces.ends, from)) {
     const std::string_view bytes = text.substr(span.offset, span.size);
     if (auto found = onDisk.find(sampleHash(bytes));
         found != onDisk.end() &&
@@ -820,7 +887,8 @@ std::optional<bool> UserDefaults::savePiecesLocked(const std::string& key,
       continue;
     }
     std::string name;
-    const int fd = writeMemberFile(file_, replacingInvalidUtf8(bytes), name);
+    const int fd = isAscii(bytes) ? writeMemberFile(file_, bytes, name)
+                                  : writeMemberFile(file_, replacingInvalidUtf8(bytes), name);
     if (fd < 0) return std::nullopt;
     written.emplace_back(file_.parent_path() / name, fd);
     next.files.push_back({name, span.offset, span.size});

@@ -159,6 +159,9 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // Saves the unsaved writes and flushes the newest file on the loop's next turn, once.
   void scheduleTurnWorkLocked();
   std::optional<Value> lookupLocked(std::string_view key) const;
+  // The unsaved write of `key`, pieced ones included; nullopt for a removal.
+  std::optional<Value> pendingValueLocked(const std::string& key,
+                                          const std::optional<Value>& value) const;
 
   // A file holding a member, or a run of a pieced text: its name in the folder and where its
   // bytes are in the member's text.
@@ -167,19 +170,29 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     std::size_t offset = 0;
     std::size_t size = 0;
   };
+  // A pieced text's bytes, and the Value of them once somebody reads it. The writer of a long
+  // list seldom reads it back, and a Value holds a copy of the bytes: made on every save, that
+  // copy was as costly as the save itself.
+  struct PiecedText {
+    std::shared_ptr<const std::string> bytes;
+    mutable std::optional<Value> value;
+    const Value& asValue() const;
+  };
   // A member kept in files of its own: one file holding the value's compact JSON, or (pieced)
   // chunk files holding the text's bytes. `text` is those bytes (the compact JSON, or the whole
-  // text), to tell whether a new value changes them.
+  // text), to tell whether a new value changes them; `text.value` is the member's value (made
+  // on first read for a pieced text). These members are not in onDisk_.
   struct Separate {
     std::vector<Chunk> files;
-    std::shared_ptr<const std::string> text;
-    Value value;
+    PiecedText text;
     bool pieced = false;
   };
   using SeparateMembers = std::map<std::string, Separate, std::less<>>;
-  // A text given by setPieces() and not saved yet: its bytes and where each piece ends.
+  // A text given by setPieces() and not saved yet, and where each piece ends. A text longer
+  // than kSeparateBytes has no Value in pending_ (a null stands in for it): reads take it from
+  // here.
   struct PendingPieces {
-    std::shared_ptr<const std::string> text;
+    PiecedText text;
     std::vector<std::size_t> ends;
   };
   enum class MemberRead { Read, Gone, Unreadable };
@@ -195,15 +208,15 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // makes `separate` name the new list; the chunk files it no longer names go to `replaced`.
   // Nullopt when a chunk cannot be written; otherwise whether the list changed.
   std::optional<bool> savePiecesLocked(const std::string& key, const PendingPieces& pieces,
-                                       const Value& value, SeparateMembers& separate,
+                                       SeparateMembers& separate,
                                        std::vector<std::string>& replaced,
                                        std::vector<std::pair<std::filesystem::path, int>>& written);
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   mutable Value onDisk_ = Value::object();
-  // onDisk_'s members as the file writes them, so a save renders only what it changes; the
-  // members kept in files of their own are not among them but in separate_.
+  // onDisk_'s members as the file writes them, so a save renders only what it changes. The
+  // members kept in files of their own are in neither, but in separate_.
   mutable DefaultsFile::Lines onDiskLines_;
   mutable SeparateMembers separate_;
   mutable bool staleFilesRemoved_ = false;

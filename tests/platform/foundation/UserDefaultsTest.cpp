@@ -22,6 +22,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/Graphemes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::foundation {
@@ -635,6 +636,8 @@ TEST_F(UserDefaultsTest, piecedTextsReadWholeAfterEveryChangeWhichWritesOnlyNewC
     writer.setPieces("list", viewsOf(pieces));
     EXPECT_EQ(writer.string("list"), joined(pieces));  // before the save, too
     ASSERT_TRUE(writer.synchronize());
+    EXPECT_EQ(writer.string("list"), joined(pieces));
+    EXPECT_EQ(writer.dictionaryRepresentation()["list"].asText(), joined(pieces));
     EXPECT_EQ(reader.string("list"), joined(pieces));
     EXPECT_EQ(UserDefaults(file).string("list"), joined(pieces));
     // Only the chunks the file names are left, and a change wrote few of them.
@@ -657,6 +660,58 @@ TEST_F(UserDefaultsTest, piecedTextsReadWholeAfterEveryChangeWhichWritesOnlyNewC
   ASSERT_TRUE(writer.synchronize());
   EXPECT_EQ(reader.object("list"), std::nullopt);
   EXPECT_TRUE(memberFiles(file).empty());
+}
+
+// A text that only grows, each save a strict prefix of the next: the old last chunk ended with
+// the text, not at a piece the chunks end after, so keeping it would leave one small chunk per
+// append. The chunks must stay as few as if the list had been saved whole.
+TEST_F(UserDefaultsTest, aPiecedTextGrownRowByRowKeepsFewChunks) {
+  const auto file = fileIn("grown");
+  UserDefaults writer(file);
+  std::vector<std::string> pieces;
+  auto row = [](int i) { return "row " + std::to_string(i) + std::string(90, '.') + "\n"; };
+  for (int i = 0; i < 2000; ++i) pieces.push_back(row(i));
+  writer.setPieces("log", viewsOf(pieces));
+  ASSERT_TRUE(writer.synchronize());
+  std::set<std::string> before = namedFiles(file);
+  for (int i = 2000; i < 2200; ++i) {
+    pieces.push_back(row(i));
+    writer.setPieces("log", viewsOf(pieces));
+    ASSERT_TRUE(writer.synchronize());
+    const auto named = namedFiles(file);
+    std::size_t fresh = 0;
+    for (const auto& name : named) fresh += before.count(name) == 0 ? 1 : 0;
+    ASSERT_LE(fresh, 1u) << "append " << i;
+    before = named;
+  }
+  EXPECT_EQ(UserDefaults(file).string("log"), joined(pieces));
+  UserDefaults whole(fileIn("whole"));
+  whole.setPieces("log", viewsOf(pieces));
+  ASSERT_TRUE(whole.synchronize());
+  EXPECT_EQ(before.size(), namedFiles(fileIn("whole")).size());
+}
+
+// Chunk files hold text: a stray byte is stored as U+FFFD, whole characters as they are.
+TEST_F(UserDefaultsTest, piecedBytesThatAreNotUtf8AreKeptAsReplacementCharacters) {
+  const auto file = fileIn("notUtf8");
+  std::vector<std::string> pieces;
+  for (int i = 0; i < 400; ++i) pieces.push_back("row " + std::to_string(i) + std::string(60, '.'));
+  pieces[100] = "\xff\xfe stray";
+  pieces[300] = "\xe6\x9d\xb1\xe4\xba\xac whole";
+  UserDefaults writer(file);
+  writer.setPieces("list", viewsOf(pieces));
+  ASSERT_TRUE(writer.synchronize());
+  const std::string expected = replacingInvalidUtf8(joined(pieces));
+  EXPECT_NE(expected.find("\xe6\x9d\xb1\xe4\xba\xac whole"), std::string::npos);
+  EXPECT_EQ(UserDefaults(file).string("list"), expected);
+  std::string onDisk;
+  for (const auto& name : memberFiles(file)) {
+    const auto bytes = DeviceDirectory::readFile(file.parent_path() / name);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, replacingInvalidUtf8(*bytes)) << name;
+    onDisk += *bytes;
+  }
+  EXPECT_EQ(onDisk.size(), expected.size());
 }
 
 TEST_F(UserDefaultsTest, aKilledPiecesWriterLeavesAWholeListThatAnotherProcessReads) {
