@@ -2,10 +2,9 @@
 // main storyboard's first scene.
 
 #include <cstdio>
-#include <filesystem>
-#include <optional>
 #include <string>
 
+#include "Corvane/app/AppOptions.h"
 #include "Corvane/app/AppScenes.h"
 #include "Corvane/shell/AppDelegate.h"
 #include "CorvaneShared/ServiceSettings.h"
@@ -28,12 +27,6 @@
 namespace {
 
 using namespace corvane;
-
-struct Options {
-  bool headless = false;
-  std::optional<std::filesystem::path> deviceDir;
-  std::optional<double> exitAfterSeconds;
-};
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "corvane: %s\n", message.c_str());
@@ -68,18 +61,16 @@ DoorOutcome openDoor() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
+  app::AppOptions options;
   render::DesktopLauncher desktop;
   foundation::OptionParser parser("corvane");
-  parser.flag("--headless", options.headless, "run without a window")
-      .option("--device-dir", foundation::OptionValue::path(options.deviceDir),
-              "keep settings, defaults and the city database in DIR\n"
-              "(default: $CORVANE_DEVICE_DIR, else ~/.local/share/corvane)")
-      .option("--exit-after", foundation::OptionValue::seconds(options.exitAfterSeconds),
-              "stop after SECONDS; a headless run then uses virtual time,\n"
-              "so it ends at once");
+  options.declare(parser);
   desktop.declareOptions(parser);
   if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
+  if (auto usable = options.check(); !usable) {
+    complain(usable.error().message);
+    return 2;
+  }
 
   if (!options.headless) {
     if (!system::Device::hasDisplay()) {
@@ -135,9 +126,11 @@ int main(int argc, char** argv) {
                          : ui::DeviceIdiom::phone;
   appOptions.exitAfterSeconds = options.exitAfterSeconds;
   if (options.exitAfterSeconds) {
-    // A run with an end runs on virtual time, starting now: timers and the launch hold move
-    // the clock instead of waiting, so the run ends as soon as its work is done.
-    foundation::MainLoop::main().useVirtualClock(foundation::RealClock().now());
+    // A run with an end runs on virtual time, starting now (or at --now): timers and the
+    // launch hold move the clock instead of waiting, so the run ends as soon as its work is
+    // done.
+    foundation::MainLoop::main().useVirtualClock(
+        options.virtualClockStart(foundation::RealClock().now()));
   }
 
   int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);
