@@ -104,8 +104,11 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
                                        options.snapshotDir->string() + ": " + ec.message());
     }
   }
-  if (options.showWindow && options.scale > 1 && sdlLibrary().isLoaded() &&
-      LAZY_SDL(SDL_InitSubSystem)(SDL_INIT_VIDEO) == 0) {
+  // Held from the screen's measure until the window is open: quitting video between the two
+  // would connect to the display twice, a good part of a second on a virtual one.
+  const bool videoHeld = options.showWindow && sdlLibrary().isLoaded() &&
+                         LAZY_SDL(SDL_InitSubSystem)(SDL_INIT_VIDEO) == 0;
+  if (videoHeld && options.scale > 1) {
     SDL_Rect usable{};
     if (LAZY_SDL(SDL_GetDisplayUsableBounds)(0, &usable) == 0) {
       const ui::Size points{std::ceil(window->bounds().width()),
@@ -119,11 +122,12 @@ foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(
         options.scale = fitting;
       }
     }
-    LAZY_SDL(SDL_QuitSubSystem)(SDL_INIT_VIDEO);
   }
   std::shared_ptr<DesktopWindow> desktop(new DesktopWindow(window, std::move(options)));
   if (desktop->options_.showWindow) {
-    if (auto opened = desktop->openWindow(); !opened) return opened.error();
+    auto opened = desktop->openWindow();
+    if (videoHeld) LAZY_SDL(SDL_QuitSubSystem)(SDL_INIT_VIDEO);  // the window holds its own
+    if (!opened) return opened.error();
   }
   window->addObserver(desktop);
   std::weak_ptr<ui::Window> weakWindow = window;
