@@ -5,7 +5,8 @@
 # keyboard events through the desktop's text input), picks the first result, saves it with the
 # pin's check key, and goes back to the main screen. Checks that the list's row for Tokyo got
 # its weather from the service, that the main screen's saved places name Tokyo, and that
-# pictures of the three screens were written.
+# pictures of the three screens were written. The app's clock and the service's documents are
+# pinned to one moment, so every picture must be the one kept in reference/city-window-smoke/.
 #   city_window_smoke.sh CORVANE CORVANE_SERVICE
 set -euo pipefail
 corvane=$1
@@ -14,7 +15,7 @@ source "$(dirname "$0")/start_service.sh"
 
 # City key, add key, the search field, typing, the first result, the pin's check key (the
 # callout opens a second after the pin, above the middle of the map), back to the main screen.
-xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 16 \
+xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 16 --now "$now" \
   --snapshot "$work/shots" --scale 2 \
   --tap 91,806@3 --tap 352,70@4.5 --tap 195,70@5.5 --type tokyo@6 --tap 195,125@8 \
   --tap 159,414@11 --tap 38,70@14 \
@@ -40,4 +41,5 @@ PY
 [ "$row" != "blank" ] || fail "Tokyo's row never got its weather from the service"
 defaults=$(find "$work/device/AppGroup" -name defaults.json | head -1)
 grep -q "Tokyo" "$defaults" || fail "the main screen's saved places do not name Tokyo"
+check_shots city-window-smoke || fail "the pictures changed"
 echo "city window smoke test passed"

@@ -1,14 +1,47 @@
 # Sourced by the window smoke tests: makes a work directory ($work, removed on exit with the
 # service) and starts corvane-service ($service) in $work/device on a free port, waiting until
-# it listens. KEEP_SHOTS, when set, receives a copy of $work/shots on exit.
+# it listens. KEEP_SHOTS, when set, receives a copy of $work/shots on exit. The service's
+# documents are pinned to $now, the moment the app's clock is to start at (corvane --now), so
+# that the pictures come out the same on every run.
+now=1700000000
 work=$(mktemp -d)
 pid=
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; [ -n "${KEEP_SHOTS:-}" ] && cp -r "$work/shots" "$KEEP_SHOTS"; rm -rf "$work"' EXIT
 
-"$service" --device-dir "$work/device" --port 0 >"$work/service.out" 2>"$work/service.err" &
+"$service" --device-dir "$work/device" --port 0 --now "$now" >"$work/service.out" 2>"$work/service.err" &
 pid=$!
 for _ in $(seq 100); do
   grep -q "^listening" "$work/service.out" 2>/dev/null && break
   sleep 0.1
 done
 grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
+
+# check_shots NAME: every picture of $work/shots must be, byte for byte, the one kept in
+# reference/NAME/ beside this file, and every kept one must have been drawn. A picture that
+# differs is kept in NAME.new/ of the folder the test runs in, named beside the reference.
+# CORVANE_UPDATE_REFERENCE=1 writes reference/NAME/ anew instead.
+check_shots() {
+  local reference kept shot name failed=0
+  reference="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/reference/$1"
+  kept="$PWD/$1.new"
+  if [ "${CORVANE_UPDATE_REFERENCE:-}" = 1 ]; then
+    rm -rf "$reference" && mkdir -p "$reference" && cp "$work"/shots/*.png "$reference"/
+    echo "wrote $reference"
+    return 0
+  fi
+  rm -rf "$kept"
+  for shot in "$work"/shots/*.png; do
+    name=$(basename "$shot")
+    cmp -s "$shot" "$reference/$name" && continue
+    mkdir -p "$kept" && cp "$shot" "$kept/$name"
+    echo "$kept/$name is not the picture kept in $reference/$name" \
+      "(CORVANE_UPDATE_REFERENCE=1 renews it)"
+    failed=1
+  done
+  for shot in "$reference"/*.png; do
+    [ -e "$work/shots/$(basename "$shot")" ] && continue
+    echo "the run drew no $(basename "$shot"), which $reference holds"
+    failed=1
+  done
+  return "$failed"
+}

@@ -4,13 +4,15 @@
 # main screen) and checks that the weather came once more for it, a picture of the main screen was
 # written and the program ended cleanly. Then the settings key opens the About screen and its
 # close key brings the main screen back (every screen's door: corvane_screens_walkthrough).
+# The app's clock and the service's documents are pinned to one moment, so the three pictures
+# must be the ones kept in reference/window-smoke/.
 #   window_smoke.sh CORVANE CORVANE_SERVICE
 set -euo pipefail
 corvane=$1
 service=$2
 source "$(dirname "$0")/start_service.sh"
 
-xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 8 --snapshot "$work/shots" --scale 2 \
+xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 8 --now "$now" --snapshot "$work/shots" --scale 2 \
   --tap 140,800@4 --tap 38,806@5 --tap 38,70@6 \
   >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
 
@@ -27,4 +29,5 @@ size=$(od -An -tu1 -j16 -N8 "$shot" | tr -s ' ')
 for shot in 02-AboutUIViewController 03-MainUIViewController; do
   [ -s "$work/shots/$shot.png" ] || { echo "no $shot picture"; ls -l "$work/shots"; exit 1; }
 done
+check_shots window-smoke || { echo "the pictures changed"; exit 1; }
 echo "window smoke test passed"
