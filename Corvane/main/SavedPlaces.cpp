@@ -1,5 +1,6 @@
 #include "Corvane/main/SavedPlaces.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -48,9 +49,21 @@ foundation::Status SavedPlaces::renderAll() {
   for (const json::Value& row : *rows) {
     auto text = renderRow(row);
     if (!text.ok()) return text.error();
-    rows_.insert_or_assign(row["weatherId"].asInt64(), std::move(text).value());
+    keepRow(row["weatherId"].asInt64(), std::move(text).value());
   }
   return foundation::ok();
+}
+
+void SavedPlaces::keepRow(std::int64_t id, std::string text) {
+  // A new city has the highest id so far: it goes at the end, without moving the others.
+  auto at = !rows_.empty() && rows_.back().id < id
+                ? rows_.end()
+                : std::ranges::lower_bound(rows_, id, {}, &Row::id);
+  if (at != rows_.end() && at->id == id) {
+    at->text = std::move(text);
+  } else {
+    rows_.insert(at, Row{id, std::move(text)});
+  }
 }
 
 foundation::Status SavedPlaces::renderChanged(const std::vector<std::int64_t>& ids) {
@@ -58,12 +71,13 @@ foundation::Status SavedPlaces::renderChanged(const std::vector<std::int64_t>& i
     auto row = db().readCity(id);
     if (!row.ok()) return row.error();
     if (!*row) {
-      rows_.erase(id);
+      auto at = std::ranges::lower_bound(rows_, id, {}, &Row::id);
+      if (at != rows_.end() && at->id == id) rows_.erase(at);
       continue;
     }
     auto text = renderRow(**row);
     if (!text.ok()) return text.error();
-    rows_.insert_or_assign(id, std::move(text).value());
+    keepRow(id, std::move(text).value());
   }
   return foundation::ok();
 }
@@ -81,7 +95,7 @@ foundation::Result<std::vector<std::string_view>> SavedPlaces::pieces() {
   std::vector<std::string_view> out;
   out.reserve(rows_.size() + 2);
   out.emplace_back("[\n");
-  for (const auto& [id, row] : rows_) out.emplace_back(row);
+  for (const Row& row : rows_) out.emplace_back(row.text);
   out[1].remove_prefix(kSeparator.size());
   out.emplace_back("\n]");
   return out;

@@ -44,11 +44,21 @@ class SavedPlaces {
   foundation::Result<std::vector<std::string_view>> pieces();
   foundation::Status renderAll();
   foundation::Status renderChanged(const std::vector<std::int64_t>& ids);
+  // Keeps `text` as the row of `id`, in id order.
+  void keepRow(std::int64_t id, std::string text);
+
+  // A row as rows_ keeps it: its id, and its text inside the array after another row (with the
+  // separator).
+  struct Row {
+    std::int64_t id;
+    std::string text;
+  };
 
   std::optional<DatabaseUtility> db_;
   DatabaseUtility::ChangeMark mark_;
-  // By id, each as it stands inside the array after another row (with the separator).
-  std::map<std::int64_t, std::string> rows_;
+  // In id order, which is the list's order. A vector rather than a map: every write walks all
+  // the rows, and a walk through thousands of tree nodes is one cache miss after another.
+  std::vector<Row> rows_;
   bool rendered_ = false;  // rows_ holds the whole table as of mark_
 };
 
