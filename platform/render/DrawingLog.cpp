@@ -54,10 +54,10 @@ ui::Rect DrawingLog::toDevice(cairo_t* cr, ui::Rect rect) {
   return ui::Rect::make(*x0, *y0, *x1 - *x0, *y1 - *y0);
 }
 
-void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink) {
+void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink, bool cut) {
   if (!activeLog) return;
-  activeLog->texts.push_back(
-      {std::move(string), toDevice(cr, frame), ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink)});
+  activeLog->texts.push_back({std::move(string), toDevice(cr, frame),
+                              ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink), cut});
 }
 
 void DrawingLog::picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,

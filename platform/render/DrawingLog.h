@@ -27,7 +27,8 @@ class DrawingLog {
   struct Text {
     std::string string;
     ui::Rect frame;
-    ui::Rect ink;  // empty for a text with no visible glyphs
+    ui::Rect ink;      // empty for a text with no visible glyphs
+    bool cut = false;  // drawn with an ellipsis in place of its end
   };
   struct Picture {
     std::string name;
@@ -54,7 +55,7 @@ class DrawingLog {
   static DrawingLog* active();
 
   // Records into the active log, if any; `user` rectangles are in the user space of `cr`.
-  static void text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink);
+  static void text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink, bool cut = false);
   static void picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,
                       ui::Rect rect);
   static void mark(cairo_t* cr, ui::Rect rect);

@@ -362,7 +362,7 @@ void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& 
   const ui::Rect ink = showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
                                        rect.y() + blockInset(l, font), color);
   cairo_restore(cr);
-  DrawingLog::text(cr, std::string(text), rect, ink);
+  DrawingLog::text(cr, std::string(text), rect, ink, pango_layout_is_ellipsized(l));
 }
 
 void TextPainter::installMeasurer() {

@@ -105,7 +105,16 @@ bool WidgetPainter::paints(const ResolvedNode& node) const {
 void WidgetPainter::text(const ResolvedNode& node) {
   if (!paints(node) || node.opacity <= 0) return;
   const ui::Color c = node.foregroundColor;
-  TextPainter::shared().drawBlock(cr_, node.text, uiFont(node.font), node.frame, node.drawnLines,
+  ui::Rect frame = node.frame;
+  ui::Font font = uiFont(node.font);
+  if (node.shrunkFont) {
+    // A number drawn smaller to fit keeps its own line's height: its line sits in the middle.
+    font = uiFont(*node.shrunkFont);
+    const double height = TextPainter::shared().measureBlock(node.text, font, -1, 1).size.height;
+    frame =
+        ui::Rect::make(frame.x(), frame.y() + (frame.height() - height) / 2, frame.width(), height);
+  }
+  TextPainter::shared().drawBlock(cr_, node.text, font, frame, node.drawnLines,
                                   textAlignment(node.textAlignment),
                                   c.withAlpha(c.a * node.opacity));
 }

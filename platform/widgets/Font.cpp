@@ -56,6 +56,10 @@ Font Font::bold() const {
   return copy;
 }
 
+Font Font::withSize(double size) const {
+  return Font(family_, size, bold_, std::nullopt);
+}
+
 std::string Font::resolvedFamily() const {
   return isSystem() ? std::string(kSystemFamily) : family_;
 }

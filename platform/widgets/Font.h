@@ -46,6 +46,8 @@ class Font {
   static Font inlineAccessory();
 
   Font bold() const;
+  // The same face at another size (no longer one of the text styles).
+  Font withSize(double size) const;
 
   // "" for the system font.
   const std::string& family() const { return family_; }

@@ -44,6 +44,7 @@ void LayoutEngine::layout(ResolvedNode& root, ui::Rect bounds) {
     node.laidOut = false;
     node.frame = {};
     node.drawnLines = 0;
+    node.shrunkFont.reset();
     for (auto& child : node.children) self(self, *child);
   };
   reset(reset, root);

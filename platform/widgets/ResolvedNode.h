@@ -50,7 +50,8 @@ struct ResolvedNode {
   // Layout results, in the tree's coordinates (points).
   bool laidOut = false;
   ui::Rect frame;
-  int drawnLines = 0;  // text: the lines to draw (0: all)
+  int drawnLines = 0;              // text: the lines to draw (0: all)
+  std::optional<Font> shrunkFont;  // text: the smaller font a number is drawn in to fit
 
   // Sizes already worked out for this layout pass.
   std::vector<std::pair<Proposal, ui::Size>> sizeCache;

@@ -28,8 +28,59 @@ std::string shownText(const NodeData& data, const Environment& environment) {
   return translation;
 }
 
-// The text's size for `proposal`; `lines` gets the number of lines to draw (0: all).
-ui::Size textSize(const ResolvedNode& node, Proposal proposal, TextMeasurer& measurer, int* lines) {
+// The smallest size a number is shrunk to; below it, it is cut as any text is.
+constexpr double kSmallestShrunkSize = 8;
+
+// A temperature, a range or a percentage: digits with their signs and marks, no blank. Such a
+// text is never wrapped or cut, since a part of a number reads as another number.
+bool readsAsNumber(std::string_view text) {
+  static constexpr std::string_view kMarks = "+-.,:~%";
+  static constexpr std::string_view kDegree = "°";
+  static constexpr std::string_view kMinus = "−";
+  bool digit = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      ++i;
+    } else if (kMarks.find(c) != std::string_view::npos) {
+      ++i;
+    } else if (text.substr(i, kDegree.size()) == kDegree) {
+      i += kDegree.size();
+    } else if (text.substr(i, kMinus.size()) == kMinus) {
+      i += kMinus.size();
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// The font a number wider than `width` is drawn in: the largest size from its own down to
+// kSmallestShrunkSize whose one line fits, as the measurer draws it (which may move a pixel
+// font onto its grid, so each try is measured). Nullopt when it fits as it is, or when even
+// the smallest size does not fit.
+std::optional<Font> shrunkToFit(const ResolvedNode& node, double width, TextMeasurer& measurer) {
+  if (!readsAsNumber(node.text)) return std::nullopt;
+  double natural = measurer.measure(node.text, node.font, std::nullopt, 1).size.width;
+  if (natural <= width) return std::nullopt;
+  double size = node.font.size();
+  while (size > kSmallestShrunkSize && natural > 0) {
+    // Widths grow about in proportion to the size; step at least half a point, so a size that
+    // snaps back up to the same grid cell is left behind.
+    size = std::max(kSmallestShrunkSize, std::min(size - 0.5, size * width / natural));
+    const Font font = node.font.withSize(size);
+    natural = measurer.measure(node.text, font, std::nullopt, 1).size.width;
+    if (natural <= width) return font;
+  }
+  return std::nullopt;
+}
+
+// The text's size for `proposal`; `lines` gets the number of lines to draw (0: all) and
+// `shrunk` the smaller font of a number that would not fit otherwise.
+ui::Size textSize(const ResolvedNode& node, Proposal proposal, TextMeasurer& measurer, int* lines,
+                  std::optional<Font>* shrunk = nullptr) {
+  if (shrunk) shrunk->reset();
   if (node.text.empty()) {
     if (lines) *lines = 0;
     return {};
@@ -37,6 +88,17 @@ ui::Size textSize(const ResolvedNode& node, Proposal proposal, TextMeasurer& mea
   std::optional<double> width;
   if (proposal.width && std::isfinite(*proposal.width)) width = std::max(0.0, *proposal.width);
   int maxLines = node.lineLimit && *node.lineLimit > 0 ? *node.lineLimit : 0;
+  if (width) {
+    if (std::optional<Font> font = shrunkToFit(node, *width, measurer)) {
+      // The number keeps its own font's line height, so what is laid out around it (and the
+      // paddings tuned to its size) stays where it was; the smaller line is drawn in the middle.
+      const double height = measurer.measure(node.text, node.font, std::nullopt, 1).size.height;
+      const double shrunkWidth = measurer.measure(node.text, *font, std::nullopt, 1).size.width;
+      if (lines) *lines = 0;
+      if (shrunk) *shrunk = std::move(font);
+      return {shrunkWidth, height};
+    }
+  }
   TextMetrics m = measurer.measure(node.text, node.font, width, maxLines);
   // Lines that do not fit the height offered are dropped; the first always shows.
   if (proposal.height && std::isfinite(*proposal.height) && m.lineCount > 1 &&
@@ -67,7 +129,8 @@ ui::Size TextType::sizeThatFits(ResolvedNode& node, Proposal proposal, LayoutEng
 }
 
 void TextType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) const {
-  textSize(node, {frame.width(), frame.height()}, engine.measurer(), &node.drawnLines);
+  textSize(node, {frame.width(), frame.height()}, engine.measurer(), &node.drawnLines,
+           &node.shrunkFont);
 }
 
 void TextType::paint(const ResolvedNode& node, NodePainter& painter) const {

@@ -12,7 +12,10 @@ namespace corvane::widgets {
 // A text view. `Text(s)` shows `s` as it is; `Text::localized(key)` shows the bundle's
 // translation of `key` for the environment's locale (the key itself when the tables have
 // none). Lines wrap at word boundaries when the text is offered less width than it needs; a
-// line limit (or too little height) ends the last line with an ellipsis.
+// line limit (or too little height) ends the last line with an ellipsis. A number (digits with
+// signs, decimal marks, "~", "%" or "°", and no blank) is neither wrapped nor cut: offered less
+// width than it needs, it is drawn smaller until it fits, so a user never reads "…" or "10" for
+// a temperature of 100; only past a smallest size is it cut as other texts are.
 class Text : public View {
  public:
   explicit Text(std::string verbatim);

@@ -1,7 +1,7 @@
 // Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
 // short and long values: no two texts' ink overlaps, no ink leaves the widget's shape (its
-// rounded corners clip), no gauge marker
-// covers a text, and every picture is drawn at a whole multiple of its pixels.
+// rounded corners clip), no gauge marker covers a text, no temperature is cut, and every
+// picture is drawn at a whole multiple of its pixels.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,7 @@ CorvaneWidgetData record(std::string location, std::string phrase, std::string t
 const std::vector<Values>& valueSets() {
   static const std::vector<Values> sets = {
       {"short", "en", record("Tokyo", "Clear", "7", "3", "12")},
+      {"two digits", "en", record("Tokyo", "Cloudy", "11", "7", "18")},
       {"cold", "en", record("Yakutsk", "Light Snow", "-39", "-39", "-24")},
       {"long", "en",
        record("Llanfairpwllgwyngyll", "Thunderstorm with Heavy Rain", "-104", "-118", "-100")},
@@ -128,32 +129,35 @@ std::vector<Face> faces() {
   return list;
 }
 
-constexpr double kScale = 2;
+// The screens' scales: at each a pixel font may snap to another size, and lines fall on other
+// device pixels.
+constexpr double kScales[] = {1, 2, 3};
 
-// The log of one face drawn at kScale, and its picture.
+// The log of one face drawn at `scale`, and its picture.
 struct Drawn {
   DrawingLog log;
   render::Surface surface;
+  double scale;
 };
 
-Drawn draw(const Face& face, const Values& values) {
+Drawn draw(const Face& face, const Values& values, double scale) {
   Environment environment = Environment::forFamily(face.family);
   environment.locale = values.locale;
   if (widgets::isAccessory(face.family)) {
     environment.widgetRenderingMode = widgets::WidgetRenderingMode::vibrant;
   }
-  render::WidgetRenderer renderer(kScale);
+  render::WidgetRenderer renderer(scale);
   DrawingLog log;
   DrawingLog::Scope scope(log);
   render::Surface surface = renderer.renderWidget(face.view(values.data), environment);
-  return {std::move(log), std::move(surface)};
+  return {std::move(log), std::move(surface), scale};
 }
 
-std::string describe(const DrawingLog::Text& text) {
+std::string describe(const DrawingLog::Text& text, double scale) {
   const ui::Rect r = text.ink;
-  return "\"" + text.string + "\" ink (" + std::to_string(r.x() / kScale) + ", " +
-         std::to_string(r.y() / kScale) + ", " + std::to_string(r.width() / kScale) + " × " +
-         std::to_string(r.height() / kScale) + ")";
+  return "\"" + text.string + "\" ink (" + std::to_string(r.x() / scale) + ", " +
+         std::to_string(r.y() / scale) + ", " + std::to_string(r.width() / scale) + " × " +
+         std::to_string(r.height() / scale) + ")";
 }
 
 // Ink boxes are the bounding boxes of whole glyph runs, so boxes one device pixel into each
@@ -164,13 +168,20 @@ bool overprints(ui::Rect a, ui::Rect b) {
 
 // Whether ink (in device pixels) lies within the shape that clips the widget: its corners
 // inside the rounded rectangle or circle.
-bool inside(ui::Rect ink, WidgetFamily family) {
+bool inside(ui::Rect ink, WidgetFamily family, double scale) {
   for (double x : {ink.minX(), ink.maxX()}) {
     for (double y : {ink.minY(), ink.maxY()}) {
-      if (!render::WidgetRenderer::shapeContains(family, {x / kScale, y / kScale})) return false;
+      if (!render::WidgetRenderer::shapeContains(family, {x / scale, y / scale})) return false;
     }
   }
   return true;
+}
+
+// The temperature as a face shows it, alone or with a degree sign. Cut, it would read as
+// another temperature, or as "…". (A day's range beside it may still be cut where a row has no
+// room for it at any readable size.)
+bool readsAsTemperature(const std::string& shown, const CorvaneWidgetData& data) {
+  return shown == data.temperature || shown == data.temperature + "°";
 }
 
 class WidgetFacesDrawnTest : public test::ExtensionTest {};
@@ -181,54 +192,63 @@ void keepPicture(const Drawn& drawn, const std::string& name) {
   std::filesystem::create_directories(dir);
   std::string file = name;
   for (char& c : file) {
-    if (c == ' ' || c == ',') c = '-';
+    if (c == ' ' || c == ',' || c == '@') c = '-';
   }
   const auto picture = dir / (file + ".png");
   EXPECT_TRUE(drawn.surface.writePng(picture).ok());
-  EXPECT_TRUE(drawn.log.writeBeside(picture, kScale).ok());
+  EXPECT_TRUE(drawn.log.writeBeside(picture, drawn.scale).ok());
 }
 
 TEST_F(WidgetFacesDrawnTest, textsNeverOverprintNorLeaveTheirWidget) {
   for (const Face& face : faces()) {
     for (const Values& values : valueSets()) {
-      const std::string name = face.name + ", " + values.name;
-      SCOPED_TRACE(name);
-      const Drawn drawn = draw(face, values);
-      std::vector<std::string> faults;
-      const auto& texts = drawn.log.texts;
-      for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].ink.isEmpty()) continue;
-        if (!inside(texts[i].ink, face.family)) {
-          faults.push_back(describe(texts[i]) + " leaves the widget");
-        }
-        for (std::size_t j = i + 1; j < texts.size(); ++j) {
-          if (overprints(texts[i].ink, texts[j].ink)) {
-            faults.push_back(describe(texts[i]) + " overprints " + describe(texts[j]));
+      for (const double scale : kScales) {
+        const std::string name =
+            face.name + ", " + values.name + ", @" + std::to_string(static_cast<int>(scale)) + "x";
+        SCOPED_TRACE(name);
+        const Drawn drawn = draw(face, values, scale);
+        std::vector<std::string> faults;
+        const auto& texts = drawn.log.texts;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          if (texts[i].ink.isEmpty()) continue;
+          const std::string text = describe(texts[i], scale);
+          if (!inside(texts[i].ink, face.family, scale)) {
+            faults.push_back(text + " leaves the widget");
+          }
+          for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (overprints(texts[i].ink, texts[j].ink)) {
+              faults.push_back(text + " overprints " + describe(texts[j], scale));
+            }
+          }
+          if (texts[i].cut && readsAsTemperature(texts[i].string, values.data)) {
+            faults.push_back(text + " is cut");
+          }
+          for (const DrawingLog::Mark& mark : drawn.log.marks) {
+            if (overprints(mark.rect, texts[i].ink)) {
+              faults.push_back("a gauge marker covers " + text);
+            }
           }
         }
-        for (const DrawingLog::Mark& mark : drawn.log.marks) {
-          if (overprints(mark.rect, texts[i].ink)) {
-            faults.push_back("a gauge marker covers " + describe(texts[i]));
-          }
-        }
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        if (!faults.empty()) keepPicture(drawn, name);
       }
-      for (const std::string& fault : faults) ADD_FAILURE() << fault;
-      if (!faults.empty()) keepPicture(drawn, name);
     }
   }
 }
 
 TEST_F(WidgetFacesDrawnTest, picturesAreDrawnAtWholeMultiplesOfTheirPixels) {
   for (const Face& face : faces()) {
-    SCOPED_TRACE(face.name);
-    const Drawn drawn = draw(face, valueSets().front());
-    for (const DrawingLog::Picture& picture : drawn.log.pictures) {
-      SCOPED_TRACE(picture.name);
-      const double across = picture.rect.width() / picture.pixelWidth;
-      const double down = picture.rect.height() / picture.pixelHeight;
-      EXPECT_GE(across, 1);
-      EXPECT_DOUBLE_EQ(across, std::round(across));
-      EXPECT_DOUBLE_EQ(down, across);
+    for (const double scale : kScales) {
+      SCOPED_TRACE(face.name + " @" + std::to_string(static_cast<int>(scale)) + "x");
+      const Drawn drawn = draw(face, valueSets().front(), scale);
+      for (const DrawingLog::Picture& picture : drawn.log.pictures) {
+        SCOPED_TRACE(picture.name);
+        const double across = picture.rect.width() / picture.pixelWidth;
+        const double down = picture.rect.height() / picture.pixelHeight;
+        EXPECT_GE(across, 1);
+        EXPECT_DOUBLE_EQ(across, std::round(across));
+        EXPECT_DOUBLE_EQ(down, across);
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/DrawingLog.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/LayoutMetrics.h"
@@ -78,6 +79,46 @@ TEST_F(LayoutEngineTest, aTextKeepsOnlyTheLinesItsHeightHolds) {
   const auto ink = inkBounds(renderer.renderView(view, {}, {120, 60}), renderer.scale());
   ASSERT_TRUE(ink);
   EXPECT_TRUE(within(*ink, text.frame(), 0.5));
+}
+
+// A number offered less width than it needs is drawn smaller, whole and inside its frame, and
+// keeps its own line height; words, texts with blanks and numbers past the smallest size are
+// wrapped or cut as before.
+TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
+  struct Case {
+    const char* text;
+    Font font;
+    double maxWidth;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"11", Font::custom("PixelPlay", 70), 40, true},   {"-39~-24", minecraft(15), 40, true},
+      {"−5°", Font::custom("PixelPlay", 70), 40, true},  {"100%", minecraft(15), 30, true},
+      {"11", Font::custom("PixelPlay", 70), 200, false}, {"Yakutsk", minecraft(15), 30, false},
+      {"100 % + 12.75", minecraft(15), 40, false},       {"1234567890", minecraft(15), 10, false},
+  };
+  const ui::Size box{220, 140};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.maxWidth));
+    const View view = Text(c.text).font(c.font).frame(FlexibleFrame{.maxWidth = c.maxWidth});
+    const Inspector inspector = layOut(view, box);
+    const InspectedNode text = *inspector.find(NodeKind::text);
+    const ResolvedNode& node = text.resolved();
+    ASSERT_EQ(node.shrunkFont.has_value(), c.shrinks);
+    if (!c.shrinks) continue;
+    EXPECT_LT(node.shrunkFont->size(), c.font.size());
+    EXPECT_LE(text.frame().width(), c.maxWidth);
+    const Inspector whole = layOut(Text(c.text).font(c.font), box);
+    EXPECT_DOUBLE_EQ(text.frame().height(), whole.find(NodeKind::text)->frame().height());
+
+    render::DrawingLog log;
+    render::DrawingLog::Scope scope(log);
+    const auto ink = inkBounds(renderer.renderView(view, {}, box), renderer.scale());
+    ASSERT_TRUE(ink);
+    EXPECT_TRUE(within(*ink, text.frame(), 0.5));
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_FALSE(log.texts[0].cut);
+  }
 }
 
 TEST_F(LayoutEngineTest, aSpacersMinimumLengthIsKeptWhenSpaceRunsShort) {
