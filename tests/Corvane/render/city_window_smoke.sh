@@ -15,11 +15,10 @@ source "$(dirname "$0")/start_service.sh"
 
 # City key, add key, the search field, typing, the first result, the pin's check key (the
 # callout opens a second after the pin, above the middle of the map), back to the main screen.
-xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 16 --now "$now" \
+in_window --device-dir "$work/device" --exit-after 16 --now "$now" \
   --snapshot "$work/shots" --scale 2 \
   --tap 91,806@3 --tap 352,70@4.5 --tap 195,70@5.5 --type tokyo@6 --tap 195,125@8 \
-  --tap 159,414@11 --tap 38,70@14 \
-  >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
+  --tap 159,414@11 --tap 38,70@14
 
 fail() { echo "$1"; cat "$work/app.out"; ls -l "$work/shots" || true; exit 1; }
 grep -q "Tokyo" "$work/app.out" || fail "no place named Tokyo was chosen"

@@ -1,8 +1,8 @@
 # Sourced by the window smoke tests: makes a work directory ($work, removed on exit with the
-# service) and starts corvane-service ($service) in $work/device on a free port, waiting until
-# it listens. KEEP_SHOTS, when set, receives a copy of $work/shots on exit. The service's
-# documents are pinned to $now, the moment the app's clock is to start at (corvane --now), so
-# that the pictures come out the same on every run.
+# service) and starts corvane-service ($service) in $work/device on a free port. in_window runs
+# the app once the service listens. KEEP_SHOTS, when set, receives a copy of $work/shots on exit.
+# The service's documents are pinned to $now, the moment the app's clock is to start at
+# (corvane --now), so that the pictures come out the same on every run.
 now=1700000000
 work=$(mktemp -d)
 pid=
@@ -10,11 +10,15 @@ trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; [ -n "${
 
 "$service" --device-dir "$work/device" --port 0 --now "$now" >"$work/service.out" 2>"$work/service.err" &
 pid=$!
-for _ in $(seq 100); do
-  grep -q "^listening" "$work/service.out" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "^listening" "$work/service.out" || { echo "the service did not start"; cat "$work/service.err"; exit 1; }
+
+# in_window ARGUMENT...: corvane ($corvane) on a virtual X display with the arguments given,
+# its output in $work/app.out; the test fails with that output when it does not end with status
+# 0. The display starts while the service makes its keys; the app waits until it listens.
+in_window() {
+  xvfb-run -a -s "-screen 0 1024x1800x24" "$(dirname "${BASH_SOURCE[0]}")/when_listening.sh" \
+    "$work/service.out" "$corvane" "$@" >"$work/app.out" 2>&1 ||
+    { echo "corvane failed"; cat "$work/app.out" "$work/service.err"; exit 1; }
+}
 
 # check_shots NAME: every picture of $work/shots must be, byte for byte, the one kept in
 # reference/NAME/ beside this file, and every kept one must have been drawn. A picture that

@@ -12,9 +12,8 @@ corvane=$1
 service=$2
 source "$(dirname "$0")/start_service.sh"
 
-xvfb-run -a -s "-screen 0 1024x1800x24" "$corvane" --device-dir "$work/device" --exit-after 8 --now "$now" --snapshot "$work/shots" --scale 2 \
-  --tap 140,800@4 --tap 38,806@5 --tap 38,70@6 \
-  >"$work/app.out" 2>&1 || { echo "corvane failed"; cat "$work/app.out"; exit 1; }
+in_window --device-dir "$work/device" --exit-after 8 --now "$now" --snapshot "$work/shots" --scale 2 \
+  --tap 140,800@4 --tap 38,806@5 --tap 38,70@6
 
 count=$(grep -c "InitWeatherState success" "$work/app.out" || true)
 # Two refreshes come by themselves (appearance, then the location's answer); the click makes
