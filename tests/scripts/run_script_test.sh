@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR [HELP_SECONDS]
-# 1. `scripts/run --help` prints the script's and the app's options within HELP_SECONDS (1)
-#    of processor time, setting up, building and starting nothing.
-# 2. `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the service in
-#    X and the app on X, and the app refreshes against it; the default device directory is
-#    left alone.
-# 3. Without a display, `scripts/run --no-build --home --snapshot pictures` (relative to the
-#    caller's folder) ends by itself and names the folder of the home, lock and Today
+# run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR PART [HELP_SECONDS]
+# PART help: `scripts/run --help` prints the script's and the app's options within
+#    HELP_SECONDS (1) of processor time, setting up, building and starting nothing.
+# PART headless: `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the
+#    service in X and the app on X, and the app refreshes against it; the default device
+#    directory is left alone.
+# PART home: without a display, `scripts/run --no-build --home --snapshot pictures` (relative
+#    to the caller's folder) ends by itself and names the folder of the home, lock and Today
 #    pictures, whose widgets show the temperature the app was served.
+# The parts share nothing, so each is a case of its own.
 set -uo pipefail
 source_dir=$1
 build_dir=$2
 work=$3
-help_budget=${4:-1}
+part=$4
+help_budget=${5:-1}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -21,65 +23,73 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 unset CORVANE_DEVICE_DIR DISPLAY WAYLAND_DISPLAY
 export CORVANE_BUILD_DIR=$build_dir
 
-# Set-up and build tools that only say they were called.
-mkdir -p "$work/fakebin"
-for tool in cmake ninja apt-get dpkg-query; do
-  printf '#!/bin/sh\ntouch "%s/called-%s"\nexit 1\n' "$work" "$tool" >"$work/fakebin/$tool"
-  chmod +x "$work/fakebin/$tool"
-done
-# Wall time depends on how busy the machine is; the processor time it takes does not.
-TIMEFORMAT='%R %U %S'
-{ time PATH="$work/fakebin:$PATH" "$source_dir/scripts/run" --help >"$work/help.txt" 2>&1; } 2>"$work/help.time" ||
-  fail "--help exited with $?"
-help=$(cat "$work/help.txt")
-read -r wall user system <"$work/help.time"
-printf '%s\n' "$help"
-echo "--help took ${wall} s, ${user} s user and ${system} s system time"
-ls "$work"/called-* 2>/dev/null && fail "--help set up or built something"
-awk -v u="$user" -v s="$system" -v b="$help_budget" 'BEGIN { exit !(u + s < b) }' ||
-  fail "--help took more than $help_budget s of processor time"
-awk -v w="$wall" 'BEGIN { exit !(w < 10.0) }' || fail "--help took ${wall} s"
-grep -q "^usage: scripts/run" <<<"$help" || fail "no help of the script"
-grep -q "^usage: corvane " <<<"$help" || fail "no help of the app"
-grep -q -- "--scale N" <<<"$help" || fail "no window options of the app"
-[ ! -e "$XDG_DATA_HOME/corvane" ] || fail "--help made a device directory"
-
-device="$work/device"
-mkdir -p "$device/System"
-printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
-  >"$device/System/location.json"
-output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device --headless \
-  --exit-after 10 2>&1)
-status=$?
-printf '%s\n' "$output"
-((status == 0)) || fail "run exited with $status"
-[ -s "$device/config/service.json" ] || fail "the service did not write its settings in the device directory"
-grep -q "listening on" <<<"$output" || fail "the service did not start"
-for line in "InitWeatherState decrypt:true" "InitWeatherState success" "InitAirQuality success"; do
-  grep -q "^$line" <<<"$output" || fail "missing line: $line"
-done
-grep -q "GET /app/corvane/v2/getweather.aspx 200" "$device/service.log" ||
-  fail "the app did not ask the service in the device directory"
-[ ! -e "$XDG_DATA_HOME/corvane" ] || fail "the default device directory was used"
-
-home_device="$work/home-device"
-mkdir -p "$home_device/System"
-cp "$device/System/location.json" "$home_device/System/"
-output=$(cd "$work" && "$source_dir/scripts/run" --no-build --home --device-dir home-device \
-  --snapshot pictures 2>&1)
-status=$?
-printf '%s\n' "$output"
-((status == 0)) || fail "run --home exited with $status"
-grep -q "^run: the home screen's pictures are in $work/pictures " <<<"$output" ||
-  fail "run --home did not name the folder of its pictures"
-temperature=$(sed -n 's/^ *"temperatureNumber": *"\([^"]*\)".*/\1/p' "$home_device"/AppGroup/*/defaults.json)
-[ -n "$temperature" ] || fail "the app stored no temperature"
-for page in home lock today; do
-  ls "$work/pictures/$page"/01-*.png >/dev/null 2>&1 || fail "no picture of the $page page"
-done
-grep "shows its entry" "$home_device/home-home.log" | grep -q "| $temperature\( \||;\)" ||
-  fail "no home widget shows the served $temperature"
-grep -q "the Today widget (compact) shows .*| $temperature |" "$home_device/home-today.log" ||
-  fail "the Today widget does not show the served $temperature"
-ls "$work/pictures/home"/widget-*.png >/dev/null 2>&1 || fail "no picture of a home widget"
+case $part in
+  help)
+    # Set-up and build tools that only say they were called.
+    mkdir -p "$work/fakebin"
+    for tool in cmake ninja apt-get dpkg-query; do
+      printf '#!/bin/sh\ntouch "%s/called-%s"\nexit 1\n' "$work" "$tool" >"$work/fakebin/$tool"
+      chmod +x "$work/fakebin/$tool"
+    done
+    # Wall time depends on how busy the machine is; the processor time it takes does not.
+    TIMEFORMAT='%R %U %S'
+    { time PATH="$work/fakebin:$PATH" "$source_dir/scripts/run" --help >"$work/help.txt" 2>&1; } 2>"$work/help.time" ||
+      fail "--help exited with $?"
+    help=$(cat "$work/help.txt")
+    read -r wall user system <"$work/help.time"
+    printf '%s\n' "$help"
+    echo "--help took ${wall} s, ${user} s user and ${system} s system time"
+    ls "$work"/called-* 2>/dev/null && fail "--help set up or built something"
+    awk -v u="$user" -v s="$system" -v b="$help_budget" 'BEGIN { exit !(u + s < b) }' ||
+      fail "--help took more than $help_budget s of processor time"
+    awk -v w="$wall" 'BEGIN { exit !(w < 10.0) }' || fail "--help took ${wall} s"
+    grep -q "^usage: scripts/run" <<<"$help" || fail "no help of the script"
+    grep -q "^usage: corvane " <<<"$help" || fail "no help of the app"
+    grep -q -- "--scale N" <<<"$help" || fail "no window options of the app"
+    [ ! -e "$XDG_DATA_HOME/corvane" ] || fail "--help made a device directory"
+    ;;
+  headless)
+    device="$work/device"
+    mkdir -p "$device/System"
+    printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+      >"$device/System/location.json"
+    output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device --headless \
+      --exit-after 10 2>&1)
+    status=$?
+    printf '%s\n' "$output"
+    ((status == 0)) || fail "run exited with $status"
+    [ -s "$device/config/service.json" ] || fail "the service did not write its settings in the device directory"
+    grep -q "listening on" <<<"$output" || fail "the service did not start"
+    for line in "InitWeatherState decrypt:true" "InitWeatherState success" "InitAirQuality success"; do
+      grep -q "^$line" <<<"$output" || fail "missing line: $line"
+    done
+    grep -q "GET /app/corvane/v2/getweather.aspx 200" "$device/service.log" ||
+      fail "the app did not ask the service in the device directory"
+    [ ! -e "$XDG_DATA_HOME/corvane" ] || fail "the default device directory was used"
+    ;;
+  home)
+    home_device="$work/home-device"
+    mkdir -p "$home_device/System"
+    printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+      >"$home_device/System/location.json"
+    output=$(cd "$work" && "$source_dir/scripts/run" --no-build --home --device-dir home-device \
+      --snapshot pictures 2>&1)
+    status=$?
+    printf '%s\n' "$output"
+    ((status == 0)) || fail "run --home exited with $status"
+    grep -q "^run: the home screen's pictures are in $work/pictures " <<<"$output" ||
+      fail "run --home did not name the folder of its pictures"
+    temperature=$(sed -n 's/^ *"temperatureNumber": *"\([^"]*\)".*/\1/p' "$home_device"/AppGroup/*/defaults.json)
+    [ -n "$temperature" ] || fail "the app stored no temperature"
+    for page in home lock today; do
+      ls "$work/pictures/$page"/01-*.png >/dev/null 2>&1 || fail "no picture of the $page page"
+    done
+    grep "shows its entry" "$home_device/home-home.log" | grep -q "| $temperature\( \||;\)" ||
+      fail "no home widget shows the served $temperature"
+    grep -q "the Today widget (compact) shows .*| $temperature |" "$home_device/home-today.log" ||
+      fail "the Today widget does not show the served $temperature"
+    ls "$work/pictures/home"/widget-*.png >/dev/null 2>&1 || fail "no picture of a home widget"
+    ;;
+  *) fail "no part named $part" ;;
+esac
 echo "PASS"
