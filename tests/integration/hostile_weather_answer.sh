@@ -1,8 +1,8 @@
 #!/bin/sh
 # hostile_weather_answer.sh CORVANE CORVANE_HOME SERVICE WORK_DIR
-# A weather answer whose wind direction is 1 MB, from the service to the lock page. The app
+# A weather answer whose wind direction is 512 KB, from the service to the lock page. The app
 # first refreshes against an ordinary service, which starts its live activity; then the
-# service answers with the 1 MB text. The app must take the answer (the text reaches its app
+# service answers with the 512 KB text. The app must take the answer (the text reaches its app
 # group), refuse to carry it into the live activity with one line, and end normally. Then
 # corvane-home's lock page is started twice while the service keeps sending that answer to the
 # widgets as well: their extension refuses it as too large (a line for each request), and each
@@ -35,11 +35,13 @@ grep -q '"attributesType": "CorvaneLiveActivityAttributes"' "$device/System/live
   fail "the app started no live activity"
 kill "$service_pid" && wait "$service_pid"
 
-# Twice what the widgets' extension takes (512 KB) and far past the live activity's 4 KB, but
-# small enough for the service to make and encrypt well within the app's wait.
-wind_bytes=$((1 << 20))
+# All the widgets' extension takes (512 KB) in the one text: with the rest of the document,
+# encrypted and in base64, the answer is half as large again as that. Far past the live
+# activity's 4 KB, and small enough for the service to make and encrypt well within the app's
+# wait. Each further kilobyte only costs time: the service makes the answer for every widget.
+wind_bytes=$((1 << 19))
 start_service "$service" "$device" --now 1700000000 --wind-direction-bytes $wind_bytes
-# Making the 1 MB answer takes the service a fraction of a second, but on a machine busy with
+# Making the answer takes the service a fraction of a second, but on a machine busy with
 # other builds it can miss the app's five seconds: then the app is asked again.
 for attempt in 1 2 3; do
   refresh_app hostile
@@ -48,14 +50,14 @@ for attempt in 1 2 3; do
 done
 # The wind ("<direction> <speed>") is kept whole in the app group, in a member file of its own.
 find "$device/AppGroup" -name 'defaults.json.member-*' -size +$((wind_bytes / 1024))k |
-  grep -q . || fail "the 1 MB wind did not reach the app group"
+  grep -q . || fail "the 512 KB wind did not reach the app group"
 refusals=$(grep -c "an update was dropped: .*larger than 4096 bytes" "$device/app-hostile.log")
 updates=$(grep -c "^InitWeatherState success" "$device/app-hostile.log")
 [ "$refusals" -ge 1 ] && [ "$refusals" -eq "$updates" ] ||
   fail "the app refused $refusals of $updates live activity updates (one line for each)"
 [ "$(wc -c < "$device/System/live-activities.json")" -lt 65536 ] ||
-  fail "the 1 MB text reached the live activity"
-echo "the app: the 1 MB answer taken, $refusals live activity updates refused with one line each"
+  fail "the 512 KB text reached the live activity"
+echo "the app: the 512 KB answer taken, $refusals live activity updates refused with one line each"
 
 # all_drawn LOG: each lock-screen widget has drawn an entry and the card has drawn.
 all_drawn() {
