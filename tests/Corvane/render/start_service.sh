@@ -35,7 +35,7 @@ check_shots() {
   fi
   rm -rf "$kept"
   for shot in "$work"/shots/*.png; do
-    name=$(basename "$shot")
+    name=${shot##*/}
     cmp -s "$shot" "$reference/$name" && continue
     mkdir -p "$kept" && cp "$shot" "$kept/$name"
     echo "$kept/$name is not the picture kept in $reference/$name" \
@@ -43,8 +43,8 @@ check_shots() {
     failed=1
   done
   for shot in "$reference"/*.png; do
-    [ -e "$work/shots/$(basename "$shot")" ] && continue
-    echo "the run drew no $(basename "$shot"), which $reference holds"
+    [ -e "$work/shots/${shot##*/}" ] && continue
+    echo "the run drew no ${shot##*/}, which $reference holds"
     failed=1
   done
   return "$failed"
