@@ -15,8 +15,10 @@ source "$(dirname "$0")/start_service.sh"
 
 # City key, add key, the search field, typing, the first result, the pin's check key (the
 # callout opens a second after the pin, above the middle of the map), back to the main screen.
+# At the window's own size: a quarter of the pixels of --scale 2 to draw, keep and show
+# (corvane_window_smoke covers the scale).
 in_window --device-dir "$work/device" --exit-after 16 --now "$now" \
-  --snapshot "$work/shots" --scale 2 \
+  --snapshot "$work/shots" \
   --tap 91,806@3 --tap 352,70@4.5 --tap 195,70@5.5 --type tokyo@6 --tap 195,125@8 \
   --tap 159,414@11 --tap 38,70@14
 
