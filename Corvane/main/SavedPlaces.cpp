@@ -54,11 +54,14 @@ foundation::Status SavedPlaces::renderAll() {
   return foundation::ok();
 }
 
+std::vector<SavedPlaces::Row>::iterator SavedPlaces::rowAt(std::int64_t id) {
+  return std::lower_bound(rows_.begin(), rows_.end(), id,
+                          [](const Row& row, std::int64_t wanted) { return row.id < wanted; });
+}
+
 void SavedPlaces::keepRow(std::int64_t id, std::string text) {
   // A new city has the highest id so far: it goes at the end, without moving the others.
-  auto at = !rows_.empty() && rows_.back().id < id
-                ? rows_.end()
-                : std::ranges::lower_bound(rows_, id, {}, &Row::id);
+  auto at = !rows_.empty() && rows_.back().id < id ? rows_.end() : rowAt(id);
   if (at != rows_.end() && at->id == id) {
     at->text = std::move(text);
   } else {
@@ -71,8 +74,7 @@ foundation::Status SavedPlaces::renderChanged(const std::vector<std::int64_t>& i
     auto row = db().readCity(id);
     if (!row.ok()) return row.error();
     if (!*row) {
-      auto at = std::ranges::lower_bound(rows_, id, {}, &Row::id);
-      if (at != rows_.end() && at->id == id) rows_.erase(at);
+      if (auto at = rowAt(id); at != rows_.end() && at->id == id) rows_.erase(at);
       continue;
     }
     auto text = renderRow(**row);

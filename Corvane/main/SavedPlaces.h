@@ -53,6 +53,8 @@ class SavedPlaces {
     std::int64_t id;
     std::string text;
   };
+  // The first row whose id is not below `id`.
+  std::vector<Row>::iterator rowAt(std::int64_t id);
 
   std::optional<DatabaseUtility> db_;
   DatabaseUtility::ChangeMark mark_;

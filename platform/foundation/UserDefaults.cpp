@@ -17,7 +17,6 @@
 #include <deque>
 #include <limits>
 #include <random>
-#include <ranges>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -206,7 +205,8 @@ std::vector<Span> chunkSpans(std::string_view text, const std::vector<std::size_
   std::size_t start = from;
   std::size_t pieceStart = from;
   std::size_t pieces = 0;
-  for (auto end : std::ranges::subrange(std::ranges::upper_bound(ends, from), ends.end())) {
+  for (auto at = std::upper_bound(ends.begin(), ends.end(), from); at != ends.end(); ++at) {
+    const std::size_t end = *at;
     const std::string_view piece = text.substr(pieceStart, end - pieceStart);
     pieceStart = end;
     ++pieces;
