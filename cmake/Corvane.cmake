@@ -51,10 +51,9 @@ function(corvane_test name)
   cmake_parse_arguments(ARG "THREADED" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_testsupport GTest::gmock GTest::gtest_main)
-  if(CORVANE_TEST_PCH)  # set in tests/CMakeLists.txt
-    target_compile_options(${name} PRIVATE -pthread)
-    target_precompile_headers(${name} REUSE_FROM corvane_test_pch)
-  endif()
+  # Unoptimised, with gtest precompiled (tests/CMakeLists.txt says why).
+  target_compile_options(${name} PRIVATE ${CORVANE_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM corvane_test_pch)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CORVANE_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources;CORVANE_AUDIO_DRIVER=dummy"
