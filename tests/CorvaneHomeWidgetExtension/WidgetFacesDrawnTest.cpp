@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -199,42 +200,57 @@ void keepPicture(const Drawn& drawn, const std::string& name) {
   EXPECT_TRUE(drawn.log.writeBeside(picture, drawn.scale).ok());
 }
 
-TEST_F(WidgetFacesDrawnTest, textsNeverOverprintNorLeaveTheirWidget) {
+// One case per value set, so that the faces are drawn on as many cores as the suite's shards.
+class WidgetFacesWithValues : public WidgetFacesDrawnTest,
+                              public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(WidgetFacesWithValues, textsNeverOverprintNorLeaveTheirWidget) {
+  const Values& values = valueSets()[GetParam()];
   for (const Face& face : faces()) {
-    for (const Values& values : valueSets()) {
-      for (const double scale : kScales) {
-        const std::string name =
-            face.name + ", " + values.name + ", @" + std::to_string(static_cast<int>(scale)) + "x";
-        SCOPED_TRACE(name);
-        const Drawn drawn = draw(face, values, scale);
-        std::vector<std::string> faults;
-        const auto& texts = drawn.log.texts;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-          if (texts[i].ink.isEmpty()) continue;
-          const std::string text = describe(texts[i], scale);
-          if (!inside(texts[i].ink, face.family, scale)) {
-            faults.push_back(text + " leaves the widget");
-          }
-          for (std::size_t j = i + 1; j < texts.size(); ++j) {
-            if (overprints(texts[i].ink, texts[j].ink)) {
-              faults.push_back(text + " overprints " + describe(texts[j], scale));
-            }
-          }
-          if (texts[i].cut && readsAsTemperature(texts[i].string, values.data)) {
-            faults.push_back(text + " is cut");
-          }
-          for (const DrawingLog::Mark& mark : drawn.log.marks) {
-            if (overprints(mark.rect, texts[i].ink)) {
-              faults.push_back("a gauge marker covers " + text);
-            }
+    for (const double scale : kScales) {
+      const std::string name =
+          face.name + ", " + values.name + ", @" + std::to_string(static_cast<int>(scale)) + "x";
+      SCOPED_TRACE(name);
+      const Drawn drawn = draw(face, values, scale);
+      std::vector<std::string> faults;
+      const auto& texts = drawn.log.texts;
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].ink.isEmpty()) continue;
+        const std::string text = describe(texts[i], scale);
+        if (!inside(texts[i].ink, face.family, scale)) {
+          faults.push_back(text + " leaves the widget");
+        }
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          if (overprints(texts[i].ink, texts[j].ink)) {
+            faults.push_back(text + " overprints " + describe(texts[j], scale));
           }
         }
-        for (const std::string& fault : faults) ADD_FAILURE() << fault;
-        if (!faults.empty()) keepPicture(drawn, name);
+        if (texts[i].cut && readsAsTemperature(texts[i].string, values.data)) {
+          faults.push_back(text + " is cut");
+        }
+        for (const DrawingLog::Mark& mark : drawn.log.marks) {
+          if (overprints(mark.rect, texts[i].ink)) {
+            faults.push_back("a gauge marker covers " + text);
+          }
+        }
       }
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      if (!faults.empty()) keepPicture(drawn, name);
     }
   }
 }
+
+// The value set's name as a test name: letters, digits and underscores.
+std::string valueSetName(const ::testing::TestParamInfo<std::size_t>& set) {
+  std::string name = valueSets()[set.param].name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryValueSet, WidgetFacesWithValues,
+                         ::testing::Range<std::size_t>(0, valueSets().size()), valueSetName);
 
 TEST_F(WidgetFacesDrawnTest, picturesAreDrawnAtWholeMultiplesOfTheirPixels) {
   for (const Face& face : faces()) {
