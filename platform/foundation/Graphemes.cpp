@@ -5,6 +5,8 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -87,8 +89,15 @@ std::string replacingInvalidUtf8(std::string_view bytes) {
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
+      // A run of ASCII, found eight bytes at a time and copied whole: most stored text is.
+      std::size_t end = i + 1;
+      for (std::uint64_t word = 0; end + 8 <= bytes.size(); end += 8) {
+        std::memcpy(&word, bytes.data() + end, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+      }
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+      out.append(bytes.substr(i, end - i));
+      i = end;
       continue;
     }
     const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2

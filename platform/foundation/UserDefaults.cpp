@@ -235,21 +235,6 @@ std::size_t commonPrefix(std::string_view a, std::string_view b) {
   return same;
 }
 
-// Whether `bytes` are all ASCII, eight at a time: most chunks are, and need no UTF-8 repair,
-// which goes byte by byte.
-bool isAscii(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) return false;
-  }
-  for (; i < bytes.size(); ++i) {
-    if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) return false;
-  }
-  return true;
-}
-
 bool isReservedKey(std::string_view key) {
   if (key != UserDefaults::kSeparateMembersKey) return false;
   Console::print("UserDefaults: the key is reserved and cannot be stored");
@@ -887,8 +872,7 @@ std::optional<bool> UserDefaults::savePiecesLocked(const std::string& key,
       continue;
     }
     std::string name;
-    const int fd = isAscii(bytes) ? writeMemberFile(file_, bytes, name)
-                                  : writeMemberFile(file_, replacingInvalidUtf8(bytes), name);
+    const int fd = writeMemberFile(file_, replacingInvalidUtf8(bytes), name);
     if (fd < 0) return std::nullopt;
     written.emplace_back(file_.parent_path() / name, fd);
     next.files.push_back({name, span.offset, span.size});

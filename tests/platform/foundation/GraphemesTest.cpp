@@ -71,6 +71,10 @@ TEST(GraphemesTest, bytesThatAreNotUtf8BecomeReplacementCharacters) {
       {"\xED\xA0\x80", r + r + r},               // a surrogate
       {"\xF4\x90\x80\x80", r + r + r + r},       // past U+10FFFF
       {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF itself
+      // Long ASCII runs, read a word at a time, with the stray byte inside a word
+      {"Llanfairpwllgwyngyll\xFF"
+       "Tokyo, Japan 東京",
+       "Llanfairpwllgwyngyll" + r + "Tokyo, Japan 東京"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
