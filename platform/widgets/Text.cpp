@@ -56,22 +56,32 @@ bool readsAsNumber(std::string_view text) {
   return digit;
 }
 
+// A number drawn smaller than its font to fit: that font, and the size it takes (its width in
+// that font, the height of a line in its own font).
+struct Shrunk {
+  Font font;
+  ui::Size size;
+};
+
 // The font a number wider than `width` is drawn in: the largest size from its own down to
 // kSmallestShrunkSize whose one line fits, as the measurer draws it (which may move a pixel
 // font onto its grid, so each try is measured). Nullopt when it fits as it is, or when even
 // the smallest size does not fit.
-std::optional<Font> shrunkToFit(const ResolvedNode& node, double width, TextMeasurer& measurer) {
+std::optional<Shrunk> shrunkToFit(const ResolvedNode& node, double width, TextMeasurer& measurer) {
   if (!readsAsNumber(node.text)) return std::nullopt;
-  double natural = measurer.measure(node.text, node.font, std::nullopt, 1).size.width;
-  if (natural <= width) return std::nullopt;
+  const ui::Size own = measurer.measure(node.text, node.font, std::nullopt, 1).size;
+  if (own.width <= width) return std::nullopt;
+  double natural = own.width;
   double size = node.font.size();
   while (size > kSmallestShrunkSize && natural > 0) {
     // Widths grow about in proportion to the size; step at least half a point, so a size that
     // snaps back up to the same grid cell is left behind.
     size = std::max(kSmallestShrunkSize, std::min(size - 0.5, size * width / natural));
-    const Font font = node.font.withSize(size);
+    Font font = node.font.withSize(size);
     natural = measurer.measure(node.text, font, std::nullopt, 1).size.width;
-    if (natural <= width) return font;
+    // The number keeps its own font's line height, so what is laid out around it (and the
+    // paddings tuned to its size) stays where it was; the smaller line is drawn in the middle.
+    if (natural <= width) return Shrunk{std::move(font), {natural, own.height}};
   }
   return std::nullopt;
 }
@@ -89,14 +99,10 @@ ui::Size textSize(const ResolvedNode& node, Proposal proposal, TextMeasurer& mea
   if (proposal.width && std::isfinite(*proposal.width)) width = std::max(0.0, *proposal.width);
   int maxLines = node.lineLimit && *node.lineLimit > 0 ? *node.lineLimit : 0;
   if (width) {
-    if (std::optional<Font> font = shrunkToFit(node, *width, measurer)) {
-      // The number keeps its own font's line height, so what is laid out around it (and the
-      // paddings tuned to its size) stays where it was; the smaller line is drawn in the middle.
-      const double height = measurer.measure(node.text, node.font, std::nullopt, 1).size.height;
-      const double shrunkWidth = measurer.measure(node.text, *font, std::nullopt, 1).size.width;
+    if (std::optional<Shrunk> number = shrunkToFit(node, *width, measurer)) {
       if (lines) *lines = 0;
-      if (shrunk) *shrunk = std::move(font);
-      return {shrunkWidth, height};
+      if (shrunk) *shrunk = std::move(number->font);
+      return number->size;
     }
   }
   TextMetrics m = measurer.measure(node.text, node.font, width, maxLines);
