@@ -17,6 +17,12 @@ part=$4
 help_budget=${5:-1}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
+# A device directory whose location is Tokyo, so the app asks for Tokyo's weather at once.
+tokyo_device() {
+  mkdir -p "$1/System"
+  printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
+    >"$1/System/location.json"
+}
 
 # A home of its own, so that the default device directory can be watched.
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
@@ -50,9 +56,7 @@ case $part in
     ;;
   headless)
     device="$work/device"
-    mkdir -p "$device/System"
-    printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
-      >"$device/System/location.json"
+    tokyo_device "$device"
     output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device --headless \
       --exit-after 10 2>&1)
     status=$?
@@ -69,9 +73,7 @@ case $part in
     ;;
   home)
     home_device="$work/home-device"
-    mkdir -p "$home_device/System"
-    printf '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n' \
-      >"$home_device/System/location.json"
+    tokyo_device "$home_device"
     output=$(cd "$work" && "$source_dir/scripts/run" --no-build --home --device-dir home-device \
       --snapshot pictures 2>&1)
     status=$?
