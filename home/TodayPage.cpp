@@ -6,6 +6,7 @@
 namespace corvane::home {
 
 using foundation::Console;
+using foundation::Result;
 
 std::shared_ptr<TodayPage> TodayPage::make(HostEnvironment environment,
                                            std::shared_ptr<HostSnapshots> snapshots) {
@@ -34,17 +35,15 @@ void TodayPage::start() {
   channel_ = environment_.openChannel(*found);
   client_ = std::make_shared<extensions::TodayWidgetClient>(channel_);
   load();
-  std::weak_ptr<TodayPage> weak = weak_from_this();
-  redraw_ =
-      foundation::Timer::scheduled(kRedrawSeconds, /*repeats=*/true, [weak](foundation::Timer&) {
-        if (auto self = weak.lock()) self->draw();
-      });
 }
 
 void TodayPage::stop() {
   retry_.cancel();
   if (redraw_) redraw_->invalidate();
   redraw_.reset();
+  // Answers still on their way find no client and ask nothing more.
+  client_.reset();
+  watching_ = false;
   HostEnvironment::closeChannel(channel_);
 }
 
@@ -62,6 +61,10 @@ void TodayPage::load() {
     self->retry_.succeeded();
     self->screen_->setExpandable(*largest == ui::WidgetDisplayMode::expanded);
     self->showMode(ui::WidgetDisplayMode::compact);
+    if (!self->watching_) {
+      self->watching_ = true;
+      self->watch();
+    }
   });
 }
 
@@ -84,16 +87,40 @@ void TodayPage::showMode(ui::WidgetDisplayMode mode) {
 void TodayPage::draw() {
   if (!client_) return;
   std::weak_ptr<TodayPage> weak = weak_from_this();
-  const std::string mode(extensions::displayModeName(mode_));
-  const ui::Size maximum{TodayPageViewController::kWidgetWidth,
-                         TodayPageViewController::kMaximumHeight};
-  client_->draw(environment_.scale, maximum,
-                [weak, mode](foundation::Result<extensions::DrawnWidget> drawn) {
-                  auto self = weak.lock();
-                  if (!self || !drawn) return;
-                  self->screen_->showPicture(*drawn);
-                  self->snapshots_->todayShown(mode, *drawn, *self->screen_->view());
-                });
+  client_->draw(environment_.scale, maximumSize(), [weak](Result<extensions::DrawnWidget> drawn) {
+    auto self = weak.lock();
+    if (self && self->client_ && drawn) self->show(*drawn);
+  });
+}
+
+void TodayPage::watch() {
+  if (!client_) return;
+  std::weak_ptr<TodayPage> weak = weak_from_this();
+  client_->draw(
+      environment_.scale, maximumSize(),
+      [weak](Result<extensions::DrawnWidget> drawn) {
+        auto self = weak.lock();
+        if (!self || !self->client_) return;
+        if (drawn) {
+          self->show(*drawn);
+          return self->watch();
+        }
+        // The widget is being loaded again, or its process is: ask once more a while later.
+        self->redraw_ = foundation::Timer::scheduled(kRedrawSeconds, /*repeats=*/false,
+                                                     [weak](foundation::Timer&) {
+                                                       if (auto again = weak.lock()) again->watch();
+                                                     });
+      },
+      kRedrawSeconds);
+}
+
+void TodayPage::show(const extensions::DrawnWidget& drawn) {
+  screen_->showPicture(drawn);
+  snapshots_->todayShown(std::string(extensions::displayModeName(mode_)), drawn, *screen_->view());
+}
+
+ui::Size TodayPage::maximumSize() {
+  return {TodayPageViewController::kWidgetWidth, TodayPageViewController::kMaximumHeight};
 }
 
 void TodayPage::tap(ui::Point point) {

@@ -13,8 +13,9 @@ namespace corvane::home {
 
 // The notification centre's page: loads the Today widget in its extension's process (asked
 // again until it loads), shows it compact, switches between compact and expanded with the
-// page's key, asks for its picture again every kRedrawSeconds while the page is up (the widget
-// keeps fetching after it loads), and opens the URLs a tap on it asks for. Main thread.
+// page's key, and opens the URLs a tap on it asks for. While the page is up it keeps one draw
+// waiting in the extension, answered as soon as the widget shows something new (its fetch
+// goes on after it loads) and at least every kRedrawSeconds. Main thread.
 class TodayPage final : public HostPage, public std::enable_shared_from_this<TodayPage> {
  public:
   static constexpr std::string_view kPageName = "today";
@@ -35,6 +36,9 @@ class TodayPage final : public HostPage, public std::enable_shared_from_this<Tod
   void load();
   void showMode(ui::WidgetDisplayMode mode);
   void draw();
+  void watch();
+  void show(const extensions::DrawnWidget& drawn);
+  static ui::Size maximumSize();
   void tap(ui::Point point);
 
   HostEnvironment environment_;
@@ -44,7 +48,8 @@ class TodayPage final : public HostPage, public std::enable_shared_from_this<Tod
   std::shared_ptr<extensions::ExtensionChannel> channel_;
   std::shared_ptr<extensions::TodayWidgetClient> client_;
   ui::WidgetDisplayMode mode_ = ui::WidgetDisplayMode::compact;
-  std::shared_ptr<foundation::Timer> redraw_;
+  bool watching_ = false;
+  std::shared_ptr<foundation::Timer> redraw_;  // the next watch after a failed one
 };
 
 }  // namespace corvane::home

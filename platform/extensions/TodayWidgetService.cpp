@@ -1,6 +1,7 @@
 #include "platform/extensions/TodayWidgetService.h"
 
 #include "platform/extensions/WidgetBundleService.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
@@ -60,6 +61,52 @@ ui::Size TodayWidgetService::shownSize() const {
   return preferred_.value_or(ui::Size{width, ui::ExtensionContext::kCompactHeight});
 }
 
+TodayWidgetService::~TodayWidgetService() {
+  if (watch_) watch_->invalidate();
+}
+
+Reply TodayWidgetService::drawn(double scale) {
+  const ui::Size size = shownSize();
+  auto frame = ui::View::make(ui::Rect{{0, 0}, size});
+  frame->setClipsToBounds(true);
+  auto root = screen_->view();
+  frame->addSubview(root);
+  render::ViewRenderer renderer({.scale = scale, .time = std::nullopt});
+  const render::Surface surface = renderer.render(*frame);
+  root->removeFromSuperview();
+  json::Value texts = json::Value::array();
+  json::Value images = json::Value::array();
+  collect(*root, texts, images);
+  Reply answer;
+  answer.result = json::Value::object({{"date", 0.0},
+                                       {"width", surface.width()},
+                                       {"height", surface.height()},
+                                       {"scale", scale},
+                                       {"texts", texts},
+                                       {"images", images}});
+  answer.payload = straightRgba(surface);
+  return answer;
+}
+
+void TodayWidgetService::answerWaiting() {
+  // Checked once for all: the first answer's drawing clears what the others would look at.
+  const bool changed = screen_ && render::ViewRenderer::needsDisplay(*screen_->view());
+  const double now = foundation::MainLoop::main().now();
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& draw : waiting) {
+    if (screen_ && (changed || now >= draw.deadline)) {
+      draw.reply(drawn(draw.scale));
+    } else {
+      waiting_.push_back(std::move(draw));
+    }
+  }
+  if (waiting_.empty() && watch_) {
+    watch_->invalidate();
+    watch_.reset();
+  }
+}
+
 void TodayWidgetService::handle(std::string_view method, const json::Value& arguments,
                                 ReplyCallback reply) {
   if (method == "load") {
@@ -92,26 +139,16 @@ void TodayWidgetService::handle(std::string_view method, const json::Value& argu
   }
   if (method == "draw") {
     const double scale = arguments["scale"].asDouble(1.0);
-    const ui::Size size = shownSize();
-    auto frame = ui::View::make(ui::Rect{{0, 0}, size});
-    frame->setClipsToBounds(true);
-    auto root = screen_->view();
-    frame->addSubview(root);
-    render::ViewRenderer renderer({.scale = scale, .time = std::nullopt});
-    const render::Surface surface = renderer.render(*frame);
-    root->removeFromSuperview();
-    json::Value texts = json::Value::array();
-    json::Value images = json::Value::array();
-    collect(*root, texts, images);
-    Reply answer;
-    answer.result = json::Value::object({{"date", 0.0},
-                                         {"width", surface.width()},
-                                         {"height", surface.height()},
-                                         {"scale", scale},
-                                         {"texts", texts},
-                                         {"images", images}});
-    answer.payload = straightRgba(surface);
-    return reply(std::move(answer));
+    const double within = arguments["changedWithin"].asDouble(0.0);
+    if (!(within > 0) || render::ViewRenderer::needsDisplay(*screen_->view())) {
+      return reply(drawn(scale));
+    }
+    waiting_.push_back({scale, foundation::MainLoop::main().now() + within, std::move(reply)});
+    if (!watch_) {
+      watch_ = foundation::Timer::scheduled(kChangeCheckSeconds, /*repeats=*/true,
+                                            [this](foundation::Timer&) { answerWaiting(); });
+    }
+    return;
   }
   if (method == "tap") {
     const auto before = context_->openedURLs().size();
@@ -170,9 +207,12 @@ void TodayWidgetClient::displayMode(ui::WidgetDisplayMode mode, ui::Size maximum
                     });
 }
 
-void TodayWidgetClient::draw(double scale, ui::Size maximum, Done<DrawnWidget> done) {
+void TodayWidgetClient::draw(double scale, ui::Size maximum, Done<DrawnWidget> done,
+                             double changedWithin) {
+  auto arguments = json::Value::object({{"scale", scale}});
+  if (changedWithin > 0) arguments.set("changedWithin", changedWithin);
   channel_->request(
-      TodayWidgetService::kServiceName, "draw", json::Value::object({{"scale", scale}}),
+      TodayWidgetService::kServiceName, "draw", std::move(arguments),
       [done = std::move(done), maximum, scale](ReplyResult answer) {
         if (!answer) return done(answer.error());
         done(drawnWidgetFromReply(answer->result, std::move(answer->payload), maximum, scale));

@@ -97,11 +97,13 @@ TEST_F(TodayPageTest, showsCompactThenExpandedAndLogsOnlyWhatIsNew) {
   environment.runUntilIdle();
   EXPECT_DOUBLE_EQ(screen->widgetView()->frame().height(), kExpandedHeight);
   EXPECT_TRUE(fs::exists(shotsDir() / "today-expanded.png"));
-  // Drawn again while the page is up; a line only when the widget shows something new.
+  // Drawn again while the page is up; a line only when the widget shows something new, and
+  // that as soon as the widget changes, not at the next round.
   environment.advance(TodayPage::kRedrawSeconds);
   EXPECT_TRUE(console.lines().empty());
+  environment.advance(TodayPage::kRedrawSeconds / 2);
   widget->label->setText("Oslo");
-  environment.advance(TodayPage::kRedrawSeconds);
+  environment.advance(2 * extensions::TodayWidgetService::kChangeCheckSeconds);
   EXPECT_TRUE(console.contains("corvane-home: the Today widget (expanded) shows Oslo"));
 
   window->tap(screen->widgetView()->convertToView({100, 60}, nullptr));
