@@ -16,14 +16,10 @@ bus_pid=$(printf '%s\n' "$bus" | sed -n 2p)
 "$station" --bus "$address" --headless > "$device/station.log" 2>&1 &
 station_pid=$!
 trap 'kill $station_pid 2>/dev/null; wait $station_pid 2>/dev/null; kill $bus_pid 2>/dev/null' EXIT
-tries=0
-until grep -q "serving org.bluez" "$device/station.log" 2>/dev/null; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ] || ! kill -0 $station_pid 2>/dev/null; then
-    echo "corvane-station did not start:"; cat "$device/station.log"; exit 1
-  fi
-  sleep 0.1
-done
+# The log ends with the station, if it ends.
+timeout 10 tail -n +1 -F --pid=$station_pid "$device/station.log" 2>/dev/null |
+  grep -q "serving org.bluez" ||
+  { echo "corvane-station did not start:"; cat "$device/station.log"; exit 1; }
 
 # The station key of the main screen's bottom row, then the station on the entry screen.
 output=$(CORVANE_BLUETOOTH_BUS="$address" "$corvane" --headless --exit-after 10 \

@@ -26,15 +26,22 @@ app_group() {
   sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
 }
 kinds="CorvaneWatchHomeWidget CorvaneSimpleHomeWidget CorvaneHomeWidget"
-# shows_all UNIT_SIGN OTHER_SIGN TEMPERATURE: the host's last line about each of the six widgets
-# ("... shows its entry of 10:00; texts: A | B; images: x, y") has the temperature among its
-# texts and not the other unit's sign among its images; the Watch and Home widgets show the
-# unit's sign (the Simple one shows none). One awk over the log, since this runs every tenth
-# of a second while the host starts.
+# shows_all SECONDS UNIT_SIGN OTHER_SIGN TEMPERATURE: waits until the host's last line about
+# each of the six widgets ("... shows its entry of 10:00; texts: A | B; images: x, y") has the
+# temperature among its texts and not the other unit's sign among its images; the Watch and
+# Home widgets show the unit's sign (the Simple one shows none). One awk follows the log.
 shows_all() {
-  awk -v kinds="$kinds" -v unit="$1" -v other="$2" -v temperature="$3" '
-    / shows its entry/ {
-      for (i = 1; i <= count; i++) if (index($0, "(" key[i] ") shows its entry")) last[i] = $0
+  follow "$1" "$device/home.log" -v kinds="$kinds" -v unit="$2" -v other="$3" -v temperature="$4" '
+    function shows(line, key,    texts, images, text, n, t, rest, found) {
+      texts = line; sub(/.*; texts: /, "", texts); sub(/; images: .*/, "", texts)
+      images = line; sub(/.*; images: /, "", images)
+      n = split(texts, text, " [|] ")
+      found = 0
+      for (t = 1; t <= n; t++) {
+        rest = substr(text[t], length(temperature) + 1)
+        if (substr(text[t], 1, length(temperature)) == temperature && rest !~ /^[0-9.]/) found = 1
+      }
+      return found && !index(images, other) && (key ~ /^CorvaneSimpleHomeWidget/ || index(images, unit))
     }
     BEGIN {
       split(kinds, kind, " ")
@@ -43,21 +50,13 @@ shows_all() {
         key[++count] = kind[k] ", systemMedium"
       }
     }
-    END {
-      for (i = 1; i <= count; i++) {
-        line = last[i]
-        texts = line; sub(/.*; texts: /, "", texts); sub(/; images: .*/, "", texts)
-        images = line; sub(/.*; images: /, "", images)
-        n = split(texts, text, " [|] ")
-        found = 0
-        for (t = 1; t <= n; t++) {
-          rest = substr(text[t], length(temperature) + 1)
-          if (substr(text[t], 1, length(temperature)) == temperature && rest !~ /^[0-9.]/) found = 1
-        }
-        if (line == "" || !found || index(images, other)) exit 1
-        if (key[i] !~ /^CorvaneSimpleHomeWidget/ && !index(images, unit)) exit 1
-      }
-    }' "$device/home.log"
+    / shows its entry/ {
+      for (i = 1; i <= count; i++) if (index($0, "(" key[i] ") shows its entry")) ok[i] = shows($0, key[i])
+      all = 1
+      for (i = 1; i <= count; i++) if (!ok[i]) all = 0
+      if (all) exit
+    }
+    END { exit !all }'
 }
 # png_size FILE: "WIDTH HEIGHT" of a PNG file.
 png_size() {
@@ -76,7 +75,7 @@ echo "the app: $temperature ($unit)"
 "$home" --headless --device-dir "$device" --snapshot "$shots" --exit-after 120 \
   > "$device/home.log" 2>&1 &
 home_pid=$!
-wait_for 60 shows_all 031-fahrenheit 031-celsius "$temperature" ||
+shows_all 60 031-fahrenheit 031-celsius "$temperature" ||
   fail "the widgets did not show $temperature in Fahrenheit"
 echo "corvane-home shows $temperature °F on all six widgets"
 layouts=
@@ -119,7 +118,7 @@ unit=$(app_group temperatureUint)
 temperature=$(app_group temperatureNumber)
 [ "$unit" = metric ] || fail "the app's second refresh stored unit \"$unit\""
 echo "the app: $temperature ($unit)"
-wait_for 60 shows_all 031-celsius 031-fahrenheit "$temperature" ||
+shows_all 60 031-celsius 031-fahrenheit "$temperature" ||
   fail "the running host did not follow the app to $temperature in Celsius"
 echo "corvane-home follows: $temperature °C on all six widgets"
 

@@ -21,21 +21,30 @@ refresh_app() {
 app_group() {
   sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
 }
-# ten_shown: each of the ten lock-screen widgets has shown an entry (one awk per poll).
+# ten_shown: waits until each of the ten lock-screen widgets has shown an entry.
 ten_shown() {
-  awk 'match($0, /\(CorvaneLockScreen[0-9]+HomeWidget, accessory[A-Za-z]*\) shows its entry/) {
-         name = substr($0, RSTART, RLENGTH); sub(/HomeWidget.*/, "", name); seen[name] = 1
-       }
-       END { for (n = 1; n <= 10; n++) if (!(("(CorvaneLockScreen" n) in seen)) exit 1 }' \
-    "$device/home.log"
+  follow 60 "$device/home.log" '
+    match($0, /\(CorvaneLockScreen[0-9]+HomeWidget, accessory[A-Za-z]*\) shows its entry/) {
+      name = substr($0, RSTART, RLENGTH); sub(/HomeWidget.*/, "", name); seen[name] = 1
+      all = 1
+      for (n = 1; n <= 10; n++) if (!(("(CorvaneLockScreen" n) in seen)) all = 0
+      if (all) exit
+    }
+    END { exit !all }'
 }
-# card_shows UNIT_SIGN TEMPERATURE: the card's latest picture shows the temperature and sign.
+# card_shows UNIT_SIGN TEMPERATURE: waits until the card's latest picture shows the temperature
+# and sign.
 card_shows() {
-  line=$(grep "the live activity shows its lockScreen presentation" "$device/home.log" | tail -n 1)
-  [ -n "$line" ] || return 1
-  texts=$(printf '%s\n' "$line" | sed 's/.*; texts: \(.*\); images: .*/\1/; s/ | /\n/g')
-  printf '%s\n' "$texts" | grep -qx "$2" || return 1
-  case $line in *"images: "*"$1"*) ;; *) return 1 ;; esac
+  follow 30 "$device/home.log" -v unit="$1" -v temperature="$2" '
+    /the live activity shows its lockScreen presentation/ {
+      texts = $0; sub(/.*; texts: /, "", texts); sub(/; images: .*/, "", texts)
+      images = $0; sub(/.*; images: /, "", images)
+      n = split(texts, text, " [|] ")
+      shown = 0
+      for (t = 1; t <= n; t++) if (text[t] == temperature) shown = index(images, unit) > 0
+      if (shown) exit
+    }
+    END { exit !shown }'
 }
 
 refresh_app
@@ -49,8 +58,8 @@ echo "the app: $temperature ($unit), its live activity started"
 "$home" --headless --page lock --device-dir "$device" --snapshot "$shots" --exit-after 120 \
   > "$device/home.log" 2>&1 &
 home_pid=$!
-wait_for 60 ten_shown || fail "the ten lock-screen widgets were not all drawn"
-wait_for 30 card_shows 031-fahrenheit "$temperature" ||
+ten_shown || fail "the ten lock-screen widgets were not all drawn"
+card_shows 031-fahrenheit "$temperature" ||
   fail "the live activity's card did not show $temperature in Fahrenheit"
 # The widgets show the served weather too: widget 1's inline line begins with it.
 grep "(CorvaneLockScreen1HomeWidget, accessoryInline) shows its entry" "$device/home.log" |
@@ -68,7 +77,7 @@ sed -i 's/"temperature": *"temperature_f"/"temperature": "temperature_c"/' \
 refresh_app
 temperature=$(app_group temperatureNumber)
 echo "the app: $temperature ($(app_group temperatureUint))"
-wait_for 30 card_shows 031-celsius "$temperature" ||
+card_shows 031-celsius "$temperature" ||
   fail "the running host did not redraw the card at $temperature in Celsius"
 echo "corvane-home follows: the card shows $temperature °C"
 

@@ -20,6 +20,23 @@ wait_for() {
   done
 }
 
+# follow SECONDS FILE AWK-ARGUMENT...: runs awk over FILE's lines, those written and each one
+# as it comes, until the program ends, and gives its status. The program exits 0 once it has
+# seen what it waits for and otherwise ends failing (END { exit !found }), as it does when
+# SECONDS pass first. Unlike a poll, it starts no process while it waits.
+follow() {
+  follow_seconds=$1
+  follow_file=$2
+  shift 2
+  timeout "$follow_seconds" tail -n +1 -F "$follow_file" 2>/dev/null | awk -W interactive "$@"
+}
+
+# wait_line SECONDS FILE PATTERN: waits until FILE has a line that matches PATTERN (grep's);
+# fails after SECONDS.
+wait_line() {
+  timeout "$1" tail -n +1 -F "$2" 2>/dev/null | grep -q -- "$3"
+}
+
 # start_service SERVICE DEVICE_DIR [OPTION...]: starts corvane-service in DEVICE_DIR on a free
 # loopback port with the options given and waits until it listens; the script ends with status
 # 1 when it does not start. When the script exits, the service stops, and so does the program
@@ -33,14 +50,10 @@ start_service() {
     > "$service_device/service.log" 2>&1 &
   service_pid=$!
   trap 'stop_programs' EXIT
-  tries=0
-  until grep -q "listening on" "$service_device/service.log" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 $service_pid 2>/dev/null; then
-      echo "corvane-service did not start:"; cat "$service_device/service.log"; exit 1
-    fi
-    sleep 0.1
-  done
+  # The log ends with the service, if it ends.
+  timeout 10 tail -n +1 -F --pid=$service_pid "$service_device/service.log" 2>/dev/null |
+    grep -q "listening on" ||
+    { echo "corvane-service did not start:"; cat "$service_device/service.log"; exit 1; }
 }
 stop_programs() {
   [ -n "$home_pid" ] && kill "$home_pid" 2>/dev/null

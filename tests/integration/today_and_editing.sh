@@ -43,14 +43,15 @@ PY
 "$home" --headless --device-dir "$device" --snapshot "$shots" --exit-after 60 \
   --edit-widget 1 --place Sapporo > "$device/home.log" 2>&1 &
 home_pid=$!
-wait_for 30 grep -q "widget 1 offers the places: Osaka | Sapporo\|widget 1 now shows Sapporo" \
-  "$device/home.log" || fail "widget 1 was not offered the saved places"
-wait_for 30 grep -q "widget 1 now shows Sapporo" "$device/home.log" ||
+wait_line 30 "$device/home.log" \
+  "widget 1 offers the places: Osaka | Sapporo\|widget 1 now shows Sapporo" ||
+  fail "widget 1 was not offered the saved places"
+wait_line 30 "$device/home.log" "widget 1 now shows Sapporo" ||
   fail "widget 1 was not set to Sapporo"
 [ -f "$shots/edit-widget-1.png" ] || fail "no picture of the sheet of places (edit-widget-1.png)"
 wait_for 10 grep -q 'identifier.*Sapporo' "$device/System/placed-widgets.json" ||
   fail "the configuration of widget 1 was not stored"
-wait_for 40 sh -c "grep 'widget 1 (' '$device/home.log' | grep 'shows its entry' | grep -q 'Sapporo'" ||
+wait_line 40 "$device/home.log" "widget 1 (.*) shows its entry.*Sapporo" ||
   fail "widget 1 did not draw Sapporo"
 echo "corvane-home set widget 1 to Sapporo through the intents extension"
 kill "$home_pid" 2>/dev/null
@@ -61,7 +62,7 @@ home_pid=
 "$home" --headless --page today --device-dir "$device" --snapshot "$shots" --exit-after 60 \
   > "$device/today.log" 2>&1 &
 home_pid=$!
-wait_for 40 grep -q "the Today widget (compact) shows .*| $temperature\( \||$\)" "$device/today.log" ||
+wait_line 40 "$device/today.log" "the Today widget (compact) shows .*| $temperature\( \||$\)" ||
   { cat "$device/today.log"; fail "the Today widget did not show $temperature"; }
 [ -f "$shots/today-compact.png" ] || fail "no picture of the Today page"
 echo "the Today widget shows $temperature"
