@@ -15,12 +15,12 @@ first=\$!
 for i in \$(seq 1 200); do [ -S "$work/device/System/corvane.door" ] && break; sleep 0.1; done
 "$corvane" --device-dir "$work/device" >"$work/second.out" 2>&1
 echo "second: \$?" >"$work/second.rc"
-for i in \$(seq 1 50); do grep -q "came through the door" "$work/first.out" && break; sleep 0.1; done
+timeout 5 tail -n +1 -F "$work/first.out" 2>/dev/null | grep -q "came through the door"
 kill -TERM \$first
 wait \$first
 echo "first: \$?" >"$work/first.rc"
 SCRIPT
-xvfb-run -a -s "-screen 0 1024x1800x24" bash "$work/both.sh"
+xvfb-run -a -s "-screen 0 1024x1800x24 -extension GLX" bash "$work/both.sh"
 
 fail() { echo "$1"; for f in first.out second.out; do echo "== $f"; cat "$work/$f"; done; exit 1; }
 [ "$(cat "$work/second.rc")" = "second: 0" ] || fail "the second start failed"

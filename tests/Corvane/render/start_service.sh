@@ -13,10 +13,12 @@ pid=$!
 
 # in_window ARGUMENT...: corvane ($corvane) on a virtual X display with the arguments given,
 # its output in $work/app.out; the test fails with that output when it does not end with status
-# 0. The display starts while the service makes its keys; the app waits until it listens.
+# 0. The display starts while the service makes its keys; the app waits until it listens. The
+# app draws no OpenGL (CORVANE_XVFB_SDL), so the display leaves GLX out.
 in_window() {
-  xvfb-run -a -s "-screen 0 1024x1800x24" "$(dirname "${BASH_SOURCE[0]}")/when_listening.sh" \
-    "$work/service.out" "$corvane" "$@" >"$work/app.out" 2>&1 ||
+  xvfb-run -a -s "-screen 0 1024x1800x24 -extension GLX" \
+    "$(dirname "${BASH_SOURCE[0]}")/when_listening.sh" "$work/service.out" "$corvane" "$@" \
+    >"$work/app.out" 2>&1 ||
     { echo "corvane failed"; cat "$work/app.out" "$work/service.err"; exit 1; }
 }
 
