@@ -103,7 +103,9 @@ std::optional<std::uint64_t> contentLength(const httplib::Request& req) {
 // httplib compresses an answer with brotli whenever the client takes it, at the coder's
 // highest effort: about half a megabyte a second, so a large document would outlast the
 // clients' five seconds before its first byte. Answers past this size are offered gzip only,
-// which costs a few milliseconds per megabyte; a usual document (about 60 KB) stays brotli.
+// which costs a few milliseconds per megabyte. So are the documents of any size: their
+// ciphertext in base64 leaves brotli nothing to find that gzip does not (a usual document's
+// 87 KB: 65.0 KB in 184 ms against 65.7 KB in 5 ms).
 constexpr std::size_t kLargestBrotliAnswerBytes = 256 * 1024;
 
 // Tells httplib, which picks the coding from the request as it writes the answer, that the
@@ -303,7 +305,7 @@ void HttpFrontend::Router::dispatch(const httplib::Request& req, httplib::Respon
   for (auto it = range.first; it != range.second; ++it) request.authorization.push_back(it->second);
 
   ServiceResponse answer = service_.handle(request);
-  if (answer.body.size() > kLargestBrotliAnswerBytes) offerOnlyGzip(req);
+  if (answer.ciphertext || answer.body.size() > kLargestBrotliAnswerBytes) offerOnlyGzip(req);
   res.status = answer.status;
   for (const auto& [name, value] : answer.headers) res.set_header(name, value);
   // What set_content() does, without copying the body.

@@ -173,6 +173,7 @@ ServiceResponse WeatherService::encrypted(const std::string& documentText) const
   if (!body) return plain(500, "internal error\n");
   ServiceResponse r;
   r.body = std::move(body.value());
+  r.ciphertext = true;
   return r;
 }
 

@@ -28,6 +28,8 @@ struct ServiceResponse {
   std::string contentType = "text/plain; charset=utf-8";
   std::string body;
   std::multimap<std::string, std::string> headers;
+  // The body is a document's ciphertext in base64, which no coding shrinks much below 3/4.
+  bool ciphertext = false;
 };
 
 struct ServiceConfig {

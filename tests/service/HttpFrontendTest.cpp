@@ -180,10 +180,10 @@ TEST_F(HttpFrontendTest, bytesServedFromMemoryAreAnsweredAsOnAConnection) {
   EXPECT_EQ(statuses, (std::vector<std::string>{"200", "200", "413"})) << out;
 }
 
-TEST_F(HttpFrontendTest, largeAnswersAreGzippedWhereTheClientWouldTakeBrotli) {
-  DocumentOptions documents;
-  documents.observedWindDirectionBytes = 1 << 20;
-  start(patientLimits(), documents);
+// A document's ciphertext, of any size, costs brotli at full effort some forty times gzip's
+// time for a percent less.
+TEST_F(HttpFrontendTest, documentsAreGzippedWhereTheClientWouldTakeBrotli) {
+  start();
   const std::string tokenAnswer = frontend_->serveBytes(post(""));
   const auto tokenStart = tokenAnswer.find("\"access_token\":\"");
   ASSERT_NE(tokenStart, std::string::npos) << tokenAnswer;
@@ -202,12 +202,12 @@ TEST_F(HttpFrontendTest, largeAnswersAreGzippedWhereTheClientWouldTakeBrotli) {
     return "GET /app/corvane/v2/getweather.aspx?id=6499000001&secret=" + secret_ +
            "&latitude=" + latitude + "&longitude=139.69 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   };
-  const std::string small = weather("999");  // a short plain refusal
-  const std::string large = weather("35.68");
-  EXPECT_EQ(codingOf(small, "gzip, deflate, br"), "br");
-  EXPECT_EQ(codingOf(large, "gzip, deflate, br"), "gzip");
-  EXPECT_EQ(codingOf(large, "br"), "none");
-  EXPECT_EQ(codingOf(large, "gzip"), "gzip");
+  const std::string refusal = weather("999");  // a short plain text
+  const std::string document = weather("35.68");
+  EXPECT_EQ(codingOf(refusal, "gzip, deflate, br"), "br");
+  EXPECT_EQ(codingOf(document, "gzip, deflate, br"), "gzip");
+  EXPECT_EQ(codingOf(document, "br"), "none");
+  EXPECT_EQ(codingOf(document, "gzip"), "gzip");
 }
 
 TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
