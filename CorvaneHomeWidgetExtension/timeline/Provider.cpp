@@ -1,5 +1,8 @@
 #include "CorvaneHomeWidgetExtension/timeline/Provider.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "CorvaneHomeWidgetExtension/timeline/AppGroupUtility.h"
@@ -150,10 +153,23 @@ Provider::Provider() = default;
 Provider::Provider(std::shared_ptr<net::HttpClient> http, Decrypt decrypt)
     : http_(std::move(http)), decrypt_(std::move(decrypt)) {}
 
+std::size_t Provider::maximumAnswerBytes() {
+  const char* text = std::getenv("CORVANE_WIDGET_ANSWER_LIMIT");
+  if (!text) return kMaximumAnswerBytes;
+  const std::string_view given(text);
+  std::size_t bytes = 0;
+  const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), bytes);
+  if (error != std::errc() || end != given.data() + given.size() || bytes == 0 ||
+      bytes > kMaximumAnswerBytes) {
+    return kMaximumAnswerBytes;
+  }
+  return bytes;
+}
+
 std::shared_ptr<net::HttpClient> Provider::sharedHttpClient() {
   auto& shared = sharedClient();
   if (!shared) {
-    shared = shared::ServiceSession::makeHttpClient(kClientTimeoutSeconds, kMaximumAnswerBytes);
+    shared = shared::ServiceSession::makeHttpClient(kClientTimeoutSeconds, maximumAnswerBytes());
   }
   return shared;
 }

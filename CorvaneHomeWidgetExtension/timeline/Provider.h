@@ -41,6 +41,11 @@ class Provider final
   // one many times larger would cost the extension's memory and, decrypted on its main loop,
   // seconds for each widget, long enough for its host to give it up as hung.
   static constexpr std::size_t kMaximumAnswerBytes = 512 * 1024;
+  // The limit the shared client is made with: kMaximumAnswerBytes, or a smaller number of bytes
+  // from $CORVANE_WIDGET_ANSWER_LIMIT, for tests that send an answer past the limit without
+  // making one that large. The variable never raises the limit; text that is not a whole
+  // number of bytes between 1 and kMaximumAnswerBytes leaves it as it is.
+  static std::size_t maximumAnswerBytes();
 
   // A provider over the process's shared client (see sharedHttpClient), taken when a refresh
   // starts.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -510,6 +511,26 @@ TEST_F(ProviderTest, theSharedClientWaitsNoLongerThanAWidgetMayRun) {
   EXPECT_LT(Provider::kClientTimeoutSeconds, net::HttpClient::kDefaultTimeoutSeconds);
   EXPECT_EQ(Provider::sharedHttpClient(), client);
   Provider::setSharedHttpClient(nullptr);
+}
+
+TEST(ProviderLimit, theAnswerLimitIsLoweredByTheEnvironmentButNeverRaised) {
+  struct Case {
+    const char* given;  // nullptr: not set
+    std::size_t limit;
+  };
+  const std::size_t full = Provider::kMaximumAnswerBytes;
+  for (const Case& c : {Case{nullptr, full}, Case{"131072", 131072}, Case{"524289", full},
+                        Case{"99999999999999999999", full}, Case{"0", full}, Case{"", full},
+                        Case{"-5", full}, Case{"64k", full}}) {
+    SCOPED_TRACE(c.given ? c.given : "(unset)");
+    if (c.given) {
+      ::setenv("CORVANE_WIDGET_ANSWER_LIMIT", c.given, 1);
+    } else {
+      ::unsetenv("CORVANE_WIDGET_ANSWER_LIMIT");
+    }
+    EXPECT_EQ(Provider::maximumAnswerBytes(), c.limit);
+  }
+  ::unsetenv("CORVANE_WIDGET_ANSWER_LIMIT");
 }
 
 TEST_F(ProviderTest, previewsShowTheSampleRecordAndDocumentWithoutAsking) {
