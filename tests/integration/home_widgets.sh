@@ -58,12 +58,6 @@ shows_all() {
     }
     END { exit !all }'
 }
-# png_size FILE: "WIDTH HEIGHT" of a PNG file.
-png_size() {
-  # shellcheck disable=SC2046
-  set -- $(od -An -tu1 -j16 -N8 "$1")
-  echo "$(($1 * 16777216 + $2 * 65536 + $3 * 256 + $4)) $(($5 * 16777216 + $6 * 65536 + $7 * 256 + $8))"
-}
 
 refresh_app
 unit=$(app_group temperatureUint)
@@ -78,28 +72,30 @@ home_pid=$!
 shows_all 60 031-fahrenheit 031-celsius "$temperature" ||
   fail "the widgets did not show $temperature in Fahrenheit"
 echo "corvane-home shows $temperature °F on all six widgets"
-layouts=
+pictures=
 for kind in $kinds; do
   for family in systemSmall systemMedium; do
     for file in "$shots"/widget-*-"$kind-$family".png; do break; done
     [ -f "$file" ] || fail "no picture of $kind in $family"
-    size=$(png_size "$file")
     case $family in
-      systemSmall) [ "$size" = "158 158" ] || fail "$file is $size, not 158 158" ;;
-      systemMedium) [ "$size" = "338 158" ] || fail "$file is $size, not 338 158" ;;
+      systemSmall) pictures="$pictures $file 158 158" ;;
+      systemMedium) pictures="$pictures $file 338 158" ;;
     esac
-    layouts="$layouts $file.layout.json $size"
   done
 done
-# Beside each picture, where the runner drew its texts: in points, inside the widget, the
-# temperature among them. One interpreter for all six, since each start is slow on a busy
-# machine.
+# Each picture at its family's size in pixels, and beside it where the runner drew its texts:
+# in points, inside the widget, the temperature among them. One interpreter for all six, since
+# each process start is slow on a busy machine.
 # shellcheck disable=SC2086
-"${PYTHON:-python3}" - "$temperature" $layouts <<'PY' || fail "a widget's layout is wrong"
-import json, sys
+"${PYTHON:-python3}" - "$temperature" $pictures <<'PY' || fail "a widget's picture or layout is wrong"
+import json, struct, sys
 temperature, rest = sys.argv[1], sys.argv[2:]
 for i in range(0, len(rest), 3):
-    path, width, height = rest[i], float(rest[i + 1]), float(rest[i + 2])
+    picture, width, height = rest[i], float(rest[i + 1]), float(rest[i + 2])
+    with open(picture, "rb") as png:
+        size = struct.unpack(">II", png.read(24)[16:24])
+    assert size == (width, height), (picture, "is", size, "not", (width, height))
+    path = picture + ".layout.json"
     layout = json.load(open(path))
     assert layout["scale"] == 1, (path, layout["scale"])
     texts = layout["texts"]
