@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for; no service runs here.
+# wait_line; no service runs here.
 . "$(dirname "$0")/start_service.sh"
 fail() {
   echo "round $round, $program: $*"
@@ -71,12 +71,12 @@ open(system + "/widget-reloads.json", "w").write(reloads)
 PY
 }
 
-# What shows that a page works: its widgets drawn, or the Today widget at work (without a
-# service it has nothing to draw but says why).
+# page_works PAGE LOG: waits for what shows that a page works: its widgets drawn, or the Today
+# widget at work (without a service it has nothing to draw but says why).
 page_works() {
   case $1 in
-    today) grep -q "^CorvaneWidget: \|the Today widget" "$2" ;;
-    *) grep -q "^corvane-home: widget .* shows its" "$2" ;;
+    today) wait_line 60 "$2" "^CorvaneWidget: \|the Today widget" ;;
+    *) wait_line 60 "$2" "^corvane-home: widget .* shows its" ;;
   esac
 }
 
@@ -98,10 +98,10 @@ for start in first second; do
   fi
   "$home" --headless --page "$program" --device-dir "$work" --exit-after 60 > "$log" 2>&1 &
   pid=$!
-  wait_for 60 page_works "$program" "$log" || fail "the page did not work ($start start)"
+  page_works "$program" "$log" || fail "the page did not work ($start start)"
   # The lock page reads the live activities once its widgets are described.
   if [ "$program" = lock ] && [ $start = first ]; then
-    wait_for 30 grep -q "live-activities.json refused" "$log" ||
+    wait_line 30 "$log" "live-activities.json refused" ||
       fail "the activities were not refused"
   fi
   kill -TERM "$pid" 2>/dev/null
