@@ -233,7 +233,7 @@ void ServiceSettings::resetCurrent() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kServiceSettingsResetRegistered =
     foundation::SingletonRegistry::add("ServiceSettings", [] { ServiceSettings::resetCurrent(); });
 }  // namespace
 

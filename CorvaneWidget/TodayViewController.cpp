@@ -5,6 +5,7 @@
 #include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
 #include "CorvaneWidget/GlobalConfig.h"
+#include "CorvaneWidget/Outlet.h"
 #include "CorvaneWidget/PublicFunction.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Font.h"
@@ -12,12 +13,6 @@
 
 namespace corvane::today {
 namespace {
-
-// Runs `use` on the outlet's view when the scene has one.
-template <class V, class F>
-void with(const std::weak_ptr<V>& outlet, F&& use) {
-  if (auto view = outlet.lock()) use(*view);
-}
 
 void setText(const std::weak_ptr<ui::Label>& outlet, const std::optional<std::string>& text) {
   with(outlet, [&](ui::Label& label) { label.setText(text.value_or("")); });

@@ -5,6 +5,7 @@
 #include "CorvaneShared/AirQualityAnswer.h"
 #include "CorvaneShared/NumberText.h"
 #include "CorvaneWidget/GlobalConfig.h"
+#include "CorvaneWidget/Outlet.h"
 #include "CorvaneWidget/PublicFunction.h"
 #include "CorvaneWidget/TodayViewController.h"
 #include "platform/foundation/Console.h"
@@ -18,11 +19,6 @@ using foundation::Result;
 using shared::roundedText;
 using shared::ServiceSession;
 using shared::ServiceStep;
-
-template <class V, class F>
-void with(const std::weak_ptr<V>& outlet, F&& use) {
-  if (auto view = outlet.lock()) use(*view);
-}
 
 // A coordinate the cache holds: "" reads as 0, and 0 or text that is no number sends nothing.
 std::optional<double> usableCoordinate(const std::optional<std::string>& text) {

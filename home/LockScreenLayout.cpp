@@ -8,18 +8,18 @@ namespace corvane::home {
 
 namespace {
 
-using M = LockScreenMetrics;
+using LM = LockScreenMetrics;
 using widgets::WidgetFamily;
 
 void placeRow(std::vector<std::pair<std::string, ui::Size>>& row, double top,
               std::vector<std::pair<std::string, ui::Rect>>& into) {
   double width = 0;
   for (const auto& [id, size] : row) width += size.width;
-  width += M::kAccessoryGap * static_cast<double>(row.size() - 1);
-  double x = (M::kScreenWidth - width) / 2;
+  width += LM::kAccessoryGap * static_cast<double>(row.size() - 1);
+  double x = (LM::kScreenWidth - width) / 2;
   for (const auto& [id, size] : row) {
     into.emplace_back(id, ui::Rect::make(x, top, size.width, size.height));
-    x += size.width + M::kAccessoryGap;
+    x += size.width + LM::kAccessoryGap;
   }
   row.clear();
 }
@@ -31,34 +31,34 @@ LockScreenLayout layoutLockScreen(const std::vector<PlacedWidget>& widgets) {
   std::vector<std::pair<std::string, ui::Size>> row;
   double rowWidth = 0;
   double rowHeight = 0;
-  double top = M::kAccessoriesTop;
-  const double available = M::kScreenWidth - 2 * M::kSideMargin;
+  double top = LM::kAccessoriesTop;
+  const double available = LM::kScreenWidth - 2 * LM::kSideMargin;
   for (const PlacedWidget& widget : widgets) {
     const ui::Size size = widgets::familySize(widget.family);
     if (widget.family == WidgetFamily::accessoryInline) {
       if (!layout.inlineWidget) {
         layout.inlineWidget.emplace(
-            widget.id, ui::Rect::make((M::kScreenWidth - size.width) / 2, M::kInlineTop, size.width,
-                                      size.height));
+            widget.id, ui::Rect::make((LM::kScreenWidth - size.width) / 2, LM::kInlineTop,
+                                      size.width, size.height));
       }
       continue;
     }
     if (!widgets::isAccessory(widget.family)) continue;
-    const double needed = row.empty() ? size.width : rowWidth + M::kAccessoryGap + size.width;
+    const double needed = row.empty() ? size.width : rowWidth + LM::kAccessoryGap + size.width;
     if (!row.empty() && needed > available) {
       placeRow(row, top, layout.accessories);
-      top += rowHeight + M::kRowGap;
+      top += rowHeight + LM::kRowGap;
       rowHeight = 0;
     }
-    rowWidth = row.empty() ? size.width : rowWidth + M::kAccessoryGap + size.width;
+    rowWidth = row.empty() ? size.width : rowWidth + LM::kAccessoryGap + size.width;
     rowHeight = std::max(rowHeight, size.height);
     row.emplace_back(widget.id, size);
   }
   if (!row.empty()) {
     placeRow(row, top, layout.accessories);
-    top += rowHeight + M::kRowGap;
+    top += rowHeight + LM::kRowGap;
   }
-  layout.cardTop = top - M::kRowGap + M::kCardGap;
+  layout.cardTop = top - LM::kRowGap + LM::kCardGap;
   return layout;
 }
 

@@ -13,10 +13,10 @@ namespace corvane::home {
 
 namespace {
 
-using M = LockScreenMetrics;
+using LM = LockScreenMetrics;
 using widgets::ActivityPresentation;
 
-constexpr double kClockUpdateSeconds = 10;
+constexpr double kLockClockUpdateSeconds = 10;
 
 std::tm localNow() {
   const auto seconds = static_cast<std::time_t>(foundation::MainLoop::main().now());
@@ -59,12 +59,12 @@ LockScreenViewController::~LockScreenViewController() {
 void LockScreenViewController::loadView() {
   auto root = makeNightSkyScreen();
 
-  date_ = ui::Label::make(ui::Rect::make(0, M::kDateTop, M::kScreenWidth, M::kDateHeight));
+  date_ = ui::Label::make(ui::Rect::make(0, LM::kDateTop, LM::kScreenWidth, LM::kDateHeight));
   date_->setFont(ui::Font::namedOrSystem("Minecraft", 18));
   date_->setTextColor(HomePalette::text());
   date_->setTextAlignment(ui::TextAlignment::center);
   root->addSubview(date_);
-  clock_ = ui::Label::make(ui::Rect::make(0, M::kClockTop, M::kScreenWidth, M::kClockHeight));
+  clock_ = ui::Label::make(ui::Rect::make(0, LM::kClockTop, LM::kScreenWidth, LM::kClockHeight));
   clock_->setFont(ui::Font::namedOrSystem("PixelPlay", 96));
   clock_->setTextColor(HomePalette::text());
   clock_->setTextAlignment(ui::TextAlignment::center);
@@ -96,7 +96,7 @@ void LockScreenViewController::loadView() {
 void LockScreenViewController::viewDidLoad() {
   updateClock();
   clockTimer_ = foundation::Timer::scheduled(
-      kClockUpdateSeconds, /*repeats=*/true,
+      kLockClockUpdateSeconds, /*repeats=*/true,
       [weak = std::weak_ptr(std::static_pointer_cast<LockScreenViewController>(
            shared_from_this()))](foundation::Timer& timer) {
         if (auto controller = weak.lock()) {
@@ -139,7 +139,7 @@ void LockScreenViewController::rebuildWidgets() {
     widgetViews_[id] = view;
   }
   if (auto card = activity_.find(ActivityPresentation::lockScreen); card != activity_.end()) {
-    place(*card_, card->second, {(M::kScreenWidth - pointSize(card->second).width) / 2, cardTop_});
+    place(*card_, card->second, {(LM::kScreenWidth - pointSize(card->second).width) / 2, cardTop_});
   }
 }
 
@@ -164,7 +164,7 @@ void LockScreenViewController::showActivity(ActivityPresentation presentation,
   activity_[presentation] = picture;
   if (!isViewLoaded()) return;
   if (presentation == ActivityPresentation::lockScreen) {
-    place(*card_, picture, {(M::kScreenWidth - pointSize(picture).width) / 2, cardTop_});
+    place(*card_, picture, {(LM::kScreenWidth - pointSize(picture).width) / 2, cardTop_});
   } else {
     updateIsland();
   }
@@ -186,7 +186,7 @@ void LockScreenViewController::updateIsland() {
     return;
   }
   place(*island_, shown->second,
-        {(M::kScreenWidth - pointSize(shown->second).width) / 2, M::kIslandTop});
+        {(LM::kScreenWidth - pointSize(shown->second).width) / 2, LM::kIslandTop});
 }
 
 std::shared_ptr<ui::ImageView> LockScreenViewController::widgetView(const std::string& id) const {

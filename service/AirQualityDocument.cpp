@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "service/Decimals.h"
+
 namespace corvane::service {
 
 namespace {
@@ -75,10 +77,6 @@ json pollutant(const char* name, const char* phrase, json amount, const char* un
               {"pollutant_phrase", phrase},
               {"pollutant_amount", std::move(amount)},
               {"pollutant_unit", unit}};
-}
-
-double oneDecimal(double v) {
-  return std::round(v * 10.0) / 10.0;
 }
 
 }  // namespace

@@ -9,16 +9,15 @@ namespace corvane::service {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kSynodicMonthDays = 29.530588853;
 // A new moon: 2000-01-06 18:14 UTC.
 constexpr double kReferenceNewMoon = 947182440.0;
 
 double radians(double degrees) {
-  return degrees * kPi / 180.0;
+  return degrees * std::numbers::pi / 180.0;
 }
 double degrees(double rad) {
-  return rad * 180.0 / kPi;
+  return rad * 180.0 / std::numbers::pi;
 }
 
 double positiveModulo(double value, double modulus) {
@@ -37,7 +36,7 @@ SolarTerms solarTerms(double atSeconds) {
   std::int64_t yearStart = daysFromCivil(t.year, 1, 1);
   bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
   double dayOfYear = atSeconds / 86400.0 - static_cast<double>(yearStart);
-  double g = 2 * kPi / (leap ? 366.0 : 365.0) * dayOfYear;
+  double g = 2 * std::numbers::pi / (leap ? 366.0 : 365.0) * dayOfYear;
   SolarTerms terms{};
   terms.equationOfTime = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
                                    0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));

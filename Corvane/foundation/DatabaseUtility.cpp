@@ -516,7 +516,7 @@ class Runner {
 };
 
 // Tests begin from the state of a fresh process, with no file left open.
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kDatabaseUtilityResetRegistered =
     foundation::SingletonRegistry::add("DatabaseUtility", [] { OpenFiles::shared().closeAll(); });
 
 bool isUsableGroupId(std::string_view id) {

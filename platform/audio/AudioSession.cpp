@@ -53,7 +53,7 @@ void AudioSession::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kAudioSessionResetRegistered = foundation::SingletonRegistry::add(
     "AudioSession", [] { AudioSession::sharedInstance().resetForTesting(); });
 }  // namespace
 

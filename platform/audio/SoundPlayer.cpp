@@ -104,7 +104,7 @@ void SoundPlayer::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kSoundPlayerResetRegistered = foundation::SingletonRegistry::add(
     "SoundPlayer", [] { SoundPlayer::shared().resetForTesting(); });
 }  // namespace
 

@@ -243,7 +243,7 @@ void CentralManager::on(event::StateRestored& event) {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kCentralManagerResetRegistered = foundation::SingletonRegistry::add(
     "CentralManager", [] { CentralManager::setBackendFactory({}); });
 }  // namespace
 

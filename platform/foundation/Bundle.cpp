@@ -274,12 +274,13 @@ void Bundle::setResourceDirectoryForTesting(const fs::path& dir) {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add("Bundle", [] {
-  Bundle::setMainIdentifier(std::string(Bundle::kDefaultIdentifier));
-  Bundle::setPreferredLocalizationForTesting(std::nullopt);
-  Bundle::setResourceDirectoryForTesting({});
-  Bundle::setMainBundleDirectory({});
-});
+[[maybe_unused]] const bool kBundleResetRegistered =
+    foundation::SingletonRegistry::add("Bundle", [] {
+      Bundle::setMainIdentifier(std::string(Bundle::kDefaultIdentifier));
+      Bundle::setPreferredLocalizationForTesting(std::nullopt);
+      Bundle::setResourceDirectoryForTesting({});
+      Bundle::setMainBundleDirectory({});
+    });
 }  // namespace
 
 }  // namespace corvane::foundation

@@ -281,7 +281,7 @@ std::optional<double> parseISO8601(std::string_view text) {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kDateFormatterResetRegistered = foundation::SingletonRegistry::add(
     "DateFormatter", [] { DateFormatter::setCurrentLocaleForTesting(std::nullopt); });
 }  // namespace
 

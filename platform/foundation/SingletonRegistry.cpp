@@ -13,20 +13,20 @@ struct Entry {
   std::function<void()> reset;
 };
 
-struct Registry {
+struct Singletons {
   std::mutex mutex;
   std::vector<Entry> entries;
 };
 
-Registry& registry() {
-  static Registry* r = new Registry();  // never destroyed: singletons may add during exit
+Singletons& singletons() {
+  static Singletons* r = new Singletons();  // never destroyed: singletons may add during exit
   return *r;
 }
 
 }  // namespace
 
 bool SingletonRegistry::add(std::string name, std::function<void()> reset) {
-  auto& r = registry();
+  auto& r = singletons();
   std::lock_guard lock(r.mutex);
   const bool known = std::any_of(r.entries.begin(), r.entries.end(),
                                  [&name](const Entry& entry) { return entry.name == name; });
@@ -37,7 +37,7 @@ bool SingletonRegistry::add(std::string name, std::function<void()> reset) {
 void SingletonRegistry::resetAll() {
   std::vector<Entry> entries;
   {
-    auto& r = registry();
+    auto& r = singletons();
     std::lock_guard lock(r.mutex);
     entries = r.entries;
   }
@@ -46,7 +46,7 @@ void SingletonRegistry::resetAll() {
 }
 
 std::vector<std::string> SingletonRegistry::names() {
-  auto& r = registry();
+  auto& r = singletons();
   std::lock_guard lock(r.mutex);
   std::vector<std::string> names;
   for (const auto& entry : r.entries) names.push_back(entry.name);

@@ -120,7 +120,7 @@ bool TimeZoneInfo::isKnownIdentifier(std::string_view zoneId) {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kTimeZoneInfoResetRegistered = foundation::SingletonRegistry::add(
     "TimeZoneInfo", [] { TimeZoneInfo::setCurrentForTesting(std::nullopt); });
 }  // namespace
 

@@ -40,14 +40,14 @@ namespace {
 constexpr const char* kFileName = "defaults.json";
 constexpr std::string_view kMemberInfix = ".member-";
 
-struct Registry {
+struct DefaultsRegistry {
   std::mutex mutex;
   std::map<fs::path, std::shared_ptr<UserDefaults>> instances;
   bool suitesUnavailable = false;
 };
 
-Registry& registry() {
-  static Registry r;
+DefaultsRegistry& defaultsRegistry() {
+  static DefaultsRegistry r;
   return r;
 }
 
@@ -247,7 +247,7 @@ bool isReservedKey(std::string_view key) {
 const std::string UserDefaults::kSeparateMembersKey = std::string(1, '\0') + "memberFiles";
 
 std::shared_ptr<UserDefaults> UserDefaults::shared(const fs::path& file) {
-  auto& r = registry();
+  auto& r = defaultsRegistry();
   std::lock_guard lock(r.mutex);
   auto found = r.instances.find(file);
   if (found != r.instances.end()) return found->second;
@@ -269,7 +269,7 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
 
 std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view groupId) {
   {
-    auto& r = registry();
+    auto& r = defaultsRegistry();
     std::lock_guard lock(r.mutex);
     if (r.suitesUnavailable) return nullptr;
   }
@@ -280,7 +280,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view groupId) {
 }
 
 void UserDefaults::setSuitesUnavailableForTesting(bool unavailable) {
-  auto& r = registry();
+  auto& r = defaultsRegistry();
   std::lock_guard lock(r.mutex);
   r.suitesUnavailable = unavailable;
 }
@@ -288,7 +288,7 @@ void UserDefaults::setSuitesUnavailableForTesting(bool unavailable) {
 void UserDefaults::resetSharedInstancesForTesting() {
   std::map<fs::path, std::shared_ptr<UserDefaults>> dropped;
   {
-    auto& r = registry();
+    auto& r = defaultsRegistry();
     std::lock_guard lock(r.mutex);
     dropped.swap(r.instances);
   }
@@ -910,7 +910,7 @@ std::uint64_t UserDefaults::synchronizeCount() const {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kUserDefaultsResetRegistered =
     foundation::SingletonRegistry::add("UserDefaults", [] {
       UserDefaults::setSuitesUnavailableForTesting(false);
       UserDefaults::resetSharedInstancesForTesting();

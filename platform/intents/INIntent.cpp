@@ -3,7 +3,6 @@
 namespace corvane::intents {
 
 namespace {
-constexpr std::string_view kParametersKey = "parameters";
 constexpr std::string_view kUserActivityKey = "userActivityType";
 }  // namespace
 

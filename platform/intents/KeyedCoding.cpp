@@ -14,8 +14,6 @@ using foundation::Result;
 
 namespace {
 
-constexpr std::string_view kClassKey = "$class";
-
 struct Registration {
   bool supportsSecureCoding = false;
   ClassRegistry::Decoder decoder;

@@ -14,6 +14,10 @@
 
 namespace corvane::intents {
 
+// The keys of an archive: the class an object was archived as, and an intent's parameters.
+inline constexpr std::string_view kClassKey = "$class";
+inline constexpr std::string_view kParametersKey = "parameters";
+
 class KeyedArchiver;
 class KeyedUnarchiver;
 

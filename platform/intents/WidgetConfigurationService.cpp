@@ -14,8 +14,6 @@ using foundation::Result;
 
 namespace {
 
-constexpr std::string_view kClassKey = "$class";
-constexpr std::string_view kParametersKey = "parameters";
 constexpr std::string_view kParametersClass = "INParameters";
 
 // An object archived under the class the definition names, whatever class it came as.

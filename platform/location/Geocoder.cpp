@@ -28,12 +28,12 @@ class UnavailableGeocoder final : public Geocoder {
   }
 };
 
-std::mutex& factoryMutex() {
+std::mutex& geocoderFactoryMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-Geocoder::Factory& installedFactory() {
+Geocoder::Factory& installedGeocoderFactory() {
   static Geocoder::Factory factory;
   return factory;
 }
@@ -43,8 +43,8 @@ Geocoder::Factory& installedFactory() {
 std::shared_ptr<Geocoder> Geocoder::make() {
   Factory factory;
   {
-    std::lock_guard lock(factoryMutex());
-    factory = installedFactory();
+    std::lock_guard lock(geocoderFactoryMutex());
+    factory = installedGeocoderFactory();
   }
   if (factory) {
     if (auto geocoder = factory()) return geocoder;
@@ -53,8 +53,8 @@ std::shared_ptr<Geocoder> Geocoder::make() {
 }
 
 void Geocoder::setFactory(Factory factory) {
-  std::lock_guard lock(factoryMutex());
-  installedFactory() = std::move(factory);
+  std::lock_guard lock(geocoderFactoryMutex());
+  installedGeocoderFactory() = std::move(factory);
 }
 
 void FakeGeocoder::reverseGeocode(double latitude, double longitude, std::string language,
@@ -92,7 +92,7 @@ void FakeGeocoder::answerAutomatically(std::optional<std::vector<Placemark>> pla
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kGeocoderResetRegistered =
     foundation::SingletonRegistry::add("Geocoder", [] { Geocoder::setFactory({}); });
 }  // namespace
 

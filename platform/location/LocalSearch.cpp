@@ -14,7 +14,7 @@ namespace {
 using foundation::ErrorKind;
 using foundation::makeError;
 
-LocalSearch::Factory& installedFactory() {
+LocalSearch::Factory& installedSearchFactory() {
   static LocalSearch::Factory factory;
   return factory;
 }
@@ -22,7 +22,7 @@ LocalSearch::Factory& installedFactory() {
 }  // namespace
 
 std::shared_ptr<LocalSearch> LocalSearch::make(LocalSearchRequest request) {
-  if (const auto& factory = installedFactory()) {
+  if (const auto& factory = installedSearchFactory()) {
     if (auto search = factory(request)) return search;
   }
   const auto languages = foundation::Bundle::main().preferredLocalizations();
@@ -30,7 +30,7 @@ std::shared_ptr<LocalSearch> LocalSearch::make(LocalSearchRequest request) {
 }
 
 void LocalSearch::setFactory(Factory factory) {
-  installedFactory() = std::move(factory);
+  installedSearchFactory() = std::move(factory);
 }
 
 void LocalSearch::start(Completion completion) {

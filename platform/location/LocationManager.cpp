@@ -21,12 +21,12 @@ using foundation::MainLoop;
 constexpr std::array<std::string_view, 5> kStatusNames = {
     "notDetermined", "restricted", "denied", "authorizedAlways", "authorizedWhenInUse"};
 
-std::mutex& factoryMutex() {
+std::mutex& managerFactoryMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-LocationManager::Factory& installedFactory() {
+LocationManager::Factory& installedManagerFactory() {
   static LocationManager::Factory factory;
   return factory;
 }
@@ -60,8 +60,8 @@ bool isAuthorized(LocationAuthorizationStatus status) {
 std::shared_ptr<LocationManager> LocationManager::make() {
   Factory factory;
   {
-    std::lock_guard lock(factoryMutex());
-    factory = installedFactory();
+    std::lock_guard lock(managerFactoryMutex());
+    factory = installedManagerFactory();
   }
   if (factory) {
     if (auto manager = factory()) return manager;
@@ -70,8 +70,8 @@ std::shared_ptr<LocationManager> LocationManager::make() {
 }
 
 void LocationManager::setFactory(Factory factory) {
-  std::lock_guard lock(factoryMutex());
-  installedFactory() = std::move(factory);
+  std::lock_guard lock(managerFactoryMutex());
+  installedManagerFactory() = std::move(factory);
 }
 
 void LocationManager::setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) {
@@ -257,7 +257,7 @@ void FakeLocationManager::setAuthorizationStatus(LocationAuthorizationStatus sta
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kLocationManagerResetRegistered =
     foundation::SingletonRegistry::add("LocationManager", [] { LocationManager::setFactory({}); });
 }  // namespace
 

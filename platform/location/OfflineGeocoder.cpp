@@ -62,7 +62,7 @@ struct SharedLoad {
 };
 
 // Tests begin as a fresh process would; the index, once loaded, stays (it is immutable).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kOfflineGeocoderResetRegistered = foundation::SingletonRegistry::add(
     "OfflineGeocoder", [] { SharedLoad::shared().waiting.clear(); });
 
 }  // namespace

@@ -25,17 +25,17 @@ namespace {
 
 constexpr double kEarthRadiusKilometres = 6371.0088;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-constexpr int kRows = 180;
-constexpr int kColumns = 360;
+constexpr int kZoneRows = 180;
+constexpr int kZoneColumns = 360;
 constexpr double kHundredths = 100.0;
 
-int rowOf(double latitudeDegrees) {
-  return std::clamp(static_cast<int>(std::floor(latitudeDegrees)) + 90, 0, kRows - 1);
+int zoneRowOf(double latitudeDegrees) {
+  return std::clamp(static_cast<int>(std::floor(latitudeDegrees)) + 90, 0, kZoneRows - 1);
 }
 
-int columnOf(double longitudeDegrees) {
+int zoneColumnOf(double longitudeDegrees) {
   const int column = static_cast<int>(std::floor(longitudeDegrees)) + 180;
-  return ((column % kColumns) + kColumns) % kColumns;
+  return ((column % kZoneColumns) + kZoneColumns) % kZoneColumns;
 }
 
 // Into [-180, 180).
@@ -127,9 +127,9 @@ void TimeZoneLookup::buildGrid() {
   auto cellOf = [](const Place& place) {
     const double latitude = static_cast<double>(place.latitudeRadians) / kRadiansPerDegree;
     const double longitude = static_cast<double>(place.longitudeRadians) / kRadiansPerDegree;
-    return rowOf(latitude) * kColumns + columnOf(wrapLongitude(longitude));
+    return zoneRowOf(latitude) * kZoneColumns + zoneColumnOf(wrapLongitude(longitude));
   };
-  cellStart_.assign(kRows * kColumns + 1, 0);
+  cellStart_.assign(kZoneRows * kZoneColumns + 1, 0);
   for (const auto& place : places_) ++cellStart_[static_cast<std::size_t>(cellOf(place)) + 1];
   for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
     cellStart_[cell] += cellStart_[cell - 1];
@@ -146,8 +146,8 @@ std::string TimeZoneLookup::zoneIdentifier(double latitude, double longitude) co
   }
   const double latitudeDegrees = std::clamp(latitude, -90.0, 90.0);
   const double longitudeDegrees = wrapLongitude(longitude);
-  const int row = rowOf(latitudeDegrees);
-  const int column = columnOf(longitudeDegrees);
+  const int row = zoneRowOf(latitudeDegrees);
+  const int column = zoneColumnOf(longitudeDegrees);
   const double phi = latitudeDegrees * kRadiansPerDegree;
   const double lambda = longitudeDegrees * kRadiansPerDegree;
   const double cosPhi = std::cos(phi);
@@ -159,9 +159,9 @@ std::string TimeZoneLookup::zoneIdentifier(double latitude, double longitude) co
   double bestHaversine = std::numeric_limits<double>::infinity();
   int bestZone = -1;
   auto visit = [&](int cellRow, int cellColumn) {
-    if (cellRow < 0 || cellRow >= kRows) return;
-    const auto cell = static_cast<std::size_t>(cellRow * kColumns +
-                                               ((cellColumn % kColumns) + kColumns) % kColumns);
+    if (cellRow < 0 || cellRow >= kZoneRows) return;
+    const auto cell = static_cast<std::size_t>(
+        cellRow * kZoneColumns + ((cellColumn % kZoneColumns) + kZoneColumns) % kZoneColumns);
     for (auto i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
       const Place& place = places_[i];
       const double sinHalfLat = std::sin((static_cast<double>(place.latitudeRadians) - phi) / 2);
@@ -183,13 +183,13 @@ std::string TimeZoneLookup::zoneIdentifier(double latitude, double longitude) co
 
   // Rings of one-degree cells around the point's cell, until no unvisited cell can hold a
   // place nearer than the best so far (or within reach at all).
-  for (int ring = 0; ring <= kColumns / 2; ++ring) {
+  for (int ring = 0; ring <= kZoneColumns / 2; ++ring) {
     const int rowSpan = std::min(ring, maxRowSpan);
     if (ring == 0) {
       visit(row, column);
     } else {
       for (int dr = -rowSpan; dr <= rowSpan; ++dr) {
-        if (ring < kColumns / 2) visit(row + dr, column - ring);  // at 180 both sides meet
+        if (ring < kZoneColumns / 2) visit(row + dr, column - ring);  // at 180 both sides meet
         visit(row + dr, column + ring);
       }
       if (ring <= maxRowSpan) {
@@ -205,7 +205,7 @@ std::string TimeZoneLookup::zoneIdentifier(double latitude, double longitude) co
     const double south = row - rowSpan <= 0
                              ? infinity
                              : (latitudeDegrees - (row - rowSpan - 90)) * kRadiansPerDegree;
-    const double north = row + rowSpan >= kRows - 1
+    const double north = row + rowSpan >= kZoneRows - 1
                              ? infinity
                              : ((row + rowSpan + 1 - 90) - latitudeDegrees) * kRadiansPerDegree;
     const double cellWest = column - ring - 180;
@@ -214,7 +214,7 @@ std::string TimeZoneLookup::zoneIdentifier(double latitude, double longitude) co
     // A place at least this far east or west lies beyond the meridian at that longitude
     // gap; past a quarter turn only the way over the pole remains.
     double eastWest = infinity;
-    if (ring < kColumns / 2) {
+    if (ring < kZoneColumns / 2) {
       eastWest = lonGapDegrees >= 90
                      ? std::numbers::pi / 2 - std::abs(phi)
                      : std::asin(cosPhi * std::sin(lonGapDegrees * kRadiansPerDegree));

@@ -95,7 +95,11 @@ Error tooLargeError() {
   return makeError(ErrorKind::Network, "HTTP request failed: the answer is too large");
 }
 
-struct Transfer {
+}  // namespace
+
+// One transfer in flight. Not in the anonymous namespace: the worker, a member of the
+// transport, holds them.
+struct CurlTransfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string body;
@@ -103,15 +107,17 @@ struct Transfer {
   std::size_t maximumBytes = kMaximumAnswerBytes;
   HttpTransport::Completion done;
 
-  ~Transfer() {
+  ~CurlTransfer() {
     if (easy) CURL_CALL(easy_cleanup)(easy);
     if (headers) CURL_CALL(slist_free_all)(headers);
   }
 };
 
+namespace {
+
 // Decoded bytes arrive here: past the limit the transfer stops with a write error.
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
+  auto* transfer = static_cast<CurlTransfer*>(user);
   const size_t bytes = size * count;
   if (bytes > transfer->maximumBytes - transfer->body.size()) {
     transfer->tooLarge = true;
@@ -124,7 +130,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 // Counts the bytes as they come over the wire, before decoding; the body's own limit does not
 // see a compressed answer that grows slowly.
 int watchReceived(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
-  auto* transfer = static_cast<Transfer*>(user);
+  auto* transfer = static_cast<CurlTransfer*>(user);
   if (received > static_cast<curl_off_t>(transfer->maximumBytes)) {
     transfer->tooLarge = true;
     return 1;
@@ -144,7 +150,7 @@ struct CurlHttpTransport::Worker {
   CURLM* multi = nullptr;
   std::size_t maximumAnswerBytes = kMaximumAnswerBytes;
   std::string noProxy = noProxyList();
-  std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
+  std::map<CURL*, std::unique_ptr<CurlTransfer>> active;  // worker thread only
   std::thread thread;
 
   void run();
@@ -157,7 +163,7 @@ struct CurlHttpTransport::Worker {
 };
 
 void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
-  auto transfer = std::make_unique<Transfer>();
+  auto transfer = std::make_unique<CurlTransfer>();
   transfer->maximumBytes = maximumAnswerBytes;
   transfer->done = std::move(done);
   transfer->easy = CURL_CALL(easy_init)();
@@ -219,7 +225,7 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
 void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
   auto it = active.find(easy);
   if (it == active.end()) return;
-  std::unique_ptr<Transfer> transfer = std::move(it->second);
+  std::unique_ptr<CurlTransfer> transfer = std::move(it->second);
   active.erase(it);
   CURL_CALL(multi_remove_handle)(multi, easy);
   if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {

@@ -24,7 +24,6 @@ using widgets::View;
 using widgets::ViewTree;
 using widgets::WidgetFamily;
 
-constexpr double kPi = std::numbers::pi;
 // Home-screen widgets are plates with rounded corners; an accessory rectangle barely rounds.
 constexpr double kWidgetCornerRadius = 22;
 constexpr double kAccessoryCornerRadius = 8;
@@ -62,7 +61,7 @@ void addWidgetShape(cairo_t* cr, WidgetFamily family, ui::Rect rect) {
   switch (family) {
     case WidgetFamily::accessoryCircular:
       cairo_arc(cr, rect.midX(), rect.midY(), std::min(rect.width(), rect.height()) / 2, 0,
-                2 * kPi);
+                2 * std::numbers::pi);
       return;
     case WidgetFamily::accessoryRectangular:
       addRoundedRect(cr, rect, kAccessoryCornerRadius);

@@ -147,7 +147,7 @@ void Device::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kDeviceResetRegistered =
     foundation::SingletonRegistry::add("Device", [] { Device::current().resetForTesting(); });
 }  // namespace
 

@@ -129,7 +129,7 @@ Identity configuredIdentity() {
   return {DeviceModel::kDefault, simulator};
 }
 
-std::mutex gMutex;
+std::mutex gDeviceModelMutex;
 std::optional<Identity>& testIdentity() {
   static std::optional<Identity> value;
   return value;
@@ -137,7 +137,7 @@ std::optional<Identity>& testIdentity() {
 
 Identity currentIdentity() {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gDeviceModelMutex);
     if (testIdentity()) return *testIdentity();
   }
   return configuredIdentity();
@@ -202,7 +202,7 @@ bool DeviceModel::isClassicPhone(Model model) {
 }
 
 void DeviceModel::setCurrentForTesting(std::optional<Model> model, bool simulator) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDeviceModelMutex);
   if (model) {
     testIdentity() = Identity{*model, simulator};
   } else {
@@ -212,7 +212,7 @@ void DeviceModel::setCurrentForTesting(std::optional<Model> model, bool simulato
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kDeviceModelResetRegistered = foundation::SingletonRegistry::add(
     "DeviceModel", [] { DeviceModel::setCurrentForTesting(std::nullopt); });
 }  // namespace
 

@@ -57,8 +57,9 @@ void ImpactFeedbackGenerator::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
-    "ImpactFeedbackGenerator", [] { ImpactFeedbackGenerator::resetForTesting(); });
+[[maybe_unused]] const bool kImpactFeedbackGeneratorResetRegistered =
+    foundation::SingletonRegistry::add("ImpactFeedbackGenerator",
+                                       [] { ImpactFeedbackGenerator::resetForTesting(); });
 }  // namespace
 
 }  // namespace corvane::system

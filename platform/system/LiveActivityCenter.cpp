@@ -122,7 +122,7 @@ void endExpired(std::vector<LiveActivity>& activities, double now) {
 bool gStaleFilesRemoved = false;
 bool gFlushScheduled = false;
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kLiveActivityCenterResetRegistered =
     foundation::SingletonRegistry::add("LiveActivityCenter.files", [] {
       gStaleFilesRemoved = false;
       gFlushScheduled = false;

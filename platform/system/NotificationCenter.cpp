@@ -123,7 +123,7 @@ void NotificationCenter::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kNotificationCenterResetRegistered = foundation::SingletonRegistry::add(
     "NotificationCenter", [] { NotificationCenter::current().resetForTesting(); });
 }  // namespace
 

@@ -31,7 +31,7 @@ Cleared& cleared() {
   return c;
 }
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kSystemFilesResetRegistered =
     foundation::SingletonRegistry::add("SystemFiles", [] {
       std::lock_guard lock(cleared().mutex);
       cleared().names.clear();

@@ -13,7 +13,7 @@ struct Override {
   std::optional<Carrier> provider;
   std::optional<std::string> radio;
 };
-std::mutex gMutex;
+std::mutex gTelephonyMutex;
 std::optional<Override>& testOverride() {
   static std::optional<Override> value;
   return value;
@@ -27,7 +27,7 @@ std::optional<std::string> stringField(const json::Value& object, const char* ke
 
 TelephonyNetworkInfo::TelephonyNetworkInfo() {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gTelephonyMutex);
     if (testOverride()) {
       provider_ = testOverride()->provider;
       radio_ = testOverride()->radio;
@@ -43,19 +43,20 @@ TelephonyNetworkInfo::TelephonyNetworkInfo() {
 
 void TelephonyNetworkInfo::setForTesting(std::optional<Carrier> provider,
                                          std::optional<std::string> radio) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gTelephonyMutex);
   testOverride() = Override{std::move(provider), std::move(radio)};
 }
 
 void TelephonyNetworkInfo::resetForTesting() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gTelephonyMutex);
   testOverride().reset();
 }
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
-    "TelephonyNetworkInfo", [] { TelephonyNetworkInfo::resetForTesting(); });
+[[maybe_unused]] const bool kTelephonyNetworkInfoResetRegistered =
+    foundation::SingletonRegistry::add("TelephonyNetworkInfo",
+                                       [] { TelephonyNetworkInfo::resetForTesting(); });
 }  // namespace
 
 }  // namespace corvane::system

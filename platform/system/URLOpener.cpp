@@ -152,7 +152,7 @@ void URLOpener::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kURLOpenerResetRegistered =
     foundation::SingletonRegistry::add("URLOpener", [] { URLOpener::shared().resetForTesting(); });
 }  // namespace
 

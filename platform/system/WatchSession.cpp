@@ -236,7 +236,7 @@ void FakeWatchSession::deliverUserInfo(const json::Value& userInfo) {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kWatchSessionResetRegistered = foundation::SingletonRegistry::add(
     "WatchSession", [] { WatchSession::setDefaultSession(nullptr); });
 }  // namespace
 

@@ -250,7 +250,7 @@ int applicationMain(int argc, char** argv, const std::string& delegateClassName,
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kApplicationResetRegistered =
     foundation::SingletonRegistry::add("Application", [] {
       Application::shared().resetForTesting();
       // The storyboards' scenes are the application's too.

@@ -7,13 +7,13 @@
 namespace corvane::ui {
 namespace {
 
-struct Registry {
+struct FontRegistry {
   std::mutex mutex;
   std::map<std::string, std::filesystem::path, std::less<>> families;
 };
 
-Registry& registry() {
-  static Registry r;
+FontRegistry& fontRegistry() {
+  static FontRegistry r;
   return r;
 }
 
@@ -37,7 +37,7 @@ Font Font::namedOrSystem(std::string_view family, double pointSize) {
 }
 
 void Font::registerFamily(std::string family, std::filesystem::path file) {
-  auto& r = registry();
+  auto& r = fontRegistry();
   std::lock_guard lock(r.mutex);
   r.families[std::move(family)] = std::move(file);
 }
@@ -73,13 +73,13 @@ std::vector<std::string> Font::registerBundleFonts(const std::filesystem::path& 
 }
 
 bool Font::isRegistered(std::string_view family) {
-  auto& r = registry();
+  auto& r = fontRegistry();
   std::lock_guard lock(r.mutex);
   return r.families.find(family) != r.families.end();
 }
 
 std::optional<std::filesystem::path> Font::fileFor(std::string_view family) {
-  auto& r = registry();
+  auto& r = fontRegistry();
   std::lock_guard lock(r.mutex);
   auto it = r.families.find(family);
   if (it == r.families.end() || it->second.empty()) return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<std::filesystem::path> Font::fileFor(std::string_view family) {
 }
 
 std::vector<std::string> Font::registeredFamilies() {
-  auto& r = registry();
+  auto& r = fontRegistry();
   std::lock_guard lock(r.mutex);
   std::vector<std::string> names;
   for (const auto& [name, file] : r.families) names.push_back(name);
@@ -95,7 +95,7 @@ std::vector<std::string> Font::registeredFamilies() {
 }
 
 void Font::resetRegistryForTesting() {
-  auto& r = registry();
+  auto& r = fontRegistry();
   std::lock_guard lock(r.mutex);
   r.families.clear();
 }

@@ -11,20 +11,20 @@ struct Entry {
   std::function<std::vector<std::shared_ptr<View>>(void*)> factory;
 };
 
-struct Registry {
+struct NibRegistry {
   std::mutex mutex;
   std::map<std::string, Entry, std::less<>> nibs;
 };
 
-Registry& registry() {
-  static Registry r;
+NibRegistry& nibRegistry() {
+  static NibRegistry r;
   return r;
 }
 
 }  // namespace
 
 void Nib::registerErased(std::string name, std::type_index owner, ErasedFactory factory) {
-  auto& r = registry();
+  auto& r = nibRegistry();
   std::lock_guard lock(r.mutex);
   r.nibs.insert_or_assign(std::move(name), Entry{owner, std::move(factory)});
 }
@@ -33,7 +33,7 @@ std::vector<std::shared_ptr<View>> Nib::instantiateErased(std::string_view name,
                                                           std::type_index owner, void* ownerPtr) {
   ErasedFactory factory;
   {
-    auto& r = registry();
+    auto& r = nibRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.nibs.find(name);
     if (it == r.nibs.end() || it->second.owner != owner) return {};
@@ -43,13 +43,13 @@ std::vector<std::shared_ptr<View>> Nib::instantiateErased(std::string_view name,
 }
 
 bool Nib::exists(std::string_view name) {
-  auto& r = registry();
+  auto& r = nibRegistry();
   std::lock_guard lock(r.mutex);
   return r.nibs.find(name) != r.nibs.end();
 }
 
 void Nib::unregisterNib(std::string_view name) {
-  auto& r = registry();
+  auto& r = nibRegistry();
   std::lock_guard lock(r.mutex);
   auto it = r.nibs.find(name);
   if (it != r.nibs.end()) r.nibs.erase(it);

@@ -23,7 +23,7 @@ void Pasteboard::resetForTesting() {
 
 namespace {
 // Tests begin from the state of a fresh process (see SingletonRegistry).
-[[maybe_unused]] const bool kResetRegistered = foundation::SingletonRegistry::add(
+[[maybe_unused]] const bool kPasteboardResetRegistered = foundation::SingletonRegistry::add(
     "Pasteboard", [] { Pasteboard::general().resetForTesting(); });
 }  // namespace
 

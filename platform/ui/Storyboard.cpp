@@ -13,13 +13,13 @@ struct Board {
   std::optional<std::string> initial;
 };
 
-struct Registry {
+struct StoryboardRegistry {
   std::mutex mutex;
   std::map<std::string, Board, std::less<>> boards;
 };
 
-Registry& registry() {
-  static Registry r;
+StoryboardRegistry& storyboardRegistry() {
+  static StoryboardRegistry r;
   return r;
 }
 
@@ -27,7 +27,7 @@ Registry& registry() {
 
 void Storyboard::registerScene(std::string storyboard, std::string identifier, Factory factory,
                                bool initial) {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   auto& board = r.boards[std::move(storyboard)];
   if (initial) board.initial = identifier;
@@ -35,13 +35,13 @@ void Storyboard::registerScene(std::string storyboard, std::string identifier, F
 }
 
 void Storyboard::setInitialScene(std::string storyboard, std::string identifier) {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   r.boards[std::move(storyboard)].initial = std::move(identifier);
 }
 
 void Storyboard::unregisterScene(std::string_view storyboard, std::string_view identifier) {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   auto board = r.boards.find(storyboard);
   if (board == r.boards.end()) return;
@@ -50,7 +50,7 @@ void Storyboard::unregisterScene(std::string_view storyboard, std::string_view i
 }
 
 void Storyboard::resetForTesting() {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   r.boards.clear();
 }
@@ -61,7 +61,7 @@ Storyboard Storyboard::main() {
 }
 
 bool Storyboard::hasScene(std::string_view identifier) const {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   auto board = r.boards.find(name_);
   return board != r.boards.end() &&
@@ -69,7 +69,7 @@ bool Storyboard::hasScene(std::string_view identifier) const {
 }
 
 std::vector<std::string> Storyboard::sceneIdentifiers() const {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   std::vector<std::string> ids;
   auto board = r.boards.find(name_);
@@ -79,7 +79,7 @@ std::vector<std::string> Storyboard::sceneIdentifiers() const {
 }
 
 std::optional<std::string> Storyboard::initialSceneIdentifier() const {
-  auto& r = registry();
+  auto& r = storyboardRegistry();
   std::lock_guard lock(r.mutex);
   auto board = r.boards.find(name_);
   return board == r.boards.end() ? std::nullopt : board->second.initial;
@@ -89,7 +89,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(
     std::string_view identifier) const {
   Factory factory;
   {
-    auto& r = registry();
+    auto& r = storyboardRegistry();
     std::lock_guard lock(r.mutex);
     auto board = r.boards.find(name_);
     if (board == r.boards.end()) return nullptr;

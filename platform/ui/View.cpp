@@ -12,7 +12,7 @@ namespace {
 bool animationsEnabled = true;
 std::function<void(double, double)> animationObserver;
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kViewResetRegistered =
     foundation::SingletonRegistry::add("ViewAnimations", [] {
       animationsEnabled = true;
       animationObserver = nullptr;

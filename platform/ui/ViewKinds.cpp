@@ -23,7 +23,7 @@ struct PropertyGroup {
   std::vector<std::pair<std::string, ViewKinds::Setter>> properties;
 };
 
-struct Registry {
+struct KindRegistry {
   std::map<std::string, Kind, std::less<>> kinds;
   std::vector<PropertyGroup> groups;  // in the order their classes were first registered
   // A scene asks for every view's properties: what each class of view has is worked out once,
@@ -33,8 +33,8 @@ struct Registry {
   std::set<std::string, std::less<>> keys;
 };
 
-Registry& registry() {
-  static Registry registry;
+KindRegistry& kindRegistry() {
+  static KindRegistry registry;
   // The platform's own kinds register through the public calls, which come back here: the
   // flag is set first so that they find the registry as it is.
   static bool platformKindsAdded = false;
@@ -48,28 +48,28 @@ Registry& registry() {
 }  // namespace
 
 void ViewKinds::add(std::string name, Factory factory, Test test) {
-  registry().kinds[std::move(name)] = Kind{std::move(factory), std::move(test)};
+  kindRegistry().kinds[std::move(name)] = Kind{std::move(factory), std::move(test)};
 }
 
 bool ViewKinds::contains(std::string_view name) {
-  return registry().kinds.find(name) != registry().kinds.end();
+  return kindRegistry().kinds.find(name) != kindRegistry().kinds.end();
 }
 
 std::shared_ptr<View> ViewKinds::make(std::string_view name) {
-  auto kind = registry().kinds.find(name);
-  return kind == registry().kinds.end() ? nullptr : kind->second.make();
+  auto kind = kindRegistry().kinds.find(name);
+  return kind == kindRegistry().kinds.end() ? nullptr : kind->second.make();
 }
 
 bool ViewKinds::isKindOf(const View& view, std::string_view name) {
-  auto kind = registry().kinds.find(name);
-  return kind != registry().kinds.end() && kind->second.test(view);
+  auto kind = kindRegistry().kinds.find(name);
+  return kind != kindRegistry().kinds.end() && kind->second.test(view);
 }
 
 void ViewKinds::addProperty(std::type_index type, const std::string& holders, Test test,
                             std::string key, Setter set) {
-  registry().byClass.clear();
-  registry().keys.insert(key);
-  auto& groups = registry().groups;
+  kindRegistry().byClass.clear();
+  kindRegistry().keys.insert(key);
+  auto& groups = kindRegistry().groups;
   auto group = std::find_if(groups.begin(), groups.end(),
                             [&](const PropertyGroup& g) { return g.type == type; });
   if (group == groups.end()) {
@@ -87,16 +87,16 @@ void ViewKinds::addProperty(std::type_index type, const std::string& holders, Te
 }
 
 bool ViewKinds::isProperty(std::string_view key) {
-  return registry().keys.find(key) != registry().keys.end();
+  return kindRegistry().keys.find(key) != kindRegistry().keys.end();
 }
 
 const std::vector<std::pair<std::string_view, const ViewKinds::Setter*>>& ViewKinds::propertiesOf(
     const View& view) {
-  auto& known = registry().byClass;
+  auto& known = kindRegistry().byClass;
   auto [found, added] = known.try_emplace(std::type_index(typeid(view)));
   auto& out = found->second;
   if (!added) return out;
-  const auto& groups = registry().groups;
+  const auto& groups = kindRegistry().groups;
   for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
     if (!group->test(view)) continue;
     for (const auto& [key, set] : group->properties) {
@@ -110,7 +110,7 @@ const std::vector<std::pair<std::string_view, const ViewKinds::Setter*>>& ViewKi
 
 std::string ViewKinds::holdersOf(std::string_view key) {
   std::vector<const std::string*> holders;
-  for (const auto& group : registry().groups) {
+  for (const auto& group : kindRegistry().groups) {
     for (const auto& property : group.properties) {
       if (property.first == key) holders.push_back(&group.holders);
     }
