@@ -27,6 +27,7 @@
 namespace corvane::widget {
 namespace {
 
+using test::environment;
 using widgets::Environment;
 using widgets::Font;
 using widgets::InspectedNode;
@@ -46,13 +47,6 @@ SimpleEntry entryFor(std::string city, json::Value document) {
 
 SimpleEntry sampleEntry(std::string city = "Tokyo") {
   return entryFor(std::move(city), WeatherSampleData::sampleWeatherJSON());
-}
-
-Environment environment(WidgetFamily family, OSVersion os = {17, 0, 0}, bool shown = true) {
-  Environment e = Environment::forFamily(family);
-  e.osVersion = os;
-  e.showsWidgetContainerBackground = shown;
-  return e;
 }
 
 // The widgets' content as the host draws it, for an entry.

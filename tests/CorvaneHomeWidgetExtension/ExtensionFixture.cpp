@@ -56,4 +56,11 @@ void ExtensionTest::setAppPlace(std::string_view latitude, std::string_view long
   setAppGroup("temperatureUint", unit);
 }
 
+widgets::Environment environment(widgets::WidgetFamily family, widgets::OSVersion os, bool shown) {
+  widgets::Environment e = widgets::Environment::forFamily(family);
+  e.osVersion = os;
+  e.showsWidgetContainerBackground = shown;
+  return e;
+}
+
 }  // namespace corvane::widget::test

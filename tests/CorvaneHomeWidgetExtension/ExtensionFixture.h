@@ -12,6 +12,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/json/Value.h"
 #include "platform/security/RsaKeyPair.h"
+#include "platform/widgets/Environment.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::widget::test {
@@ -25,6 +26,11 @@ const security::RsaKeyPairDer& testKeys();
 // Base64 of `clear` in 117-byte pieces encrypted for the test key, as the service answers.
 std::string encrypted(std::string_view clear);
 std::string encryptedDocument(const json::Value& document);
+
+// A home-screen family's environment: the OS version and whether the container background is
+// shown.
+widgets::Environment environment(widgets::WidgetFamily family, widgets::OSVersion os = {17, 0, 0},
+                                 bool shown = true);
 
 class ExtensionTest : public ::testing::Test {
  protected:

@@ -28,6 +28,7 @@ namespace corvane::widget {
 namespace {
 
 namespace fs = std::filesystem;
+using test::environment;
 using widgets::Environment;
 using widgets::InspectedNode;
 using widgets::Inspector;
@@ -60,13 +61,6 @@ SimpleEntry entryOf(CorvaneWidgetData data, const char* place = nullptr) {
   entry.data = std::move(data);
   if (place) entry.configuration.setPlace(std::make_shared<Place>(place, place));
   return entry;
-}
-
-Environment environment(WidgetFamily family, OSVersion os = {17, 0, 0}, bool shown = true) {
-  Environment e = Environment::forFamily(family);
-  e.osVersion = os;
-  e.showsWidgetContainerBackground = shown;
-  return e;
 }
 
 struct HomeWidget {

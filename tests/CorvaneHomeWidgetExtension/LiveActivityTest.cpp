@@ -35,7 +35,7 @@ using State = ActivityAttributes::ContentState;
 using Strings = std::vector<std::string>;
 
 // 19 distinct values, as the app fills a state (range with blanks, empty aqi, "0" uv).
-State oslo() {
+State osloState() {
   State s;
   s.latitude = "59.9";
   s.longitude = "10.7";
@@ -63,8 +63,8 @@ ActivityContext contextOf(State state) {
   return ActivityContext{std::move(state), {}};
 }
 
-Environment environment(ActivityPresentation presentation, OSVersion os = {17, 0, 0},
-                        bool shown = true) {
+Environment presentationEnvironment(ActivityPresentation presentation, OSVersion os = {17, 0, 0},
+                                    bool shown = true) {
   Environment base;
   base.osVersion = os;
   base.showsWidgetContainerBackground = shown;
@@ -121,9 +121,9 @@ TEST_F(LiveActivityTest, theRecordOfAStateHoldsEachFieldUnderItsOwnName) {
 }
 
 TEST_F(LiveActivityTest, theIslandsRegionsShowTheirFieldsInTheirFonts) {
-  const State state = oslo();
+  const State state = osloState();
   const DynamicIsland island = corvaneDynamicIsland(contextOf(state));
-  const Environment e = environment(ActivityPresentation::expanded);
+  const Environment e = presentationEnvironment(ActivityPresentation::expanded);
 
   ASSERT_EQ(island.expandedRegions().size(), 4u);
   for (const auto& r : island.expandedRegions()) EXPECT_EQ(r.priority, 0);
@@ -170,12 +170,12 @@ TEST_F(LiveActivityTest, theIslandsRegionsShowTheirFieldsInTheirFonts) {
 }
 
 TEST_F(LiveActivityTest, chineseTextsTakeZpixAndTheIslandsTemperatureStaysMinecraft) {
-  State state = oslo();
+  State state = osloState();
   state.weatherPhrase = "晴";
   state.location = "奥斯陆";
   state.temperature = "二十";  // odd, but the temperature's font never changes
   const DynamicIsland island = corvaneDynamicIsland(contextOf(state));
-  const Environment e = environment(ActivityPresentation::expanded);
+  const Environment e = presentationEnvironment(ActivityPresentation::expanded);
   EXPECT_EQ(
       Inspector(region(island, DynamicIslandRegionPosition::leading), e).findText("晴")->font(),
       widgets::Font::custom("Zpix", 24));
@@ -196,17 +196,17 @@ TEST_F(LiveActivityTest, theUnitSignIsFahrenheitOnlyForImperialWhereverTheActivi
        {std::pair{"imperial", "031-fahrenheit"}, std::pair{"", "031-celsius"},
         std::pair{"metric", "031-celsius"}, std::pair{"Imperial", "031-celsius"}}) {
     SCOPED_TRACE(unit);
-    State state = oslo();
+    State state = osloState();
     state.temperatureUint = unit;
     const ActivityContext context = contextOf(state);
     const DynamicIsland island = corvaneDynamicIsland(context);
-    const Environment e = environment(ActivityPresentation::expanded);
+    const Environment e = presentationEnvironment(ActivityPresentation::expanded);
     EXPECT_TRUE(
         Inspector(region(island, DynamicIslandRegionPosition::trailing), e).findImage(image));
     EXPECT_TRUE(Inspector(island.compactTrailing(), e).findImage(image));
     EXPECT_TRUE(Inspector(island.minimal(), e).findImage(image));
     EXPECT_TRUE(Inspector(LockScreenLiveActivityView{context},
-                          environment(ActivityPresentation::lockScreen))
+                          presentationEnvironment(ActivityPresentation::lockScreen))
                     .findImage(image));
   }
 }
@@ -225,11 +225,11 @@ TEST_F(LiveActivityTest, theCardsLayerFollowsTheSystemAndItsFamilyDecidesTheDeta
       {"17 shown", {17, 0, 0}, true, blue},
       {"17 hidden", {17, 0, 0}, false, ui::Color::clear()},
   };
-  const ActivityContext context = contextOf(oslo());
+  const ActivityContext context = contextOf(osloState());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Inspector card(LockScreenLiveActivityView{context},
-                         environment(ActivityPresentation::lockScreen, c.os, c.shown));
+                         presentationEnvironment(ActivityPresentation::lockScreen, c.os, c.shown));
     const auto stack = card.find(NodeKind::zStack);
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->child(0).color(), c.layer);
@@ -242,7 +242,7 @@ TEST_F(LiveActivityTest, theCardsLayerFollowsTheSystemAndItsFamilyDecidesTheDeta
   // The details column only where the family is systemMedium.
   for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
                               WidgetFamily::accessoryRectangular}) {
-    Environment e = environment(ActivityPresentation::lockScreen);
+    Environment e = presentationEnvironment(ActivityPresentation::lockScreen);
     e.widgetFamily = family;
     const Inspector card(LockScreenLiveActivityView{context}, e);
     EXPECT_EQ(card.findImage("031-humidity").has_value(), family == WidgetFamily::systemMedium);
@@ -262,10 +262,10 @@ TEST_F(LiveActivityTest, theBundleHandsTheHostTheActivityFromSixteenOne) {
   const auto& widget = *activities.front();
   EXPECT_EQ(widget.attributesType(), "CorvaneLiveActivityAttributes");
 
-  const std::string json = *oslo().encodeText();
+  const std::string json = *osloState().encodeText();
   const auto card = widget.lockScreenView(json);
   ASSERT_TRUE(card);
-  const Inspector drawn(*card, environment(ActivityPresentation::lockScreen));
+  const Inspector drawn(*card, presentationEnvironment(ActivityPresentation::lockScreen));
   EXPECT_TRUE(drawn.findCustom("LockScreenLiveActivityView"));
   EXPECT_TRUE(drawn.findText("24"));
   const auto island = widget.dynamicIsland(json);
@@ -277,7 +277,7 @@ TEST_F(LiveActivityTest, theBundleHandsTheHostTheActivityFromSixteenOne) {
     EXPECT_FALSE(widget.dynamicIsland(bad)) << bad;
   }
   // Extra keys are ignored.
-  json::Value extra = oslo().encode();
+  json::Value extra = osloState().encode();
   extra.set("note", json::Value("x"));
   EXPECT_TRUE(widget.lockScreenView(*extra.renderCompact()));
 }
@@ -286,24 +286,26 @@ TEST_F(LiveActivityTest, theCardAndTheIslandAsDrawn) {
   const fs::path dir = CORVANE_TEST_OUTPUT_DIR;
   fs::create_directories(dir);
   render::WidgetRenderer renderer(2);
-  State chinese = oslo();
+  State chinese = osloState();
   chinese.location = "奥斯陆";
   chinese.weatherPhrase = "晴";
   chinese.temperatureUint = "imperial";
-  for (const auto& [name, state] : {std::pair{"oslo", oslo()}, std::pair{"chinese", chinese}}) {
+  for (const auto& [name, state] :
+       {std::pair{"oslo", osloState()}, std::pair{"chinese", chinese}}) {
     const ActivityContext context = contextOf(state);
     ASSERT_TRUE(renderer
                     .renderActivityCard(LockScreenLiveActivityView{context},
-                                        environment(ActivityPresentation::lockScreen))
+                                        presentationEnvironment(ActivityPresentation::lockScreen))
                     .writePng(dir / (std::string("live-activity-card-") + name + ".png"))
                     .ok());
     const DynamicIsland island = corvaneDynamicIsland(context);
     for (auto [presentation, label] : {std::pair{ActivityPresentation::expanded, "expanded"},
                                        std::pair{ActivityPresentation::compact, "compact"},
                                        std::pair{ActivityPresentation::minimal, "minimal"}}) {
-      ASSERT_TRUE(renderer.renderDynamicIsland(island, presentation, environment(presentation))
-                      .writePng(dir / (std::string("live-activity-") + label + "-" + name + ".png"))
-                      .ok());
+      ASSERT_TRUE(
+          renderer.renderDynamicIsland(island, presentation, presentationEnvironment(presentation))
+              .writePng(dir / (std::string("live-activity-") + label + "-" + name + ".png"))
+              .ok());
     }
   }
 }

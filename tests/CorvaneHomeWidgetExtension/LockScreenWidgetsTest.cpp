@@ -72,15 +72,15 @@ CorvaneWidgetData oslo() {
   return d;
 }
 
-SimpleEntry entryOf(CorvaneWidgetData data) {
+SimpleEntry lockEntryOf(CorvaneWidgetData data) {
   SimpleEntry entry;
   entry.date = 1'700'000'000;
   entry.data = std::move(data);
   return entry;
 }
 
-Environment environment(WidgetFamily family, OSVersion os = {17, 0, 0},
-                        WidgetRenderingMode mode = WidgetRenderingMode::vibrant) {
+Environment lockEnvironment(WidgetFamily family, OSVersion os = {17, 0, 0},
+                            WidgetRenderingMode mode = WidgetRenderingMode::vibrant) {
   Environment e = Environment::forFamily(family);
   e.osVersion = os;
   e.widgetRenderingMode = mode;
@@ -88,7 +88,7 @@ Environment environment(WidgetFamily family, OSVersion os = {17, 0, 0},
 }
 
 View faceOf(int number, const CorvaneWidgetData& data) {
-  return lockScreenConfiguration(number).content(entryOf(data));
+  return lockScreenConfiguration(number).content(lockEntryOf(data));
 }
 
 // "PixelPlay 25", "Minecraft 13", "Zpix 13"; "headline", "title" for text styles; "system".
@@ -117,7 +117,7 @@ std::vector<std::string> fontsOf(const Inspector& face) {
 
 using Strings = std::vector<std::string>;
 
-struct Face {
+struct LockFace {
   Strings texts{};
   Strings fonts{};
   Strings images{};
@@ -127,9 +127,9 @@ struct Face {
 
 struct Widget {
   int number;
-  Face circular;
-  Face rectangular;
-  Face inlineFace;
+  LockFace circular;
+  LockFace rectangular;
+  LockFace inlineFace;
 };
 
 GaugeValue gauge(double value, double lower, double upper) {
@@ -243,7 +243,7 @@ TEST_F(LockScreenWidgetsTest, eachOfTheTenShowsItsFieldsOnItsThreeFaces) {
          {std::pair{kCircular, &widget.circular}, std::pair{kRectangular, &widget.rectangular},
           std::pair{kInline, &widget.inlineFace}}) {
       SCOPED_TRACE(widgets::familyName(family));
-      const Inspector inspector(face, environment(family));
+      const Inspector inspector(face, lockEnvironment(family));
       EXPECT_TRUE(inspector.findCustom(kind + "EntryView"));
       EXPECT_EQ(inspector.texts(), expected->texts);
       EXPECT_EQ(fontsOf(inspector), expected->fonts);
@@ -266,7 +266,7 @@ TEST_F(LockScreenWidgetsTest, theRenderingHintsAndOffsetsAreWhereEachFaceNamesTh
   const CorvaneWidgetData record = oslo();
   for (int number = 1; number <= 10; ++number) {
     SCOPED_TRACE(number);
-    const Inspector rectangular(faceOf(number, record), environment(kRectangular));
+    const Inspector rectangular(faceOf(number, record), lockEnvironment(kRectangular));
     std::vector<std::string> accentable;
     std::vector<std::string> faded;
     for (const InspectedNode& text : rectangular.findAll(NodeKind::text)) {
@@ -293,20 +293,20 @@ TEST_F(LockScreenWidgetsTest, theRenderingHintsAndOffsetsAreWhereEachFaceNamesTh
   for (auto [number, family, side] :
        {std::tuple{1, kRectangular, 15.0}, std::tuple{2, kRectangular, 15.0},
         std::tuple{1, kCircular, 13.0}, std::tuple{2, kCircular, 25.0}}) {
-    const Inspector face(faceOf(number, record), environment(family));
+    const Inspector face(faceOf(number, record), lockEnvironment(family));
     const auto frame = face.findImage("031-sun")->ancestor(NodeKind::frame);
     EXPECT_EQ(frame->frameSpec().width, side);
     EXPECT_EQ(frame->frameSpec().height, side);
   }
   for (int number : {2, 9}) {
-    const Inspector badge(faceOf(number, record), environment(kCircular));
+    const Inspector badge(faceOf(number, record), lockEnvironment(kCircular));
     const auto stack = badge.find(NodeKind::zStack);
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->child(0).kind(), NodeKind::accessoryWidgetBackground);
   }
   // Gauge centres of 3 to 6 sit 5 points up.
   for (int number : {3, 4, 5, 6}) {
-    const Inspector circular(faceOf(number, record), environment(kCircular));
+    const Inspector circular(faceOf(number, record), lockEnvironment(kCircular));
     const InspectedNode centre = circular.find(NodeKind::gauge)->gaugeCurrentValueLabel();
     EXPECT_EQ(centre.find(NodeKind::padding)->padding().top, -5) << number;
   }
@@ -321,28 +321,28 @@ TEST_F(LockScreenWidgetsTest, theFrameChoosesByFamilyOnlyAndKeepsTheBackgroundCl
     const View face = faceOf(number, record);
     for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
                                 WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge}) {
-      const Inspector none(face, environment(family));
+      const Inspector none(face, lockEnvironment(family));
       EXPECT_TRUE(none.texts().empty());
       EXPECT_FALSE(none.find(NodeKind::image) || none.find(NodeKind::symbol) ||
                    none.find(NodeKind::gauge));
     }
     for (WidgetFamily family : {kCircular, kRectangular, kInline}) {
-      const Inspector vibrant(face, environment(family));
+      const Inspector vibrant(face, lockEnvironment(family));
       for (WidgetRenderingMode mode :
            {WidgetRenderingMode::fullColor, WidgetRenderingMode::accented}) {
-        const Inspector other(face, environment(family, {17, 0, 0}, mode));
+        const Inspector other(face, lockEnvironment(family, {17, 0, 0}, mode));
         EXPECT_EQ(other.texts(), vibrant.texts());
         EXPECT_EQ(other.findAll(NodeKind::gauge).size(), vibrant.findAll(NodeKind::gauge).size());
       }
       // 16: a clear background behind the face; 17: the clear container background, shown
       // or not.
-      const Inspector sixteen(face, environment(family, {16, 4, 0}));
+      const Inspector sixteen(face, lockEnvironment(family, {16, 4, 0}));
       EXPECT_FALSE(sixteen.tree().containerBackground());
       const auto background = sixteen.find(NodeKind::background);
       ASSERT_TRUE(background);
       EXPECT_EQ(background->child(1).color(), ui::Color::clear());
       for (bool shown : {true, false}) {
-        Environment e = environment(family);
+        Environment e = lockEnvironment(family);
         e.showsWidgetContainerBackground = shown;
         const Inspector seventeen(face, e);
         EXPECT_EQ(seventeen.tree().containerBackground(), ui::Color::clear());
@@ -351,10 +351,10 @@ TEST_F(LockScreenWidgetsTest, theFrameChoosesByFamilyOnlyAndKeepsTheBackgroundCl
     }
   }
   // The entry view's own `data` is the sample record and shows nowhere.
-  auto view = makeLockScreenEntryView<CorvaneLockScreenHomeWidgetEntryView<1>>(entryOf(record));
+  auto view = makeLockScreenEntryView<CorvaneLockScreenHomeWidgetEntryView<1>>(lockEntryOf(record));
   EXPECT_EQ(view.data, sampleWidgetData());
   view.data.temperature = "99";
-  EXPECT_EQ(Inspector(view, environment(kInline)).texts(), Strings{"23.6° Oslo"});
+  EXPECT_EQ(Inspector(view, lockEnvironment(kInline)).texts(), Strings{"23.6° Oslo"});
 }
 
 TEST_F(LockScreenWidgetsTest, aNumberIsTheWholeTextAndAnythingElseReadsZero) {
@@ -469,7 +469,7 @@ TEST_F(LockScreenWidgetsTest, oddNumbersInTheRecordStillDrawEveryFace) {
       SCOPED_TRACE(number);
       const View face = faceOf(number, record);
       for (WidgetFamily family : {kCircular, kRectangular, kInline}) {
-        const auto e = environment(family);
+        const auto e = lockEnvironment(family);
         const Inspector drawn = render::WidgetRenderer::inspect(face, e);
         EXPECT_FALSE(drawn.texts().empty());
         const render::Surface surface = renderer.renderWidget(face, e);
@@ -509,13 +509,13 @@ TEST_F(LockScreenWidgetsTest, chineseTextsTakeZpixAndTemperaturesKeepTheirFont) 
       {6, {"PixelPlay 25", "Zpix 23", "Zpix 13", "Zpix 13"}},  // the percentage follows the place
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fontsOf(Inspector(faceOf(c.number, record), environment(kRectangular))), c.fonts)
+    EXPECT_EQ(fontsOf(Inspector(faceOf(c.number, record), lockEnvironment(kRectangular))), c.fonts)
         << c.number;
   }
   // Only the place decides the second row's font.
   record = oslo();
   record.weatherPhrase = "晴";
-  EXPECT_EQ(fontsOf(Inspector(faceOf(6, record), environment(kRectangular))),
+  EXPECT_EQ(fontsOf(Inspector(faceOf(6, record), lockEnvironment(kRectangular))),
             (Strings{"PixelPlay 25", "Zpix 23", "Minecraft 13", "Minecraft 13"}));
 }
 
@@ -531,7 +531,7 @@ TEST_F(LockScreenWidgetsTest, theFacesAsDrawnKeepEveryTextInside) {
   for (int number = 1; number <= 10; ++number) {
     for (WidgetFamily family : {kCircular, kRectangular, kInline}) {
       SCOPED_TRACE(std::to_string(number) + " " + std::string(widgets::familyName(family)));
-      const auto e = environment(family);
+      const auto e = lockEnvironment(family);
       const View face = faceOf(number, record);
       const Inspector drawn = render::WidgetRenderer::inspect(face, e);
       const ui::Size size = widgets::familySize(family);

@@ -7,13 +7,14 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZoneInfo.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::shared {
 namespace {
 
-constexpr double kHour = 3600;
+using corvane::testing::k20220901T1500Z;
+using corvane::testing::kHour;
 constexpr double kDay = 24 * kHour;
-constexpr double k20220901T1500Z = 1662044400.0;
 
 // ICU 72 puts a narrow no-break space before AM/PM in en_US.
 std::string plainSpaces(std::string text) {

@@ -8,12 +8,13 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZoneInfo.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::shared {
 namespace {
 
-constexpr double kHour = 3600;
-constexpr double k20220901T1500Z = 1662044400.0;
+using corvane::testing::k20220901T1500Z;
+using corvane::testing::kHour;
 
 json::Value sampleDocument() {
   std::ifstream in(std::string(CORVANE_SHARED_TEST_DATA) + "/forecast-sample.json");

@@ -10,11 +10,6 @@ namespace {
 
 class SettingUtilityTest : public TodayTest {};
 
-std::string imageName(const std::weak_ptr<ui::ImageView>& outlet) {
-  auto view = outlet.lock();
-  return view && view->image() ? view->image()->name() : "<none>";
-}
-
 TEST_F(SettingUtilityTest, keysAreTheFieldNamesWithRowsInterleaved) {
   const auto& keys = SettingUtility::keys();
   EXPECT_EQ(keys[0], "latitude");

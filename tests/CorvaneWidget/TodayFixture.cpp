@@ -9,6 +9,7 @@
 #include "platform/security/RsaKeyPair.h"
 #include "platform/security/RsaPublicKey.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
 
 namespace corvane::today::test {
 namespace {
@@ -143,6 +144,11 @@ void TodayTest::respond(std::size_t request, const std::string& body) {
 void TodayTest::fail(std::size_t request) {
   network->fail(request, foundation::Error{foundation::ErrorKind::Timeout, "timed out"});
   env.runUntilIdle();
+}
+
+std::string imageName(const std::weak_ptr<ui::ImageView>& outlet) {
+  auto view = outlet.lock();
+  return view && view->image() ? view->image()->name() : "<none>";
 }
 
 }  // namespace corvane::today::test

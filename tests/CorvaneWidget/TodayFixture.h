@@ -16,6 +16,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/json/Value.h"
 #include "platform/net/FakeHttpTransport.h"
+#include "platform/ui/ImageView.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::today::test {
@@ -44,6 +45,9 @@ struct WeatherNumbers {
   int dailyCount = 7;
 };
 json::Value weatherDocument(const WeatherNumbers& numbers = {});
+
+// The name of the image an outlet shows; "<none>" without a view or an image.
+std::string imageName(const std::weak_ptr<ui::ImageView>& outlet);
 
 class TodayTest : public ::testing::Test {
  protected:

@@ -23,11 +23,6 @@ std::string text(const std::weak_ptr<ui::Label>& outlet) {
   return label && label->text() ? *label->text() : "<none>";
 }
 
-std::string imageName(const std::weak_ptr<ui::ImageView>& outlet) {
-  auto view = outlet.lock();
-  return view && view->image() ? view->image()->name() : "<none>";
-}
-
 class TodayScreenTest : public TodayTest {};
 
 // ---- Load order ---------------------------------------------------------------------------

@@ -8,7 +8,7 @@ namespace {
 using nlohmann::json;
 
 constexpr double kNow = 1705287600;
-const Place kTokyo = Place::fromDegrees(35.7, 139.7);
+const Place kTokyoCentre = Place::fromDegrees(35.7, 139.7);
 
 TEST(AirQualityDocumentTest, indexFollowsTheBreakpoints) {
   struct Case {
@@ -24,8 +24,8 @@ TEST(AirQualityDocumentTest, indexFollowsTheBreakpoints) {
 }
 
 TEST(AirQualityDocumentTest, bothSourcesDescribeTheSameHour) {
-  json first = AirQualityDocument::first(kTokyo, kNow + 100, {});
-  json second = AirQualityDocument::second(kTokyo, kNow + 3000, {});
+  json first = AirQualityDocument::first(kTokyoCentre, kNow + 100, {});
+  json second = AirQualityDocument::second(kTokyoCentre, kNow + 3000, {});
   const json& g = first["globalairquality"][0];
   EXPECT_NE(g["source"], "mock");
   int index = g["air_quality_idx"];
@@ -50,14 +50,14 @@ TEST(AirQualityDocumentTest, optionsGiveTheEdgeDocuments) {
   DocumentOptions options;
   options.airQualitySource = "mock";
   options.airQualityIndexZero = true;
-  json first = AirQualityDocument::first(kTokyo, kNow, options);
+  json first = AirQualityDocument::first(kTokyoCentre, kNow, options);
   EXPECT_EQ(first["globalairquality"][0]["source"], "mock");
   EXPECT_EQ(first["globalairquality"][0]["air_quality_idx"], 0);
-  EXPECT_EQ(AirQualityDocument::second(kTokyo, kNow, options)["data"]["aqi"], 0);
+  EXPECT_EQ(AirQualityDocument::second(kTokyoCentre, kNow, options)["data"]["aqi"], 0);
 
   options.omittedProducts = {"globalairquality", "data"};
-  EXPECT_EQ(AirQualityDocument::first(kTokyo, kNow, options), json::object());
-  EXPECT_EQ(AirQualityDocument::second(kTokyo, kNow, options), json::object());
+  EXPECT_EQ(AirQualityDocument::first(kTokyoCentre, kNow, options), json::object());
+  EXPECT_EQ(AirQualityDocument::second(kTokyoCentre, kNow, options), json::object());
 }
 
 }  // namespace

@@ -11,17 +11,18 @@ namespace {
 
 constexpr double kTokyoLat = 35.7;
 constexpr double kTokyoLon = 139.7;
-constexpr int kJst = 9 * 3600;
+constexpr int kJstOffset = 9 * 3600;
 
 TEST(AstronomyTest, tokyoMidsummerSunriseAndSunsetWithinMinutesOfTheAlmanac) {
   // 21 June 2024 in Tokyo: sunrise 04:25, sunset 19:00 JST.
   double date = 1718928000;  // 2024-06-21 00:00 UTC
   auto sun = Astronomy::sunEvents(date, kTokyoLat, kTokyoLon);
   ASSERT_TRUE(sun.rise && sun.set);
-  EXPECT_NEAR(*sun.rise, date - kJst + (4 * 60 + 25) * 60, 5 * 60);
-  EXPECT_NEAR(*sun.set, date - kJst + (19 * 60 + 0) * 60, 5 * 60);
-  EXPECT_GT(Astronomy::sunElevationDegrees(date - kJst + 12 * 3600, kTokyoLat, kTokyoLon), 70);
-  EXPECT_LT(Astronomy::sunElevationDegrees(date - kJst, kTokyoLat, kTokyoLon), -20);
+  EXPECT_NEAR(*sun.rise, date - kJstOffset + (4 * 60 + 25) * 60, 5 * 60);
+  EXPECT_NEAR(*sun.set, date - kJstOffset + (19 * 60 + 0) * 60, 5 * 60);
+  EXPECT_GT(Astronomy::sunElevationDegrees(date - kJstOffset + 12 * 3600, kTokyoLat, kTokyoLon),
+            70);
+  EXPECT_LT(Astronomy::sunElevationDegrees(date - kJstOffset, kTokyoLat, kTokyoLon), -20);
 }
 
 TEST(AstronomyTest, polarNightAndMidnightSunHaveNoSunrise) {
@@ -54,7 +55,7 @@ TEST(AstronomyTest, moonPhasesMatchKnownDates) {
 }
 
 TEST(AstronomyTest, moonRisesAboutFiftyMinutesLaterEachDaySoSomeDaysHaveNone) {
-  double start = localMidnight(1704974220, kJst);
+  double start = localMidnight(1704974220, kJstOffset);
   int daysWithoutRise = 0;
   std::optional<double> previous;
   for (int d = 0; d < 30; ++d) {

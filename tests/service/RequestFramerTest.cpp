@@ -20,7 +20,7 @@ std::string chunk(const std::string& data) {
   return size + data + "\r\n";
 }
 
-struct Case {
+struct FramingCase {
   const char* name;
   std::string request;  // what belongs to the request, as far as it is needed
   std::string after;    // what comes after it (the next request) or is still missing
@@ -29,7 +29,7 @@ struct Case {
   bool sameEndInPieces = true;
 };
 
-std::vector<Case> cases() {
+std::vector<FramingCase> framingCases() {
   const std::string post = "POST /t HTTP/1.1\r\nHost: x\r\n";
   const std::string get = "GET /t HTTP/1.1\r\nHost: x\r\n\r\n";
   const std::string chunked = post + "Transfer-Encoding: chunked\r\n\r\n";
@@ -69,7 +69,7 @@ std::vector<Case> cases() {
 }
 
 TEST(RequestFramerTest, findsWhereARequestEndsWhetherItComesWholeOrInPieces) {
-  for (const Case& c : cases()) {
+  for (const FramingCase& c : framingCases()) {
     SCOPED_TRACE(c.name);
     const std::string bytes = c.request + c.after;
     RequestFramer whole(kMaxPayload);

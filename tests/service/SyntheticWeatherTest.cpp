@@ -120,7 +120,8 @@ TEST(SyntheticWeatherTest, feelsLikeKeepsEachIndexToItsRange) {
       {18.0, 50, 40, 18.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tempC << " C, " << c.rh << " %, " << c.windKmh << " km/h");
+    SCOPED_TRACE(::testing::Message()
+                 << c.tempC << " C, " << c.rh << " %, " << c.windKmh << " km/h");
     EXPECT_NEAR(SyntheticWeather::feelsLike(c.tempC, c.rh, c.windKmh), c.feelsLikeC, 0.15);
   }
 }

@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 using Query = std::multimap<std::string, std::string>;
 
-constexpr double kNow = 1705287600;
+constexpr double kServiceNow = 1705287600;
 
 class WeatherServiceTest : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ class WeatherServiceTest : public ::testing::Test {
 
   void rebuild(ServiceConfig config) {
     config.apiSecret = secret_;
-    config.pinnedNowSeconds = kNow;
+    config.pinnedNowSeconds = kServiceNow;
     config.ipLatitude = 35.689499;
     config.ipLongitude = 139.691711;
     service_ = std::make_unique<WeatherService>(config, ResponseCipher::fromKey(key_.get()).value(),

@@ -21,7 +21,7 @@ TEST(LocationTransformTest, boxBoundsAreInclusive) {
       {55.8272, 100.0, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.latitude << "," << c.longitude);
+    SCOPED_TRACE(::testing::Message() << c.latitude << "," << c.longitude);
     EXPECT_EQ(LocationTransform::isInsideChinaBox(c.latitude, c.longitude), c.inside);
   }
 }
@@ -96,7 +96,7 @@ TEST(LocationTransformTest, distance) {
                               {87.91734669879531, -124.60123279618371},
                               {-48.854214070611555, 152.80490961674042}};
   for (const auto& p : points) {
-    SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+    SCOPED_TRACE(::testing::Message() << p[0] << "," << p[1]);
     EXPECT_EQ(LocationTransform::distance(p[0], p[1], p[0], p[1]), 0.0);
   }
 }

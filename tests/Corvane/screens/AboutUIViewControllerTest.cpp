@@ -14,10 +14,8 @@
 namespace corvane::app::test {
 namespace {
 
-using S = AboutUIViewController;
-
 TEST_F(ExtraScreenTest, musicButtonsReplaceEachOtherAndTheLogoAlwaysPlaysFourHundred) {
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(text(about->labelVersion), "Version 1.0.0");
   EXPECT_TRUE(about->viewMuiscButtons.lock()->isHidden());
 
@@ -48,7 +46,7 @@ TEST_F(ExtraScreenTest, musicButtonsReplaceEachOtherAndTheLogoAlwaysPlaysFourHun
 }
 
 TEST_F(ExtraScreenTest, theMusicPageReplacesTheTrackOnEveryAppearance) {
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   about->actionMuisc300();
   about->actionShowInfoTwo();
   env.runUntilIdle();
@@ -69,7 +67,7 @@ TEST_F(ExtraScreenTest, aMissingTrackPlaysNothingButLeavesTheSwitchOn) {
   const auto path = audio::SoundPlayer::pathForResource("bgm300.2", "mp3");
   ASSERT_TRUE(path);
   sound->markBroken(*path);
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   about->actionMuisc200();
   audio::SoundPlayer::shared().setEnabled(false);
   about->actionShowInfoTwo();
@@ -89,7 +87,7 @@ TEST_F(ExtraScreenTest, theShareSheetCarriesTheStoreLinkOfTheLanguage) {
   for (const Case c : {Case{"zh-Hans", true}, Case{"zh-Hant", false}, Case{"en", false}}) {
     SCOPED_TRACE(c.localization);
     useLanguage(c.localization);
-    auto about = open<S>(S::kStoryboardIdentifier);
+    auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
     about->actionRightNavbar();
     env.runUntilIdle();
     auto sheet =
@@ -109,7 +107,7 @@ TEST_F(ExtraScreenTest, aStoreLinkThatIsNotAURLLeavesTheShareKeyAtItsHaptic) {
   auto settings = shared::ServiceSettings::current();
   settings.storeHost = "store corvane";
   shared::ServiceSettings::setCurrent(settings);
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   const auto before = haptics();
   about->actionRightNavbar();
   env.runUntilIdle();
@@ -121,7 +119,7 @@ TEST_F(ExtraScreenTest, aStoreLinkThatIsNotAURLLeavesTheShareKeyAtItsHaptic) {
 
 TEST_F(ExtraScreenTest, onAPadTheShareSheetIsAPopoverAnchoredAtOneHundred) {
   usePad();
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   about->actionRightNavbar();
   env.runUntilIdle();
   auto navigation =
@@ -142,7 +140,7 @@ TEST_F(ExtraScreenTest, onAPadTheShareSheetIsAPopoverAnchoredAtOneHundred) {
 }
 
 TEST_F(ExtraScreenTest, feedbackOpensTheComposerOrTheMailAlert) {
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   about->actionSend();
   env.runUntilIdle();
   auto alert = std::dynamic_pointer_cast<ui::AlertController>(about->presentedViewController());
@@ -164,7 +162,8 @@ TEST_F(ExtraScreenTest, feedbackOpensTheComposerOrTheMailAlert) {
   auto composer =
       std::dynamic_pointer_cast<ui::MailComposeViewController>(about->presentedViewController());
   ASSERT_TRUE(composer);
-  EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{std::string(S::kFeedbackAddress)});
+  EXPECT_EQ(composer->toRecipients(),
+            std::vector<std::string>{std::string(AboutUIViewController::kFeedbackAddress)});
   EXPECT_EQ(composer->subject(), "Corvane - Feedback");
   EXPECT_EQ(composer->messageBody().rfind("\n\n\n\n\n\nCorvane,Version 1.0.0,", 0), 0u);
   EXPECT_FALSE(composer->isBodyHTML());
@@ -177,7 +176,7 @@ TEST_F(ExtraScreenTest, feedbackOpensTheComposerOrTheMailAlert) {
 }
 
 TEST_F(ExtraScreenTest, storeLinksOpenThroughTheURLOpener) {
-  auto about = open<S>(S::kStoryboardIdentifier);
+  auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
   about->actionRate();
   EXPECT_TRUE(opened.empty()) << "the review page opens on a later turn";
   env.runUntilIdle();
@@ -185,7 +184,7 @@ TEST_F(ExtraScreenTest, storeLinksOpenThroughTheURLOpener) {
   env.runUntilIdle();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_NE(opened[0].find("/app/id6499000001?action=write-review"), std::string::npos);
-  EXPECT_EQ(opened[1], S::developerPageURL());
+  EXPECT_EQ(opened[1], AboutUIViewController::developerPageURL());
 
   about->actionSetting();
   env.runUntilIdle();

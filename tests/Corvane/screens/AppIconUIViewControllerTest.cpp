@@ -7,10 +7,8 @@
 namespace corvane::app::test {
 namespace {
 
-using S = AppIconUIViewController;
-
 // The rows (1 to 10) whose mark shows.
-std::vector<int> markedRows(const S& screen) {
+std::vector<int> markedRows(const AppIconUIViewController& screen) {
   const std::weak_ptr<ui::ImageView> marks[] = {
       screen.imageSelect1, screen.imageSelect2, screen.imageSelect3, screen.imageSelect4,
       screen.imageSelect5, screen.imageSelect6, screen.imageSelect7, screen.imageSelect8,
@@ -23,7 +21,7 @@ std::vector<int> markedRows(const S& screen) {
 }
 
 TEST_F(ExtraScreenTest, theMarkFollowsTheIconOnceTheChangeCompletes) {
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<AppIconUIViewController>(AppIconUIViewController::kStoryboardIdentifier);
   auto& application = ui::Application::shared();
   ASSERT_TRUE(application.supportsAlternateIcons());
   EXPECT_EQ(markedRows(*screen), std::vector<int>{1}) << "the primary icon marks Classic";
@@ -49,7 +47,7 @@ TEST_F(ExtraScreenTest, theMarkFollowsTheIconOnceTheChangeCompletes) {
 }
 
 TEST_F(ExtraScreenTest, classicIsAskedForByNameWhileThePrimaryIconShows) {
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<AppIconUIViewController>(AppIconUIViewController::kStoryboardIdentifier);
   screen->chooseIcon("AppIconClassic");
   env.runUntilIdle();
   EXPECT_EQ(ui::Application::shared().alternateIconName(),
@@ -60,7 +58,7 @@ TEST_F(ExtraScreenTest, classicIsAskedForByNameWhileThePrimaryIconShows) {
 
 TEST_F(ExtraScreenTest, withoutAlternateIconsNoMarkShowsAndTapsOnlyGiveTheHaptic) {
   ui::Application::shared().setAvailableAlternateIconNames({});
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<AppIconUIViewController>(AppIconUIViewController::kStoryboardIdentifier);
   EXPECT_TRUE(markedRows(*screen).empty());
   const auto before = haptics();
   screen->labelAppIcon5.lock()->simulateTap();
@@ -73,12 +71,12 @@ TEST_F(ExtraScreenTest, withoutAlternateIconsNoMarkShowsAndTapsOnlyGiveTheHaptic
 
 TEST_F(ExtraScreenTest, iconCaptionsTakeTheChineseFontOnlyInChinese) {
   useLanguage("zh-Hant");
-  auto chinese = open<S>(S::kStoryboardIdentifier);
+  auto chinese = open<AppIconUIViewController>(AppIconUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(family(chinese->labelAppIcon1), "Zpix");
   EXPECT_EQ(size(chinese->labelAppIcon1), 18);
   disappear(*chinese);
   useLanguage("en");
-  auto english = open<S>(S::kStoryboardIdentifier);
+  auto english = open<AppIconUIViewController>(AppIconUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(family(english->labelAppIcon1), "Minecraft");
   // The pictures are round: the corners are clear.
   auto picture = english->imageAppIcon1.lock()->image();

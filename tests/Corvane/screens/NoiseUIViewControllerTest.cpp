@@ -6,8 +6,6 @@
 namespace corvane::app::test {
 namespace {
 
-using S = NoiseUIViewController;
-
 float volumeOf(const audio::FakeAudioBackend& backend, const std::string& name) {
   for (auto it = backend.voices().rbegin(); it != backend.voices().rend(); ++it) {
     if (it->file.filename() == name) return it->volume;
@@ -16,7 +14,7 @@ float volumeOf(const audio::FakeAudioBackend& backend, const std::string& name) 
 }
 
 TEST_F(ExtraScreenTest, ambientSoundsPlayAtTheirSliderVolumesAndTheSecondTapStopsAll) {
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<NoiseUIViewController>(NoiseUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(text(screen->labelTitle), "Nature Sound");
   EXPECT_EQ(text(screen->labelAppIcon1), "Thunderstorm");
   EXPECT_TRUE(playing().empty()) << "nothing plays before the control";
@@ -36,9 +34,9 @@ TEST_F(ExtraScreenTest, ambientSoundsPlayAtTheirSliderVolumesAndTheSecondTapStop
   EXPECT_EQ(audio::AudioSession::sharedInstance().category(), audio::AudioCategory::Playback);
 
   // The icon and the sliders follow on the next main-queue turn.
-  EXPECT_EQ(screen->imagePlay.lock()->image()->name(), S::kStoppedImage);
+  EXPECT_EQ(screen->imagePlay.lock()->image()->name(), NoiseUIViewController::kStoppedImage);
   env.runUntilIdle();
-  EXPECT_EQ(screen->imagePlay.lock()->image()->name(), S::kPlayingImage);
+  EXPECT_EQ(screen->imagePlay.lock()->image()->name(), NoiseUIViewController::kPlayingImage);
   EXPECT_TRUE(screen->sliderApp2.lock()->isEnabled());
 
   screen->sliderApp2.lock()->setValue(10);
@@ -51,7 +49,7 @@ TEST_F(ExtraScreenTest, ambientSoundsPlayAtTheirSliderVolumesAndTheSecondTapStop
   EXPECT_EQ(foundation::UserDefaults::standard()->boolean(audio::SoundPlayer::kEnabledKey), false)
       << "the switch is persisted off";
   env.runUntilIdle();
-  EXPECT_EQ(screen->imagePlay.lock()->image()->name(), S::kStoppedImage);
+  EXPECT_EQ(screen->imagePlay.lock()->image()->name(), NoiseUIViewController::kStoppedImage);
   EXPECT_FALSE(screen->sliderApp0.lock()->isEnabled());
   disappear(*screen);
 }
@@ -60,7 +58,7 @@ TEST_F(ExtraScreenTest, aSoundThatCannotBeMadeSkipsItsRowOnly) {
   const auto path = audio::SoundPlayer::pathForResource("nature1", "mp3");
   ASSERT_TRUE(path);
   sound->markBroken(*path);
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<NoiseUIViewController>(NoiseUIViewController::kStoryboardIdentifier);
   EXPECT_FALSE(screen->sound(1));
   screen->actionSlider1();
   screen->actionPlay();
@@ -69,7 +67,7 @@ TEST_F(ExtraScreenTest, aSoundThatCannotBeMadeSkipsItsRowOnly) {
 }
 
 TEST_F(ExtraScreenTest, leavingKeepsTheSoundsUntilTheScreenIsReleased) {
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<NoiseUIViewController>(NoiseUIViewController::kStoryboardIdentifier);
   screen->actionPlay();
   disappear(*screen);
   EXPECT_EQ(playing().size(), 3u) << "disappearing alone stops nothing";

@@ -18,6 +18,7 @@
 #include "platform/widgets/SystemColor.h"
 #include "tests/platform/widgets/WidgetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::app {
 namespace {
@@ -26,11 +27,11 @@ using widgets::InspectedNode;
 using widgets::Inspector;
 using widgets::NodeKind;
 
-constexpr double kHour = 3600;
-constexpr double k20220901T1500Z = 1662044400.0;
+using corvane::testing::k20220901T1500Z;
+using corvane::testing::kHour;
 const ui::Size kViewSize{358, 640};
 
-json::Value sample() {
+json::Value forecastSample() {
   std::ifstream in(CORVANE_FORECAST_SAMPLE);
   std::stringstream text;
   text << in.rdbuf();
@@ -109,7 +110,7 @@ TEST_F(SalesOverviewChartTest, theTemperatureSettingPicksTheUnitSystem) {
     } else {
       defaults->remove("temperature");
     }
-    const auto chart = SalesOverviewChart::make(sample(), "Tokyo");
+    const auto chart = SalesOverviewChart::make(forecastSample(), "Tokyo");
     EXPECT_EQ(chart->temperature_uint(), c.unit);
     EXPECT_EQ(chart->unit(), "°");
     EXPECT_EQ(chart->hourlyForecasts().front().temp, c.firstTemp);
@@ -187,7 +188,7 @@ TEST_F(SalesOverviewChartTest, noDocumentPartsGiveEmptyChartsOnTheWholeScale) {
 
 TEST_F(SalesOverviewChartTest, tapsAndDragsSelectTheNearestPointOfTheirOwnChart) {
   defaults->set("temperature", std::string("temperature_c"));
-  const auto chart = make(sample());
+  const auto chart = make(forecastSample());
   const double hour3 = k20220901T1500Z + 3 * kHour;
   // A tap near a point selects it; the daily chart keeps its own (empty) selection.
   tap({at(0, hour3 + 1200).x, at(0, hour3).y});
@@ -236,7 +237,7 @@ Annotation annotationOf(const Inspector& inspector) {
 
 TEST_F(SalesOverviewChartTest, theAnnotationMarksTheSelectedHourAndKeepsItsBoxInTheChart) {
   defaults->set("temperature", std::string("temperature_c"));
-  const auto chart = make(sample());
+  const auto chart = make(forecastSample());
   const auto hours = chart->hourlyForecasts();
   struct Case {
     const char* name;
@@ -284,7 +285,7 @@ TEST_F(SalesOverviewChartTest, theAnnotationMarksTheSelectedHourAndKeepsItsBoxIn
 }
 
 TEST_F(SalesOverviewChartTest, titlesInChineseTakeTheChineseFont) {
-  const auto chart = make(sample(), "上海");
+  const auto chart = make(forecastSample(), "上海");
   const widgets::View section =
       chart->hourlyChart("逐小时预报", "温度 上海", chart->hourlyForecasts(), 0, 40);
   const Inspector view = widgets::testsupport::layOut(section, {358, 300});
@@ -297,7 +298,7 @@ TEST_F(SalesOverviewChartTest, titlesInChineseTakeTheChineseFont) {
 
 TEST_F(SalesOverviewChartTest, picture) {
   defaults->set("temperature", std::string("temperature_c"));
-  const auto chart = make(sample(), "Tokyo");
+  const auto chart = make(forecastSample(), "Tokyo");
   tap(at(0, k20220901T1500Z + 9 * kHour));
   tap(at(1, chart->dailyForecasts()[4].date));
   render::WidgetRenderer renderer(2);

@@ -8,8 +8,6 @@
 namespace corvane::app::test {
 namespace {
 
-using S = SunriseUIViewController;
-
 json::Value day(const std::string& date, const std::string& sunrise,
                 const std::string& moonrise = "2022-09-01T10:59:00+0800") {
   return json::Value::object({{"fcst_valid_local", date},
@@ -45,7 +43,7 @@ TEST(SunriseTexts, readsTheWrittenOffsetLocaleFreeAndShowsADashForWhatIsMissingO
     foundation::DateFormatter::setCurrentLocaleForTesting("ar_EG");
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(zone) + " " + c.text);
-      EXPECT_EQ(S::formatLocalDateTime(c.text, c.pattern), c.shown);
+      EXPECT_EQ(SunriseUIViewController::formatLocalDateTime(c.text, c.pattern), c.shown);
     }
   }
   foundation::TimeZoneInfo::setCurrentForTesting(std::nullopt);
@@ -55,19 +53,23 @@ TEST(SunriseTexts, readsTheWrittenOffsetLocaleFreeAndShowsADashForWhatIsMissingO
 TEST(SunriseTexts, anItemGivesItsSixTextsWithTheDateByLanguage) {
   auto item = day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800", "");
   item.set("moonset", json::Value(1234));  // a number reads as its text, not a date-time
-  const S::LabelTexts english = S::labelTexts(item, "en");
-  EXPECT_EQ(english, (S::LabelTexts{"September 1, 2022", "05:29 AM", "06:41 PM", "-", "-",
-                                    "Waxing Crescent"}));
-  EXPECT_EQ(S::labelTexts(item, "zhcn")[0], "2022-09-01");
-  EXPECT_EQ(S::labelTexts(item, "zhcn")[1], "05:29 AM");
-  EXPECT_EQ(S::labelTexts(json::Value(), "en"), (S::LabelTexts{"-", "-", "-", "-", "-", "-"}));
+  const SunriseUIViewController::LabelTexts english =
+      SunriseUIViewController::labelTexts(item, "en");
+  EXPECT_EQ(english,
+            (SunriseUIViewController::LabelTexts{"September 1, 2022", "05:29 AM", "06:41 PM", "-",
+                                                 "-", "Waxing Crescent"}));
+  EXPECT_EQ(SunriseUIViewController::labelTexts(item, "zhcn")[0], "2022-09-01");
+  EXPECT_EQ(SunriseUIViewController::labelTexts(item, "zhcn")[1], "05:29 AM");
+  EXPECT_EQ(SunriseUIViewController::labelTexts(json::Value(), "en"),
+            (SunriseUIViewController::LabelTexts{"-", "-", "-", "-", "-", "-"}));
 }
 
 TEST_F(ExtraScreenTest, sunriseSetsTakeTomorrowTodayAndTheDayAfterInTheirOrder) {
   for (const char* zone : {"Asia/Shanghai", "Europe/Berlin"}) {
     SCOPED_TRACE(zone);
     foundation::TimeZoneInfo::setCurrentForTesting(zone);
-    auto screen = ui::Storyboard::main().instantiate<S>(S::kStoryboardIdentifier);
+    auto screen = ui::Storyboard::main().instantiate<SunriseUIViewController>(
+        SunriseUIViewController::kStoryboardIdentifier);
     ASSERT_TRUE(screen);
     screen->setForecasts10days(
         json::Value::array({day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800"),
@@ -91,7 +93,7 @@ TEST_F(ExtraScreenTest, sunriseSetsTakeTomorrowTodayAndTheDayAfterInTheirOrder) 
 }
 
 TEST_F(ExtraScreenTest, sunriseOpenedBeforeTheFirstAnswerShowsDashes) {
-  auto screen = open<S>(S::kStoryboardIdentifier);
+  auto screen = open<SunriseUIViewController>(SunriseUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(text(screen->labelDate2), "-");
   EXPECT_EQ(text(screen->labelMoonPhase1), "-");
   const auto before = haptics();

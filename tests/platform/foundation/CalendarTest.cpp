@@ -6,12 +6,13 @@
 #include <limits>
 
 #include "platform/foundation/TimeZoneInfo.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::foundation {
 namespace {
 
-constexpr double k20220901T1500Z = 1662044400.0;  // 23:00 in Shanghai
-constexpr double kHour = 3600;
+using corvane::testing::k20220901T1500Z;
+using corvane::testing::kHour;
 
 TEST(Calendar, startsOfHoursAndDaysInTheZone) {
   struct Case {

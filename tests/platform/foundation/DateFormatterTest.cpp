@@ -9,11 +9,12 @@
 
 #include "platform/foundation/TimeZoneInfo.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::foundation {
 namespace {
 
-constexpr double k20220901T1500Z = 1662044400.0;  // 23:00 in Shanghai
+using corvane::testing::k20220901T1500Z;
 
 class DateFormatterTest : public ::testing::Test {
  protected:

@@ -363,7 +363,7 @@ TEST_F(UserDefaultsTest, failedSaveKeepsWritesPending) {
   EXPECT_EQ(UserDefaults(file).string("key"), "value");
 }
 
-std::string nested(int levels) {
+std::string nestedDocument(int levels) {
   return "{\"k\":" + std::string(static_cast<std::size_t>(levels - 1), '[') + "1" +
          std::string(static_cast<std::size_t>(levels - 1), ']') + "}";
 }
@@ -378,8 +378,8 @@ TEST_F(UserDefaultsTest, unreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"half", "{\"half\": ", "not JSON"},
       {"array", "[1, 2]", "not a JSON object"},
       {"empty", "", "not JSON"},
-      {"deep", nested(60'000), "nested too deeply"},
-      {"justTooDeep", nested(DefaultsFile::kMaxDepth + 1), "nested too deeply"},
+      {"deep", nestedDocument(60'000), "nested too deeply"},
+      {"justTooDeep", nestedDocument(DefaultsFile::kMaxDepth + 1), "nested too deeply"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,7 +406,7 @@ TEST_F(UserDefaultsTest, unreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
 TEST_F(UserDefaultsTest, deepestReadableFileRoundTrips) {
   const auto file = fileIn("deepest");
-  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, nested(DefaultsFile::kMaxDepth)));
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, nestedDocument(DefaultsFile::kMaxDepth)));
   UserDefaults defaults(file);
   ASSERT_TRUE(defaults.object("k"));
   defaults.set("other", true);
@@ -414,7 +414,7 @@ TEST_F(UserDefaultsTest, deepestReadableFileRoundTrips) {
   EXPECT_EQ(UserDefaults(file).object("k"), defaults.object("k"));
   // A value one level deeper than a file may hold is refused rather than written.
   ConsoleCapture console;
-  defaults.set("tooDeep", json::parse(nested(DefaultsFile::kMaxDepth)));
+  defaults.set("tooDeep", json::parse(nestedDocument(DefaultsFile::kMaxDepth)));
   EXPECT_EQ(defaults.object("tooDeep"), std::nullopt);
   EXPECT_EQ(console.lines().size(), 1u);
 }

@@ -11,14 +11,14 @@
 namespace corvane::location {
 namespace {
 
-struct Answer {
+struct GeocoderAnswer {
   std::optional<std::vector<Placemark>> placemarks;
   std::optional<foundation::Error> error;
 };
 
 class GeocoderTest : public ::testing::Test {
  protected:
-  Geocoder::Completion record(std::vector<Answer>& into) {
+  Geocoder::Completion record(std::vector<GeocoderAnswer>& into) {
     return [&into](auto placemarks, auto error) {
       into.push_back({std::move(placemarks), std::move(error)});
     };
@@ -28,7 +28,7 @@ class GeocoderTest : public ::testing::Test {
 };
 
 TEST_F(GeocoderTest, withoutAFactoryEveryRequestFailsLater) {
-  std::vector<Answer> answers;
+  std::vector<GeocoderAnswer> answers;
   Geocoder::make()->reverseGeocode(39.9, 116.4, "en", record(answers));
   EXPECT_TRUE(answers.empty());  // never inside the call
   env.runUntilIdle();
@@ -48,7 +48,7 @@ TEST_F(GeocoderTest, installedFactoryMakesEveryGeocoder) {
 
 TEST_F(GeocoderTest, fakeAnswersPendingRequestsInOrderOnTheMainLoop) {
   FakeGeocoder fake;
-  std::vector<Answer> first, second;
+  std::vector<GeocoderAnswer> first, second;
   fake.reverseGeocode(1.5, 2.5, "zh-Hans", record(first));
   fake.reverseGeocode(3.0, 4.0, "en", record(second));
   ASSERT_EQ(fake.requests().size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(GeocoderTest, fakeAnswersPendingRequestsInOrderOnTheMainLoop) {
   EXPECT_EQ(second[0].error->message, "offline");
 
   fake.answerAutomatically(std::vector<Placemark>{});
-  std::vector<Answer> third;
+  std::vector<GeocoderAnswer> third;
   fake.reverseGeocode(0, 0, "en", record(third));
   EXPECT_EQ(fake.pendingCount(), 0u);
   env.runUntilIdle();

@@ -12,7 +12,7 @@
 namespace corvane::location {
 namespace {
 
-struct Answer {
+struct SearchAnswer {
   std::optional<LocalSearchResponse> response;
   std::optional<foundation::Error> error;
 };
@@ -24,9 +24,9 @@ class LocalSearchTest : public ::testing::Test {
     foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
   }
   // Starts a search over the fixture and returns where its answer will land.
-  std::shared_ptr<std::vector<Answer>> run(LocalSearchRequest request,
-                                           std::string language = "en") {
-    auto answers = std::make_shared<std::vector<Answer>>();
+  std::shared_ptr<std::vector<SearchAnswer>> run(LocalSearchRequest request,
+                                                 std::string language = "en") {
+    auto answers = std::make_shared<std::vector<SearchAnswer>>();
     PlaceIndexSearch::create(std::move(request), std::move(language),
                              PlaceIndex::fromText(fixtures::kPlaceFixture))
         ->start([answers](auto response, auto error) {
@@ -104,7 +104,7 @@ TEST_F(LocalSearchTest, makeUsesTheInstalledFactoryElseTheBundledIndexInThePrefe
     made.push_back(FakeLocalSearch::create(request));
     return made.back();
   });
-  std::vector<Answer> answers;
+  std::vector<SearchAnswer> answers;
   auto record = [&](auto response, auto error) {
     answers.push_back({std::move(response), std::move(error)});
   };

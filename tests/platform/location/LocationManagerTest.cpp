@@ -16,7 +16,7 @@ using foundation::DeviceDirectory;
 using Status = LocationAuthorizationStatus;
 
 // Records what the manager reports, as the delegate sees it.
-class RecordingDelegate : public LocationManagerDelegate {
+class RecordingManagerDelegate : public LocationManagerDelegate {
  public:
   void locationManagerDidChangeAuthorization(LocationManager& manager) override {
     statuses.push_back(manager.authorizationStatus());
@@ -41,7 +41,7 @@ class LocationManagerTest : public ::testing::Test {
   }
 
   testing::TestEnvironment env;
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<RecordingManagerDelegate> delegate = std::make_shared<RecordingManagerDelegate>();
 };
 
 TEST_F(LocationManagerTest, statusIsReportedOnceAfterTheDelegateIsSetThenOncePerChange) {
@@ -71,7 +71,7 @@ TEST_F(LocationManagerTest, statusIsReportedOnceAfterTheDelegateIsSetThenOncePer
   EXPECT_EQ(delegate->statuses.size(), 3u);
 
   // Another delegate gets its own first report.
-  auto second = std::make_shared<RecordingDelegate>();
+  auto second = std::make_shared<RecordingManagerDelegate>();
   manager->setDelegate(second);
   env.runUntilIdle();
   EXPECT_EQ(second->statuses, (std::vector{Status::Denied}));
@@ -163,7 +163,7 @@ TEST_F(LocationManagerTest, devicePromptGrantsWithAPositionAndDeniesWithout) {
     SCOPED_TRACE(c.file ? c.file : "no file");
     std::filesystem::remove(DeviceDirectory::systemDir() / "location.json");
     if (c.file) writeLocationFile(c.file);
-    auto recorder = std::make_shared<RecordingDelegate>();
+    auto recorder = std::make_shared<RecordingManagerDelegate>();
     auto manager = DeviceLocationManager::create();
     ASSERT_EQ(manager->authorizationStatus(), Status::NotDetermined);
     manager->setDelegate(recorder);

@@ -23,7 +23,7 @@ constexpr const char* kSecretUrl =
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  testing::TestEnvironment env_;
+  corvane::testing::TestEnvironment env_;
   std::shared_ptr<FakeHttpTransport> fake_ = std::make_shared<FakeHttpTransport>();
   HttpClient client_{fake_};
 

@@ -22,7 +22,7 @@ namespace {
 
 using location::LocationCoordinate2D;
 
-std::uint32_t rgba8(ui::Color c) {
+std::uint32_t opaqueRgba8(ui::Color c) {
   auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
   return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | 0xFF;
 }
@@ -55,17 +55,17 @@ class MapSnapshotTest : public ::testing::Test {
 TEST_F(MapSnapshotTest, theWholeWorldHangsInTheNightSky) {
   const Surface picture = renderMapView(*map);
   keep(picture, "map-world.png");
-  EXPECT_EQ(picture.pixelRgba8(10, 10), rgba8(palette.sky));          // above the map's top edge
-  EXPECT_EQ(colourAt(picture, {62.0, 100.0}), rgba8(palette.land));   // Siberia
-  EXPECT_EQ(colourAt(picture, {-25.0, 130.0}), rgba8(palette.land));  // Australia
-  EXPECT_EQ(colourAt(picture, {0.0, -140.0}), rgba8(palette.sea));    // the Pacific
-  EXPECT_EQ(colourAt(picture, {30.0, -40.0}), rgba8(palette.sea));    // the Atlantic
+  EXPECT_EQ(picture.pixelRgba8(10, 10), opaqueRgba8(palette.sky));  // above the map's top edge
+  EXPECT_EQ(colourAt(picture, {62.0, 100.0}), opaqueRgba8(palette.land));   // Siberia
+  EXPECT_EQ(colourAt(picture, {-25.0, 130.0}), opaqueRgba8(palette.land));  // Australia
+  EXPECT_EQ(colourAt(picture, {0.0, -140.0}), opaqueRgba8(palette.sea));    // the Pacific
+  EXPECT_EQ(colourAt(picture, {30.0, -40.0}), opaqueRgba8(palette.sea));    // the Atlantic
 
   map->setRegion({{28, 104}, {55, 67}}, false);  // the overview for Chinese users
   const Surface china = renderMapView(*map);
   keep(china, "map-china.png");
-  EXPECT_EQ(colourAt(china, {20.0, 118.0}), rgba8(palette.sea));  // the South China Sea
-  EXPECT_EQ(colourAt(china, {36.0, 92.0}), rgba8(palette.land));  // Qinghai
+  EXPECT_EQ(colourAt(china, {20.0, 118.0}), opaqueRgba8(palette.sea));  // the South China Sea
+  EXPECT_EQ(colourAt(china, {36.0, 92.0}), opaqueRgba8(palette.land));  // Qinghai
 }
 
 // A map is one view among others: the screen's renderer draws it in its place, and again
@@ -81,14 +81,14 @@ TEST_F(MapSnapshotTest, aMapInAScreenIsDrawnWithTheScreen) {
     return picture.pixelRgba8(static_cast<int>(p.x), static_cast<int>(p.y) + 100);
   };
   Surface picture = renderer.render(*screen);
-  EXPECT_EQ(picture.pixelRgba8(10, 50), 0x000000FFu);                 // above the map
-  EXPECT_EQ(onScreen(picture, {-25.0, 130.0}), rgba8(palette.land));  // Australia
+  EXPECT_EQ(picture.pixelRgba8(10, 50), 0x000000FFu);                       // above the map
+  EXPECT_EQ(onScreen(picture, {-25.0, 130.0}), opaqueRgba8(palette.land));  // Australia
   EXPECT_FALSE(ViewRenderer::needsDisplay(*screen));
 
   map->setRegion({{20.0, 118.0}, {10, 10}}, false);
   EXPECT_TRUE(ViewRenderer::needsDisplay(*screen));
   picture = renderer.render(*screen);
-  EXPECT_EQ(onScreen(picture, {20.0, 118.0}), rgba8(palette.sea));  // the South China Sea
+  EXPECT_EQ(onScreen(picture, {20.0, 118.0}), opaqueRgba8(palette.sea));  // the South China Sea
 }
 
 TEST_F(MapSnapshotTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
@@ -109,8 +109,8 @@ TEST_F(MapSnapshotTest, aCityViewShowsTheCoastBordersAPinAndItsCallout) {
     const ui::Point p = map->convert(where);
     return picture.pixelRgba8(static_cast<int>(p.x * 2), static_cast<int>(p.y * 2));
   };
-  EXPECT_EQ(at({35.40, 139.80}), rgba8(palette.sea));   // Tokyo Bay
-  EXPECT_EQ(at({36.10, 139.50}), rgba8(palette.land));  // inland, north of the city
+  EXPECT_EQ(at({35.40, 139.80}), opaqueRgba8(palette.sea));   // Tokyo Bay
+  EXPECT_EQ(at({36.10, 139.50}), opaqueRgba8(palette.land));  // inland, north of the city
   ASSERT_TRUE(map->callout());
   const ui::Rect callout = map->callout()->frame();
   EXPECT_LT(callout.maxY(), view->frame().minY() + 1);  // above the pin
@@ -123,7 +123,7 @@ TEST_F(MapSnapshotTest, farAcrossTheDateLineTheWorldRepeats) {
   map->setRegion({{-17.0, 180.0}, {10, 10}}, false);  // Fiji, either side of the meridian
   const Surface picture = renderMapView(*map);
   keep(picture, "map-fiji.png");
-  EXPECT_EQ(colourAt(picture, {-17.8, 178.0}), rgba8(palette.land));  // Viti Levu
+  EXPECT_EQ(colourAt(picture, {-17.8, 178.0}), opaqueRgba8(palette.land));  // Viti Levu
   // Vanua Levu runs on past the meridian, in one piece.
   const int meridian = static_cast<int>(map->convert(LocationCoordinate2D{-16.5, 180.0}).x);
   const int north = static_cast<int>(map->convert(LocationCoordinate2D{-16.0, 180.0}).y);
@@ -131,7 +131,7 @@ TEST_F(MapSnapshotTest, farAcrossTheDateLineTheWorldRepeats) {
   int landEast = 0;
   for (int y = north; y < south; ++y) {
     for (int x = meridian + 1; x < meridian + 8; ++x) {
-      landEast += picture.pixelRgba8(x, y) == rgba8(palette.land);
+      landEast += picture.pixelRgba8(x, y) == opaqueRgba8(palette.land);
     }
   }
   EXPECT_GT(landEast, 0);

@@ -16,6 +16,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/platform/render/Pixels.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::render {
@@ -26,21 +27,6 @@ using ui::Rect;
 
 constexpr std::uint32_t kBlack = 0x000000FF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-
-std::uint32_t rgba8(Color c) {
-  auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
-  return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
-}
-
-// Channels within `tolerance` of each other (rounding in blending, gradient steps).
-bool near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-        tolerance)
-      return false;
-  }
-  return true;
-}
 
 // Pixels of `surface` inside `area` (pixels) that differ from `background`.
 int inkInside(const Surface& surface, Rect area, std::uint32_t background) {

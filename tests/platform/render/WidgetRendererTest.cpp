@@ -14,6 +14,7 @@
 #include "platform/widgets/Layouts.h"
 #include "platform/widgets/NamedColor.h"
 #include "platform/widgets/Text.h"
+#include "tests/platform/render/Pixels.h"
 #include "tests/platform/widgets/WidgetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -23,20 +24,6 @@ namespace {
 using namespace widgets;
 
 constexpr std::uint32_t kClear = 0x00000000;
-
-// Channels within 2 of each other (straight alpha read back from premultiplied pixels).
-bool near(std::uint32_t a, std::uint32_t b) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
-      return false;
-  }
-  return true;
-}
-
-std::uint32_t rgba8(ui::Color c) {
-  auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
-  return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
-}
 
 class WidgetRendererTest : public ::testing::Test {
  protected:

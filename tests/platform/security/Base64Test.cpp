@@ -4,12 +4,10 @@
 
 #include <string>
 
+#include "tests/platform/security/BytesText.h"
+
 namespace corvane::security {
 namespace {
-
-std::string asString(const Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
 
 TEST(Base64, encodesAndDecodesEveryTailLength) {
   struct Case {

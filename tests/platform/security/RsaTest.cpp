@@ -8,6 +8,7 @@
 #include "platform/security/RsaKeyPair.h"
 #include "platform/security/RsaPrivateKey.h"
 #include "platform/security/RsaPublicKey.h"
+#include "tests/platform/security/BytesText.h"
 
 namespace corvane::security {
 namespace {
@@ -24,10 +25,6 @@ Bytes toPkcs1(const Bytes& pkcs8) {
   Bytes out(buffer, buffer + length);
   OPENSSL_free(buffer);
   return out;
-}
-
-std::string asString(const Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
 }
 
 class RsaTest : public ::testing::Test {

@@ -77,7 +77,7 @@ TEST_F(NotificationCenterTest, aDecisionEditedInTheDeviceDirectoryWins) {
   EXPECT_EQ(center().promptCount(), 1u);
 }
 
-class RecordingDelegate : public NotificationCenterDelegate {
+class RecordingNotificationDelegate : public NotificationCenterDelegate {
  public:
   void willPresent(NotificationCenter&, const Notification& notification,
                    std::function<void(NotificationOptions)> completion) override {
@@ -93,7 +93,7 @@ class RecordingDelegate : public NotificationCenterDelegate {
 };
 
 TEST_F(NotificationCenterTest, deliversToTheWeaklyHeldDelegateOnTheMainLoop) {
-  auto delegate = std::make_shared<RecordingDelegate>();
+  auto delegate = std::make_shared<RecordingNotificationDelegate>();
   center().setDelegate(delegate);
 
   std::optional<NotificationOptions> presented;

@@ -13,7 +13,7 @@ namespace corvane::system {
 namespace {
 
 // Records the callbacks it gets and the thread they arrive on.
-class RecordingDelegate : public WatchSessionDelegate {
+class RecordingSessionDelegate : public WatchSessionDelegate {
  public:
   void activationDidComplete(WatchSession&, WatchActivationState state,
                              const std::optional<foundation::Error>& error) override {
@@ -57,7 +57,7 @@ json::Value message() {
 class WatchSessionTest : public ::testing::Test {
  protected:
   testing::TestEnvironment env;
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<RecordingSessionDelegate> delegate = std::make_shared<RecordingSessionDelegate>();
 };
 
 TEST_F(WatchSessionTest, desktopSessionActivatesButHasNoWatchSoNothingIsSent) {

@@ -8,14 +8,15 @@
 #include "platform/widgets/ChartProxy.h"
 #include "platform/widgets/ChartScale.h"
 #include "platform/widgets/ChartSpline.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::widgets {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kHour = 3600;
-constexpr double k20220901T1500Z = 1662044400.0;  // 23:00 in Shanghai
+using corvane::testing::k20220901T1500Z;
+using corvane::testing::kHour;
+using corvane::testing::kInf;
+using corvane::testing::kNaN;
 
 TEST(ChartScale, closedDomainsAreOrderedFiniteAndWide) {
   struct Case {

@@ -17,14 +17,15 @@
 #include "platform/widgets/Text.h"
 #include "tests/platform/widgets/WidgetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::widgets {
 namespace {
 
 using foundation::CalendarUnit;
 
-constexpr double kHour = 3600;
-constexpr double k20220901T1500Z = 1662044400.0;  // 23:00 in Shanghai
+using corvane::testing::k20220901T1500Z;
+using corvane::testing::kHour;
 const ui::Color kPurple = ui::Color::rgba8(0xaf, 0x52, 0xde);
 const ui::Color kBlue = ui::Color::rgba8(0x3a, 0x46, 0x90);
 

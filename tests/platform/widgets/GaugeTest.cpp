@@ -11,12 +11,13 @@
 #include "platform/widgets/Text.h"
 #include "tests/platform/widgets/WidgetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestValues.h"
 
 namespace corvane::widgets {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using corvane::testing::kInf;
+using corvane::testing::kNaN;
 
 TEST(GaugeValueTest, ordersClampsAndMeasuresAnyThreeNumbers) {
   struct Case {

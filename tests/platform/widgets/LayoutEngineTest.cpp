@@ -21,7 +21,7 @@ using testsupport::inkBounds;
 using testsupport::layOut;
 using testsupport::within;
 
-Font minecraft(double size) {
+Font minecraftFont(double size) {
   return Font::custom("Minecraft", size);
 }
 
@@ -39,9 +39,9 @@ TEST_F(LayoutEngineTest, aTextIsDrawnInsideTheFrameItWasMeasuredFor) {
     std::optional<int> lines;
   };
   const Case cases[] = {
-      {"Shanghai", minecraft(15), 90, {}},
-      {"Partly Cloudy and Windy in the Afternoon", minecraft(15), 70, {}},
-      {"Partly Cloudy and Windy in the Afternoon", minecraft(15), 70, 2},
+      {"Shanghai", minecraftFont(15), 90, {}},
+      {"Partly Cloudy and Windy in the Afternoon", minecraftFont(15), 70, {}},
+      {"Partly Cloudy and Windy in the Afternoon", minecraftFont(15), 70, 2},
       {"上海市浦东新区陆家嘴", Font::custom("Zpix", 15), 50, {}},
       {"30", Font::custom("PixelPlay", 80), 200, {}},
       {"Heavy Thunderstorms", Font::headline(), 60, {}},
@@ -70,7 +70,7 @@ TEST_F(LayoutEngineTest, aTextIsDrawnInsideTheFrameItWasMeasuredFor) {
 
 TEST_F(LayoutEngineTest, aTextKeepsOnlyTheLinesItsHeightHolds) {
   const View view = Text("Light rain shower with wind and a chance of thunder")
-                        .font(minecraft(15))
+                        .font(minecraftFont(15))
                         .frame(FlexibleFrame{.maxWidth = 90, .maxHeight = 40});
   const Inspector inspector = layOut(view, {120, 60});
   const InspectedNode text = *inspector.find(NodeKind::text);
@@ -92,10 +92,14 @@ TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
     bool shrinks;
   };
   const Case cases[] = {
-      {"11", Font::custom("PixelPlay", 70), 40, true},   {"-39~-24", minecraft(15), 40, true},
-      {"−5°", Font::custom("PixelPlay", 70), 40, true},  {"100%", minecraft(15), 30, true},
-      {"11", Font::custom("PixelPlay", 70), 200, false}, {"Yakutsk", minecraft(15), 30, false},
-      {"100 % + 12.75", minecraft(15), 40, false},       {"1234567890", minecraft(15), 10, false},
+      {"11", Font::custom("PixelPlay", 70), 40, true},
+      {"-39~-24", minecraftFont(15), 40, true},
+      {"−5°", Font::custom("PixelPlay", 70), 40, true},
+      {"100%", minecraftFont(15), 30, true},
+      {"11", Font::custom("PixelPlay", 70), 200, false},
+      {"Yakutsk", minecraftFont(15), 30, false},
+      {"100 % + 12.75", minecraftFont(15), 40, false},
+      {"1234567890", minecraftFont(15), 10, false},
   };
   const ui::Size box{220, 140};
   for (const Case& c : cases) {
@@ -124,8 +128,8 @@ TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
 TEST_F(LayoutEngineTest, aSpacersMinimumLengthIsKeptWhenSpaceRunsShort) {
   for (double width : {120.0, 200.0, 400.0}) {
     SCOPED_TRACE(width);
-    const View view = HStack({Text("Humidity and rain today").font(minecraft(15)), Spacer(40),
-                              Text("24~31").font(minecraft(15))});
+    const View view = HStack({Text("Humidity and rain today").font(minecraftFont(15)), Spacer(40),
+                              Text("24~31").font(minecraftFont(15))});
     const Inspector inspector = layOut(view, {width, 80});
     const auto texts = inspector.findAll(NodeKind::text);
     const InspectedNode spacer = *inspector.find(NodeKind::spacer);
@@ -134,7 +138,8 @@ TEST_F(LayoutEngineTest, aSpacersMinimumLengthIsKeptWhenSpaceRunsShort) {
     EXPECT_LE(texts[1].frame().maxX(), width + 0.01);
     // The short text is content: it is never squeezed by the spacer.
     EXPECT_NEAR(texts[1].frame().width(),
-                layOut(Text("24~31").font(minecraft(15)), {400, 80}).root().frame().width(), 0.01);
+                layOut(Text("24~31").font(minecraftFont(15)), {400, 80}).root().frame().width(),
+                0.01);
   }
 }
 
@@ -159,8 +164,8 @@ TEST_F(LayoutEngineTest, contentIsSizedFirstAndGreedyChildrenShareTheRest) {
 }
 
 TEST_F(LayoutEngineTest, aLazyStackGivesEachChildItsIdealWidth) {
-  const View a = Text("Tokyo").font(minecraft(15));
-  const View b = Text("73 %").font(minecraft(15));
+  const View a = Text("Tokyo").font(minecraftFont(15));
+  const View b = Text("73 %").font(minecraftFont(15));
   const Inspector lazy = layOut(LazyHStack({a, Spacer(40), b}), {300, 80});
   const Inspector plain = layOut(HStack({a, Spacer(40), b}), {300, 80});
   EXPECT_DOUBLE_EQ(lazy.find(NodeKind::spacer)->frame().width(), 40);
@@ -184,7 +189,7 @@ TEST_F(LayoutEngineTest, aFlexibleFrameTakesWhatItMayAndAlignsItsContent) {
     SCOPED_TRACE(c.x * 3 + c.y);
     const View view =
         Text("Tokyo")
-            .font(minecraft(15))
+            .font(minecraftFont(15))
             .frame(FlexibleFrame{.maxWidth = 90, .maxHeight = 40, .alignment = c.alignment});
     const Inspector inspector = layOut(view, {120, 60});
     const ui::Rect frame = inspector.root().frame();
@@ -200,14 +205,14 @@ TEST_F(LayoutEngineTest, aFlexibleFrameTakesWhatItMayAndAlignsItsContent) {
   }
   // Offered less than its content needs, a frame with a maximum only takes the offer.
   const Inspector narrow = layOut(
-      Text("Tokyo").font(minecraft(15)).frame(FlexibleFrame{.maxWidth = infinity}), {300, 60});
+      Text("Tokyo").font(minecraftFont(15)).frame(FlexibleFrame{.maxWidth = infinity}), {300, 60});
   EXPECT_DOUBLE_EQ(narrow.root().frame().width(), 300);
 }
 
 TEST_F(LayoutEngineTest, aNegativePaddingMovesTheViewPastTheEdge) {
   auto column = [](double top) {
-    return VStack({Text("Tokyo").font(minecraft(15)),
-                   Text("24~31").font(minecraft(15)).padding(Edges::top, top)});
+    return VStack({Text("Tokyo").font(minecraftFont(15)),
+                   Text("24~31").font(minecraftFont(15)).padding(Edges::top, top)});
   };
   const Inspector plain = layOut(column(0), {120, 100});
   const Inspector pulled = layOut(column(-10), {120, 100});
@@ -230,9 +235,9 @@ TEST_F(LayoutEngineTest, aNegativePaddingMovesTheViewPastTheEdge) {
 TEST_F(LayoutEngineTest, anEmptyViewAddsNothingAndACustomViewAddsItsChildren) {
   auto medium = CustomView("MediumColumn", [](const Environment& e) -> View {
     if (e.widgetFamily != WidgetFamily::systemMedium) return EmptyView();
-    return Group({Spacer(40), Text("73 %").font(minecraft(15))});
+    return Group({Spacer(40), Text("73 %").font(minecraftFont(15))});
   });
-  const View row = HStack({Text("Tokyo").font(minecraft(15)), medium});
+  const View row = HStack({Text("Tokyo").font(minecraftFont(15)), medium});
   const Inspector small = layOut(row, {300, 80}, Environment::forFamily(WidgetFamily::systemSmall));
   const Inspector wide = layOut(row, {300, 80}, Environment::forFamily(WidgetFamily::systemMedium));
 
@@ -249,9 +254,9 @@ TEST_F(LayoutEngineTest, anEmptyViewAddsNothingAndACustomViewAddsItsChildren) {
 
 TEST_F(LayoutEngineTest, depthStacksAndBackgroundsPlaceByTheirAlignment) {
   const View view =
-      ZStack(Alignment::bottomTrailing, {ui::Color::black(), Text("A").font(minecraft(15))})
+      ZStack(Alignment::bottomTrailing, {ui::Color::black(), Text("A").font(minecraftFont(15))})
           .frame(100, 60)
-          .background(Text("B").font(minecraft(15)), Alignment::topLeading);
+          .background(Text("B").font(minecraftFont(15)), Alignment::topLeading);
   const Inspector inspector = layOut(view, {200, 100});
   const ui::Rect box = inspector.find(NodeKind::frame)->frame();
   EXPECT_DOUBLE_EQ(inspector.find(NodeKind::color)->frame().width(), 100);
