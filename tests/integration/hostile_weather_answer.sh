@@ -62,26 +62,13 @@ updates=$(grep -c "^InitWeatherState success" "$device/app-hostile.log")
   fail "the 128 KB text reached the live activity"
 echo "the app: the 128 KB answer taken, $refusals live activity updates refused with one line each"
 
-# all_drawn LOG: waits until the card has drawn and each lock-screen widget has drawn an entry.
-all_drawn() {
-  follow 90 "$1" '
-    /the live activity shows its lockScreen presentation/ { card = 1 }
-    match($0, /\(CorvaneLockScreen[0-9]+HomeWidget, accessory[A-Za-z]*\) shows its entry/) {
-      name = substr($0, RSTART, RLENGTH); sub(/HomeWidget.*/, "", name); seen[name] = 1
-    }
-    card {
-      all = 1
-      for (n = 1; n <= 10; n++) if (!(("(CorvaneLockScreen" n) in seen)) all = 0
-      if (all) exit
-    }
-    END { exit !all }'
-}
 for start in first second; do
   log="$device/home-$start.log"
   CORVANE_WIDGET_ANSWER_LIMIT=$answer_limit \
     "$home" --headless --page lock --device-dir "$device" --exit-after 120 > "$log" 2>&1 &
   home_pid=$!
-  all_drawn "$log" || fail "the lock page did not draw its widgets and card ($start)"
+  lock_page_drawn 90 "$log" card ||
+    fail "the lock page did not draw its widgets and card ($start)"
   kill -TERM "$home_pid"
   wait "$home_pid"
   status=$?

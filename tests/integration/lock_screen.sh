@@ -21,17 +21,6 @@ refresh_app() {
 app_group() {
   sed -n "s/^ *\"$1\": *\"\([^\"]*\)\".*/\1/p" "$device"/AppGroup/*/defaults.json
 }
-# ten_shown: waits until each of the ten lock-screen widgets has shown an entry.
-ten_shown() {
-  follow 60 "$device/home.log" '
-    match($0, /\(CorvaneLockScreen[0-9]+HomeWidget, accessory[A-Za-z]*\) shows its entry/) {
-      name = substr($0, RSTART, RLENGTH); sub(/HomeWidget.*/, "", name); seen[name] = 1
-      all = 1
-      for (n = 1; n <= 10; n++) if (!(("(CorvaneLockScreen" n) in seen)) all = 0
-      if (all) exit
-    }
-    END { exit !all }'
-}
 # card_shows UNIT_SIGN TEMPERATURE: waits until the card's latest picture shows the temperature
 # and sign.
 card_shows() {
@@ -58,7 +47,7 @@ echo "the app: $temperature ($unit), its live activity started"
 "$home" --headless --page lock --device-dir "$device" --snapshot "$shots" --exit-after 120 \
   > "$device/home.log" 2>&1 &
 home_pid=$!
-ten_shown || fail "the ten lock-screen widgets were not all drawn"
+lock_page_drawn 60 "$device/home.log" || fail "the ten lock-screen widgets were not all drawn"
 card_shows 031-fahrenheit "$temperature" ||
   fail "the live activity's card did not show $temperature in Fahrenheit"
 # The widgets show the served weather too: widget 1's inline line begins with it.

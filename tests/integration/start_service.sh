@@ -37,6 +37,23 @@ wait_line() {
   timeout "$1" tail -n +1 -F "$2" 2>/dev/null | grep -q -- "$3"
 }
 
+# lock_page_drawn SECONDS LOG [card]: waits until each of the ten lock-screen widgets has shown
+# an entry in corvane-home's LOG and, with "card", the live activity's card has drawn too;
+# fails after SECONDS.
+lock_page_drawn() {
+  follow "$1" "$2" -v card_wanted="${3:+1}" '
+    /the live activity shows its lockScreen presentation/ { card = 1 }
+    match($0, /\(CorvaneLockScreen[0-9]+HomeWidget, accessory[A-Za-z]*\) shows its entry/) {
+      name = substr($0, RSTART, RLENGTH); sub(/HomeWidget.*/, "", name); seen[name] = 1
+    }
+    card || !card_wanted {
+      all = 1
+      for (n = 1; n <= 10; n++) if (!(("(CorvaneLockScreen" n) in seen)) all = 0
+      if (all) exit
+    }
+    END { exit !all }'
+}
+
 # start_service SERVICE DEVICE_DIR [OPTION...]: starts corvane-service in DEVICE_DIR on a free
 # loopback port with the options given and waits until it listens; the script ends with status
 # 1 when it does not start. When the script exits, the service stops, and so does the program
