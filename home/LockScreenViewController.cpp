@@ -4,9 +4,7 @@
 
 #include "home/HomePalette.h"
 #include "home/NightSky.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/TimeZoneInfo.h"
+#include "home/SystemText.h"
 #include "platform/ui/Font.h"
 
 namespace corvane::home {
@@ -210,14 +208,8 @@ std::string LockScreenViewController::clockText() const {
 }
 
 std::string LockScreenViewController::dateText() const {
-  // The date line belongs to the system, not the app: it speaks the device's language
-  // ("Monday, December 14", "12月14日星期一") whatever locale the process was started in.
-  const std::string locale = foundation::DateFormatter::localeForLanguage(
-      foundation::Bundle::main().preferredLocalizations().front());
-  const auto seconds = foundation::MainLoop::main().now();
-  return foundation::DateFormatter::withTemplate("MMMMEEEEd", locale,
-                                                 foundation::TimeZoneInfo::currentIdentifier())
-      .string(seconds);
+  // The date line belongs to the system, not the app: it speaks the device's language.
+  return systemDateText(foundation::MainLoop::main().now());
 }
 
 void LockScreenViewController::updateClock() {

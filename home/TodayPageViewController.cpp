@@ -1,9 +1,8 @@
 #include "home/TodayPageViewController.h"
 
-#include <ctime>
-
 #include "home/HomePalette.h"
 #include "home/HomeScreenLayout.h"
+#include "home/SystemText.h"
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::home {
@@ -13,15 +12,6 @@ namespace {
 constexpr double kCardX = 15;
 constexpr double kCardY = 112;
 constexpr double kCardHeader = 36;
-
-std::string todayHeading() {
-  const auto seconds = static_cast<std::time_t>(foundation::MainLoop::main().now());
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%A %d %B", &local);
-  return text;
-}
 
 // The widget's picture: a tap goes on with its point, in the widget's own points.
 class WidgetPicture final : public ui::ImageView {
@@ -52,12 +42,12 @@ void TodayPageViewController::loadView() {
   root->setBackgroundColor(ui::Color::rgba8(0x0e, 0x12, 0x30));
 
   auto title = ui::Label::make(ui::Rect::make(kCardX, 40, M::kScreenWidth - 2 * kCardX, 32));
-  title->setText("Today");
+  title->setText(systemText("Today"));
   title->setFont(ui::Font::namedOrSystem("Minecraft", 28));
   title->setTextColor(HomePalette::text());
   root->addSubview(title);
   heading_ = ui::Label::make(ui::Rect::make(kCardX, 74, M::kScreenWidth - 2 * kCardX, 20));
-  heading_->setText(todayHeading());
+  heading_->setText(systemDateText(foundation::MainLoop::main().now()));
   heading_->setFont(ui::Font::namedOrSystem("Minecraft", 14));
   heading_->setTextColor(HomePalette::dimText());
   root->addSubview(heading_);
@@ -78,7 +68,7 @@ void TodayPageViewController::loadView() {
   card_->addSubview(name);
 
   modeButton_ = ui::Button::make(ui::Rect::make(kWidgetWidth - 112, 4, 104, 28));
-  modeButton_->setTitle("Show more", ui::ControlState::normal);
+  modeButton_->setTitle(systemText("Show more"), ui::ControlState::normal);
   modeButton_->setTitleColor(HomePalette::accent(), ui::ControlState::normal);
   modeButton_->titleLabel()->setFont(ui::Font::namedOrSystem("Minecraft", 13));
   modeButton_->setHidden(true);
@@ -111,7 +101,7 @@ void TodayPageViewController::setExpandable(bool expandable) {
 
 void TodayPageViewController::setDisplayMode(bool expanded, double height) {
   loadViewIfNeeded();
-  modeButton_->setTitle(expanded ? "Show less" : "Show more", ui::ControlState::normal);
+  modeButton_->setTitle(systemText(expanded ? "Show less" : "Show more"), ui::ControlState::normal);
   const ui::Rect frame = card_->frame();
   // The card grows with the widget; the centre animates the change.
   ui::View::animate(0.3, [this, frame, height] {

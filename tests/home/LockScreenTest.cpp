@@ -9,9 +9,11 @@
 #include "home/LiveActivityWatcher.h"
 #include "home/LockScreenLayout.h"
 #include "home/LockScreenViewController.h"
+#include "home/TodayPageViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
+#include "platform/ui/Label.h"
 #include "tests/home/HostFixture.h"
 
 namespace corvane::home {
@@ -82,20 +84,43 @@ TEST(LockScreenLayoutTest, theFirstWidgetsTakeOneInlineLineAndFillRowsOfOneWideA
   EXPECT_GT(layout.cardTop, layout.accessories.back().second.maxY());
 }
 
-TEST(LockScreenDateTest, theDateLineSpeaksTheDeviceLanguageWhateverTheProcessLocale) {
+// The texts of the labels directly on `view`, in order.
+std::vector<std::string> labelTexts(const ui::View& view) {
+  std::vector<std::string> texts;
+  for (const auto& child : view.subviews()) {
+    const auto* label = dynamic_cast<const ui::Label*>(child.get());
+    if (label && label->text()) texts.push_back(*label->text());
+  }
+  return texts;
+}
+
+TEST(SystemTextTest, theLockAndTodayPagesSpeakTheDeviceLanguageWhateverTheProcessLocale) {
   // The tests run in the C locale at Asia/Shanghai; the clock starts on Wednesday 15
   // November 2023 there.
   testing::TestEnvironment environment;
-  const auto lock = LockScreenViewController::make({});
-  const std::pair<const char*, const char*> cases[] = {
-      {"en", "Wednesday, November 15"},
-      {"zh-Hans", "11月15日星期三"},
-      {"zh-Hant", "11月15日 星期三"},
+  struct Case {
+    const char* language;
+    const char* date;
+    const char* today;
+    const char* more;
+    const char* less;
   };
-  for (const auto& [language, expected] : cases) {
-    SCOPED_TRACE(language);
-    foundation::Bundle::setPreferredLocalizationForTesting(language);
-    EXPECT_EQ(lock->dateText(), expected);
+  const Case cases[] = {
+      {"en", "Wednesday, November 15", "Today", "Show more", "Show less"},
+      {"zh-Hans", "11月15日星期三", "今天", "显示更多", "显示更少"},
+      {"zh-Hant", "11月15日 星期三", "今天", "顯示更多", "顯示更少"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    foundation::Bundle::setPreferredLocalizationForTesting(c.language);
+    EXPECT_EQ(LockScreenViewController::make({})->dateText(), c.date);
+
+    const auto today = TodayPageViewController::make({});
+    today->loadViewIfNeeded();
+    EXPECT_EQ(labelTexts(*today->view()), (std::vector<std::string>{c.today, c.date}));
+    EXPECT_EQ(today->modeButton()->currentTitle(), c.more);
+    today->setDisplayMode(true, 200);
+    EXPECT_EQ(today->modeButton()->currentTitle(), c.less);
   }
   foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
 }
