@@ -93,6 +93,12 @@ bool DBusThread::runQueued() {
   return !stopping;
 }
 
+void DBusThread::closed() {
+  open_ = false;
+  openError_ = "the bus connection was closed";
+  if (closedHandler_) closedHandler_();
+}
+
 void DBusThread::run() {
   try {
     connection_ = address_.empty() ? sdbus::createSystemBusConnection()
@@ -111,7 +117,7 @@ void DBusThread::run() {
         while (connection_->processPendingRequest()) {
         }
       } catch (const sdbus::Error& error) {
-        (void)error;  // a broken connection shows up as a hang-up on its descriptor below
+        (void)error;  // a broken connection is seen when asking for its poll data below
       }
     }
     if (!goOn) break;
@@ -119,9 +125,16 @@ void DBusThread::run() {
     pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
     int timeout = -1;
     if (open_) {
-      const auto data = connection_->getEventLoopPollData();
-      fds[1] = {data.fd, data.events, 0};
-      timeout = data.getPollTimeout();
+      try {
+        const auto data = connection_->getEventLoopPollData();
+        fds[1] = {data.fd, data.events, 0};
+        timeout = data.getPollTimeout();
+      } catch (const sdbus::Error& error) {
+        // Reading met the end of the stream before a poll could report the hang-up: the
+        // connection is closed already and has no descriptor left to wait on.
+        (void)error;
+        closed();
+      }
     }
     if (const int delayed = delayedTimeout(); delayed >= 0) {
       timeout = timeout < 0 ? delayed : std::min(timeout, delayed);
@@ -131,11 +144,7 @@ void DBusThread::run() {
       std::uint64_t count;
       [[maybe_unused]] auto got = ::read(wakeFd_, &count, sizeof count);
     }
-    if (open_ && (fds[1].revents & (POLLHUP | POLLERR))) {
-      open_ = false;
-      openError_ = "the bus connection was closed";
-      if (closedHandler_) closedHandler_();
-    }
+    if (open_ && (fds[1].revents & (POLLHUP | POLLERR))) closed();
   }
   delayed_.clear();
   // Closing flushes what is still queued (a last Disconnect, say) before the thread ends.

@@ -58,6 +58,7 @@ class DBusThread {
   // Milliseconds until the next delayed work is due (-1: none).
   int delayedTimeout() const;
   void wake();
+  void closed();  // the bus hung up: no connection from now on
 
   std::string address_;
   std::optional<std::string> ownName_;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "Corvane/device/BluetoothScene.h"
 #include "platform/bluetooth/BlueZCentralBackend.h"
+#include "platform/bluetooth/DBusThread.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
@@ -183,6 +186,28 @@ TEST(BlueZCentralStateTest, noBlueZIsUnsupported) {
     while (!delegate->state && loop.now() < end) loop.runFor(0.02);
     EXPECT_EQ(delegate->state, bluetooth::ManagerState::unsupported);
   }
+}
+
+// A bus that goes away while the thread reads from it (here: within work the thread runs, so
+// the next read meets the end of the stream before any poll) closes the connection; the
+// thread goes on without one.
+TEST(DBusThreadTest, aBusGoneWhileBeingReadIsClosedNotFatal) {
+  station::testing::StationProcess busOnly({}, /*startStation=*/false);
+  ASSERT_FALSE(busOnly.busAddress().empty());
+  bluetooth::DBusThread thread(busOnly.busAddress());
+  std::promise<void> closed;
+  std::promise<bool> opened;
+  thread.post([&] {
+    opened.set_value(thread.connection() != nullptr);
+    thread.setClosedHandler([&] { closed.set_value(); });
+    busOnly.stopBus();
+  });
+  ASSERT_TRUE(opened.get_future().get()) << thread.openError();
+  ASSERT_EQ(closed.get_future().wait_for(std::chrono::duration<double>(kPatienceSeconds)),
+            std::future_status::ready);
+  std::promise<bool> stillConnected;
+  thread.post([&] { stillConnected.set_value(thread.connection() != nullptr); });
+  EXPECT_FALSE(stillConnected.get_future().get());
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ StationProcess::~StationProcess() {
   stop(bus_);
 }
 
+void StationProcess::stopBus() {
+  stop(bus_);
+}
+
 void StationProcess::readStation(int fd) {
   std::string line;
   char buffer[512];

@@ -31,6 +31,9 @@ class StationProcess {
   bool waitForLine(const std::string& fragment, double seconds, int count = 1);
   int countLines(const std::string& fragment) const;
   std::string log() const;
+  // Ends the bus daemon and waits until it is gone, as when the bus goes away under its
+  // clients.
+  void stopBus();
 
  private:
   void readStation(int fd);
