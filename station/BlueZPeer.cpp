@@ -126,6 +126,7 @@ void BlueZPeer::publishAdapter() {
 }
 
 void BlueZPeer::showDevices() {
+  if (!thread_.connection()) return;  // the bus went away since this was asked for
   for (int i = 0; i < static_cast<int>(devices_.size()); ++i) {
     auto& d = *devices_[i];
     if (d.object) {
@@ -185,7 +186,7 @@ void BlueZPeer::setLink(int station, bool connected) {
 
 void BlueZPeer::resolveServices(int station) {
   auto& d = *devices_[station];
-  if (!d.connected || d.service) return;
+  if (!d.connected || d.service || !thread_.connection()) return;
   const std::string servicePath = devicePath(d.station) + "/service0010";
   const std::string characteristicPath = servicePath + "/char0011";
   Device* device = &d;

@@ -5,6 +5,7 @@
 // out.
 
 #include <pthread.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <future>
@@ -191,13 +192,19 @@ int main(int argc, char** argv) {
   Stations stations(options, *bus);
   auto peer = std::make_shared<std::shared_ptr<station::BlueZPeer>>();
   std::promise<std::string> published;
-  bus->post([&bus, &stations, peer, &published] {
+  // A station whose bus went away serves nobody: it ends.
+  std::atomic<bool> busGone = false;
+  bus->post([&bus, &stations, peer, &published, &busGone] {
     if (!bus->connection()) {
       published.set_value(bus->openError());
       return;
     }
     try {
       *peer = std::make_shared<station::BlueZPeer>(*bus, stations.peers(), stations.callbacks());
+      bus->setClosedHandler([&busGone] {
+        busGone = true;
+        MainLoop::main().quit();
+      });
       published.set_value({});
     } catch (const std::exception& error) {
       published.set_value(error.what());
@@ -243,11 +250,12 @@ int main(int argc, char** argv) {
   } else {
     MainLoop::main().run();
   }
+  if (busGone) say("corvane-station: the bus went away");
   stations.stop();
   if (desktopWindow) desktopWindow->drawFrame();
   desktopWindow.reset();  // writes the display's last state
   bus->post([peer] { peer->reset(); });
   bus.reset();
   say("corvane-station: stopped");
-  return 0;
+  return busGone ? 1 : 0;
 }

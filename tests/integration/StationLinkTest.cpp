@@ -188,6 +188,15 @@ TEST(BlueZCentralStateTest, noBlueZIsUnsupported) {
   }
 }
 
+// A station whose bus goes away ends, saying so, instead of serving nobody.
+TEST(StationBusTest, theStationEndsWhenItsBusGoesAway) {
+  station::testing::StationProcess station;
+  ASSERT_TRUE(station.ready()) << station.log();
+  station.stopBus();
+  EXPECT_TRUE(station.waitForLine("corvane-station: stopped", kPatienceSeconds)) << station.log();
+  EXPECT_EQ(station.countLines("corvane-station: the bus went away"), 1) << station.log();
+}
+
 // A bus that goes away while the thread reads from it (here: within work the thread runs, so
 // the next read meets the end of the stream before any poll) closes the connection; the
 // thread goes on without one.
