@@ -182,10 +182,13 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::thread([stopSignals] {
+  // Ending (on a stop signal here, or when the bus goes away below) goes through the loop's
+  // queue: a quit() asked for before the loop runs would be forgotten as it starts.
+  auto stop = [] { MainLoop::main().async([] { MainLoop::main().quit(); }); };
+  std::thread([stopSignals, stop] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    MainLoop::main().quit();
+    stop();
   }).detach();
 
   auto bus = std::make_unique<bluetooth::DBusThread>(options.busAddress, "org.bluez");
@@ -194,16 +197,16 @@ int main(int argc, char** argv) {
   std::promise<std::string> published;
   // A station whose bus went away serves nobody: it ends.
   std::atomic<bool> busGone = false;
-  bus->post([&bus, &stations, peer, &published, &busGone] {
+  bus->post([&bus, &stations, peer, &published, &busGone, stop] {
     if (!bus->connection()) {
       published.set_value(bus->openError());
       return;
     }
     try {
       *peer = std::make_shared<station::BlueZPeer>(*bus, stations.peers(), stations.callbacks());
-      bus->setClosedHandler([&busGone] {
+      bus->setClosedHandler([&busGone, stop] {
         busGone = true;
-        MainLoop::main().quit();
+        stop();
       });
       published.set_value({});
     } catch (const std::exception& error) {
