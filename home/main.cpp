@@ -53,11 +53,8 @@ void quitOnSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread([signals] {
     int received = 0;
-    // Through the loop's queue: a quit() asked for before the loop runs would be forgotten
-    // as it starts.
-    while (sigwait(&signals, &received) == 0) {
-      foundation::MainLoop::main().async([] { foundation::MainLoop::main().quit(); });
-    }
+    // A signal may come before the loop runs.
+    while (sigwait(&signals, &received) == 0) foundation::MainLoop::main().quitOnNextTurn();
   }).detach();
 }
 

@@ -182,9 +182,9 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  // Ending (on a stop signal here, or when the bus goes away below) goes through the loop's
-  // queue: a quit() asked for before the loop runs would be forgotten as it starts.
-  auto stop = [] { MainLoop::main().async([] { MainLoop::main().quit(); }); };
+  // Ending (on a stop signal here, or when the bus goes away below) may be asked for before
+  // the loop runs.
+  auto stop = [] { MainLoop::main().quitOnNextTurn(); };
   std::thread([stopSignals, stop] {
     int signal = 0;
     sigwait(&stopSignals, &signal);

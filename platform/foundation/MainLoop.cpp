@@ -200,6 +200,10 @@ void MainLoop::quit() {
   wake_.notify_all();
 }
 
+void MainLoop::quitOnNextTurn() {
+  async([this] { quit(); });
+}
+
 VirtualClock& MainLoop::useVirtualClock(double startSeconds) {
   reset();
   auto clock = std::make_unique<VirtualClock>(startSeconds);

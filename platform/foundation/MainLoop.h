@@ -63,8 +63,11 @@ class MainLoop {
 
   // Runs the loop until quit() (real clock: waits for work; virtual clock: returns when idle).
   void run();
-  // Asks run() to return after the current item. Thread-safe.
+  // Asks run() to return after the current item. Thread-safe. A quit asked for before run()
+  // starts is forgotten as it starts: use quitOnNextTurn() there.
   void quit();
+  // Queues a quit(), so that it holds whether or not the loop runs yet. Thread-safe.
+  void quitOnNextTurn();
 
   // Runs everything that is due now, including work that it queues, until nothing due
   // remains; on a virtual clock also until no outside work is in flight. Returns the number of

@@ -82,9 +82,8 @@ void DesktopLauncher::attach(ui::Window& window, bool headless) {
   if (!attached) {
     foundation::Console::print("corvane: " + attached.error().message);
     failed_ = true;
-    // The loop has not started yet (it would forget a quit asked for now): leave on its
-    // first turn.
-    foundation::MainLoop::main().async([] { foundation::MainLoop::main().quit(); });
+    // The loop has not started yet: leave on its first turn.
+    foundation::MainLoop::main().quitOnNextTurn();
     return;
   }
   desktop_ = std::move(attached).value();

@@ -110,6 +110,17 @@ TEST_F(MainLoopTest, runReturnsWhenVirtualWorkIsDoneOrQuitIsCalled) {
   EXPECT_EQ(count, 2);
 }
 
+// A stop asked for from another thread before the loop runs (a signal at start-up) still ends
+// the run; a plain quit() then would be forgotten as run() starts.
+TEST_F(MainLoopTest, aQuitQueuedBeforeTheLoopRunsEndsItsRun) {
+  loop.useRealClock();
+  bool late = false;
+  loop.asyncAfter(30.0, [&] { late = true; });
+  std::thread([&] { loop.quitOnNextTurn(); }).join();
+  loop.run();
+  EXPECT_FALSE(late);
+}
+
 TEST_F(MainLoopTest, virtualTimeWaitsForOutsideWorkBeforeItMoves) {
   // Each way of moving virtual time, with an answer that comes back from a worker thread only
   // once the loop has started: the answer lands at the instant the work began, before the
