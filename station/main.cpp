@@ -184,11 +184,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   // Ending (on a stop signal here, or when the bus goes away below) may be asked for before
   // the loop runs.
-  auto stop = [] { MainLoop::main().quitOnNextTurn(); };
-  std::thread([stopSignals, stop] {
+  std::thread([stopSignals] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    stop();
+    MainLoop::main().quitOnNextTurn();
   }).detach();
 
   auto bus = std::make_unique<bluetooth::DBusThread>(options.busAddress, "org.bluez");
@@ -197,16 +196,16 @@ int main(int argc, char** argv) {
   std::promise<std::string> published;
   // A station whose bus went away serves nobody: it ends.
   std::atomic<bool> busGone = false;
-  bus->post([&bus, &stations, peer, &published, &busGone, stop] {
+  bus->post([&bus, &stations, peer, &published, &busGone] {
     if (!bus->connection()) {
       published.set_value(bus->openError());
       return;
     }
     try {
       *peer = std::make_shared<station::BlueZPeer>(*bus, stations.peers(), stations.callbacks());
-      bus->setClosedHandler([&busGone, stop] {
+      bus->setClosedHandler([&busGone] {
         busGone = true;
-        stop();
+        MainLoop::main().quitOnNextTurn();
       });
       published.set_value({});
     } catch (const std::exception& error) {
