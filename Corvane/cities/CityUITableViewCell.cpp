@@ -60,8 +60,12 @@ std::vector<std::shared_ptr<ui::View>> buildRow(CellNibOwner* owner) {
 
   const double s = pad ? 1.3 : 1.0;
   const double right = width - 20;
+  // The name ends a little before the current-city star, so that a long name's "…" stays clear
+  // of it.
+  const double starLeft = right - 186 * s;
+  const double titleRight = starLeft - 4 * s;
   auto title =
-      label(*row, ui::Rect::make(22, 8 * s, right - 190 * s, 36 * s), pad ? 42 : 32, kText);
+      label(*row, ui::Rect::make(22, 8 * s, titleRight - 22, 36 * s), pad ? 42 : 32, kText);
   title->setAdjustsFontSizeToFitWidth(true);
   title->setMinimumScaleFactor(0.5);
   title->setUserInteractionEnabled(true);  // a tap on the name makes the city current
@@ -69,8 +73,7 @@ std::vector<std::shared_ptr<ui::View>> buildRow(CellNibOwner* owner) {
       label(*row, ui::Rect::make(22, 46 * s, right - 190 * s, 18 * s), pad ? 15 : 13, kDimText);
   auto time = label(*row, ui::Rect::make(44 * s, 66 * s, 120 * s, 18 * s), pad ? 15 : 13, kAccent);
   auto markDevice = icon(*row, ui::Rect::make(22, 66 * s, 16 * s, 16 * s), "042-location");
-  auto markCurrent =
-      icon(*row, ui::Rect::make(right - 186 * s, 12 * s, 16 * s, 16 * s), "city-current");
+  auto markCurrent = icon(*row, ui::Rect::make(starLeft, 12 * s, 16 * s, 16 * s), "city-current");
   auto weather = icon(*row, ui::Rect::make(right - 164 * s, 14 * s, 48 * s, 48 * s), "blank");
   auto temperature = label(*row, ui::Rect::make(right - 112 * s, 8 * s, 100 * s, 40 * s),
                            pad ? 42 : 32, kText, ui::TextAlignment::right);
