@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/DrawingLog.h"
 #include "platform/render/TextPainter.h"
 
 namespace corvane::render {
@@ -152,6 +153,7 @@ void CairoPainter::drawImage(const std::shared_ptr<const ui::Image>& image, ui::
   const int pw = image->bitmap()->width;
   const int ph = image->bitmap()->height;
   if (dest.isEmpty()) return;
+  DrawingLog::picture(cr_, image->name(), *image->bitmap(), dest);
   cairo_save(cr_);
   cairo_translate(cr_, dest.x(), dest.y());
   cairo_scale(cr_, dest.width() / pw, dest.height() / ph);

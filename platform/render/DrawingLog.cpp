@@ -31,6 +31,34 @@ std::optional<ui::Rect> rectFrom(const json::Value& list) {
   return ui::Rect::make(v[0], v[1], v[2], v[3]);
 }
 
+// What `a` and `b` share; empty when they do not meet.
+ui::Rect common(ui::Rect a, ui::Rect b) {
+  const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+  const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  if (x1 <= x0 || y1 <= y0) return {};
+  return ui::Rect::make(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The box of the pixels of `bitmap` that are not transparent, in its pixels; nullopt when
+// every pixel is. A bitmap without alpha is opaque throughout.
+std::optional<ui::Rect> opaqueBox(const ui::Bitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return std::nullopt;
+  if (bitmap.bytesPerPixel != 4) return ui::Rect::make(0, 0, bitmap.width, bitmap.height);
+  int left = bitmap.width, top = bitmap.height, right = -1, bottom = -1;
+  for (int y = 0; y < bitmap.height; ++y) {
+    const std::uint8_t* row = bitmap.data.data() + static_cast<std::size_t>(y) * bitmap.bytesPerRow;
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return ui::Rect::make(left, top, right - left + 1, bottom - top + 1);
+}
+
 }  // namespace
 
 DrawingLog::Scope::Scope(DrawingLog& log) : previous_(activeLog) {
@@ -60,10 +88,19 @@ void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect 
                               ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink), cut});
 }
 
-void DrawingLog::picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,
-                         ui::Rect rect) {
+void DrawingLog::picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect) {
   if (!activeLog) return;
-  activeLog->pictures.push_back({std::move(name), pixelWidth, pixelHeight, toDevice(cr, rect)});
+  const ui::Rect device = toDevice(cr, rect);
+  ui::Rect ink;
+  if (const auto opaque = opaqueBox(bitmap); opaque && !rect.isEmpty()) {
+    const double sx = rect.width() / bitmap.width, sy = rect.height() / bitmap.height;
+    ink = toDevice(cr, ui::Rect::make(rect.x() + opaque->x() * sx, rect.y() + opaque->y() * sy,
+                                      opaque->width() * sx, opaque->height() * sy));
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    ink = common(ink, toDevice(cr, ui::Rect::make(x0, y0, x1 - x0, y1 - y0)));
+  }
+  activeLog->pictures.push_back({std::move(name), bitmap.width, bitmap.height, device, ink});
 }
 
 void DrawingLog::mark(cairo_t* cr, ui::Rect rect) {
@@ -83,6 +120,16 @@ json::Value DrawingLog::textsJson(double scale) const {
     list.append(json::Value::object({{"text", t.string},
                                      {"frame", rectInPoints(t.frame, scale)},
                                      {"ink", rectInPoints(t.ink, scale)}}));
+  }
+  return list;
+}
+
+json::Value DrawingLog::picturesJson(double scale) const {
+  json::Value list = json::Value::array();
+  for (const Picture& p : pictures) {
+    list.append(json::Value::object({{"image", p.name},
+                                     {"frame", rectInPoints(p.rect, scale)},
+                                     {"ink", rectInPoints(p.ink, scale)}}));
   }
   return list;
 }
@@ -108,7 +155,8 @@ std::optional<std::vector<DrawingLog::Text>> DrawingLog::textsFromJson(const jso
 }
 
 std::string DrawingLog::layoutJson(double scale) const {
-  const json::Value document = json::Value::object({{"scale", scale}, {"texts", textsJson(scale)}});
+  const json::Value document = json::Value::object(
+      {{"scale", scale}, {"texts", textsJson(scale)}, {"images", picturesJson(scale)}});
   // Lenient: a text cut inside a character still leaves a readable file.
   return document.render({.indent = 1, .lenient = true}).valueOr("{}") + "\n";
 }

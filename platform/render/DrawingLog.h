@@ -9,16 +9,17 @@
 #include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 
 typedef struct _cairo cairo_t;
 
 namespace corvane::render {
 
 // What the painters drew while a log was active: every text with the frame it was given and
-// the box its glyphs' ink covers, every picture with its size in source pixels, and the
-// markers of gauges. Rectangles are in device pixels of the surface drawn on, so that checks
-// (texts that overprint, ink outside a widget, a picture stretched by a fraction) see what
-// the picture shows. A snapshot writes the log beside its picture in points.
+// the box its glyphs' ink covers, every picture with its size in source pixels and the box its
+// visible pixels cover, and the markers of gauges. Rectangles are in device pixels of the surface
+// drawn on, so that checks (texts that overprint, ink outside a widget, a picture stretched by a
+// fraction) see what the picture shows. A snapshot writes the log beside its picture in points.
 //
 // At most one log is active in a process (the painters draw on the main thread); a Scope
 // makes a log the active one for its lifetime.
@@ -35,6 +36,7 @@ class DrawingLog {
     int pixelWidth = 0;
     int pixelHeight = 0;
     ui::Rect rect;
+    ui::Rect ink;  // the box of its pixels that are not transparent, within `rect` and the clip
   };
   struct Mark {
     ui::Rect rect;
@@ -56,8 +58,9 @@ class DrawingLog {
 
   // Records into the active log, if any; `user` rectangles are in the user space of `cr`.
   static void text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink, bool cut = false);
-  static void picture(cairo_t* cr, std::string name, int pixelWidth, int pixelHeight,
-                      ui::Rect rect);
+  // `rect` is where the whole of `bitmap` goes; what the clip of `cr` hides is left out of
+  // the ink.
+  static void picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect);
   static void mark(cairo_t* cr, ui::Rect rect);
 
   std::vector<Text> texts;
@@ -75,7 +78,10 @@ class DrawingLog {
   static std::optional<std::vector<Text>> textsFromJson(const json::Value& list,
                                                         std::size_t maxTexts,
                                                         std::size_t maxTextBytes);
-  // The texts as a document: {"scale": 2, "texts": textsJson(scale)}.
+  // The pictures as a JSON list, in points: [{"image": "name", "frame": [...], "ink": [...]}].
+  json::Value picturesJson(double scale) const;
+  // The texts and pictures as a document:
+  //   {"scale": 2, "texts": textsJson(scale), "images": picturesJson(scale)}.
   std::string layoutJson(double scale) const;
   // Writes layoutJson beside `picture` as "<picture>.layout.json".
   foundation::Status writeBeside(const std::filesystem::path& picture, double scale) const;

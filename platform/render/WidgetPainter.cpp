@@ -288,7 +288,7 @@ void WidgetPainter::picture(const ResolvedNode& node,
   const ui::Bitmap& bitmap = *picture->bitmap();
   const ui::Rect dest = wholeMultipleIn(snapped(node.frame), bitmap.width, bitmap.height);
   if (!source || dest.isEmpty()) return;
-  DrawingLog::picture(cr_, node.data.string, bitmap.width, bitmap.height, dest);
+  DrawingLog::picture(cr_, node.data.string, bitmap, dest);
 
   cairo_save(cr_);
   cairo_translate(cr_, dest.x(), dest.y());
