@@ -158,6 +158,16 @@ void WidgetPainter::accessoryBackdrop(const ResolvedNode& node) {
 void WidgetPainter::chartPlot(const ResolvedNode& node) {
   if (!node.chart || !paints(node)) return;
   cairo_save(cr_);
+  // The background's plates stay bare: each is cut out of the clip on its own, as plates may
+  // lie on each other.
+  for (const widgets::ResolvedChart::Plate& plate : node.chart->plates) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    addRoundedRect(cr_, snapped(plate.frame), plate.cornerRadius);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr_);
+  }
   // Rules and marks are pixel art whatever the surface around them draws with.
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   paintAxisLines(node, true);

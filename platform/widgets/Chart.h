@@ -57,7 +57,9 @@ class Chart : public View {
   Chart chartYAxis(AxisMarks axis) const;
   Chart chartLegend(Visibility visibility) const;
   // Views over the whole chart, made each time the chart is laid out: the overlay on top of
-  // everything (it takes the touches), the background behind the plot.
+  // everything (it takes the touches), the background behind the plot. The plot is not drawn
+  // over a box of the background: where a background modifier there lays an opaque shape
+  // behind content (a label on its box), grid lines and marks leave it bare.
   Chart chartOverlay(std::function<View(const ChartProxy&)> overlay) const;
   Chart chartBackground(std::function<View(const ChartProxy&)> background) const;
 

@@ -166,6 +166,34 @@ void resolveChart(ResolvedNode& node, const Environment& environment) {
   node.chart = std::move(chart);
 }
 
+namespace {
+
+// The laid-out shapes under `node` filled with an opaque colour and drawn opaque.
+void collectOpaqueShapes(const ResolvedNode& node, std::vector<ResolvedChart::Plate>& plates) {
+  const bool shape = node.kind() == NodeKind::roundedRectangle || node.kind() == NodeKind::color;
+  if (shape && node.laidOut && !node.frame.isEmpty() && node.data.color.a >= 1 &&
+      node.opacity >= 1) {
+    const double radius =
+        node.kind() == NodeKind::roundedRectangle ? node.data.length.value_or(0) : 0;
+    plates.push_back({node.frame, radius});
+  }
+  for (const auto& child : node.children) collectOpaqueShapes(*child, plates);
+}
+
+// The boxes under `node`: what a background modifier lays opaque behind its content.
+void collectPlates(const ResolvedNode& node, std::vector<ResolvedChart::Plate>& plates) {
+  const bool box = node.kind() == NodeKind::background && node.children.size() >= 2;
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    if (box && i == 1) {
+      collectOpaqueShapes(*node.children[i], plates);
+    } else {
+      collectPlates(*node.children[i], plates);
+    }
+  }
+}
+
+}  // namespace
+
 void placeChart(LayoutEngine& engine, ResolvedNode& node, ui::Rect frame) {
   if (!node.chart) return;
   ResolvedChart& chart = *node.chart;
@@ -255,8 +283,11 @@ void placeChart(LayoutEngine& engine, ResolvedNode& node, ui::Rect frame) {
                                 frame.y() + (frame.height() - s.height) / 2, s.width, s.height));
     return index;
   };
-  if (chart.plan && chart.plan->background)
+  chart.plates.clear();
+  if (chart.plan && chart.plan->background) {
     chart.backgroundChild = addLayer(chart.plan->background);
+    collectPlates(*node.children[*chart.backgroundChild], chart.plates);
+  }
   if (chart.plan && chart.plan->overlay) chart.overlayChild = addLayer(chart.plan->overlay);
 }
 

@@ -44,6 +44,14 @@ struct ResolvedChart {
   std::optional<std::size_t> backgroundChild;
   std::optional<std::size_t> overlayChild;
   ui::Rect plotFrame;  // after layout, in the tree's coordinates
+  // After layout: the boxes of the background (the opaque shapes a background modifier lays
+  // behind content there), which the plot leaves bare, so that what the background shows on
+  // them (a label's box) is not crossed by grid lines and marks. Rounded by their corners.
+  struct Plate {
+    ui::Rect frame;
+    double cornerRadius = 0;
+  };
+  std::vector<Plate> plates;
 };
 
 // The x and y domains a chart shows and the values its axes mark, from its plan, as

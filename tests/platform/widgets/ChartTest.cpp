@@ -260,6 +260,57 @@ TEST_F(ChartTest, drawsThePurpleLineInsideThePlotTheAreaBelowItAndPixelLabels) {
   EXPECT_GT(ink->width(), 5);
 }
 
+// A label's box in the background keeps grid lines and marks off what it shows; a background
+// that is only a colour is crossed by the plot as before.
+TEST_F(ChartTest, gridAndMarksLeaveTheBackgroundsBoxesBare) {
+  constexpr double kScale = 2;
+  const ui::Color box = ui::Color::rgba8(0x0e, 0x12, 0x30);
+  const ui::Rect boxFrame = ui::Rect::make(100, 10, 150, 120);
+  auto chart = [&](bool withBox) {
+    return View(hourChart(hours(), 19, 33)
+                    .chartXAxis(sixHourAxis())
+                    .chartYAxis(degreeAxis())
+                    .chartBackground([withBox, boxFrame, box](const ChartProxy&) {
+                      if (!withBox) return View(kBlue);
+                      return View(Text("Sep 1, 2022")
+                                      .font(Font::custom("Minecraft", 10))
+                                      .frame(boxFrame.width(), boxFrame.height())
+                                      .background(RoundedRectangle(8, box))
+                                      .padding(ui::EdgeInsets{boxFrame.y(), boxFrame.x(), 0, 0})
+                                      .frame(FlexibleFrame{.maxWidth = infinity,
+                                                           .maxHeight = infinity,
+                                                           .alignment = Alignment::topLeading}));
+                    })
+                    .foregroundColor(ui::Color::white()));
+  };
+  const ui::Size size{320, 160};
+  render::WidgetRenderer renderer(kScale);
+  const render::Surface boxed = renderer.renderView(chart(true), {}, size);
+  const ui::Rect inside = boxFrame.inset({8, 8, 8, 8});
+  int crossed = 0, bare = 0;
+  for (int y = static_cast<int>(inside.minY() * kScale); y < inside.maxY() * kScale; ++y) {
+    for (int x = static_cast<int>(inside.minX() * kScale); x < inside.maxX() * kScale; ++x) {
+      const ui::Color c = boxed.pixel(x, y);
+      if (distance(c, box) < 0.02)
+        ++bare;
+      else if (c.b > c.r && c.r > 0.1 && c.g < 0.6)
+        ++crossed;  // grid white or mark purple
+    }
+  }
+  EXPECT_GT(bare, 1000);
+  EXPECT_EQ(crossed, 0);
+
+  // Behind a plain colour the grid and the marks are drawn.
+  const render::Surface plain = renderer.renderView(chart(false), {}, size);
+  int marks = 0;
+  for (int y = static_cast<int>(inside.minY() * kScale); y < inside.maxY() * kScale; ++y) {
+    for (int x = static_cast<int>(inside.minX() * kScale); x < inside.maxX() * kScale; ++x) {
+      if (distance(plain.pixel(x, y), kBlue) > 0.05) ++marks;
+    }
+  }
+  EXPECT_GT(marks, 100);
+}
+
 TEST(GestureSession, aTapIsTriedFirstAndADragTakesOverOnceTheTouchHasMovedFarEnough) {
   struct Event {
     std::string kind;
