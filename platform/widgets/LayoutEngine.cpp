@@ -6,6 +6,7 @@
 
 #include "platform/widgets/LayoutMetrics.h"
 #include "platform/widgets/NodeType.h"
+#include "platform/widgets/Text.h"
 
 namespace corvane::widgets {
 
@@ -122,16 +123,19 @@ std::vector<ui::Size> LayoutEngine::stackSizes(Axis axis, const std::vector<Item
     }
   }
 
-  // Content first, the least flexible first, each offered an equal share of what the other
-  // content has not taken and the greedy children (spacers, and whatever grows without end)
-  // do not need as their minimum. The greedy ones then share what is left. No child is ever
-  // offered so much that a later one would get less than its minimum.
+  // Content first: numbers (which are drawn smaller rather than cut) offered all that the
+  // others' minimums leave, then the rest, the least flexible first, each offered an equal
+  // share of what the other content has not taken and the greedy children (spacers, and
+  // whatever grows without end) do not need as their minimum. The greedy ones then get what
+  // their own content needs (below), and share what is left. No child is ever offered so much
+  // that a later one would get less than its minimum.
   std::vector<double> minimum(n), flexibility(n);
-  std::vector<bool> greedy(n);
+  std::vector<bool> greedy(n), number(n);
   for (std::size_t i = 0; i < n; ++i) {
     minimum[i] = lengthOf(itemSize(list[i], axis, offer(0.0)));
     const double maximum = lengthOf(itemSize(list[i], axis, offer(infinity)));
     greedy[i] = list[i].spacer || std::isinf(maximum);
+    number[i] = !list[i].spacer && isNumberText(*list[i].node);
     flexibility[i] = greedy[i] ? infinity : maximum - minimum[i];
     if (std::isnan(flexibility[i])) flexibility[i] = infinity;
   }
@@ -139,6 +143,7 @@ std::vector<ui::Size> LayoutEngine::stackSizes(Axis axis, const std::vector<Item
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (greedy[a] != greedy[b]) return !greedy[a];
+    if (number[a] != number[b]) return static_cast<bool>(number[a]);
     return flexibility[a] < flexibility[b];
   });
   std::vector<double> laterMinimum(n + 1, 0.0);
@@ -154,16 +159,45 @@ std::vector<ui::Size> LayoutEngine::stackSizes(Axis axis, const std::vector<Item
   }
 
   double remaining = std::max(0.0, *along - std::accumulate(spacing.begin(), spacing.end(), 0.0));
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < contentCount; ++k) {
     const std::size_t i = order[k];
-    const double share = k < contentCount
-                             ? (remaining - greedyMinimum) / static_cast<double>(contentCount - k)
-                             : remaining / static_cast<double>(n - k);
+    const double share =
+        number[i] ? infinity : (remaining - greedyMinimum) / static_cast<double>(contentCount - k);
     double length = std::min(share, remaining - laterMinimum[k + 1]);
     if (!(length > 0)) length = 0;
     sizes[i] = itemSize(list[i], axis, offer(length));
     remaining = std::max(0.0, remaining - lengthOf(sizes[i]));
   }
+
+  // The greedy ones share what is left equally, except that none is cut to make room for
+  // another's space: one whose content needs more than its share at its ideal size (a column
+  // of readings beside a column of spacers) gets what it needs, as far as that goes round, and
+  // the others share the rest. When even the needs do not go round, the smallest are met first
+  // and the others get equal shares of what remains.
+  const std::vector<std::size_t> greedyOrder(order.begin() + contentCount, order.end());
+  if (greedyOrder.empty()) return sizes;
+  std::vector<double> need(n, 0.0), given(n, 0.0);
+  double totalNeed = 0;
+  for (std::size_t i : greedyOrder) {
+    const double ideal = lengthOf(itemSize(list[i], axis, offer(std::nullopt)));
+    need[i] = std::isfinite(ideal) ? std::max(minimum[i], ideal) : minimum[i];
+    totalNeed += need[i];
+  }
+  const bool needsGoRound = totalNeed <= remaining;
+  std::vector<std::size_t> byNeed = greedyOrder;
+  std::stable_sort(byNeed.begin(), byNeed.end(), [&](std::size_t a, std::size_t b) {
+    return needsGoRound ? need[a] > need[b] : need[a] < need[b];
+  });
+  double left = remaining;
+  for (std::size_t k = 0; k < byNeed.size(); ++k) {
+    const std::size_t i = byNeed[k];
+    const double share = left / static_cast<double>(byNeed.size() - k);
+    // Going round, the largest needs come first and take more than a share; short, the
+    // smallest come first and take less.
+    given[i] = std::max(0.0, needsGoRound ? std::max(need[i], share) : std::min(need[i], share));
+    left -= given[i];
+  }
+  for (std::size_t i : greedyOrder) sizes[i] = itemSize(list[i], axis, offer(given[i]));
   return sizes;
 }
 

@@ -12,13 +12,15 @@ namespace corvane::widgets {
 
 // The containers and the space makers. A stack lays its children out along its axis, lined up
 // on the other axis by its alignment, `spacing` apart (nullopt: kDefaultSpacing; no spacing
-// next to a spacer). Offered a length, a stack sizes its content first, the least flexible
+// next to a spacer). Offered a length, a stack sizes its content first: texts that read as
+// numbers take their whole length where the others' minimums leave it, then the least flexible
 // child first (fixed pictures and frames, then text that can wrap and bounded flexible
 // frames), each offered an equal share of what is left; then the greedy children (spacers,
-// frames without a maximum, colours) share the rest equally. No child gets less than its
-// minimum length (a spacer's minimum length is kept). Groups, custom views and environment
-// readers inside a stack add their children to the stack one by one, and an empty view adds
-// nothing (not even spacing).
+// frames without a maximum, colours, stacks holding any of these) share the rest equally,
+// except that one whose content needs more than its share at its ideal size gets that, as far
+// as it goes round. No child gets less than its minimum length (a spacer's minimum length is
+// kept). Groups, custom views and environment readers inside a stack add their children to the
+// stack one by one, and an empty view adds nothing (not even spacing).
 
 class HStack : public View {
  public:

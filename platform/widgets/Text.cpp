@@ -31,31 +31,6 @@ std::string shownText(const NodeData& data, const Environment& environment) {
 // The smallest size a number is shrunk to; below it, it is cut as any text is.
 constexpr double kSmallestShrunkSize = 8;
 
-// A temperature, a range or a percentage: digits with their signs and marks, no blank. Such a
-// text is never wrapped or cut, since a part of a number reads as another number.
-bool readsAsNumber(std::string_view text) {
-  static constexpr std::string_view kMarks = "+-.,:~%";
-  static constexpr std::string_view kDegree = "°";
-  static constexpr std::string_view kMinus = "−";
-  bool digit = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digit = true;
-      ++i;
-    } else if (kMarks.find(c) != std::string_view::npos) {
-      ++i;
-    } else if (text.substr(i, kDegree.size()) == kDegree) {
-      i += kDegree.size();
-    } else if (text.substr(i, kMinus.size()) == kMinus) {
-      i += kMinus.size();
-    } else {
-      return false;
-    }
-  }
-  return digit;
-}
-
 // A number drawn smaller than its font to fit: that font, and the size it takes (its width in
 // that font, the height of a line in its own font).
 struct Shrunk {
@@ -121,6 +96,33 @@ ui::Size textSize(const ResolvedNode& node, Proposal proposal, TextMeasurer& mea
 }
 
 }  // namespace
+
+bool readsAsNumber(std::string_view text) {
+  static constexpr std::string_view kMarks = "+-.,:~%";
+  static constexpr std::string_view kDegree = "°";
+  static constexpr std::string_view kMinus = "−";
+  bool digit = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      ++i;
+    } else if (kMarks.find(c) != std::string_view::npos) {
+      ++i;
+    } else if (text.substr(i, kDegree.size()) == kDegree) {
+      i += kDegree.size();
+    } else if (text.substr(i, kMinus.size()) == kMinus) {
+      i += kMinus.size();
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool isNumberText(const ResolvedNode& node) {
+  return node.kind() == NodeKind::text && readsAsNumber(node.text);
+}
 
 void TextType::resolveContent(ResolvedNode& resolved, const Node& node,
                               const Environment& environment) const {

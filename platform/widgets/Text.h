@@ -32,6 +32,13 @@ class Text : public View {
   explicit Text(View view) : View(std::move(view)) {}
 };
 
+// A temperature, a range or a percentage: digits with their signs and marks, no blank. Such a
+// text is never wrapped or cut, since a part of a number reads as another number: where it
+// does not fit it is drawn smaller, and a stack gives it its width before the texts beside it.
+bool readsAsNumber(std::string_view text);
+// Whether `node` is a text that reads as a number.
+bool isNumberText(const ResolvedNode& node);
+
 // Texts as nodes: resolved to what the environment shows, wrapped to the width offered with
 // the lines the height offered cannot hold dropped (never wider than offered).
 class TextType final : public NodeType {

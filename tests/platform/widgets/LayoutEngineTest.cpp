@@ -163,6 +163,40 @@ TEST_F(LayoutEngineTest, contentIsSizedFirstAndGreedyChildrenShareTheRest) {
   EXPECT_NEAR(thirds.find(NodeKind::flexibleFrame)->frame().width(), 100, 0.01);
 }
 
+// A reading is cut only when its row has no room left: a number beside a name takes its width
+// before the name, and a column of readings beside a column of spacers gets what its rows
+// need before the spacers share the rest.
+TEST_F(LayoutEngineTest, aReadingTakesTheWidthFreeInItsRowBeforeItIsCut) {
+  const Font font = minecraftFont(15);
+  auto idealWidth = [&](const char* text) {
+    return layOut(Text(text).font(font), {1000, 80}).root().frame().width();
+  };
+  auto widthOf = [](const Inspector& inspector, const char* text) {
+    for (const InspectedNode& node : inspector.findAll(NodeKind::text)) {
+      if (node.resolved().text == text) return node.frame().width();
+    }
+    return -1.0;
+  };
+
+  const Inspector nameAndRange =
+      layOut(HStack({Text("Llanfairpwllgwyngyll").font(font).frame(FlexibleFrame{.maxWidth = 90}),
+                     Spacer(4), Text("-118~-100").font(font)}),
+             {126, 60});
+  EXPECT_DOUBLE_EQ(widthOf(nameAndRange, "-118~-100"), idealWidth("-118~-100"));
+  EXPECT_LT(widthOf(nameAndRange, "Llanfairpwllgwyngyll"), idealWidth("Llanfairpwllgwyngyll"));
+
+  auto column = [&](const char* text) {
+    return VStack({Spacer(), HStack({Text(text).font(font), Spacer()}), Spacer()});
+  };
+  for (double width : {260.0, 306.0}) {
+    SCOPED_TRACE(width);
+    const Inspector columns =
+        layOut(HStack({column("Tokyo"), Spacer(40), column("100 % + 12.75")}), {width, 120});
+    EXPECT_DOUBLE_EQ(widthOf(columns, "100 % + 12.75"), idealWidth("100 % + 12.75"));
+    EXPECT_DOUBLE_EQ(widthOf(columns, "Tokyo"), idealWidth("Tokyo"));
+  }
+}
+
 TEST_F(LayoutEngineTest, aLazyStackGivesEachChildItsIdealWidth) {
   const View a = Text("Tokyo").font(minecraftFont(15));
   const View b = Text("73 %").font(minecraftFont(15));
