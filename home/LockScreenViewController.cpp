@@ -1,5 +1,6 @@
 #include "home/LockScreenViewController.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "home/HomePalette.h"
@@ -43,7 +44,28 @@ std::shared_ptr<ui::ImageView> tappablePicture(ui::Rect frame, std::function<voi
   return view;
 }
 
+// The corners of the shape an accessory widget of `family` fills in `frame`: a circle, a
+// rectangle rounded by a quarter of its height, or none for a line of text.
+double accessoryCornerRadius(ui::Rect frame, widgets::WidgetFamily family) {
+  const double side = std::min(frame.width(), frame.height());
+  switch (family) {
+    case widgets::WidgetFamily::accessoryCircular:
+      return side / 2;
+    case widgets::WidgetFamily::accessoryRectangular:
+      return side / 4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+widgets::WidgetFamily LockScreenViewController::familyOf(const std::string& id) const {
+  for (const auto& widget : widgets_) {
+    if (widget.id == id) return widget.family;
+  }
+  return widgets::WidgetFamily::accessoryInline;
+}
 
 std::shared_ptr<LockScreenViewController> LockScreenViewController::make(Actions actions) {
   return std::shared_ptr<LockScreenViewController>(
@@ -117,6 +139,8 @@ void LockScreenViewController::setWidgets(std::vector<PlacedWidget> widgets) {
 void LockScreenViewController::rebuildWidgets() {
   for (auto& [id, view] : widgetViews_) view->removeFromSuperview();
   widgetViews_.clear();
+  for (auto& patch : skyPatches_) patch->removeFromSuperview();
+  skyPatches_.clear();
   const LockScreenLayout layout = layoutLockScreen(widgets_);
   cardTop_ = layout.cardTop;
   std::vector<std::pair<std::string, ui::Rect>> placed = layout.accessories;
@@ -133,6 +157,8 @@ void LockScreenViewController::rebuildWidgets() {
     if (auto picture = pictures_.find(id); picture != pictures_.end()) {
       view->setImage(ui::Image::fromBitmap(picture->second.pixels, picture->second.scale));
     }
+    skyPatches_.push_back(makeClearSkyPatch(frame, accessoryCornerRadius(frame, familyOf(id))));
+    widgetLayer_->addSubview(skyPatches_.back());
     widgetLayer_->addSubview(view);
     widgetViews_[id] = view;
   }

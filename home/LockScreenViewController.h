@@ -59,6 +59,7 @@ class LockScreenViewController : public ui::ViewController {
  private:
   explicit LockScreenViewController(Actions actions) : actions_(std::move(actions)) {}
   void rebuildWidgets();
+  widgets::WidgetFamily familyOf(const std::string& id) const;
   void updateClock();
   void updateIsland();
   static void place(ui::ImageView& view, const extensions::DrawnWidget& picture, ui::Point at);
@@ -67,6 +68,8 @@ class LockScreenViewController : public ui::ViewController {
   std::vector<PlacedWidget> widgets_;
   std::map<std::string, extensions::DrawnWidget> pictures_;
   std::map<std::string, std::shared_ptr<ui::ImageView>> widgetViews_;
+  // The starless sky under each widget.
+  std::vector<std::shared_ptr<ui::View>> skyPatches_;
   std::map<widgets::ActivityPresentation, extensions::DrawnWidget> activity_;
   bool expanded_ = false;
   double cardTop_ = 0;

@@ -11,4 +11,9 @@ namespace corvane::home {
 // Main thread.
 std::shared_ptr<ui::View> makeNightSkyScreen();
 
+// The wallpaper's sky under `frame` (points of that screen) with its stars and moon painted
+// out, rounded by `cornerRadius`: laid under a widget whose halos and backdrop are translucent,
+// so that no star shows through its texts or inside its rings. Main thread.
+std::shared_ptr<ui::View> makeClearSkyPatch(ui::Rect frame, double cornerRadius);
+
 }  // namespace corvane::home
