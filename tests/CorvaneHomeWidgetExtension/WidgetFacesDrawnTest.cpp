@@ -1,7 +1,8 @@
 // Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
-// short and long values: no two texts' ink overlaps, no ink leaves the widget's shape (its
-// rounded corners clip), no gauge marker covers a text, no temperature is cut, and every
-// picture is drawn at a whole multiple of its pixels.
+// short and long values: nothing overprints in its layout (no two texts, no text and a picture
+// it does not stand on), no ink leaves the widget's shape (its rounded corners clip), no gauge
+// marker covers a text, no temperature is cut, and every picture is drawn at a whole multiple
+// of its pixels.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/render/DrawingLog.h"
 #include "platform/render/WidgetRenderer.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
+#include "tests/support/LayoutOverlaps.h"
 
 namespace corvane::widget {
 namespace {
@@ -161,8 +163,8 @@ std::string describe(const DrawingLog::Text& text, double scale) {
          std::to_string(r.height() / scale) + ")";
 }
 
-// Ink boxes are the bounding boxes of whole glyph runs, so boxes one device pixel into each
-// other are still apart on the screen (a descender beside a capital of the row below).
+// A gauge's marker and a text's ink box one device pixel into each other are still apart on the
+// screen.
 bool overprints(ui::Rect a, ui::Rect b) {
   return a.inset({1, 1, 1, 1}).intersects(b);
 }
@@ -204,7 +206,7 @@ void keepPicture(const Drawn& drawn, const std::string& name) {
 class WidgetFacesWithValues : public WidgetFacesDrawnTest,
                               public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_P(WidgetFacesWithValues, textsNeverOverprintNorLeaveTheirWidget) {
+TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
   const Values& values = valueSets()[GetParam()];
   for (const Face& face : faces()) {
     for (const double scale : kScales) {
@@ -212,18 +214,14 @@ TEST_P(WidgetFacesWithValues, textsNeverOverprintNorLeaveTheirWidget) {
           face.name + ", " + values.name + ", @" + std::to_string(static_cast<int>(scale)) + "x";
       SCOPED_TRACE(name);
       const Drawn drawn = draw(face, values, scale);
-      std::vector<std::string> faults;
+      std::vector<std::string> faults =
+          corvane::test::layoutOverlaps(json::parse(drawn.log.layoutJson(scale)));
       const auto& texts = drawn.log.texts;
       for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].ink.isEmpty()) continue;
         const std::string text = describe(texts[i], scale);
         if (!inside(texts[i].ink, face.family, scale)) {
           faults.push_back(text + " leaves the widget");
-        }
-        for (std::size_t j = i + 1; j < texts.size(); ++j) {
-          if (overprints(texts[i].ink, texts[j].ink)) {
-            faults.push_back(text + " overprints " + describe(texts[j], scale));
-          }
         }
         if (texts[i].cut && readsAsTemperature(texts[i].string, values.data)) {
           faults.push_back(text + " is cut");
