@@ -72,6 +72,7 @@ void CairoPainter::fillRect(ui::Rect rect, ui::Color color, double cornerRadius)
   addRoundedRect(cr_, rect, cornerRadius);
   setColor(cr_, color);
   cairo_fill(cr_);
+  if (color.a >= 1) DrawingLog::cover(cr_, rect.inset({cornerRadius, 0, cornerRadius, 0}));
 }
 
 void CairoPainter::strokeRect(ui::Rect rect, ui::Color color, double width, double cornerRadius) {
@@ -121,6 +122,9 @@ void CairoPainter::fillLinearGradient(ui::Rect f, const std::vector<ui::Color>& 
   cairo_fill(cr_);  // the path was made in device space: the move above leaves it in place
   cairo_restore(cr_);
   cairo_surface_destroy(steps);
+  if (std::all_of(colors.begin(), colors.end(), [](const ui::Color& c) { return c.a >= 1; })) {
+    DrawingLog::cover(cr_, f.inset({cornerRadius, 0, cornerRadius, 0}));
+  }
 }
 
 void CairoPainter::fillPolygon(const std::vector<ui::Point>& points, ui::Color color) {

@@ -108,6 +108,21 @@ void DrawingLog::mark(cairo_t* cr, ui::Rect rect) {
   activeLog->marks.push_back({toDevice(cr, rect)});
 }
 
+void DrawingLog::cover(cairo_t* cr, ui::Rect rect) {
+  if (!activeLog || rect.isEmpty()) return;
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  const ui::Rect covered =
+      common(toDevice(cr, rect), toDevice(cr, ui::Rect::make(x0, y0, x1 - x0, y1 - y0)));
+  if (covered.isEmpty()) return;
+  auto under = [&](ui::Rect r) {
+    return r.isEmpty() || (r.minX() >= covered.minX() && r.minY() >= covered.minY() &&
+                           r.maxX() <= covered.maxX() && r.maxY() <= covered.maxY());
+  };
+  std::erase_if(activeLog->texts, [&](const Text& t) { return under(t.ink) && under(t.frame); });
+  std::erase_if(activeLog->pictures, [&](const Picture& p) { return under(p.ink); });
+}
+
 void DrawingLog::clear() {
   texts.clear();
   pictures.clear();

@@ -62,6 +62,10 @@ class DrawingLog {
   // the ink.
   static void picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect);
   static void mark(cairo_t* cr, ui::Rect rect);
+  // An opaque fill of `rect` (user space of `cr`, within its clip): texts and pictures logged
+  // before and lying wholly under it are hidden, and leave the log (a screen presented over
+  // another hides the one below).
+  static void cover(cairo_t* cr, ui::Rect rect);
 
   std::vector<Text> texts;
   std::vector<Picture> pictures;
