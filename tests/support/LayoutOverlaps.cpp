@@ -48,13 +48,17 @@ std::string describe(const Drawn& d, double scale) {
   return d.what + where;
 }
 
+// A device pixel, and a little more: the file rounds to hundredths of a point, which at scale
+// 3 is a few hundredths of a pixel.
+constexpr double kEdge = 1.1;
+
 // More than an edge shared: one device pixel of either box may lie in the other.
 bool overprints(ui::Rect a, ui::Rect b) {
-  return a.inset({1, 1, 1, 1}).intersects(b);
+  return a.inset({kEdge, kEdge, kEdge, kEdge}).intersects(b);
 }
 
 bool holds(ui::Rect outer, ui::Rect inner) {
-  const ui::Rect grown = outer.inset({-1, -1, -1, -1});
+  const ui::Rect grown = outer.inset({-kEdge, -kEdge, -kEdge, -kEdge});
   return inner.minX() >= grown.minX() && inner.minY() >= grown.minY() &&
          inner.maxX() <= grown.maxX() && inner.maxY() <= grown.maxY();
 }
