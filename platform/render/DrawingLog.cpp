@@ -59,6 +59,35 @@ std::optional<ui::Rect> opaqueBox(const ui::Bitmap& bitmap) {
   return ui::Rect::make(left, top, right - left + 1, bottom - top + 1);
 }
 
+// What is left of each of `shown` once `cover` is taken away from it.
+std::vector<ui::Rect> uncovered(const std::vector<ui::Rect>& shown, ui::Rect cover) {
+  std::vector<ui::Rect> left;
+  for (const ui::Rect& r : shown) {
+    const ui::Rect c = common(r, cover);
+    if (c.isEmpty()) {
+      left.push_back(r);
+      continue;
+    }
+    // Up to four pieces: the bands above and below the cover, then what lies beside it.
+    const auto keep = [&](double x0, double y0, double x1, double y1) {
+      if (x1 > x0 && y1 > y0) left.push_back(ui::Rect::make(x0, y0, x1 - x0, y1 - y0));
+    };
+    keep(r.minX(), r.minY(), r.maxX(), c.minY());
+    keep(r.minX(), c.maxY(), r.maxX(), r.maxY());
+    keep(r.minX(), c.minY(), c.minX(), c.maxY());
+    keep(c.maxX(), c.minY(), r.maxX(), c.maxY());
+  }
+  return left;
+}
+
+std::vector<ui::Rect> nonEmpty(std::initializer_list<ui::Rect> rects) {
+  std::vector<ui::Rect> list;
+  for (const ui::Rect& r : rects) {
+    if (!r.isEmpty()) list.push_back(r);
+  }
+  return list;
+}
+
 }  // namespace
 
 DrawingLog::Scope::Scope(DrawingLog& log) : previous_(activeLog) {
@@ -84,8 +113,10 @@ ui::Rect DrawingLog::toDevice(cairo_t* cr, ui::Rect rect) {
 
 void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink, bool cut) {
   if (!activeLog) return;
-  activeLog->texts.push_back({std::move(string), toDevice(cr, frame),
-                              ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink), cut});
+  const ui::Rect deviceFrame = toDevice(cr, frame);
+  const ui::Rect deviceInk = ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink);
+  activeLog->texts.push_back(
+      {std::move(string), deviceFrame, deviceInk, cut, nonEmpty({deviceFrame, deviceInk})});
 }
 
 void DrawingLog::picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect) {
@@ -100,7 +131,8 @@ void DrawingLog::picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     ink = common(ink, toDevice(cr, ui::Rect::make(x0, y0, x1 - x0, y1 - y0)));
   }
-  activeLog->pictures.push_back({std::move(name), bitmap.width, bitmap.height, device, ink});
+  activeLog->pictures.push_back(
+      {std::move(name), bitmap.width, bitmap.height, device, ink, nonEmpty({ink})});
 }
 
 void DrawingLog::mark(cairo_t* cr, ui::Rect rect) {
@@ -115,12 +147,13 @@ void DrawingLog::cover(cairo_t* cr, ui::Rect rect) {
   const ui::Rect covered =
       common(toDevice(cr, rect), toDevice(cr, ui::Rect::make(x0, y0, x1 - x0, y1 - y0)));
   if (covered.isEmpty()) return;
-  auto under = [&](ui::Rect r) {
-    return r.isEmpty() || (r.minX() >= covered.minX() && r.minY() >= covered.minY() &&
-                           r.maxX() <= covered.maxX() && r.maxY() <= covered.maxY());
+  // Each item keeps what is still showing; one with nothing left is hidden.
+  const auto hidden = [&](std::vector<ui::Rect>& showing) {
+    showing = uncovered(showing, covered);
+    return showing.empty();
   };
-  std::erase_if(activeLog->texts, [&](const Text& t) { return under(t.ink) && under(t.frame); });
-  std::erase_if(activeLog->pictures, [&](const Picture& p) { return under(p.ink); });
+  std::erase_if(activeLog->texts, [&](Text& t) { return hidden(t.showing); });
+  std::erase_if(activeLog->pictures, [&](Picture& p) { return hidden(p.showing); });
 }
 
 void DrawingLog::clear() {

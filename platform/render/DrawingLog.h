@@ -30,6 +30,8 @@ class DrawingLog {
     ui::Rect frame;
     ui::Rect ink;      // empty for a text with no visible glyphs
     bool cut = false;  // drawn with an ellipsis in place of its end
+    // What opaque fills drawn after it have left showing of its ink and frame.
+    std::vector<ui::Rect> showing = {};
   };
   struct Picture {
     std::string name;
@@ -37,6 +39,7 @@ class DrawingLog {
     int pixelHeight = 0;
     ui::Rect rect;
     ui::Rect ink;  // the box of its pixels that are not transparent, within `rect` and the clip
+    std::vector<ui::Rect> showing = {};  // what opaque fills drawn after it have left of its ink
   };
   struct Mark {
     ui::Rect rect;
@@ -63,8 +66,9 @@ class DrawingLog {
   static void picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect);
   static void mark(cairo_t* cr, ui::Rect rect);
   // An opaque fill of `rect` (user space of `cr`, within its clip): texts and pictures logged
-  // before and lying wholly under it are hidden, and leave the log (a screen presented over
-  // another hides the one below).
+  // before lie under it, and those that it and earlier fills hide wholly leave the log (a
+  // screen presented over another hides the one below, also when its background is drawn in
+  // several bands).
   static void cover(cairo_t* cr, ui::Rect rect);
 
   std::vector<Text> texts;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/foundation/MainLoop.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -391,6 +392,42 @@ TEST_F(ViewRendererTest, aViewKindThatMovesByItselfKeepsFramesComingWhileShown) 
   EXPECT_EQ(renderer.render(*root).pixelRgba8(5, 5), evenSecond ? kBlack : kWhite);
   beacon->setHidden(true);
   EXPECT_FALSE(ViewRenderer::isAnimating(*root, now()));
+}
+
+// A screen presented over another is drawn as opaque bands; the log keeps only what shows of
+// the screen beneath, also where a text lies across the seam of two bands.
+TEST_F(ViewRendererTest, theLogLeavesOutWhatOpaqueBandsHideTogether) {
+  const ui::TextStyle style{*ui::Font::named("Minecraft", 10), Color::white()};
+  auto label = [&](const char* text, double y) {
+    auto l = ui::Label::make(Rect::make(10, y, 60, 16));
+    l->setText(text);
+    l->setFont(style.font);
+    root->addSubview(l);
+  };
+  label("seam", 22);   // across the seam of the two opaque bands
+  label("faint", 42);  // partly under the translucent band
+  auto screen = ui::View::make(Rect::make(0, 0, 100, 60));
+  for (const auto& [y, height, alpha] :
+       {std::tuple{0.0, 30.0, 1.0}, {30.0, 20.0, 1.0}, {50.0, 10.0, 0.5}}) {
+    auto band = ui::View::make(Rect::make(0, y, 100, height));
+    band->setBackgroundColor(Color::rgba(0, 0, 0.3, alpha));
+    screen->addSubview(band);
+  }
+  auto title = ui::Label::make(Rect::make(10, 4, 80, 16));
+  title->setText("shown");
+  title->setFont(style.font);
+  screen->addSubview(title);
+  root->addSubview(screen);
+
+  for (double scale : {1.0, 2.0}) {
+    DrawingLog log;
+    DrawingLog::Scope scope(log);
+    renderer.setScale(scale);
+    renderer.render(*root);
+    std::set<std::string> texts;
+    for (const DrawingLog::Text& text : log.texts) texts.insert(text.string);
+    EXPECT_EQ(texts, (std::set<std::string>{"faint", "shown"})) << "scale " << scale;
+  }
 }
 
 TEST_F(ViewRendererTest, writesPngFiles) {
