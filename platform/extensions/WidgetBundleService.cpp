@@ -52,7 +52,8 @@ Reply pictureReply(const std::function<render::Surface()>& draw,
                                       {"scale", scale},
                                       {"texts", std::move(texts)},
                                       {"images", std::move(images)},
-                                      {"layout", log.textsJson(1)}});
+                                      {"layout", log.textsJson(1)},
+                                      {"layoutImages", log.picturesJson(1)}});
   reply.payload = straightRgba(surface);
   return reply;
 }

@@ -198,6 +198,12 @@ foundation::Result<DrawnWidget> drawnWidgetFromReply(const json::Value& result,
     if (!layout) return malformed("layout");
     drawn.layout.texts = std::move(*layout);
   }
+  if (result.contains("layoutImages")) {
+    auto pictures = render::DrawingLog::picturesFromJson(result["layoutImages"], kMaxLayoutImages,
+                                                         kMaxLayoutTextBytes);
+    if (!pictures) return malformed("layout images");
+    drawn.layout.pictures = std::move(*pictures);
+  }
   return drawn;
 }
 

@@ -31,9 +31,10 @@ namespace corvane::extensions {
 //
 // "widget" is the host's id of a placed widget: the extension keeps that widget's latest
 // timeline (its entries' views) until the next timeline or a release. A drawn widget comes
-// back as {"date", "width", "height", "scale", "texts", "images", "layout"} with the pixels
-// (RGBA, straight alpha, rows top to bottom) as the payload; "layout" is where each text was
-// drawn, in pixels of the picture (DrawingLog::textsJson at scale 1).
+// back as {"date", "width", "height", "scale", "texts", "images", "layout", "layoutImages"}
+// with the pixels (RGBA, straight alpha, rows top to bottom) as the payload; "layout" is where
+// each text was drawn and "layoutImages" where each picture was, in pixels of the picture
+// (DrawingLog::textsJson and picturesJson at scale 1).
 
 inline constexpr std::string_view kWidgetsServiceName = "widgets";
 
@@ -63,7 +64,8 @@ struct RemoteTimeline {
 
 // A picture of a widget (or of a live activity's presentation) and what it shows: its texts
 // and image names in the order of the view, for logs and tests, and the texts as they were
-// drawn (only `layout.texts` is filled), so a snapshot can say where each one went.
+// drawn and the pictures' frames (`layout.texts` and `layout.pictures`), so a snapshot can say
+// where each one went.
 struct DrawnWidget {
   double date = 0;
   double scale = 1;
@@ -73,9 +75,11 @@ struct DrawnWidget {
   render::DrawingLog layout;
 };
 
-// The most texts a drawn widget's layout may list, and the longest text in it. Far past any
-// widget's face; a reply beyond them is refused whole, as an over-large picture is.
+// The most texts and pictures a drawn widget's layout may list, and the longest text or
+// picture name in it. Far past any widget's face; a reply beyond them is refused whole, as an
+// over-large picture is.
 inline constexpr std::size_t kMaxLayoutTexts = 512;
+inline constexpr std::size_t kMaxLayoutImages = 512;
 inline constexpr std::size_t kMaxLayoutTextBytes = 4 * 1024;
 
 json::Value toJson(const widgets::WidgetConfigurationDescription& description);

@@ -88,6 +88,29 @@ std::vector<ui::Rect> nonEmpty(std::initializer_list<ui::Rect> rects) {
   return list;
 }
 
+// A list of {KEY: "...", "frame": [...], "ink": [...]} read whole: nullopt when it is not of
+// that form, holds more than `maxItems` items or a string longer than `maxBytes`.
+template <typename Item, typename Make>
+std::optional<std::vector<Item>> itemsFromJson(const json::Value& list, std::string_view key,
+                                               std::size_t maxItems, std::size_t maxBytes,
+                                               Make make) {
+  if (!list.isArray() || list.size() > maxItems) return std::nullopt;
+  std::vector<Item> read;
+  read.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json::Value item = list[i];
+    const json::Value string = item[key];
+    if (!string.isString()) return std::nullopt;
+    std::string text = string.asText();
+    if (text.size() > maxBytes) return std::nullopt;
+    auto frame = rectFrom(item["frame"]);
+    auto ink = rectFrom(item["ink"]);
+    if (!frame || !ink) return std::nullopt;
+    read.push_back(make(std::move(text), *frame, *ink));
+  }
+  return read;
+}
+
 }  // namespace
 
 DrawingLog::Scope::Scope(DrawingLog& log) : previous_(activeLog) {
@@ -185,21 +208,18 @@ json::Value DrawingLog::picturesJson(double scale) const {
 std::optional<std::vector<DrawingLog::Text>> DrawingLog::textsFromJson(const json::Value& list,
                                                                        std::size_t maxTexts,
                                                                        std::size_t maxTextBytes) {
-  if (!list.isArray() || list.size() > maxTexts) return std::nullopt;
-  std::vector<Text> read;
-  read.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const json::Value item = list[i];
-    const json::Value string = item["text"];
-    if (!string.isString()) return std::nullopt;
-    std::string text = string.asText();
-    if (text.size() > maxTextBytes) return std::nullopt;
-    auto frame = rectFrom(item["frame"]);
-    auto ink = rectFrom(item["ink"]);
-    if (!frame || !ink) return std::nullopt;
-    read.push_back({std::move(text), *frame, *ink});
-  }
-  return read;
+  return itemsFromJson<Text>(list, "text", maxTexts, maxTextBytes,
+                             [](std::string text, ui::Rect frame, ui::Rect ink) {
+                               return Text{std::move(text), frame, ink};
+                             });
+}
+
+std::optional<std::vector<DrawingLog::Picture>> DrawingLog::picturesFromJson(
+    const json::Value& list, std::size_t maxPictures, std::size_t maxNameBytes) {
+  return itemsFromJson<Picture>(list, "image", maxPictures, maxNameBytes,
+                                [](std::string name, ui::Rect frame, ui::Rect ink) {
+                                  return Picture{std::move(name), 0, 0, frame, ink};
+                                });
 }
 
 std::string DrawingLog::layoutJson(double scale) const {

@@ -86,6 +86,11 @@ class DrawingLog {
   static std::optional<std::vector<Text>> textsFromJson(const json::Value& list,
                                                         std::size_t maxTexts,
                                                         std::size_t maxTextBytes);
+  // The pictures of a picturesJson list (at scale 1), checked as textsFromJson checks texts;
+  // their source sizes are not in the list and read as 0.
+  static std::optional<std::vector<Picture>> picturesFromJson(const json::Value& list,
+                                                              std::size_t maxPictures,
+                                                              std::size_t maxNameBytes);
   // The pictures as a JSON list, in points: [{"image": "name", "frame": [...], "ink": [...]}].
   json::Value picturesJson(double scale) const;
   // The texts and pictures as a document:

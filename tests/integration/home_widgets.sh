@@ -83,8 +83,9 @@ for kind in $kinds; do
     esac
   done
 done
-# Each picture at its family's size in pixels, and beside it where the runner drew its texts:
-# in points, inside the widget, the temperature among them. One interpreter for all six, since
+# Each picture at its family's size in pixels, and beside it where the runner drew its texts
+# and pictures: in points, inside the widget, the temperature and the weather's picture among
+# them. One interpreter for all six, since
 # each process start is slow on a busy machine.
 # shellcheck disable=SC2086
 "${PYTHON:-python3}" - "$temperature" $pictures <<'PY' || fail "a widget's picture or layout is wrong"
@@ -100,7 +101,9 @@ for i in range(0, len(rest), 3):
     assert layout["scale"] == 1, (path, layout["scale"])
     texts = layout["texts"]
     assert any(t["text"].startswith(temperature) for t in texts), (path, [t["text"] for t in texts])
-    for t in texts:
+    images = layout["images"]
+    assert any(i["image"].startswith("031-") for i in images), (path, images)
+    for t in texts + images:
         x, y, w, h = t["ink"]
         if w > 0:  # hundredths of a point are rounded
             assert x >= 0 and y >= 0 and x + w <= width + 0.01 and y + h <= height + 0.01, (path, t)

@@ -45,44 +45,69 @@ TEST(WidgetWireTest, aPictureIsTakenOnlyWithinItsFamilysSizeAndWithItsPixels) {
 
 TEST(WidgetWireTest, aLayoutIsTakenOnlyWithinItsBoundsAndOfItsForm) {
   const ui::Size small = widgets::familySize(widgets::WidgetFamily::systemSmall);
-  auto item = [](std::string text, json::Value frame) {
-    return json::Value::object({{"text", std::move(text)},
+  // An item of "layout" (key "text") or of "layoutImages" (key "image").
+  auto item = [](const char* key, std::string name, json::Value frame) {
+    return json::Value::object({{key, std::move(name)},
                                 {"frame", std::move(frame)},
                                 {"ink", json::Value::array({12, 11, 40, 14})}});
   };
   const json::Value aFrame = json::Value::array({10, 8, 60, 20});
-  json::Value tooMany = json::Value::array();
-  for (std::size_t i = 0; i <= kMaxLayoutTexts; ++i) tooMany.append(item("21°", aFrame));
+  json::Value tooManyTexts = json::Value::array();
+  for (std::size_t i = 0; i <= kMaxLayoutTexts; ++i)
+    tooManyTexts.append(item("text", "21°", aFrame));
+  json::Value tooManyImages = json::Value::array();
+  for (std::size_t i = 0; i <= kMaxLayoutImages; ++i) {
+    tooManyImages.append(item("image", "031-sun", aFrame));
+  }
+  const std::string tooLong(kMaxLayoutTextBytes + 1, 'x');
   const struct {
     const char* what;
-    json::Value layout;
+    json::Value texts;
+    json::Value images;
     bool accepted;
   } cases[] = {
-      {"absent", json::Value(), true},
-      {"empty", json::Value::array(), true},
-      {"one text", json::Value::array({item("Kyoto", aFrame)}), true},
-      {"one text too many", tooMany, false},
-      {"a text past its length",
-       json::Value::array({item(std::string(kMaxLayoutTextBytes + 1, 'x'), aFrame)}), false},
-      {"a frame of three numbers",
-       json::Value::array({item("Kyoto", json::Value::array({1, 2, 3}))}), false},
-      {"a frame of negative width",
-       json::Value::array({item("Kyoto", json::Value::array({1, 2, -3, 4}))}), false},
-      {"a frame of text", json::Value::array({item("Kyoto", json::Value::array({"1", 2, 3, 4}))}),
+      {"absent", json::Value(), json::Value(), true},
+      {"empty", json::Value::array(), json::Value::array(), true},
+      {"one text", json::Value::array({item("text", "Kyoto", aFrame)}), json::Value(), true},
+      {"a text and a picture", json::Value::array({item("text", "Kyoto", aFrame)}),
+       json::Value::array({item("image", "031-sun", aFrame)}), true},
+      {"one text too many", tooManyTexts, json::Value(), false},
+      {"one picture too many", json::Value(), tooManyImages, false},
+      {"a text past its length", json::Value::array({item("text", tooLong, aFrame)}), json::Value(),
        false},
-      {"not a list", json::Value::object(), false},
+      {"a picture's name past its length", json::Value(),
+       json::Value::array({item("image", tooLong, aFrame)}), false},
+      {"a picture without a name", json::Value(),
+       json::Value::array({item("text", "031-sun", aFrame)}), false},
+      {"a frame of three numbers",
+       json::Value::array({item("text", "Kyoto", json::Value::array({1, 2, 3}))}), json::Value(),
+       false},
+      {"a frame of negative width",
+       json::Value::array({item("text", "Kyoto", json::Value::array({1, 2, -3, 4}))}),
+       json::Value(), false},
+      {"a picture's frame of text", json::Value(),
+       json::Value::array({item("image", "031-sun", json::Value::array({"1", 2, 3, 4}))}), false},
+      {"not a list", json::Value::object(), json::Value(), false},
+      {"pictures not a list", json::Value(), json::Value::object(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     json::Value header = pictureHeader(2, 2);
-    if (!c.layout.isNull()) header.set("layout", c.layout);
+    if (!c.texts.isNull()) header.set("layout", c.texts);
+    if (!c.images.isNull()) header.set("layoutImages", c.images);
     auto drawn = drawnWidgetFromReply(header, std::vector<std::uint8_t>(2 * 2 * 4), small, 2);
     ASSERT_EQ(drawn.ok(), c.accepted);
     if (!drawn) continue;
-    EXPECT_EQ(drawn->layout.texts.size(), c.layout.size());
+    EXPECT_EQ(drawn->layout.texts.size(), c.texts.size());
+    EXPECT_EQ(drawn->layout.pictures.size(), c.images.size());
     for (const auto& text : drawn->layout.texts) {
       EXPECT_EQ(text.frame, ui::Rect::make(10, 8, 60, 20));
       EXPECT_EQ(text.ink, ui::Rect::make(12, 11, 40, 14));
+    }
+    for (const auto& picture : drawn->layout.pictures) {
+      EXPECT_EQ(picture.name, "031-sun");
+      EXPECT_EQ(picture.rect, ui::Rect::make(10, 8, 60, 20));
+      EXPECT_EQ(picture.ink, ui::Rect::make(12, 11, 40, 14));
     }
   }
 }
