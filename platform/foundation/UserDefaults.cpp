@@ -1,7 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/FileFlusher.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Graphemes.h"
 #include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/MainLoop.h"
@@ -80,33 +80,6 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-// An exclusive advisory lock on a folder, held for the object's life. Every process that
-// saves defaults in the folder takes it around its reload, merge and rename. A folder rather
-// than the file: the file is replaced by each save, and a lock on a replaced inode guards
-// nothing.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // Writes `bytes` to a new file beside `file` and renames it over `file`. Returns the new
 // file's descriptor (open for a later flush), or -1 with nothing left behind.
