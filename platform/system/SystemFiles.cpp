@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
 
@@ -91,7 +93,8 @@ void refuse(const fs::path& file, const struct stat& read, const std::string& re
 }  // namespace
 
 std::optional<json::Value> readSystemFile(std::string_view name,
-                                          const foundation::JsonLimits& limits) {
+                                          const foundation::JsonLimits& limits,
+                                          const ShapeCheck& shape) {
   removeLeftoversOnce(name);
   const fs::path file = DeviceDirectory::systemDir() / std::string(name);
   // One descriptor: the stamp checked before moving aside belongs to the bytes judged.
@@ -112,6 +115,12 @@ std::optional<json::Value> readSystemFile(std::string_view name,
     refuse(file, st, value ? "not a JSON object" : "not JSON");
     return std::nullopt;
   }
+  if (shape) {
+    if (std::string wrong = shape(*value); !wrong.empty()) {
+      refuse(file, st, wrong);
+      return std::nullopt;
+    }
+  }
   return std::move(value).value();
 }
 
@@ -120,6 +129,23 @@ foundation::Status writeSystemFile(std::string_view name, const json::Value& val
   if (!text) return text.error();
   return DeviceDirectory::writeFileAtomically(DeviceDirectory::systemDir() / std::string(name),
                                               *text + "\n");
+}
+
+foundation::Status updateSystemFile(
+    std::string_view name, const foundation::JsonLimits& limits, const ShapeCheck& shape,
+    const std::function<std::optional<std::string>(std::optional<json::Value> file)>& change) {
+  const fs::path folder = DeviceDirectory::systemDir();
+  if (auto made = DeviceDirectory::ensureDirectory(folder); !made) return made;
+  const foundation::FolderLock lock(folder);
+  if (!lock.held()) {
+    const int reason = errno;
+    return foundation::makeError(
+        ErrorKind::Io, "cannot lock " + folder.string() + ": " + std::strerror(reason), reason);
+  }
+  // Read under the lock: no other update can write between this read and the rename.
+  auto text = change(readSystemFile(name, limits, shape));
+  if (!text) return foundation::ok();
+  return DeviceDirectory::writeFileAtomically(folder / std::string(name), *text);
 }
 
 }  // namespace corvane::system

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/Result.h"
@@ -18,10 +20,26 @@ namespace corvane::system {
 // is clean and the next write does not destroy what someone may want to look at. The first
 // read of a file in a process removes the temporary files killed writers left beside it more
 // than a minute ago. Any thread.
+//
+// `shape`, when given, judges a JSON object read within bounds: "" when it has the shape its
+// owner writes, else the reason it is refused (it is then moved aside in the same way).
+using ShapeCheck = std::function<std::string(const json::Value& value)>;
 std::optional<json::Value> readSystemFile(std::string_view name,
-                                          const foundation::JsonLimits& limits = {});
+                                          const foundation::JsonLimits& limits = {},
+                                          const ShapeCheck& shape = {});
 // Replaces the file atomically (0600 in a 0700 directory): members in name order, two spaces
 // an indent.
 foundation::Status writeSystemFile(std::string_view name, const json::Value& value);
+
+// Reads, changes and replaces the file as one step among processes: under an exclusive lock
+// on the System/ folder (foundation::FolderLock) that every update takes, so that processes
+// changing the file at once each see the others' changes and none is lost, as with the
+// app-group defaults. `change` gets what readSystemFile gives for the file (nullopt: missing
+// or refused) and returns its new text, or nullopt to leave it as it is; it is not called
+// when the lock cannot be had (the error says why). The text replaces the file atomically.
+// Main thread or any other, but not inside another update.
+foundation::Status updateSystemFile(
+    std::string_view name, const foundation::JsonLimits& limits, const ShapeCheck& shape,
+    const std::function<std::optional<std::string>(std::optional<json::Value> file)>& change);
 
 }  // namespace corvane::system
