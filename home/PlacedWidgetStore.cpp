@@ -10,6 +10,21 @@
 
 namespace corvane::home {
 
+namespace {
+
+// What every host writes: "pages", an object of lists. Anything else was not written by a
+// host, and writing over it would lose it without a copy.
+std::string shapeProblem(const json::Value& file) {
+  const json::Value pages = file["pages"];
+  if (!pages.isObject()) return "\"pages\" is not an object of pages";
+  for (const std::string& page : pages.keys()) {
+    if (!pages[page].isArray()) return "page " + page + " is not a list of widgets";
+  }
+  return "";
+}
+
+}  // namespace
+
 std::filesystem::path PlacedWidgetStore::path() {
   return foundation::DeviceDirectory::systemDir() / std::string(kFileName);
 }
@@ -20,10 +35,9 @@ PlacedWidgetStore PlacedWidgetStore::load() {
   constexpr foundation::JsonLimits kLimits{
       .maxBytes = 1024 * 1024, .maxTextBytes = 4096, .maxDepth = 8, .maxListItems = 64};
   PlacedWidgetStore store;
-  const auto file = system::readSystemFile(kFileName, kLimits);
+  const auto file = system::readSystemFile(kFileName, kLimits, shapeProblem);
   if (!file) return store;
   const json::Value pages = (*file)["pages"];
-  if (!pages.isObject()) return store;
   auto names = pages.keys();
   if (names.size() > kMaxPages) {
     foundation::Console::print("System/" + std::string(kFileName) + ": " +
@@ -34,7 +48,6 @@ PlacedWidgetStore PlacedWidgetStore::load() {
   for (const std::string& page : names) {
     const json::Value list = pages[page];
     auto& placed = store.pages_[page];
-    if (!list.isArray()) continue;
     for (const auto& item : list.asArray()) {
       if (placed.size() == kMaxWidgetsPerPage) {
         foundation::Console::print("System/" + std::string(kFileName) + ": page " + page +

@@ -37,7 +37,8 @@ struct PlacedWidget {
 // are skipped. The file is replaced atomically on each save. Main thread.
 //
 // The file is read within bounds (System/ files: see system::readSystemFile): one that is
-// refused is moved aside, and the store starts with no pages. Of what it holds, the first
+// refused, or is not of the shape above ("pages" an object of lists), is moved aside, and the
+// store starts with no pages. Of what it holds, the first
 // kMaxPages pages and of each the first kMaxWidgetsPerPage widgets count (a line says so).
 class PlacedWidgetStore {
  public:

@@ -99,6 +99,10 @@ TEST(PlacedWidgetStoreTest, aFileOutOfBoundsIsMovedAsideBeforeANewOneIsWritten) 
       {"a configuration of 2 MB", placedWidgets(1, {}, std::string(2 << 20, 'c')), "larger than"},
       {"an id of 200 KB", placedWidgets(1, std::string(200'000, '7')), "text longer than"},
       {"not JSON", "{\"pages\": ", "not JSON"},
+      {"pages that are a number", R"({"pages": 5})", "\"pages\" is not an object"},
+      {"no pages", "{}", "\"pages\" is not an object"},
+      {"a page that is not a list", R"({"pages": {"home": {"id": "1"}}})",
+       "page home is not a list"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
