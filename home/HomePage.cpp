@@ -38,9 +38,9 @@ void HomePage::editWidget(const std::string& id, const std::string& place) {
   editing_->edit(id, place);
 }
 
-void HomePage::placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) {
-  placedWidgets().placeFirstWidgets(kPageName, widgetExtension()->identifier, bundle,
-                                    kHomeFamilies);
+foundation::Status HomePage::placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) {
+  return placedWidgets().placeFirstWidgets(kPageName, widgetExtension()->identifier, bundle,
+                                           kHomeFamilies);
 }
 
 void HomePage::showWidgets(const std::vector<PlacedWidget>& widgets) {

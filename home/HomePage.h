@@ -27,7 +27,7 @@ class HomePage final : public WidgetPage {
 
  private:
   using WidgetPage::WidgetPage;
-  void placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) override;
+  foundation::Status placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) override;
   void showWidgets(const std::vector<PlacedWidget>& widgets) override;
   void showPicture(const std::string& id, const extensions::DrawnWidget& picture) override;
   void extensionFound() override;

@@ -17,9 +17,9 @@ void LockPage::stop() {
   WidgetPage::stop();
 }
 
-void LockPage::placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) {
-  placedWidgets().placeWidgets(kPageName, widgetExtension()->identifier,
-                               lockScreenFirstWidgets(bundle));
+foundation::Status LockPage::placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) {
+  return placedWidgets().placeWidgets(kPageName, widgetExtension()->identifier,
+                                      lockScreenFirstWidgets(bundle));
 }
 
 void LockPage::showWidgets(const std::vector<PlacedWidget>& widgets) {

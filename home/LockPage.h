@@ -30,7 +30,7 @@ class LockPage final : public WidgetPage {
   widgets::WidgetRenderingMode renderingMode() const override {
     return widgets::WidgetRenderingMode::vibrant;
   }
-  void placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) override;
+  foundation::Status placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) override;
   void showWidgets(const std::vector<PlacedWidget>& widgets) override;
   void showPicture(const std::string& id, const extensions::DrawnWidget& picture) override;
   void widgetsDescribed(const extensions::WidgetBundleDescription& bundle) override;

@@ -12,6 +12,11 @@ namespace corvane::home {
 
 namespace {
 
+// Full pages of configured widgets fit well within these; a configuration is an archived
+// choice of a few hundred bytes.
+constexpr foundation::JsonLimits kLimits{
+    .maxBytes = 1024 * 1024, .maxTextBytes = 4096, .maxDepth = 8, .maxListItems = 64};
+
 // What every host writes: "pages", an object of lists. Anything else was not written by a
 // host, and writing over it would lose it without a copy.
 std::string shapeProblem(const json::Value& file) {
@@ -30,25 +35,32 @@ std::filesystem::path PlacedWidgetStore::path() {
 }
 
 PlacedWidgetStore PlacedWidgetStore::load() {
-  // Full pages of configured widgets fit well within these; a configuration is an archived
-  // choice of a few hundred bytes.
-  constexpr foundation::JsonLimits kLimits{
-      .maxBytes = 1024 * 1024, .maxTextBytes = 4096, .maxDepth = 8, .maxListItems = 64};
   PlacedWidgetStore store;
-  const auto file = system::readSystemFile(kFileName, kLimits, shapeProblem);
-  if (!file) return store;
-  const json::Value pages = (*file)["pages"];
-  auto names = pages.keys();
+  if (const auto file = system::readSystemFile(kFileName, kLimits, shapeProblem)) {
+    store.pages_ = read(*file);
+  }
+  return store;
+}
+
+PlacedWidgetStore::Pages PlacedWidgetStore::read(const json::Value& file) {
+  Pages pages;
+  const json::Value listed = file["pages"];
+  auto names = listed.keys();
   if (names.size() > kMaxPages) {
     foundation::Console::print("System/" + std::string(kFileName) + ": " +
                                std::to_string(names.size()) + " pages; the first " +
                                std::to_string(kMaxPages) + " are kept");
     names.resize(kMaxPages);
   }
+  auto placedAnywhere = [&pages](const std::string& id) {
+    return std::any_of(pages.begin(), pages.end(), [&id](const auto& page) {
+      return std::any_of(page.second.begin(), page.second.end(),
+                         [&id](const PlacedWidget& widget) { return widget.id == id; });
+    });
+  };
   for (const std::string& page : names) {
-    const json::Value list = pages[page];
-    auto& placed = store.pages_[page];
-    for (const auto& item : list.asArray()) {
+    auto& placed = pages[page];
+    for (const auto& item : listed[page].asArray()) {
       if (placed.size() == kMaxWidgetsPerPage) {
         foundation::Console::print("System/" + std::string(kFileName) + ": page " + page +
                                    " lists more than " + std::to_string(kMaxWidgetsPerPage) +
@@ -62,12 +74,14 @@ PlacedWidgetStore PlacedWidgetStore::load() {
       widget.kind = extensions::textAt(item, "kind");
       widget.configuration = extensions::textAt(item, "configuration");
       auto family = widgets::widgetFamilyNamed(extensions::textAt(item, "family"));
-      if (widget.id.empty() || widget.kind.empty() || !family || store.find(widget.id)) continue;
+      if (widget.id.empty() || widget.kind.empty() || !family || placedAnywhere(widget.id)) {
+        continue;
+      }
       widget.family = *family;
       placed.push_back(std::move(widget));
     }
   }
-  return store;
+  return pages;
 }
 
 bool PlacedWidgetStore::hasPage(std::string_view page) const {
@@ -89,10 +103,10 @@ const PlacedWidget* PlacedWidgetStore::find(std::string_view id) const {
   return nullptr;
 }
 
-std::string PlacedWidgetStore::nextId() const {
+std::string PlacedWidgetStore::nextId(const Pages& pages) {
   // Ids are decimal counters; the next is one past the largest in any page.
   unsigned long largest = 0;
-  for (const auto& [page, list] : pages_) {
+  for (const auto& [page, list] : pages) {
     for (const auto& widget : list) {
       if (!widget.id.empty() &&
           std::all_of(widget.id.begin(), widget.id.end(),
@@ -105,9 +119,10 @@ std::string PlacedWidgetStore::nextId() const {
   return std::to_string(largest + 1);
 }
 
-void PlacedWidgetStore::placeFirstWidgets(std::string_view page, std::string_view extension,
-                                          const extensions::WidgetBundleDescription& bundle,
-                                          const std::vector<widgets::WidgetFamily>& families) {
+foundation::Status PlacedWidgetStore::placeFirstWidgets(
+    std::string_view page, std::string_view extension,
+    const extensions::WidgetBundleDescription& bundle,
+    const std::vector<widgets::WidgetFamily>& families) {
   std::vector<std::pair<std::string, widgets::WidgetFamily>> chosen;
   for (const auto& widget : bundle.widgets) {
     for (auto family : widget.supportedFamilies) {
@@ -115,38 +130,72 @@ void PlacedWidgetStore::placeFirstWidgets(std::string_view page, std::string_vie
       chosen.emplace_back(widget.kind, family);
     }
   }
-  placeWidgets(page, extension, chosen);
+  return placeWidgets(page, extension, chosen);
 }
 
-void PlacedWidgetStore::placeWidgets(
+foundation::Status PlacedWidgetStore::placeWidgets(
     std::string_view page, std::string_view extension,
     const std::vector<std::pair<std::string, widgets::WidgetFamily>>& widgets) {
-  pages_[std::string(page)].clear();
-  for (const auto& [kind, family] : widgets) {
-    PlacedWidget placed;
-    placed.id = nextId();
-    placed.extension = std::string(extension);
-    placed.kind = kind;
-    placed.family = family;
-    pages_[std::string(page)].push_back(std::move(placed));
-  }
+  return update([&](Pages& pages) -> foundation::Result<bool> {
+    // Another host placed the page since this one read the file: its ids stand.
+    if (pages.find(page) != pages.end()) return false;
+    auto& placed = pages[std::string(page)];
+    for (const auto& [kind, family] : widgets) {
+      PlacedWidget widget;
+      widget.id = nextId(pages);
+      widget.extension = std::string(extension);
+      widget.kind = kind;
+      widget.family = family;
+      placed.push_back(std::move(widget));
+    }
+    return true;
+  });
 }
 
-bool PlacedWidgetStore::setConfiguration(std::string_view id, std::string configuration) {
-  for (auto& [page, list] : pages_) {
-    for (auto& widget : list) {
-      if (widget.id == id) {
-        widget.configuration = std::move(configuration);
+foundation::Status PlacedWidgetStore::setConfiguration(std::string_view id,
+                                                       std::string configuration) {
+  return update([&](Pages& pages) -> foundation::Result<bool> {
+    for (auto& [page, list] : pages) {
+      for (auto& widget : list) {
+        if (widget.id != id) continue;
+        widget.configuration = configuration;
         return true;
       }
     }
-  }
-  return false;
+    return foundation::makeError(foundation::ErrorKind::NotFound, "no such placed widget");
+  });
 }
 
-foundation::Status PlacedWidgetStore::save() const {
-  nlohmann::ordered_json pages = nlohmann::ordered_json::object();
-  for (const auto& [page, list] : pages_) {
+foundation::Status PlacedWidgetStore::update(
+    const std::function<foundation::Result<bool>(Pages& pages)>& change) {
+  foundation::Status outcome = foundation::ok();
+  bool changed = false;
+  auto written =
+      system::updateSystemFile(kFileName, kLimits, shapeProblem,
+                               [&](std::optional<json::Value> file) -> std::optional<std::string> {
+                                 Pages pages = file ? read(*file) : Pages{};
+                                 auto result = change(pages);
+                                 if (!result) {
+                                   outcome = result.error();
+                                   return std::nullopt;
+                                 }
+                                 changed = true;
+                                 pages_ = std::move(pages);
+                                 if (!*result) return std::nullopt;
+                                 return render(pages_);
+                               });
+  if (!outcome) return outcome;
+  // Without the file (say, a folder this user cannot write), the change still holds for this
+  // run.
+  if (!written && !changed) {
+    if (auto result = change(pages_); !result) return result.error();
+  }
+  return written;
+}
+
+std::string PlacedWidgetStore::render(const Pages& pages) {
+  nlohmann::ordered_json listed = nlohmann::ordered_json::object();
+  for (const auto& [page, list] : pages) {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const auto& widget : list) {
       items.push_back({{"id", widget.id},
@@ -155,10 +204,10 @@ foundation::Status PlacedWidgetStore::save() const {
                        {"family", familyName(widget.family)},
                        {"configuration", widget.configuration}});
     }
-    pages[page] = std::move(items);
+    listed[page] = std::move(items);
   }
-  nlohmann::ordered_json file = {{"pages", std::move(pages)}};
-  return foundation::DeviceDirectory::writeFileAtomically(path(), file.dump(2) + "\n");
+  nlohmann::ordered_json file = {{"pages", std::move(listed)}};
+  return file.dump(2) + "\n";
 }
 
 }  // namespace corvane::home

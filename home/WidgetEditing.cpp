@@ -45,10 +45,9 @@ void WidgetEditing::start(const HostEnvironment& environment,
   };
   placement.store = [weak](std::string_view id, std::string archive) -> foundation::Status {
     auto self = weak.lock();
-    if (!self || !self->store_.setConfiguration(id, std::move(archive))) {
+    if (!self)
       return foundation::makeError(foundation::ErrorKind::NotFound, "no such placed widget");
-    }
-    return self->store_.save();
+    return self->store_.setConfiguration(id, std::move(archive));
   };
   placement.reloadTimeline = [weak](std::string_view) {
     if (auto self = weak.lock()) self->configurationChanged_();

@@ -62,9 +62,8 @@ void WidgetPage::bundleDescribed(foundation::Result<extensions::WidgetBundleDesc
   }
   retry_.succeeded();
   if (!store_.hasPage(page_)) {
-    placeFirstWidgets(*bundle);
-    if (auto saved = store_.save(); !saved)
-      Console::print("corvane-home: " + saved.error().message);
+    if (auto placed = placeFirstWidgets(*bundle); !placed)
+      Console::print("corvane-home: " + placed.error().message);
   }
   std::map<std::string, std::string> names;
   for (const auto& widget : bundle->widgets) {

@@ -46,8 +46,10 @@ class WidgetPage : public HostPage, public std::enable_shared_from_this<WidgetPa
   virtual widgets::WidgetRenderingMode renderingMode() const {
     return widgets::WidgetRenderingMode::fullColor;
   }
-  // Places the page's first widgets of `bundle` in store() (a first start).
-  virtual void placeFirstWidgets(const extensions::WidgetBundleDescription& bundle) = 0;
+  // Places the page's first widgets of `bundle` in store() (a first start; another host may
+  // have placed them meanwhile, and then those stand).
+  virtual foundation::Status placeFirstWidgets(
+      const extensions::WidgetBundleDescription& bundle) = 0;
   // Lays out the widgets run from now on.
   virtual void showWidgets(const std::vector<PlacedWidget>& widgets) = 0;
   virtual void showPicture(const std::string& id, const extensions::DrawnWidget& picture) = 0;

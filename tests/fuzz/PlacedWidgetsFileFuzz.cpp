@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!store.widgets("home").empty()) {
     (void)store.setConfiguration(store.widgets("home").front().id, "{}");
   }
-  (void)store.save();
+  (void)store.placeWidgets("lock", "ext",
+                           {{"Watch", corvane::widgets::WidgetFamily::accessoryCircular}});
   (void)PlacedWidgetStore::load();
   return 0;
 }

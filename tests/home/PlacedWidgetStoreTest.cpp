@@ -34,8 +34,8 @@ TEST(PlacedWidgetStoreTest, placesEachHomeWidgetInEachHomeFamilyAndKeepsThemAcro
   testing::TestEnvironment environment;
   auto store = PlacedWidgetStore::load();
   EXPECT_FALSE(store.hasPage("home"));
-  store.placeFirstWidgets("home", "ext", sampleBundle(),
-                          {WidgetFamily::systemSmall, WidgetFamily::systemMedium});
+  ASSERT_TRUE(store.placeFirstWidgets("home", "ext", sampleBundle(),
+                                      {WidgetFamily::systemSmall, WidgetFamily::systemMedium}));
   const std::vector<PlacedWidget> expected = {
       {"1", "ext", "Watch", WidgetFamily::systemSmall, ""},
       {"2", "ext", "Watch", WidgetFamily::systemMedium, ""},
@@ -43,17 +43,47 @@ TEST(PlacedWidgetStoreTest, placesEachHomeWidgetInEachHomeFamilyAndKeepsThemAcro
   };
   EXPECT_EQ(store.widgets("home"), expected);
   ASSERT_TRUE(store.setConfiguration("2", "place=Osaka"));
-  EXPECT_FALSE(store.setConfiguration("9", "x"));
-  ASSERT_TRUE(store.save());
+  EXPECT_EQ(store.setConfiguration("9", "x").error().kind, foundation::ErrorKind::NotFound);
 
   auto again = PlacedWidgetStore::load();
   ASSERT_TRUE(again.hasPage("home"));
   EXPECT_FALSE(again.hasPage("lock"));
   ASSERT_EQ(again.widgets("home").size(), 3u);
   EXPECT_EQ(again.find("2")->configuration, "place=Osaka");
-  again.placeFirstWidgets("lock", "ext", sampleBundle(), {WidgetFamily::accessoryCircular});
+  ASSERT_TRUE(
+      again.placeFirstWidgets("lock", "ext", sampleBundle(), {WidgetFamily::accessoryCircular}));
   ASSERT_EQ(again.widgets("lock").size(), 1u);
   EXPECT_EQ(again.widgets("lock")[0].id, "4") << "ids stay unique across pages";
+}
+
+// Hosts that loaded the file before the others wrote it: each change is made to the file as it
+// is then, so none is lost and a page placed twice keeps the first placement's ids.
+TEST(PlacedWidgetStoreTest, hostsThatLoadedTheFileEarlierKeepEachOthersChanges) {
+  testing::TestEnvironment environment;
+  auto home = PlacedWidgetStore::load();
+  auto lock = PlacedWidgetStore::load();
+  auto secondHome = PlacedWidgetStore::load();
+  auto editor = PlacedWidgetStore::load();
+
+  ASSERT_TRUE(home.placeFirstWidgets("home", "ext", sampleBundle(), {WidgetFamily::systemSmall}));
+  ASSERT_TRUE(
+      lock.placeFirstWidgets("lock", "ext", sampleBundle(),
+                             {WidgetFamily::accessoryCircular, WidgetFamily::accessoryInline}));
+  ASSERT_TRUE(
+      secondHome.placeFirstWidgets("home", "ext", sampleBundle(), {WidgetFamily::systemMedium}));
+  EXPECT_EQ(secondHome.widgets("home"), home.widgets("home")) << "the first placement stands";
+  EXPECT_EQ(secondHome.widgets("lock"), lock.widgets("lock"));
+  ASSERT_TRUE(editor.setConfiguration("2", "place=Osaka"));
+
+  const auto file = PlacedWidgetStore::load();
+  const std::vector<PlacedWidget> homeWidgets = {
+      {"1", "ext", "Watch", WidgetFamily::systemSmall, ""}};
+  const std::vector<PlacedWidget> lockWidgets = {
+      {"2", "ext", "Lock", WidgetFamily::accessoryCircular, "place=Osaka"},
+      {"3", "ext", "Lock", WidgetFamily::accessoryInline, ""}};
+  EXPECT_EQ(file.widgets("home"), homeWidgets);
+  EXPECT_EQ(file.widgets("lock"), lockWidgets);
+  EXPECT_EQ(editor.widgets("home"), homeWidgets) << "a store holds what it wrote";
 }
 
 TEST(PlacedWidgetStoreTest, skipsEntriesThatDoNotRead) {
@@ -115,8 +145,8 @@ TEST(PlacedWidgetStoreTest, aFileOutOfBoundsIsMovedAsideBeforeANewOneIsWritten) 
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_NE(console.lines()[0].find(c.reason), std::string::npos) << console.lines()[0];
     // The damaged file is kept aside, and the new one is written beside it.
-    store.placeFirstWidgets("home", "ext", sampleBundle(), {WidgetFamily::systemSmall});
-    ASSERT_TRUE(store.save());
+    ASSERT_TRUE(
+        store.placeFirstWidgets("home", "ext", sampleBundle(), {WidgetFamily::systemSmall}));
     std::vector<std::string> names;
     for (const auto& entry :
          std::filesystem::directory_iterator(PlacedWidgetStore::path().parent_path())) {

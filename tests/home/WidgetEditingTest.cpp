@@ -34,8 +34,8 @@ class WidgetEditingTest : public HostFixture {
     return editing;
   }
   void placeOneWidget() {
-    store.placeWidgets("home", "com.corvane.tests.TestExtension",
-                       {{"TestClockWidget", widgets::WidgetFamily::systemSmall}});
+    ASSERT_TRUE(store.placeWidgets("home", "com.corvane.tests.TestExtension",
+                                   {{"TestClockWidget", widgets::WidgetFamily::systemSmall}}));
   }
 
   PlacedWidgetStore store;
