@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/foundation/Console.h"
+#include "platform/render/DrawingLog.h"
 #include "platform/render/ViewRenderer.h"
 
 namespace corvane::home {
@@ -98,7 +99,17 @@ void HostSnapshots::activityShown(widgets::ActivityPresentation presentation,
 }
 
 void HostSnapshots::sheetShown(const std::string& widgetId, ui::View& sheet) {
-  drawView(sheet, "edit-widget-" + fileNamePart(widgetId) + ".png");
+  auto path = file("edit-widget-" + fileNamePart(widgetId) + ".png");
+  if (!path) return;
+  render::DrawingLog drawn;
+  {
+    const render::DrawingLog::Scope scope(drawn);
+    complainOf(render::renderToPng(sheet, *path, scale_));
+  }
+  std::vector<std::string> texts;
+  for (const auto& text : drawn.texts) texts.push_back(text.string);
+  Console::print("corvane-home: the sheet of widget " + widgetId + " shows " +
+                 joined(texts, " | "));
 }
 
 void HostSnapshots::todayShown(const std::string& mode, const extensions::DrawnWidget& picture,

@@ -38,7 +38,7 @@ class HostSnapshots {
                    WidgetScheduler::PictureKind kind);
   void activityShown(widgets::ActivityPresentation presentation,
                      const extensions::DrawnWidget& picture);
-  // `sheet` is drawn as it is now.
+  // `sheet` is drawn as it is now; its line gives the texts drawn, in drawing order.
   void sheetShown(const std::string& widgetId, ui::View& sheet);
   // The line is written only when the widget's texts changed since the last one (it is drawn
   // again every few seconds); the picture is `page` drawn as it is now.
