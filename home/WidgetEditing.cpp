@@ -26,6 +26,7 @@ std::shared_ptr<WidgetEditing> WidgetEditing::make(PlacedWidgetStore& store,
 
 void WidgetEditing::start(const HostEnvironment& environment,
                           const extensions::ExtensionBundleInfo& widgetExtension) {
+  extensionName_ = widgetExtension.displayName;
   auto intents = environment.findExtension(kIntentsExtensionPoint);
   if (!intents) return;  // widgets then cannot be edited
   auto definition =
@@ -64,7 +65,7 @@ void WidgetEditing::stop() {
 
 std::string WidgetEditing::nameOf(const PlacedWidget& widget) const {
   const auto name = names_.find(widget.kind);
-  return name != names_.end() ? name->second : widget.kind;
+  return name != names_.end() ? name->second : extensionName_;
 }
 
 void WidgetEditing::edit(const PlacedWidget& widget) {
@@ -92,10 +93,14 @@ void WidgetEditing::edit(const PlacedWidget& widget) {
 }
 
 void WidgetEditing::edit(const std::string& id, const std::string& place) {
+  if (!placed_) {
+    // The widgets are placed, and their names known, once the extension has described them.
+    pending_ = {id, place};
+    return;
+  }
   const PlacedWidget* widget = store_.find(id);
   if (!widget) {
-    // On a first start the widgets are placed once the extension has described them.
-    pending_ = {id, place};
+    Console::print("corvane-home: widget " + id + " cannot be edited: no widget has that id");
     return;
   }
   if (!configurations_) {
@@ -121,6 +126,7 @@ void WidgetEditing::edit(const std::string& id, const std::string& place) {
 }
 
 void WidgetEditing::widgetsPlaced() {
+  placed_ = true;
   if (auto pending = std::exchange(pending_, std::nullopt)) edit(pending->first, pending->second);
 }
 

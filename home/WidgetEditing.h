@@ -20,7 +20,7 @@ namespace corvane::home {
 // chosen goes into the widget's configuration in the store, which is saved, and
 // `configurationChanged` runs so the page asks the widget for a new timeline.
 //
-// `store` and `names` (widget names by kind, for the sheet's title) belong to the page that
+// `store` and `names` (widget names by kind, for the sheet's subtitle) belong to the page that
 // owns this and outlive it. Without an intents extension, or before start(), a widget cannot
 // be edited (one line says so). Main thread.
 class WidgetEditing : public std::enable_shared_from_this<WidgetEditing> {
@@ -41,8 +41,8 @@ class WidgetEditing : public std::enable_shared_from_this<WidgetEditing> {
   // A long press on `widget`: the sheet of places.
   void edit(const PlacedWidget& widget);
   // Chooses the option named `place` for widget `id`, as the sheet would (with snapshots the
-  // sheet is shown and kept as a picture first). An id not placed yet is edited once
-  // widgetsPlaced() is called.
+  // sheet is shown and kept as a picture first). Asked before widgetsPlaced(), the edit is
+  // done then, once the widgets and their names are known.
   void edit(const std::string& id, const std::string& place);
   // The page's widgets are placed: an edit asked for before runs now.
   void widgetsPlaced();
@@ -57,6 +57,7 @@ class WidgetEditing : public std::enable_shared_from_this<WidgetEditing> {
         presenter_(std::move(presenter)),
         snapshots_(std::move(snapshots)),
         configurationChanged_(std::move(configurationChanged)) {}
+  // The widget's display name; the extension's for a kind it no longer offers.
   std::string nameOf(const PlacedWidget& widget) const;
   // Shows the sheet of places for widget `id` (and keeps it as a picture).
   void presentPlaces(const std::string& id, const std::string& widgetName,
@@ -70,6 +71,8 @@ class WidgetEditing : public std::enable_shared_from_this<WidgetEditing> {
   std::function<void()> configurationChanged_;
   std::shared_ptr<extensions::ExtensionChannel> channel_;
   std::unique_ptr<intents::WidgetConfigurationService> configurations_;
+  std::string extensionName_;
+  bool placed_ = false;
   // An edit asked for before the widgets were placed: widget id and place.
   std::optional<std::pair<std::string, std::string>> pending_;
 };

@@ -39,29 +39,46 @@ class WidgetEditingTest : public HostFixture {
   }
 
   PlacedWidgetStore store;
-  std::map<std::string, std::string> names = {{"TestClockWidget", "Clock"}};
+  std::map<std::string, std::string> names = {{"TestClockWidget", "Clock"}};  // by kind
   std::shared_ptr<HomeScreenViewController> screen;
   int configurationChanges = 0;
 };
 
-TEST_F(WidgetEditingTest, anEditAskedBeforeTheWidgetsArePlacedIsDoneOnceTheyAre) {
+// At start the widgets are not described yet: on a first start none is placed, on a later one
+// they are placed but their names are not known. Either way the edit waits, and its sheet
+// names the widget by its display name.
+TEST_F(WidgetEditingTest, anEditAskedBeforeTheWidgetsAreDescribedIsDoneOnceTheyAre) {
   installIntents();
-  auto editing = startEditing();
-  editing->edit("1", "Kyoto");
-  environment.runUntilIdle();
-  EXPECT_TRUE(places->archives.empty()) << "widget 1 is not placed yet";
+  for (const bool laterStart : {false, true}) {
+    SCOPED_TRACE(laterStart ? "a later start" : "a first start");
+    fs::remove(PlacedWidgetStore::path());
+    store = PlacedWidgetStore();
+    names.clear();
+    places->archives.clear();
+    configurationChanges = 0;
+    if (laterStart) placeOneWidget();
+    foundation::ConsoleCapture console;
+    auto editing = startEditing();
+    editing->edit("1", "Kyoto");
+    environment.runUntilIdle();
+    EXPECT_TRUE(places->archives.empty()) << "the widgets are not described yet";
 
-  placeOneWidget();
-  editing->widgetsPlaced();
-  environment.runUntilIdle();
-  ASSERT_EQ(places->archives.size(), 1u);
-  const std::string stored = store.find("1")->configuration;
-  EXPECT_NE(stored.find(R"("identifier":"Kyoto")"), std::string::npos) << stored;
-  EXPECT_EQ(PlacedWidgetStore::load().find("1")->configuration, stored) << "saved";
-  EXPECT_EQ(configurationChanges, 1);
-  // With snapshots the sheet was shown, kept as a picture and taken away by the choice.
-  EXPECT_TRUE(fs::exists(shotsDir() / "edit-widget-1.png"));
-  EXPECT_FALSE(screen->presentedViewController());
+    if (!laterStart) placeOneWidget();
+    names = {{"TestClockWidget", "Clock"}};
+    editing->widgetsPlaced();
+    environment.runUntilIdle();
+    ASSERT_EQ(places->archives.size(), 1u);
+    const std::string stored = store.find("1")->configuration;
+    EXPECT_NE(stored.find(R"("identifier":"Kyoto")"), std::string::npos) << stored;
+    EXPECT_EQ(PlacedWidgetStore::load().find("1")->configuration, stored) << "saved";
+    EXPECT_EQ(configurationChanges, 1);
+    // With snapshots the sheet was shown, kept as a picture and taken away by the choice.
+    EXPECT_TRUE(fs::exists(shotsDir() / "edit-widget-1.png"));
+    EXPECT_TRUE(console.contains("the sheet of widget 1 shows Choose a Place | Clock | "));
+    EXPECT_FALSE(console.contains("TestClockWidget"));
+    EXPECT_FALSE(screen->presentedViewController());
+    editing->stop();
+  }
 }
 
 TEST_F(WidgetEditingTest, anEditThatCannotHappenSaysWhyAndStoresNothing) {
@@ -85,6 +102,7 @@ TEST_F(WidgetEditingTest, anEditThatCannotHappenSaysWhyAndStoresNothing) {
     configurationChanges = 0;
     foundation::ConsoleCapture console;
     auto editing = startEditing();
+    editing->widgetsPlaced();
     editing->edit("1", c.place);
     environment.runUntilIdle();
     EXPECT_TRUE(console.contains(c.line));
