@@ -4,6 +4,7 @@
 
 #include "home/HomePalette.h"
 #include "home/HomeScreenLayout.h"
+#include "home/SystemText.h"
 #include "platform/ui/Label.h"
 
 namespace corvane::home {
@@ -68,8 +69,8 @@ void PlacePickerViewController::loadView() {
   root->addSubview(sheet);
 
   const double width = M::kScreenWidth - 2 * kMargin;
-  sheet->addSubview(makeLabel(ui::Rect::make(kMargin, 24, width, 28), "Choose a Place", 20,
-                              HomePalette::accent()));
+  sheet->addSubview(makeLabel(ui::Rect::make(kMargin, 24, width, 28), systemText("Choose a Place"),
+                              20, HomePalette::accent()));
   sheet->addSubview(
       makeLabel(ui::Rect::make(kMargin, 52, width, 20), widgetName_, 13, HomePalette::dimText()));
 
@@ -78,7 +79,8 @@ void PlacePickerViewController::loadView() {
       std::static_pointer_cast<PlacePickerViewController>(shared_from_this());
   if (rows == 0) {
     sheet->addSubview(makeLabel(ui::Rect::make(kMargin, y, width, kRowHeight),
-                                "No saved places in the app", 16, HomePalette::dimText()));
+                                systemText("No saved places in the app"), 16,
+                                HomePalette::dimText()));
     y += kRowHeight + kRowGap;
   }
   for (std::size_t i = 0; i < rows; ++i) {
@@ -92,7 +94,7 @@ void PlacePickerViewController::loadView() {
     buttons_.push_back(key);
     y += kRowHeight + kRowGap;
   }
-  cancel_ = makeKey(ui::Rect::make(kMargin, y + 8, width, kRowHeight), "Cancel");
+  cancel_ = makeKey(ui::Rect::make(kMargin, y + 8, width, kRowHeight), systemText("Cancel"));
   cancel_->setBackgroundColor(HomePalette::plate());
   cancel_->addTarget(std::shared_ptr<const void>(cancel_, cancel_.get()),
                      ui::ControlEvent::touchUpInside, [weak](ui::Control&) {

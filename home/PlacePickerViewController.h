@@ -12,7 +12,8 @@
 namespace corvane::home {
 
 // The sheet widget editing shows: the places the intents extension offers for a placed
-// widget, one key each, and a key that cancels. Choosing runs `chosen` with the option;
+// widget, one key each, and a key that cancels. Its own words follow the device's language;
+// its subtitle is the widget's display name. Choosing runs `chosen` with the option;
 // cancelling runs it with nullptr. The presenter dismisses the sheet. Main thread.
 class PlacePickerViewController : public ui::ViewController {
  public:

@@ -24,6 +24,9 @@ constexpr std::array kCaptions{
     Caption{"Today", "今天", "今天"},
     Caption{"Show more", "显示更多", "顯示更多"},
     Caption{"Show less", "显示更少", "顯示更少"},
+    Caption{"Choose a Place", "选择地点", "選擇地點"},
+    Caption{"No saved places in the app", "App 中没有保存的地点", "App 中沒有儲存的地點"},
+    Caption{"Cancel", "取消", "取消"},
 };
 
 }  // namespace

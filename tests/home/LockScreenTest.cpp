@@ -9,6 +9,7 @@
 #include "home/LiveActivityWatcher.h"
 #include "home/LockScreenLayout.h"
 #include "home/LockScreenViewController.h"
+#include "home/PlacePickerViewController.h"
 #include "home/TodayPageViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/render/ViewRenderer.h"
@@ -94,7 +95,7 @@ std::vector<std::string> labelTexts(const ui::View& view) {
   return texts;
 }
 
-TEST(SystemTextTest, theLockAndTodayPagesSpeakTheDeviceLanguageWhateverTheProcessLocale) {
+TEST(SystemTextTest, theSystemsOwnWordsFollowTheDeviceLanguageWhateverTheProcessLocale) {
   // The tests run in the C locale at Asia/Shanghai; the clock starts on Wednesday 15
   // November 2023 there.
   testing::TestEnvironment environment;
@@ -104,11 +105,31 @@ TEST(SystemTextTest, theLockAndTodayPagesSpeakTheDeviceLanguageWhateverTheProces
     const char* today;
     const char* more;
     const char* less;
+    Strings sheet;  // the editing sheet's title, subtitle and empty list
+    const char* cancel;
   };
   const Case cases[] = {
-      {"en", "Wednesday, November 15", "Today", "Show more", "Show less"},
-      {"zh-Hans", "11月15日星期三", "今天", "显示更多", "显示更少"},
-      {"zh-Hant", "11月15日 星期三", "今天", "顯示更多", "顯示更少"},
+      {"en",
+       "Wednesday, November 15",
+       "Today",
+       "Show more",
+       "Show less",
+       {"Choose a Place", "天气", "No saved places in the app"},
+       "Cancel"},
+      {"zh-Hans",
+       "11月15日星期三",
+       "今天",
+       "显示更多",
+       "显示更少",
+       {"选择地点", "天气", "App 中没有保存的地点"},
+       "取消"},
+      {"zh-Hant",
+       "11月15日 星期三",
+       "今天",
+       "顯示更多",
+       "顯示更少",
+       {"選擇地點", "天气", "App 中沒有儲存的地點"},
+       "取消"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
@@ -121,6 +142,13 @@ TEST(SystemTextTest, theLockAndTodayPagesSpeakTheDeviceLanguageWhateverTheProces
     EXPECT_EQ(today->modeButton()->currentTitle(), c.more);
     today->setDisplayMode(true, 200);
     EXPECT_EQ(today->modeButton()->currentTitle(), c.less);
+
+    // The widget's name is the extension's word, given as it is.
+    const auto sheet = PlacePickerViewController::make("天气", {}, [](const intents::INObject*) {});
+    sheet->loadViewIfNeeded();
+    ASSERT_FALSE(sheet->view()->subviews().empty());
+    EXPECT_EQ(labelTexts(*sheet->view()->subviews().front()), c.sheet);
+    EXPECT_EQ(sheet->cancelButton()->currentTitle(), c.cancel);
   }
   foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
 }
