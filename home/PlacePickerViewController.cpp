@@ -49,6 +49,8 @@ std::shared_ptr<ui::Button> PlacePickerViewController::makeKey(ui::Rect frame,
   key->setTitle(title, ui::ControlState::normal);
   key->setTitleColor(HomePalette::text(), ui::ControlState::normal);
   key->titleLabel()->setFont(ui::Font::namedOrSystem("Minecraft", 16));
+  // A long place name is cut inside the border, not under it.
+  key->contentEdgeInsets = {0, 10, 0, 10};
   return key;
 }
 
