@@ -2,8 +2,9 @@
 # run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR PART [HELP_SECONDS]
 # PART help: `scripts/run --help` prints the script's and the app's options within
 #    HELP_SECONDS (1) of processor time, setting up, building and starting nothing.
-# PART headless: `scripts/run --no-build --device-dir X --headless --exit-after 10` starts the
-#    service in X and the app on X, and the app refreshes against it; the default device
+# PART headless: without a display, `scripts/run --no-build --device-dir X` starts the service
+#    in X and the app on X, headless for 10 virtual seconds, and the app refreshes against it
+#    and leaves the pictures of its screen in the folder the script names; the default device
 #    directory is left alone.
 # PART home: without a display, `scripts/run --no-build --home --snapshot pictures` (relative
 #    to the caller's folder) ends by itself and names the folder of the home, lock and Today
@@ -57,8 +58,7 @@ case $part in
   headless)
     device="$work/device"
     tokyo_device "$device"
-    output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device --headless \
-      --exit-after 10 2>&1)
+    output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device 2>&1)
     status=$?
     printf '%s\n' "$output"
     ((status == 0)) || fail "run exited with $status"
@@ -69,6 +69,11 @@ case $part in
     done
     grep -q "GET /app/corvane/v2/getweather.aspx 200" "$device/service.log" ||
       fail "the app did not ask the service in the device directory"
+    grep -q "^run: no display found; the app runs headless for 10 virtual seconds" <<<"$output" ||
+      fail "run did not say how long the app runs"
+    grep -q "^run: the app's pictures are in $device/app-pictures$" <<<"$output" ||
+      fail "run did not name the folder of the app's pictures"
+    ls "$device/app-pictures"/01-*.png >/dev/null 2>&1 || fail "no picture of the app's screen"
     [ ! -e "$XDG_DATA_HOME/corvane" ] || fail "the default device directory was used"
     ;;
   home)
