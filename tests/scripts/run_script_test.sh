@@ -8,7 +8,9 @@
 #    directory is left alone.
 # PART home: without a display, `scripts/run --no-build --home --snapshot pictures` (relative
 #    to the caller's folder) ends by itself and names the folder of the home, lock and Today
-#    pictures, whose widgets show the temperature the app was served.
+#    pictures, whose widgets show the temperature the app was served; the home page's widgets
+#    are numbered from 1, the lock page's after them, and a picture of a widget not placed
+#    goes.
 # The parts share nothing, so each is a case of its own.
 set -uo pipefail
 source_dir=$1
@@ -79,6 +81,8 @@ case $part in
   home)
     home_device="$work/home-device"
     tokyo_device "$home_device"
+    mkdir -p "$work/pictures/home"
+    touch "$work/pictures/home/widget-99-CorvaneHomeWidget-systemSmall.png"
     output=$(cd "$work" && "$source_dir/scripts/run" --no-build --home --device-dir home-device \
       --snapshot pictures 2>&1)
     status=$?
@@ -96,6 +100,18 @@ case $part in
     grep -q "the Today widget (compact) shows .*| $temperature |" "$home_device/home-today.log" ||
       fail "the Today widget does not show the served $temperature"
     ls "$work/pictures/home"/widget-*.png >/dev/null 2>&1 || fail "no picture of a home widget"
+    [ ! -e "$work/pictures/home/widget-99-CorvaneHomeWidget-systemSmall.png" ] ||
+      fail "the picture of a widget not placed stayed"
+    ids=$("${PYTHON:-python3}" -c '
+import json, sys
+pages = json.load(open(sys.argv[1]))["pages"]
+print(" ".join(",".join(w["id"] for w in pages.get(p, [])) for p in ("home", "lock")))
+' "$home_device/System/placed-widgets.json") || fail "no placed widgets"
+    read -r home_ids lock_ids <<<"$ids"
+    echo "placed: home $home_ids, lock $lock_ids"
+    [[ $home_ids == 1,* ]] || fail "the home page's widgets are not numbered from 1"
+    [[ -n $lock_ids && ${lock_ids%%,*} -gt ${home_ids##*,} ]] ||
+      fail "the lock page's widgets are not numbered after the home page's"
     ;;
   *) fail "no part named $part" ;;
 esac
