@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,14 @@ std::string resolveCaFile(const std::string& caFile, const std::filesystem::path
 bool fromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+bool isPlainHttp(std::string_view url) {
+  constexpr std::string_view kScheme = "http://";
+  return url.size() >= kScheme.size() &&
+         std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 // "https://host" or "https://host:port"; no path, query or user. Plain http is refused: the
@@ -145,13 +154,33 @@ std::string ServiceSettings::problem() {
   if (!notText.empty())
     return name + ": " + notText + " must be text in double quotes; mend them there";
 
+  // A bad value is named where it came from: the environment variable overrides the file, and
+  // a line that blamed the file would send the reader to mend what is not wrong.
+  struct Source {
+    std::string what;  // the value's name where it was read
+    std::string mend;  // where to mend it
+  };
+  auto sourceOf = [&name](const char* key, const char* environment) {
+    if (fromEnvironment(environment))
+      return Source{std::string("$") + environment + " (from the environment, over " +
+                        "config/service.json's \"" + key + "\")",
+                    std::string("mend it or unset it")};
+    return Source{name + ": \"" + key + "\"", std::string("mend it there")};
+  };
   const ServiceSettings settings = load();
-  if (!usableBaseURL(settings.baseURL))
-    return name + ": \"baseURL\" is not a URL of the form https://HOST or https://HOST:PORT " +
-           "(no path); mend it there";
-  if (!usablePrivateKey(settings.privateKey))
-    return name + ": \"privateKey\" is not the Base64 text of an RSA private key (DER); " +
-           "copy the key the service issued, in one piece";
+  if (!usableBaseURL(settings.baseURL)) {
+    const Source url = sourceOf("baseURL", "CORVANE_SERVICE_BASE_URL");
+    if (isPlainHttp(settings.baseURL))
+      return url.what + " is plain http, which is refused: every request carries the API " +
+             "secret, so only https:// is used; " + url.mend;
+    return url.what + " is not a URL of the form https://HOST or https://HOST:PORT (no path); " +
+           url.mend;
+  }
+  if (!usablePrivateKey(settings.privateKey)) {
+    const Source key = sourceOf("privateKey", "CORVANE_PRIVATE_KEY");
+    return key.what + " is not the Base64 text of an RSA private key (DER); copy the key the " +
+           "service issued, in one piece (" + key.mend + ")";
+  }
   if (!settings.caFile.empty()) {
     // Opened rather than asked about: only an open tells a missing file from one that is there
     // but cannot be read (no permission, a loop of links, a name too long). Never blocks on a
@@ -161,13 +190,15 @@ std::string ServiceSettings::problem() {
     struct stat info {};
     const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (fd >= 0) ::close(fd);
+    const Source ca = sourceOf("caFile", "CORVANE_CA_FILE");
     const std::string mend =
-        "give the path of the service's CA certificate, or \"\" for the "
-        "system's trusted certificates";
+        "give the path of the service's CA certificate, or \"\" for the system's trusted "
+        "certificates (" +
+        ca.mend + ")";
     if (fd < 0 && err != ENOENT && err != ENOTDIR)
-      return name + ": \"caFile\" cannot be read (" + settings.caFile + ": " + std::strerror(err) +
-             "); " + mend;
-    if (!regular) return name + ": \"caFile\" names no file (" + settings.caFile + "); " + mend;
+      return ca.what + " cannot be read (" + settings.caFile + ": " + std::strerror(err) + "); " +
+             mend;
+    if (!regular) return ca.what + " names no file (" + settings.caFile + "); " + mend;
   }
   return "";
 }

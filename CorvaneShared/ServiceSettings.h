@@ -45,8 +45,9 @@ struct ServiceSettings {
   // Settings from DeviceDirectory::configDir()/service.json with the environment overrides.
   static ServiceSettings load();
   // What keeps the settings load() gives from reaching a service, as one line that names the
-  // file, what is wrong and how to mend it; empty when nothing is. Looks at the file and the
-  // environment as they are now; never quotes a value.
+  // file (or the environment variable the bad value came from), what is wrong and how to mend
+  // it; empty when nothing is. Looks at the file and the environment as they are now; never
+  // quotes a value.
   static std::string problem();
 
   // The process's settings: load()ed once, on first use (thread-safe), then kept.

@@ -118,7 +118,8 @@ TEST_F(ServiceSettingsTest, aFileThatCannotReachAServiceIsNamedWithWhatIsWrongAn
       {"a full service URL", file("https://127.0.0.1:8443/app/corvane/v2/?secret=" + kSecret, key),
        R"("baseURL" is not a URL)"},
       {"no scheme", file("127.0.0.1:8443", key), R"("baseURL" is not a URL)"},
-      {"plain http", file("http://127.0.0.1:8443", key), R"("baseURL" is not a URL)"},
+      {"plain http", file("http://127.0.0.1:8443", key),
+       R"("baseURL" is plain http, which is refused)"},
       {"a damaged key", file("https://127.0.0.1:8443", key.substr(0, 200)),
        R"("privateKey" is not the Base64 text of an RSA private key)"},
       {"no CA file", file("https://127.0.0.1:8443", key, R"(, "caFile": "nowhere.pem")"),
@@ -157,6 +158,36 @@ TEST_F(ServiceSettingsTest, aFileThatCannotReachAServiceIsNamedWithWhatIsWrongAn
   ::setenv("CORVANE_API_SECRET", kSecret.c_str(), 1);
   ::setenv("CORVANE_PRIVATE_KEY", key.c_str(), 1);
   EXPECT_EQ(ServiceSettings::problem(), "");
+}
+
+// The environment overrides the file, so a bad value that came from there is named by its
+// variable: the file is not what needs mending.
+TEST_F(ServiceSettingsTest, aBadValueFromTheEnvironmentIsNamedByItsVariable) {
+  auto pair = security::generateRsaKeyPair(1024);
+  ASSERT_TRUE(pair);
+  const std::string key = security::base64Encode(pair->privateKeyDer);
+  writeServiceFile(R"({"baseURL": "https://127.0.0.1:8443", "apiSecret": ")" + kSecret +
+                   R"(", "privateKey": ")" + key + R"("})");
+  ASSERT_EQ(ServiceSettings::problem(), "");
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* says;
+  } cases[] = {
+      {"CORVANE_SERVICE_BASE_URL", "http://127.0.0.1:8443", "is plain http, which is refused"},
+      {"CORVANE_SERVICE_BASE_URL", "127.0.0.1:8443", "is not a URL of the form https://HOST"},
+      {"CORVANE_PRIVATE_KEY", "S0VZ", "is not the Base64 text of an RSA private key"},
+      {"CORVANE_CA_FILE", "/nowhere/ca.pem", "names no file (/nowhere/ca.pem)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv(c.variable, c.value, 1);
+    const std::string line = ServiceSettings::problem();
+    ::unsetenv(c.variable);
+    EXPECT_EQ(line.rfind(std::string("$") + c.variable + " (from the environment", 0), 0u) << line;
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    EXPECT_NE(line.find("mend it or unset it"), std::string::npos) << line;
+  }
 }
 
 TEST_F(ServiceSettingsTest, theProblemIsPrintedOnceWhenTheSettingsAreFirstLoaded) {
