@@ -56,7 +56,7 @@ void ServiceSession::requestToken(std::function<void()> ended) {
 
 void ServiceSession::takeToken(const Result<json::Value>& answer) {
   if (!answer.ok()) {
-    if (options_.printFailure) options_.printFailure(ServiceStep::token, answer.error());
+    printFailure(ServiceStep::token, answer.error());
     return;
   }
   std::string token = (*answer)["access_token"].asText();
@@ -113,8 +113,16 @@ void ServiceSession::request(ServiceStep step, double latitude, double longitude
 
 bool ServiceSession::accepted(ServiceStep step, const Result<std::string>& answer) const {
   if (answer.ok()) return true;
-  if (options_.printFailure) options_.printFailure(step, answer.error());
+  printFailure(step, answer.error());
   return false;
+}
+
+void ServiceSession::printFailure(ServiceStep step, const foundation::Error& error) const {
+  // Settings that cannot reach a service fail every request of every refresh; their one line
+  // (ServiceSettings::current) has said why, and a line per request would bury it.
+  if (options_.printFailure && ServiceSettings::currentReachesService()) {
+    options_.printFailure(step, error);
+  }
 }
 
 bool ServiceSession::decrypted(ServiceStep step, std::string_view clear) const {

@@ -24,7 +24,9 @@ enum class ServiceStep { token, weather, airQuality, airQualityFallback };
 // keeps its time-outs, where its token is kept and the console lines it prints.
 //
 // A session prints only the failure lines and the decrypt lines, through the deliverable's
-// printers; neither ever sees a URL (which carries the secret) nor the token.
+// printers; neither ever sees a URL (which carries the secret) nor the token. While the
+// process's settings cannot reach a service, failures print nothing: the settings' one line
+// says why they all fail.
 //
 // Owned by whatever runs the refresh, through a shared_ptr; the token answer holds it weakly
 // (an answer for a session that is gone is dropped). Main thread, except decrypt() and
@@ -116,6 +118,7 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
  private:
   explicit ServiceSession(Options options) : options_(std::move(options)) {}
   double timeoutFor(ServiceStep step) const;
+  void printFailure(ServiceStep step, const foundation::Error& error) const;
 
   Options options_;
 };

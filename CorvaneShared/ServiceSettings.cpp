@@ -25,10 +25,16 @@
 namespace corvane::shared {
 namespace {
 
-// The process's settings. Swapped as a whole, so a reader on another thread (a decryption
-// off the main thread) sees either the old or the new settings, never a mix.
-std::atomic<std::shared_ptr<const ServiceSettings>>& currentSlot() {
-  static std::atomic<std::shared_ptr<const ServiceSettings>> slot;
+// The process's settings, with whether they can reach a service. Swapped as a whole, so a
+// reader on another thread (a decryption off the main thread) sees either the old or the new
+// settings, never a mix.
+struct Current {
+  ServiceSettings settings;
+  bool reachService = true;
+};
+
+std::atomic<std::shared_ptr<const Current>>& currentSlot() {
+  static std::atomic<std::shared_ptr<const Current>> slot;
   return slot;
 }
 
@@ -240,22 +246,33 @@ ServiceSettings ServiceSettings::load() {
   return settings;
 }
 
+namespace {
+
+std::shared_ptr<const Current> loadedCurrent() {
+  auto current = currentSlot().load();
+  if (current) return current;
+  // Two first readers may both load; the first one stored wins and both return it.
+  const std::string line = ServiceSettings::problem();
+  std::shared_ptr<const Current> loaded =
+      std::make_shared<const Current>(Current{ServiceSettings::load(), line.empty()});
+  if (!currentSlot().compare_exchange_strong(current, loaded)) return current;
+  // Once per load, from whichever reader loaded first.
+  if (!line.empty()) foundation::Console::print(line);
+  return loaded;
+}
+
+}  // namespace
+
 ServiceSettings ServiceSettings::current() {
-  auto settings = currentSlot().load();
-  if (!settings) {
-    // Two first readers may both load; the first one stored wins and both return it.
-    std::shared_ptr<const ServiceSettings> loaded = std::make_shared<ServiceSettings>(load());
-    if (currentSlot().compare_exchange_strong(settings, loaded)) {
-      settings = std::move(loaded);
-      // Once per load, from whichever reader loaded first; requests then fail as any other.
-      if (std::string line = problem(); !line.empty()) foundation::Console::print(line);
-    }
-  }
-  return *settings;
+  return loadedCurrent()->settings;
+}
+
+bool ServiceSettings::currentReachesService() {
+  return loadedCurrent()->reachService;
 }
 
 void ServiceSettings::setCurrent(ServiceSettings settings) {
-  currentSlot().store(std::make_shared<const ServiceSettings>(std::move(settings)));
+  currentSlot().store(std::make_shared<const Current>(Current{std::move(settings), true}));
 }
 
 void ServiceSettings::resetCurrent() {

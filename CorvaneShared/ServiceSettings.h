@@ -52,6 +52,10 @@ struct ServiceSettings {
 
   // The process's settings: load()ed once, on first use (thread-safe), then kept.
   static ServiceSettings current();
+  // Whether they can reach a service: false when current() found a problem() (and printed its
+  // line). Then every request fails for that one reason, and its line is all that is said
+  // about it. Settings given with setCurrent() are taken to reach one.
+  static bool currentReachesService();
   // Replaces the process's settings (tests, or a program that was given other settings).
   static void setCurrent(ServiceSettings settings);
   // Forgets the process's settings; the next current() loads them again.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "tests/support/TestEnvironment.h"
@@ -124,6 +125,24 @@ TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnly
     SCOPED_TRACE(t.clear);
     EXPECT_EQ(ServiceSession::parseObject(t.clear).has_value(), t.object);
   }
+}
+
+// Without settings every request of every refresh fails for the one reason their line gives;
+// a failure line per request (two per widget) would bury it.
+TEST_F(ServiceSessionTest, settingsThatCannotReachAServiceAreSaidOnceAndNotPerRequest) {
+  ServiceSettings::resetCurrent();  // loaded again: the device directory holds none
+  foundation::ConsoleCapture console;
+  const Error unusable{ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable", 0};
+  for (int widget = 0; widget < 3; ++widget) {
+    auto tested = session();
+    tested->requestToken({});
+    transport->fail(transport->requestCount() - 1, unusable);
+    env.runUntilIdle();
+    EXPECT_FALSE(tested->read(ServiceStep::weather, unusable));
+  }
+  EXPECT_TRUE(lines.empty());
+  ASSERT_EQ(console.lines().size(), 1u);
+  EXPECT_NE(console.lines()[0].find("config/service.json"), std::string::npos);
 }
 
 }  // namespace

@@ -197,6 +197,9 @@ TEST_F(ServiceSettingsTest, theProblemIsPrintedOnceWhenTheSettingsAreFirstLoaded
   ServiceSettings::current();
   ASSERT_EQ(console.lines().size(), 1u);
   EXPECT_NE(console.lines()[0].find("is not valid JSON"), std::string::npos);
+  EXPECT_FALSE(ServiceSettings::currentReachesService());
+  ServiceSettings::setCurrent(ServiceSettings{});
+  EXPECT_TRUE(ServiceSettings::currentReachesService()) << "given settings are taken as they are";
 }
 
 ServiceSettings urlSettings() {
