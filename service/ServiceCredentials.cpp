@@ -224,30 +224,68 @@ std::string ClientSettingsFile::render(const ServiceCredentials& credentials, in
 
 namespace {
 
-bool namesThisMachine(const std::string& baseURL) {
-  for (const char* prefix : {"https://127.0.0.1:", "https://localhost:", "https://[::1]:",
-                             "https://127.0.0.1/", "https://localhost/"}) {
-    if (baseURL.rfind(prefix, 0) == 0) return true;
+bool isPlainHttp(std::string_view url) {
+  return url.starts_with("http://");
+}
+
+// Whether an http or https URL names this machine's loopback.
+bool namesThisMachine(std::string_view url) {
+  for (std::string_view scheme : {"https://", "http://"}) {
+    if (url.starts_with(scheme)) {
+      url.remove_prefix(scheme.size());
+      const std::size_t end = url.starts_with('[') ? url.find(']') + 1 : url.find_first_of(":/");
+      const std::string_view host = url.substr(0, end);
+      return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    }
   }
-  return baseURL == "https://127.0.0.1" || baseURL == "https://localhost";
+  return false;
+}
+
+// Why no client can use the settings `text`, or "" when one can (they may still be stale).
+std::string unusable(const std::string& text) {
+  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return "is not JSON";
+  if (!parsed.is_object()) return "holds no JSON object";
+  for (const char* key : {"baseURL", "apiSecret", "privateKey", "caFile"}) {
+    const auto value = parsed.find(key);
+    const bool optional = std::string_view(key) == "caFile";
+    if (value == parsed.end() ? !optional : !value->is_string())
+      return std::string("has no text \"") + key + "\"";
+  }
+  const std::string baseURL = parsed["baseURL"].get<std::string>();
+  if (isPlainHttp(baseURL) && namesThisMachine(baseURL))
+    return "names this machine over plain http, which the clients refuse (https only)";
+  return "";
 }
 
 }  // namespace
 
-Result<ClientSettingsFile::Outcome> ClientSettingsFile::update(
-    const fs::path& deviceDir, const ServiceCredentials& credentials, int port) {
+Result<ClientSettingsFile::Updated> ClientSettingsFile::update(
+    const fs::path& deviceDir, const ServiceCredentials& credentials, int port, double now) {
   fs::path file = path(deviceDir);
   std::string wanted = render(credentials, port);
+  Updated updated;
   if (auto existing = DeviceDirectory::readFile(file)) {
-    if (*existing == wanted) return Outcome::Unchanged;
-    auto parsed = nlohmann::json::parse(*existing, nullptr, false);
-    // An unreadable file is ours to repair; a readable one that points elsewhere is the user's.
-    if (parsed.is_object() && parsed.contains("baseURL") && parsed["baseURL"].is_string() &&
-        !namesThisMachine(parsed["baseURL"].get<std::string>()))
-      return Outcome::NamesAnotherService;
+    if (*existing == wanted) return updated;
+    updated.refused = unusable(*existing);
+    if (updated.refused.empty()) {
+      // A usable file that points elsewhere is the user's; one that names this machine is ours
+      // to bring up to date (a new port).
+      const std::string baseURL = nlohmann::json::parse(*existing)["baseURL"].get<std::string>();
+      if (!namesThisMachine(baseURL)) {
+        updated.outcome =
+            isPlainHttp(baseURL) ? Outcome::NamesPlainHttpService : Outcome::NamesAnotherService;
+        return updated;
+      }
+    } else {
+      auto aside = DeviceDirectory::moveAside(file, now);
+      if (!aside) return aside.error();
+      updated.keptAside = *aside;
+    }
   }
   if (auto w = DeviceDirectory::writeFileAtomically(file, wanted); !w) return w.error();
-  return Outcome::Written;
+  updated.outcome = Outcome::Written;
+  return updated;
 }
 
 }  // namespace corvane::service

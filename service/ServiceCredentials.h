@@ -39,11 +39,22 @@ class ClientSettingsFile {
   static std::filesystem::path path(const std::filesystem::path& deviceDir);
   static std::string render(const ServiceCredentials& credentials, int port);
 
-  enum class Outcome { Written, Unchanged, NamesAnotherService };
+  enum class Outcome { Written, Unchanged, NamesAnotherService, NamesPlainHttpService };
+  struct Updated {
+    Outcome outcome = Outcome::Unchanged;
+    // A file there that no client can use (not JSON, no object, a value that is not text, a
+    // plain-http base URL on this machine): why, and where it was moved before the new one was
+    // written, so that a hand edit is never lost; empty when there was none.
+    std::string refused;
+    std::filesystem::path keptAside;
+  };
   // Writes the file for a service on `port`. A file whose base URL names a host other than
-  // this machine's loopback was pointed at another service by the user and is left alone.
-  static foundation::Result<Outcome> update(const std::filesystem::path& deviceDir,
-                                            const ServiceCredentials& credentials, int port);
+  // this machine's loopback was pointed at another service by the user and is left alone
+  // (NamesPlainHttpService when it names it over plain http, which the clients refuse). A
+  // refused file is moved aside as "service.json.corrupt-<seconds of `now`>".
+  static foundation::Result<Updated> update(const std::filesystem::path& deviceDir,
+                                            const ServiceCredentials& credentials, int port,
+                                            double now);
 };
 
 // Random text of lower-case letters and digits, from the system's secure generator.

@@ -82,10 +82,19 @@ int main(int argc, char** argv) {
   auto port = frontend.bind(options.host, options.port);
   if (!port) return fail(port.error().message);
 
-  auto settings = ClientSettingsFile::update(deviceDir, *credentials, *port);
+  auto settings = ClientSettingsFile::update(deviceDir, *credentials, *port, clock.now());
   if (!settings) return fail("cannot write config/service.json: " + settings.error().message);
-  if (*settings == ClientSettingsFile::Outcome::NamesAnotherService)
+  if (!settings->keptAside.empty()) {
+    Console::print("config/service.json " + settings->refused + "; kept aside as " +
+                   settings->keptAside.filename().string() + " and written anew for this service");
+  }
+  if (settings->outcome == ClientSettingsFile::Outcome::NamesAnotherService)
     Console::print("config/service.json names another service; left as it is");
+  if (settings->outcome == ClientSettingsFile::Outcome::NamesPlainHttpService) {
+    Console::print(
+        "config/service.json names another service over plain http, which the clients refuse "
+        "(https only); left as it is: give its https:// URL there");
+  }
 
   std::thread([&frontend, stopSignals] {
     int received = 0;

@@ -117,25 +117,65 @@ TEST_F(ServiceCredentialsTest, settingsFollowThePortButNeverOverwriteAnotherServ
   ASSERT_TRUE(made.ok());
   fs::path file = ClientSettingsFile::path(dir_);
   using Outcome = ClientSettingsFile::Outcome;
+  auto outcome = [&](int port) {
+    auto updated = ClientSettingsFile::update(dir_, *made, port, 1700000000.0);
+    EXPECT_TRUE(updated.ok());
+    EXPECT_TRUE(updated.ok() && updated->keptAside.empty());
+    return updated.ok() ? updated->outcome : Outcome::Unchanged;
+  };
 
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Unchanged),
-            Outcome::Written);
+  EXPECT_EQ(outcome(8443), Outcome::Written);
   EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 8443).valueOr(Outcome::Written),
-            Outcome::Unchanged);
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged),
-            Outcome::Written);
+  EXPECT_EQ(outcome(8443), Outcome::Unchanged);
+  EXPECT_EQ(outcome(9000), Outcome::Written);
   EXPECT_EQ(nlohmann::json::parse(fileText(file))["baseURL"], "https://127.0.0.1:9000");
 
-  std::string foreign = R"({"baseURL": "https://weather.example.com", "apiSecret": "x"})";
-  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, foreign).ok());
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Written),
-            Outcome::NamesAnotherService);
-  EXPECT_EQ(fileText(file), foreign);
+  const struct {
+    std::string text;
+    Outcome outcome;
+  } foreign[] = {
+      {R"({"baseURL": "https://weather.example.com", "apiSecret": "x", "privateKey": "y"})",
+       Outcome::NamesAnotherService},
+      {R"({"baseURL": "http://weather.example.com", "apiSecret": "x", "privateKey": "y"})",
+       Outcome::NamesPlainHttpService},
+  };
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.text);
+    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, f.text).ok());
+    EXPECT_EQ(outcome(9000), f.outcome);
+    EXPECT_EQ(fileText(file), f.text);
+  }
+}
 
-  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, "{not json").ok());
-  EXPECT_EQ(ClientSettingsFile::update(dir_, *made, 9000).valueOr(Outcome::Unchanged),
-            Outcome::Written);
+// A file no client can use is written anew for this service, but only once the one there is
+// kept aside: it may hold a hand edit.
+TEST_F(ServiceCredentialsTest, aFileNoClientCanUseIsKeptAsideBeforeItIsWrittenAnew) {
+  auto made = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(made.ok());
+  const fs::path file = ClientSettingsFile::path(dir_);
+  const struct {
+    const char* text;
+    const char* refused;
+  } cases[] = {
+      {"{not json", "is not JSON"},
+      {"[1, 2]", "holds no JSON object"},
+      {R"({"baseURL": 8443, "apiSecret": "x", "privateKey": "y"})", R"(has no text "baseURL")"},
+      {R"({"baseURL": "https://127.0.0.1:9000", "privateKey": "y"})", R"(has no text "apiSecret")"},
+      {R"({"baseURL": "http://127.0.0.1:9000", "apiSecret": "x", "privateKey": "y"})",
+       "names this machine over plain http"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove_all(file.parent_path());
+    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, c.text).ok());
+    auto updated = ClientSettingsFile::update(dir_, *made, 9000, 1700000000.0);
+    ASSERT_TRUE(updated.ok()) << updated.error().message;
+    EXPECT_EQ(updated->outcome, ClientSettingsFile::Outcome::Written);
+    EXPECT_NE(updated->refused.find(c.refused), std::string::npos) << updated->refused;
+    EXPECT_EQ(updated->keptAside, file.parent_path() / "service.json.corrupt-1700000000");
+    EXPECT_EQ(fileText(updated->keptAside), c.text);
+    EXPECT_EQ(fileText(file), ClientSettingsFile::render(*made, 9000));
+  }
 }
 
 }  // namespace
