@@ -41,7 +41,7 @@ foundation::Status completeStationOptions(StationOptions& options) {
   if (options.busAddress.empty()) {
     return bad(
         "no bus: start a private one (dbus-daemon --session) and give its address with "
-        "--bus or $DBUS_SYSTEM_BUS_ADDRESS");
+        "--bus, $CORVANE_BLUETOOTH_BUS or $DBUS_SYSTEM_BUS_ADDRESS");
   }
   return foundation::ok();
 }

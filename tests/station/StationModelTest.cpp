@@ -90,7 +90,11 @@ TEST(StationModelTest, theStationOnlyServesABusItWasGiven) {
   unsetenv("CORVANE_BLUETOOTH_BUS");
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
   StationOptions options;
-  EXPECT_FALSE(completeStationOptions(options));
+  const auto none = completeStationOptions(options);
+  ASSERT_FALSE(none);
+  for (const char* way : {"--bus", "$CORVANE_BLUETOOTH_BUS", "$DBUS_SYSTEM_BUS_ADDRESS"}) {
+    EXPECT_NE(none.error().message.find(way), std::string::npos) << none.error().message;
+  }
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/tmp/private-bus", 1);
   ASSERT_TRUE(completeStationOptions(options));
   EXPECT_EQ(options.busAddress, "unix:path=/tmp/private-bus");
