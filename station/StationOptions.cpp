@@ -18,7 +18,9 @@ void declareStationOptions(foundation::OptionParser& parser, StationOptions& opt
       .flag("--bad-readings", options.badReadings,
             "notify readings that are not numbers (\"nan,40\"...)")
       .option("--reading-interval", OptionValue::seconds(options.readingIntervalSeconds),
-              "time between readings, at least 0.1 (default 5)");
+              "time between readings, at least 0.1 (default 5)")
+      .option("--device-dir", OptionValue::path(options.deviceDir),
+              "taken as every program takes it; the station keeps nothing there");
 }
 
 foundation::Status completeStationOptions(StationOptions& options) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct StationOptions {
   std::optional<double> dropLinkAfterSeconds;
   bool badReadings = false;
   double readingIntervalSeconds = 5;
+  // Taken as every program takes it; a station keeps nothing in a device directory.
+  std::optional<std::filesystem::path> deviceDir;
 };
 
 // Declares the station's options on `parser`; they land in `options`, which must outlive the

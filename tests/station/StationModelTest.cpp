@@ -103,7 +103,9 @@ TEST(StationModelTest, theStationOnlyServesABusItWasGiven) {
   foundation::OptionParser parser("corvane-station");
   StationOptions given;
   declareStationOptions(parser, given);
-  ASSERT_TRUE(parser.parse({"--bus", "unix:path=/tmp/other", "--reading-interval", "0.05"}));
+  ASSERT_TRUE(parser.parse({"--bus", "unix:path=/tmp/other", "--reading-interval", "0.05",
+                            "--device-dir", "/tmp/device"}))
+      << "the station takes --device-dir as every program does";
   EXPECT_FALSE(completeStationOptions(given)) << "readings come at most ten times a second";
 }
 
