@@ -19,6 +19,9 @@ std::string credentialsURL(const ServiceSettings& settings, std::string_view pat
 
 std::string ServiceEndpoints::serviceBase(const ServiceSettings& settings) {
   std::string_view base = settings.baseURL;
+  // Every URL carries the secret: on a base that is not https (plain http, or no scheme, which
+  // a client would take as http) it would cross the network in the clear.
+  if (!base.starts_with("https://")) base = {};
   while (!base.empty() && base.back() == '/') base.remove_suffix(1);
   std::string url(base);
   url += servicePath;

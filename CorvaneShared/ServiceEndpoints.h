@@ -31,7 +31,9 @@ class ServiceEndpoints {
   static constexpr std::string_view airQualityFallbackPath = "getairquality2.aspx?id=";
   static constexpr std::string_view ipAddressPath = "getipaddress.aspx?id=";
 
-  // B: the base URL (a trailing "/" of the setting is dropped) + "/app/corvane/v2/".
+  // B: the base URL (a trailing "/" of the setting is dropped) + "/app/corvane/v2/". A base
+  // that is not https is refused: B is then the path alone, a URL no client can send, so
+  // that the secret never goes out in the clear (ServiceSettings::problem() says why).
   static std::string serviceBase(const ServiceSettings& settings);
 
   static std::string tokenURL(const ServiceSettings& settings);

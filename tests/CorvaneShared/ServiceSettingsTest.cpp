@@ -229,5 +229,18 @@ TEST(ServiceEndpoints, trailingSlashOfTheBaseIsNotDoubled) {
   EXPECT_EQ(ServiceEndpoints::serviceBase(settings), "https://127.0.0.1:8443/app/corvane/v2/");
 }
 
+// The secret goes out only over https: on any other base a URL is the path alone, which no
+// client can send anywhere.
+TEST(ServiceEndpoints, aBaseThatIsNotHttpsGivesNoURLThatCanBeSent) {
+  for (const char* base : {"http://127.0.0.1:8443", "127.0.0.1:8443", "HTTP://weather.example"}) {
+    SCOPED_TRACE(base);
+    ServiceSettings settings = urlSettings();
+    settings.baseURL = base;
+    EXPECT_EQ(ServiceEndpoints::tokenURL(settings).rfind("/app/corvane/v2/gettoken.aspx?id=", 0),
+              0u);
+    EXPECT_EQ(ServiceEndpoints::weatherURL(settings, 1, 2).rfind("/app/corvane/v2/", 0), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::shared
