@@ -48,7 +48,10 @@ and sea from Natural Earth 1:50m land (public domain), elevations from the GeoNa
 
 <h2>Fonts</h2>
 <ul>
+<li>WenQuanYi Bitmap Song: GNU General Public License 2 with the font embedding
+exception.</li>
 <li>DotGothic16: SIL Open Font License 1.1.</li>
+<li>/efont/ Biwidth: the BSD three-clause licence.</li>
 <li>GNU Unifont: GNU General Public License 2 or later with the font embedding exception,
 or SIL Open Font License 1.1.</li>
 <li>DejaVu Sans: the Bitstream Vera font licence; the DejaVu changes are in the public

@@ -91,6 +91,10 @@ DesktopWindow::DesktopWindow(const std::shared_ptr<ui::Window>& window, DesktopO
       options_(std::move(options)),
       renderer_(RenderOptions{static_cast<double>(std::max(options_.scale, 1)), std::nullopt}) {
   options_.scale = std::max(options_.scale, 1);
+  // For the legibility checks: the picture of the glyphs alone beside each snapshot.
+  if (const char* glyphs = std::getenv("CORVANE_SNAPSHOT_GLYPHS"); glyphs && *glyphs == '1') {
+    frameLog_.recordGlyphs();
+  }
 }
 
 foundation::Result<std::shared_ptr<DesktopWindow>> DesktopWindow::attach(

@@ -58,7 +58,9 @@ struct DesktopOptions {
 //
 // With a snapshot directory, a PNG of each screen that comes up is written after its first
 // frame, and again (the screen's last state) when the window goes away; beside each, its
-// "<picture>.layout.json" lists every text drawn with its frame and ink box in points.
+// "<picture>.layout.json" lists every text drawn with its frame, ink box and font in points,
+// and with CORVANE_SNAPSHOT_GLYPHS=1 in the environment "<picture>.glyphs.png" shows the texts'
+// glyphs alone (DrawingLog::recordGlyphs).
 //
 // Made and used on the main thread; the caller keeps it alive while the loop runs. Watches
 // the ui::Window weakly.

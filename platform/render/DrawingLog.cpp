@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/json/Value.h"
@@ -12,6 +14,9 @@ namespace corvane::render {
 namespace {
 
 DrawingLog* activeLog = nullptr;
+
+// Faces a text may name: a face and the fallbacks of a few scripts.
+constexpr std::size_t kMaxFaces = 8;
 
 json::Value rectInPoints(ui::Rect rect, double scale) {
   // Hundredths of a point are finer than any pixel and keep the file readable.
@@ -134,12 +139,56 @@ ui::Rect DrawingLog::toDevice(cairo_t* cr, ui::Rect rect) {
   return ui::Rect::make(*x0, *y0, *x1 - *x0, *y1 - *y0);
 }
 
-void DrawingLog::text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink, bool cut) {
+void DrawingLog::text(cairo_t* cr, Text text) {
   if (!activeLog) return;
-  const ui::Rect deviceFrame = toDevice(cr, frame);
-  const ui::Rect deviceInk = ink.isEmpty() ? ui::Rect{} : toDevice(cr, ink);
-  activeLog->texts.push_back(
-      {std::move(string), deviceFrame, deviceInk, cut, nonEmpty({deviceFrame, deviceInk})});
+  text.frame = toDevice(cr, text.frame);
+  text.ink = text.ink.isEmpty() ? ui::Rect{} : toDevice(cr, text.ink);
+  text.showing = nonEmpty({text.frame, text.ink});
+  text.glyphColor = activeLog->recordsGlyphs_ ? activeLog->lastGlyphColor_ : 0;
+  activeLog->texts.push_back(std::move(text));
+}
+
+cairo_t* DrawingLog::glyphCanvas(cairo_t* cr) {
+  cairo_t* canvas = canvasLike(cr);
+  if (!canvas) return nullptr;
+  // A colour for each text drawn since the log was cleared, whichever of them fills hide later.
+  const std::uint32_t color = ++activeLog->lastGlyphColor_ & 0xFFFFFF;
+  cairo_set_source_rgb(canvas, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                       (color & 0xFF) / 255.0);
+  return canvas;
+}
+
+cairo_t* DrawingLog::canvasLike(cairo_t* cr) {
+  if (!activeLog || !activeLog->recordsGlyphs_) return nullptr;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  if (!activeLog->glyphs_) {
+    activeLog->glyphs_.reset(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(target),
+                                   cairo_image_surface_get_height(target)),
+        cairo_surface_destroy);
+  }
+  cairo_t* canvas = cairo_create(activeLog->glyphs_.get());
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_set_matrix(canvas, &matrix);
+  // The clip as rectangles where it is made of them (clipped views), else its extents (a
+  // rounded widget's corners).
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  if (clip->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = clip->rectangles[i];
+      cairo_rectangle(canvas, r.x, r.y, r.width, r.height);
+    }
+  } else {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_rectangle(canvas, x0, y0, x1 - x0, y1 - y0);
+  }
+  cairo_rectangle_list_destroy(clip);
+  cairo_clip(canvas);
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
+  return canvas;
 }
 
 void DrawingLog::picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect) {
@@ -177,9 +226,17 @@ void DrawingLog::cover(cairo_t* cr, ui::Rect rect) {
   };
   std::erase_if(activeLog->texts, [&](Text& t) { return hidden(t.showing); });
   std::erase_if(activeLog->pictures, [&](Picture& p) { return hidden(p.showing); });
+  if (cairo_t* canvas = canvasLike(cr)) {
+    cairo_set_source_rgb(canvas, 0, 0, 0);
+    cairo_rectangle(canvas, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_fill(canvas);
+    cairo_destroy(canvas);
+  }
 }
 
 void DrawingLog::clear() {
+  glyphs_.reset();
+  lastGlyphColor_ = 0;
   texts.clear();
   pictures.clear();
   marks.clear();
@@ -188,9 +245,22 @@ void DrawingLog::clear() {
 json::Value DrawingLog::textsJson(double scale) const {
   json::Value list = json::Value::array();
   for (const Text& t : texts) {
-    list.append(json::Value::object({{"text", t.string},
-                                     {"frame", rectInPoints(t.frame, scale)},
-                                     {"ink", rectInPoints(t.ink, scale)}}));
+    json::Value item = json::Value::object({{"text", t.string},
+                                            {"frame", rectInPoints(t.frame, scale)},
+                                            {"ink", rectInPoints(t.ink, scale)}});
+    // A text passed on from another process may come without its font.
+    if (!t.family.empty()) item.set("font", json::Value::array({t.family, t.pointSize}));
+    if (!t.faces.empty()) {
+      json::Value faces = json::Value::array();
+      for (const std::string& face : t.faces) faces.append(face);
+      item.set("faces", std::move(faces));
+    }
+    if (t.glyphColor != 0) {
+      char color[16];
+      std::snprintf(color, sizeof color, "#%06x", static_cast<unsigned>(t.glyphColor));
+      item.set("glyphs", std::string(color));
+    }
+    list.append(std::move(item));
   }
   return list;
 }
@@ -208,10 +278,37 @@ json::Value DrawingLog::picturesJson(double scale) const {
 std::optional<std::vector<DrawingLog::Text>> DrawingLog::textsFromJson(const json::Value& list,
                                                                        std::size_t maxTexts,
                                                                        std::size_t maxTextBytes) {
-  return itemsFromJson<Text>(list, "text", maxTexts, maxTextBytes,
-                             [](std::string text, ui::Rect frame, ui::Rect ink) {
-                               return Text{std::move(text), frame, ink};
-                             });
+  auto texts = itemsFromJson<Text>(list, "text", maxTexts, maxTextBytes,
+                                   [](std::string text, ui::Rect frame, ui::Rect ink) {
+                                     return Text{std::move(text), frame, ink};
+                                   });
+  if (!texts) return texts;
+  // The font, faces and glyph colour are optional: a list written without them has none.
+  for (std::size_t i = 0; i < texts->size(); ++i) {
+    Text& t = (*texts)[i];
+    const json::Value item = list[i];
+    if (const json::Value font = item["font"]; font.isArray()) {
+      if (font.size() != 2 || !font[0].isString() || !font[1].isNumber() ||
+          font[0].asText().size() > maxTextBytes) {
+        return std::nullopt;
+      }
+      t.family = font[0].asText();
+      t.pointSize = font[1].asDouble();
+    }
+    if (const json::Value faces = item["faces"]; faces.isArray()) {
+      if (faces.size() > kMaxFaces) return std::nullopt;
+      for (std::size_t f = 0; f < faces.size(); ++f) {
+        if (!faces[f].isString() || faces[f].asText().size() > maxTextBytes) return std::nullopt;
+        t.faces.push_back(faces[f].asText());
+      }
+    }
+    if (const json::Value glyphs = item["glyphs"]; glyphs.isString()) {
+      const std::string color = glyphs.asText();
+      if (color.size() != 7 || color[0] != '#') return std::nullopt;
+      t.glyphColor = static_cast<std::uint32_t>(std::strtoul(color.c_str() + 1, nullptr, 16));
+    }
+  }
+  return texts;
 }
 
 std::optional<std::vector<DrawingLog::Picture>> DrawingLog::picturesFromJson(
@@ -233,6 +330,14 @@ foundation::Status DrawingLog::writeBeside(const std::filesystem::path& picture,
                                            double scale) const {
   std::filesystem::path file = picture;
   file += ".layout.json";
+  if (glyphs_) {
+    std::filesystem::path glyphs = picture;
+    glyphs += ".glyphs.png";
+    if (cairo_surface_write_to_png(glyphs_.get(), glyphs.c_str()) != CAIRO_STATUS_SUCCESS) {
+      return foundation::makeError(foundation::ErrorKind::Io,
+                                   "cannot write " + glyphs.filename().string());
+    }
+  }
   return foundation::DeviceDirectory::writeFileAtomically(
       file, layoutJson(scale), foundation::DeviceDirectory::Durability::visible);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +14,15 @@
 #include "platform/ui/Image.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace corvane::render {
 
-// What the painters drew while a log was active: every text with the frame it was given and
-// the box its glyphs' ink covers, every picture with its size in source pixels and the box its
-// visible pixels cover, and the markers of gauges. Rectangles are in device pixels of the surface
+// What the painters drew while a log was active: every text with the frame it was given, the
+// box its glyphs' ink covers and the font it was drawn in, every picture with its size in
+// source pixels and the box its visible pixels cover, and the markers of gauges. A log that
+// records glyphs also keeps a picture of the texts' glyphs alone, each text's in a colour of
+// its own, to measure their pixels by. Rectangles are in device pixels of the surface
 // drawn on, so that checks (texts that overprint, ink outside a widget, a picture stretched by a
 // fraction) see what the picture shows. A snapshot writes the log beside its picture in points.
 //
@@ -32,6 +37,10 @@ class DrawingLog {
     bool cut = false;  // drawn with an ellipsis in place of its end
     // What opaque fills drawn after it have left showing of its ink and frame.
     std::vector<ui::Rect> showing = {};
+    std::string family{};              // the family asked for
+    double pointSize = 0;              // the size it was drawn at
+    std::vector<std::string> faces{};  // the faces its glyphs came from, first use first
+    std::uint32_t glyphColor = 0;      // its glyphs' colour in the glyph picture; 0: none
   };
   struct Picture {
     std::string name;
@@ -59,8 +68,13 @@ class DrawingLog {
   // The active log, or nullptr.
   static DrawingLog* active();
 
-  // Records into the active log, if any; `user` rectangles are in the user space of `cr`.
-  static void text(cairo_t* cr, std::string string, ui::Rect frame, ui::Rect ink, bool cut = false);
+  // Records into the active log, if any; the text's rectangles are in the user space of `cr`.
+  // Its glyph colour is that of the last glyphCanvas.
+  static void text(cairo_t* cr, Text text);
+  // When the active log records glyphs: a new context on its glyph picture with the user space
+  // and clip of `cr`, its source a colour of its own for the text recorded next; else nullptr.
+  // The caller draws that text's glyphs with it, then destroys it.
+  static cairo_t* glyphCanvas(cairo_t* cr);
   // `rect` is where the whole of `bitmap` goes; what the clip of `cr` hides is left out of
   // the ink.
   static void picture(cairo_t* cr, std::string name, const ui::Bitmap& bitmap, ui::Rect rect);
@@ -68,7 +82,7 @@ class DrawingLog {
   // An opaque fill of `rect` (user space of `cr`, within its clip): texts and pictures logged
   // before lie under it, and those that it and earlier fills hide wholly leave the log (a
   // screen presented over another hides the one below, also when its background is drawn in
-  // several bands).
+  // several bands). The glyph picture loses the glyphs under it.
   static void cover(cairo_t* cr, ui::Rect rect);
 
   std::vector<Text> texts;
@@ -77,8 +91,13 @@ class DrawingLog {
 
   void clear();
 
+  // Keeps a picture of the glyphs from now on (see glyphCanvas).
+  void recordGlyphs() { recordsGlyphs_ = true; }
+
   // The texts as a JSON list, in points (device pixels divided by `scale`):
-  //   [{"text": "...", "frame": [x, y, w, h], "ink": [x, y, w, h]}]
+  //   [{"text": "...", "frame": [x, y, w, h], "ink": [x, y, w, h],
+  //     "font": ["Minecraft", 12], "faces": ["Corvane Song 12"], "glyphs": "#00000c"}]
+  // (the font, faces and glyph colour where the log has them).
   json::Value textsJson(double scale) const;
   // The texts of such a list written at scale 1, as they were. Nullopt when an item is not of
   // that form, or past the bounds: more than `maxTexts` items or a text longer than
@@ -96,11 +115,21 @@ class DrawingLog {
   // The texts and pictures as a document:
   //   {"scale": 2, "texts": textsJson(scale), "images": picturesJson(scale)}.
   std::string layoutJson(double scale) const;
-  // Writes layoutJson beside `picture` as "<picture>.layout.json".
+  // Writes layoutJson beside `picture` as "<picture>.layout.json", and the glyph picture, if
+  // glyphs were recorded, as "<picture>.glyphs.png".
   foundation::Status writeBeside(const std::filesystem::path& picture, double scale) const;
 
   // `rect` of the user space of `cr` as the bounding box of its corners in device space.
   static ui::Rect toDevice(cairo_t* cr, ui::Rect rect);
+
+ private:
+  // A context on the active log's glyph picture with the user space and clip of `cr`; nullptr
+  // when no log records glyphs.
+  static cairo_t* canvasLike(cairo_t* cr);
+
+  bool recordsGlyphs_ = false;
+  std::shared_ptr<cairo_surface_t> glyphs_;
+  std::uint32_t lastGlyphColor_ = 0;
 };
 
 }  // namespace corvane::render

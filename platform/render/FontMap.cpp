@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -51,14 +52,33 @@ std::string matchedFamily(const std::string& face, FcConfig* config) {
   return lower(reinterpret_cast<const char*>(family));
 }
 
-// Adds the faces that lie beside `file` (*.ttf: the ones the bundle carries itself) to
-// `config` (nullptr: the current one).
+// Adds the faces that lie beside `file` (*.ttf: the ones the bundle carries itself) and those
+// in the folder "strikes" beside it (made at build time) to `config` (nullptr: the current
+// one). The strikes are large faces: their folder is read through fontconfig's cache, which
+// it writes on the first start.
 void addFacesBeside(const std::filesystem::path& file, FcConfig* config) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
     if (entry.path().extension() != ".ttf") continue;
     FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(entry.path().c_str()));
   }
+  const auto strikes = file.parent_path() / "strikes";
+  if (std::filesystem::is_directory(strikes, ec)) {
+    FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(strikes.c_str()));
+  }
+}
+
+std::vector<std::string> splitFaces(std::string_view faces) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  while (start <= faces.size()) {
+    const std::size_t comma = std::min(faces.find(',', start), faces.size());
+    if (std::string face = trim(faces.substr(start, comma - start)); !face.empty()) {
+      list.push_back(std::move(face));
+    }
+    start = comma + 1;
+  }
+  return list;
 }
 
 std::vector<std::string> missingFacesIn(const std::vector<FontMap::Entry>& entries,
@@ -87,8 +107,23 @@ foundation::Result<FontMap> FontMap::parse(std::string_view text) {
       return foundation::makeError(foundation::ErrorKind::InvalidInput,
                                    "font map line " + std::to_string(number) + " has no '='");
     }
+    const std::string name = trim(std::string_view(content).substr(0, equals));
+    if (name.rfind("grid ", 0) == 0) {
+      const std::string digits = trim(std::string_view(name).substr(5));
+      int grid = 0;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), grid);
+      const auto faces = splitFaces(std::string_view(content).substr(equals + 1));
+      if (error != std::errc() || end != digits.data() + digits.size() || grid <= 0 ||
+          faces.empty()) {
+        return foundation::makeError(
+            foundation::ErrorKind::InvalidInput,
+            "font map line " + std::to_string(number) + " needs a grid in pixels and its faces");
+      }
+      for (const std::string& face : faces) map.grids_.emplace_back(face, grid);
+      continue;
+    }
     Entry entry;
-    entry.family = trim(std::string_view(content).substr(0, equals));
+    entry.family = name;
     std::string rest = content.substr(equals + 1);
     if (const auto semicolon = rest.find(';'); semicolon != std::string::npos) {
       const std::string flags = trim(std::string_view(rest).substr(semicolon + 1));
@@ -129,18 +164,50 @@ const FontMap::Entry* FontMap::find(std::string_view family) const {
   return it == entries_.end() ? nullptr : &*it;
 }
 
-double FontMap::snappedPixelSize(double pointSize, double scale) {
-  if (pointSize <= 0 || scale <= 0) return pointSize;
-  const double pixels = pointSize * scale;
-  const double multiple = std::ceil(pixels / kPixelGrid - 0.5) * kPixelGrid;
-  // A little slack, so that a size exactly 15 % away still snaps despite rounding.
-  if (multiple <= 0 || std::abs(multiple - pixels) > pixels * 0.15 + 1e-9) return pointSize;
-  return multiple / scale;
+int FontMap::gridOf(std::string_view face) const {
+  for (const auto& [name, grid] : grids_) {
+    if (name == face) return grid;
+  }
+  return kPixelGrid;
 }
 
-double FontMap::drawnPointSize(const ui::Font& font, double scale) const {
+FontMap::Drawn FontMap::drawn(const ui::Font& font) const {
   const Entry* entry = find(font.familyName());
-  return entry && entry->pixel ? snappedPixelSize(font.pointSize(), scale) : font.pointSize();
+  if (!entry) return {font.familyName(), font.pointSize(), 0};
+  if (!entry->pixel || font.pointSize() <= 0) return {entry->faces, font.pointSize(), 0};
+  const auto faces = splitFaces(entry->faces);
+  // The nearest whole multiple of a grid; the smaller of two as near; the larger grid of two
+  // that give the same size.
+  const double asked = font.pointSize();
+  double size = 0;
+  int grid = 0;
+  for (const std::string& face : faces) {
+    const int g = gridOf(face);
+    const double lower = std::max(1.0, std::floor(asked / g)) * g;
+    for (const double candidate : {lower, lower + g}) {
+      const double distance = std::abs(candidate - asked);
+      const double best = std::abs(size - asked);
+      if (grid == 0 || distance < best - 1e-9 ||
+          (distance < best + 1e-9 && (candidate < size || (candidate == size && g > grid)))) {
+        size = candidate;
+        grid = g;
+      }
+    }
+  }
+  // The faces of that grid first, in the family's order, then the others for what they lack.
+  std::string ordered;
+  for (const bool ofGrid : {true, false}) {
+    for (const std::string& face : faces) {
+      if ((gridOf(face) == grid) != ofGrid) continue;
+      if (!ordered.empty()) ordered += ", ";
+      ordered += face;
+    }
+  }
+  return {ordered, size, grid};
+}
+
+double FontMap::drawnPointSize(const ui::Font& font) const {
+  return drawn(font).pointSize;
 }
 
 void FontMap::registerFamilies() const {

@@ -15,12 +15,25 @@ namespace corvane::render {
 //
 // The map is a text file (resources/fonts/fontmap.txt), one family a line:
 //
-//     Minecraft = DotGothic16, Unifont ; pixel
+//     Minecraft = Corvane Song 12, Corvane Dot 16, Unifont ; pixel
 //
 // The faces are fontconfig family names, tried in order for each character (so a later face
-// fills in characters an earlier one lacks). "pixel" marks a bitmap-style face that is drawn
-// without anti-aliasing. The family ".SystemFont" names the faces of the system font.
-// Blank lines and lines starting with '#' are skipped.
+// fills in characters an earlier one lacks). "pixel" marks a family of bitmap-style faces that
+// is drawn without anti-aliasing. The family ".SystemFont" names the faces of the system font.
+// Lines of the form
+//
+//     grid 12 = Corvane Song 12, Corvane Song 12 Bold
+//
+// give the grid, in pixels to the em, that pixel faces are designed on (a pixel face that no
+// such line names has a grid of kPixelGrid). Blank lines and lines starting with '#' are
+// skipped.
+//
+// A pixel family is drawn only at whole multiples of the grids of its faces: a size is moved to
+// the nearest such multiple (the smaller one when two lie as near; of two faces whose grids
+// both give it, the one with the larger grid) and drawn with the faces of that grid first, then
+// the family's others for the characters they lack. The size is chosen in points, so a text
+// keeps its size and its face at every drawing scale, and at a whole scale every glyph pixel is
+// the same whole number of screen pixels.
 //
 // A value type. `install()` makes a map the process-wide one that the renderer reads; do that
 // on the main thread before drawing.
@@ -31,16 +44,23 @@ class FontMap {
     std::string faces;  // comma-separated fontconfig families
     bool pixel = false;
   };
+  // How a font is drawn: its faces in the order pango tries them, and its size in points.
+  struct Drawn {
+    std::string faces;
+    double pointSize = 0;
+    int grid = 0;  // the grid of the first faces of a pixel family; 0 for any other
+  };
 
-  // The pixel faces (Unifont, DotGothic16 and the zero beside them) are drawn on a grid of
-  // this many pixels to the em.
-  static constexpr double kPixelGrid = 16;
-  // A pixel font's size in points as drawn at `scale` pixels per point: moved to the nearest
-  // whole multiple of the grid (the smaller one when it lies halfway) when that moves it by at
-  // most 15 %, so every glyph pixel is the same whole number of screen pixels; kept otherwise.
-  static double snappedPixelSize(double pointSize, double scale);
-  // The point size `font` is measured and drawn at: snapped for a pixel family, else its own.
-  double drawnPointSize(const ui::Font& font, double scale) const;
+  // The grid of a pixel face that no "grid" line names: Unifont's.
+  static constexpr int kPixelGrid = 16;
+
+  // How `font` is drawn: for a pixel family at a whole multiple of a grid of its faces, for any
+  // other family (or one the map lacks) with its own faces at its own size.
+  Drawn drawn(const ui::Font& font) const;
+  // The point size `font` is measured and drawn at (drawn(font).pointSize).
+  double drawnPointSize(const ui::Font& font) const;
+  // The grid of pixel face `face`: what a grid line gives it, else kPixelGrid.
+  int gridOf(std::string_view face) const;
 
   // Parses map text; an InvalidInput error names the first bad line.
   static foundation::Result<FontMap> parse(std::string_view text);
@@ -68,6 +88,7 @@ class FontMap {
 
  private:
   std::vector<Entry> entries_;
+  std::vector<std::pair<std::string, int>> grids_;  // face, grid
 };
 
 // The first time it is called in a process: uses <resources>/fonts/fonts.conf of the main

@@ -2,7 +2,10 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/render/DrawingLog.h"
 #include "platform/render/FontMap.h"
@@ -74,22 +77,102 @@ PangoEllipsizeMode ellipsis(ui::LineBreakMode mode) {
   }
 }
 
+// The device pixels of one glyph pixel of `font` (as drawn) on `cr`: its size over its face's
+// grid; 1 for a face not drawn on a grid.
+double glyphPixel(cairo_t* cr, const ui::Font& font) {
+  const int grid = FontMap::current().drawn(font).grid;
+  if (grid <= 0) return 1;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return std::max(1.0, std::round(font.pointSize() * std::hypot(m.xx, m.yx) / grid));
+}
+
+// `offset` (user space of `cr`) moved to the nearest whole multiple of `step` device pixels.
+void snapOffset(cairo_t* cr, double& dx, double& dy, double step) {
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  dx = std::round(dx / step) * step;
+  dy = std::round(dy / step) * step;
+  cairo_device_to_user_distance(cr, &dx, &dy);
+}
+
 // Shows `layout` in `color` with its top-left corner at (x, y), moved to the nearest whole
-// device pixel: pixel glyphs stay on the pixel grid.
+// device pixel, and each line's start and baseline moved from there to the nearest whole
+// multiple of `glyphPixel` device pixels: every line of a pixel face lies on the one grid of
+// its glyph pixels (a centred line or a line 1.2 sizes below another would fall between them).
 // Returns the box of the glyphs' ink in user space.
-ui::Rect showOnPixelGrid(cairo_t* cr, PangoLayout* layout, double x, double y, ui::Color color) {
+ui::Rect showOnPixelGrid(cairo_t* cr, PangoLayout* layout, double x, double y, ui::Color color,
+                         double glyphPixel) {
   cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
   cairo_user_to_device(cr, &x, &y);
   x = std::round(x);
   y = std::round(y);
   cairo_device_to_user(cr, &x, &y);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  PangoRectangle ink{};
-  pango_layout_get_extents(layout, &ink, nullptr);
-  return ui::Rect::make(
-      x + static_cast<double>(ink.x) / PANGO_SCALE, y + static_cast<double>(ink.y) / PANGO_SCALE,
-      static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE);
+  cairo_t* glyphs = DrawingLog::glyphCanvas(cr);
+  ui::Rect ink;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle lineInk{}, logical{};
+    pango_layout_iter_get_line_extents(iter, &lineInk, &logical);
+    double dx = static_cast<double>(logical.x) / PANGO_SCALE;
+    double dy = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+    snapOffset(cr, dx, dy, glyphPixel);
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    for (cairo_t* target : {cr, glyphs}) {
+      if (!target) continue;
+      cairo_move_to(target, x + dx, y + dy);
+      pango_cairo_show_layout_line(target, line);
+    }
+    if (lineInk.width > 0 && lineInk.height > 0) {
+      // The line's ink as placed: its extents are from the layout's corner, its baseline is
+      // where it was moved.
+      const double left = x + dx + static_cast<double>(lineInk.x - logical.x) / PANGO_SCALE;
+      const double top =
+          y + dy +
+          static_cast<double>(lineInk.y - pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+      const ui::Rect box =
+          ui::Rect::make(left, top, static_cast<double>(lineInk.width) / PANGO_SCALE,
+                         static_cast<double>(lineInk.height) / PANGO_SCALE);
+      if (ink.isEmpty()) {
+        ink = box;
+      } else {
+        const double x0 = std::min(ink.minX(), box.minX()), y0 = std::min(ink.minY(), box.minY());
+        ink = ui::Rect::make(x0, y0, std::max(ink.maxX(), box.maxX()) - x0,
+                             std::max(ink.maxY(), box.maxY()) - y0);
+      }
+    }
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  if (glyphs) cairo_destroy(glyphs);
+  return ink;
+}
+
+// The faces the runs of `layout` are drawn with, each once, in the order they first come.
+std::vector<std::string> facesOf(PangoLayout* layout) {
+  std::vector<std::string> faces;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (!run) continue;
+    PangoFontDescription* description = pango_font_describe(run->item->analysis.font);
+    if (const char* name = pango_font_description_get_family(description);
+        name && std::find(faces.begin(), faces.end(), name) == faces.end()) {
+      faces.emplace_back(name);
+    }
+    pango_font_description_free(description);
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return faces;
+}
+
+// Records a text drawn with `layout` in `font` into the active log, if any.
+void logText(cairo_t* cr, std::string_view text, ui::Rect frame, ui::Rect ink, bool cut,
+             const ui::Font& font, PangoLayout* layout) {
+  if (!DrawingLog::active()) return;
+  DrawingLog::Text logged{std::string(text), frame, ink, cut};
+  logged.family = font.familyName();
+  logged.pointSize = font.pointSize();
+  logged.faces = facesOf(layout);
+  DrawingLog::text(cr, std::move(logged));
 }
 
 // Hyphens would make a word that is cut look like two words; a text is cut between words.
@@ -137,7 +220,7 @@ void TextPainter::setScale(double scale) {
 }
 
 ui::Font TextPainter::drawnFont(const ui::Font& font) const {
-  const double size = FontMap::current().drawnPointSize(font, scale_);
+  const double size = FontMap::current().drawnPointSize(font);
   return size == font.pointSize() ? font : font.withSize(size);
 }
 
@@ -168,7 +251,7 @@ PangoLayout* TextPainter::newLayout(std::string key, std::string_view text, cons
 
   const FontMap::Entry* entry = FontMap::current().find(font.familyName());
   const bool pixel = entry && entry->pixel;
-  std::string faces = entry ? entry->faces : font.familyName();
+  std::string faces = FontMap::current().drawn(font).faces;
   if (font.isSystem() && !entry) faces = kSystemFaces;
 
   PangoLayout* made = pango_layout_new(pixel ? pixelContext_ : smoothContext_);
@@ -268,7 +351,7 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
                     rect.height() + 2 * textHeight);
     cairo_clip(cr);
   }
-  ui::Rect ink = showOnPixelGrid(cr, l, x, y, style.color);
+  ui::Rect ink = showOnPixelGrid(cr, l, x, y, style.color, glyphPixel(cr, style.font));
   cairo_restore(cr);
   if (DrawingLog::active()) {
     // What the clip above leaves of the ink.
@@ -277,7 +360,7 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
       const double x1 = std::min(ink.maxX(), rect.maxX());
       ink = ui::Rect::make(x0, ink.y(), std::max(0.0, x1 - x0), ink.height());
     }
-    DrawingLog::text(cr, std::string(text), rect, ink);
+    logText(cr, text, rect, ink, false, style.font, l);
   }
 }
 
@@ -360,9 +443,9 @@ void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& 
   PangoLayout* l = blockLayout(text, font, rect.width() + kWrapSlack, maxLines, alignment);
   cairo_save(cr);
   const ui::Rect ink = showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
-                                       rect.y() + blockInset(l, font), color);
+                                       rect.y() + blockInset(l, font), color, glyphPixel(cr, font));
   cairo_restore(cr);
-  DrawingLog::text(cr, std::string(text), rect, ink, pango_layout_is_ellipsized(l));
+  logText(cr, text, rect, ink, pango_layout_is_ellipsized(l), font, l);
 }
 
 void TextPainter::installMeasurer() {

@@ -30,6 +30,10 @@ std::string shownText(const NodeData& data, const Environment& environment) {
 
 // The smallest size a number is shrunk to; below it, it is cut as any text is.
 constexpr double kSmallestShrunkSize = 8;
+// How much wider than its place a number's one line may be and still count as fitting: the
+// painter wraps a text at its width plus this much, so such a line is drawn whole. Pixel fonts
+// come in whole points, and places in fractions of one.
+constexpr double kFitSlack = 0.5;
 
 // A number drawn smaller than its font to fit: that font, and the size it takes (its width in
 // that font, the height of a line in its own font).
@@ -45,7 +49,7 @@ struct Shrunk {
 std::optional<Shrunk> shrunkToFit(const ResolvedNode& node, double width, TextMeasurer& measurer) {
   if (!readsAsNumber(node.text)) return std::nullopt;
   const ui::Size own = measurer.measure(node.text, node.font, std::nullopt, 1).size;
-  if (own.width <= width) return std::nullopt;
+  if (own.width <= width + kFitSlack) return std::nullopt;
   double natural = own.width;
   double size = node.font.size();
   while (size > kSmallestShrunkSize && natural > 0) {
@@ -56,7 +60,7 @@ std::optional<Shrunk> shrunkToFit(const ResolvedNode& node, double width, TextMe
     natural = measurer.measure(node.text, font, std::nullopt, 1).size.width;
     // The number keeps its own font's line height, so what is laid out around it (and the
     // paddings tuned to its size) stays where it was; the smaller line is drawn in the middle.
-    if (natural <= width) return Shrunk{std::move(font), {natural, own.height}};
+    if (natural <= width + kFitSlack) return Shrunk{std::move(font), {natural, own.height}};
   }
   return std::nullopt;
 }

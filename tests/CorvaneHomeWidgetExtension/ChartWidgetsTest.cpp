@@ -330,7 +330,8 @@ TEST_F(ChartWidgetsTest, lockScreenTitleIsTheCityVerbatimInItsScriptsFont) {
     const char* family;
     const char* face;
   };
-  const Case cases[] = {{"Paris", "Minecraft", "DotGothic16"}, {"上海市", "Zpix", "Unifont"}};
+  const Case cases[] = {{"Paris", "Minecraft", "Corvane Biwidth 10"},
+                        {"上海市", "Zpix", "Corvane Song 12"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.city);
     const Inspector view =
@@ -396,7 +397,7 @@ TEST_F(ChartWidgetsTest, theDrawnChartKeepsItsLineInThePlotAndItsAreaAtThirtyPer
   const auto label = hourly.child(0);
   EXPECT_EQ(label.font().family(), "Minecraft");
   EXPECT_EQ(render::TextPainter::shared().faceFor(label.text(), render::uiFont(label.font())),
-            "DotGothic16");
+            "Corvane Biwidth 10");
 }
 
 TEST_F(ChartWidgetsTest, pictures) {

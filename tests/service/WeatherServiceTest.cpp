@@ -82,7 +82,7 @@ TEST_F(WeatherServiceTest, theAttributionPageIsOpenToAnyoneAndNamesItsSources) {
   EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
   for (const char* source :
        {"GeoNames", "CC BY 4.0", "Natural Earth", "public domain", "Climate grid", "DotGothic16",
-        "SIL Open Font License 1.1", "Unifont", "DejaVu Sans"}) {
+        "SIL Open Font License 1.1", "WenQuanYi", "efont", "Unifont", "DejaVu Sans"}) {
     SCOPED_TRACE(source);
     EXPECT_NE(page.body.find(source), std::string::npos);
   }

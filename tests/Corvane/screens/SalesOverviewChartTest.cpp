@@ -293,7 +293,7 @@ TEST_F(SalesOverviewChartTest, titlesInChineseTakeTheChineseFont) {
   EXPECT_EQ(title.font(), widgets::Font::custom("Zpix", 12));
   EXPECT_EQ(view.findText("温度 上海")->font(), widgets::Font::custom("Zpix", 20));
   EXPECT_EQ(render::TextPainter::shared().faceFor(title.text(), render::uiFont(title.font())),
-            "Unifont");
+            "Corvane Song 12");
 }
 
 TEST_F(SalesOverviewChartTest, picture) {

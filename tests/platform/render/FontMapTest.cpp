@@ -35,39 +35,51 @@ TEST(FontMap, refusesMalformedLines) {
   }
 }
 
-// A pixel font's size moves onto its 16-pixel grid at the drawing scale when the nearest whole
-// multiple lies within 15 %, and stays as asked otherwise.
-TEST(FontMap, pixelSizesSnapToTheirGridOnlyWhenItIsNear) {
+// A pixel family is drawn only at whole multiples of its faces' grids, in points, whatever the
+// scale: the nearest multiple, the smaller of two as near, the larger grid of two that give the
+// same size; the faces of the chosen grid come first.
+TEST(FontMap, pixelSizesMoveToTheNearestMultipleOfAGrid) {
+  const auto map = FontMap::parse(
+      "grid 12 = Song 12\ngrid 13 = Song 13\ngrid 16 = Dot 16, Unifont\n"
+      "Minecraft = Song 12, Song 13, Dot 16, Unifont ; pixel\n"
+      "Blocky = Unifont ; pixel\nSmooth = DejaVu Sans\n");
+  ASSERT_TRUE(map.ok()) << map.error().message;
+  for (const char* family : {"Minecraft", "Blocky", "Smooth"}) ui::Font::registerFamily(family);
   struct Case {
+    const char* family;
     double points;
-    double scale;
     double drawn;
+    int grid;
+    const char* faces;
   } cases[] = {
-      {16, 1, 16},        // on the grid already
-      {15, 1, 16},        // 6.7 % up
-      {14, 1, 16},        // 14.3 % up
-      {13, 1, 13},        // 23 % to 16: kept
-      {26, 1, 26},        // 23 % to 32: kept
-      {15, 2, 16},        // 30 px to 32
-      {13, 2, 13},        // 26 px: 32 lies 23 % away, kept
-      {12, 2, 12},        // 24 px lies halfway: 16 px is 33 % away, kept
-      {28, 2, 24},        // 56 px lies halfway between 48 and 64: the smaller, 14.3 % down
-      {23, 2, 24},        // 46 px to 48
-      {128, 2, 128},      // 256 px, sixteen cells
-      {12, 3, 32.0 / 3},  // 36 px to 32, 11 % down
-      {20, 3, 64.0 / 3},  // 60 px to 64, 6.7 % up
-      {5, 1, 5},          // under half a cell: no multiple to go to
+      {"Minecraft", 12, 12, 12, "Song 12, Song 13, Dot 16, Unifont"},
+      {"Minecraft", 13, 13, 13, "Song 13, Song 12, Dot 16, Unifont"},
+      {"Minecraft", 14, 13, 13, "Song 13, Song 12, Dot 16, Unifont"},    // 13 and 15 absent: 13
+      {"Minecraft", 14.5, 13, 13, "Song 13, Song 12, Dot 16, Unifont"},  // 13 and 16: smaller
+      {"Minecraft", 14.6, 16, 16, "Dot 16, Unifont, Song 12, Song 13"},  // 16 is nearer
+      {"Minecraft", 10, 12, 12, "Song 12, Song 13, Dot 16, Unifont"},    // below every grid
+      {"Minecraft", 25, 24, 12, "Song 12, Song 13, Dot 16, Unifont"},    // 24 and 26: smaller
+      {"Minecraft", 48, 48, 16, "Dot 16, Unifont, Song 12, Song 13"},    // 4 × 12 or 3 × 16
+      {"Minecraft", 96, 96, 16, "Dot 16, Unifont, Song 12, Song 13"},
+      {"Blocky", 13, 16, 16, "Unifont"},  // a face without a grid line has Unifont's
+      {"Blocky", 23, 16, 16, "Unifont"},
+      {"Smooth", 15, 15, 0, "DejaVu Sans"},  // not a pixel family: as asked
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.points << " pt at " << c.scale << "x");
-    EXPECT_DOUBLE_EQ(FontMap::snappedPixelSize(c.points, c.scale), c.drawn);
+    SCOPED_TRACE(::testing::Message() << c.family << " " << c.points << " pt");
+    const FontMap::Drawn drawn = map->drawn(*ui::Font::named(c.family, c.points));
+    EXPECT_DOUBLE_EQ(drawn.pointSize, c.drawn);
+    EXPECT_EQ(drawn.grid, c.grid);
+    EXPECT_EQ(drawn.faces, c.faces);
+    // A drawn size is drawn as it is: measuring it again gives the same.
+    EXPECT_DOUBLE_EQ(map->drawnPointSize(*ui::Font::named(c.family, drawn.pointSize)), c.drawn);
   }
-  const auto map = FontMap::parse("Minecraft = DotGothic16 ; pixel\nSmooth = DejaVu Sans\n");
-  ASSERT_TRUE(map.ok());
-  ui::Font::registerFamily("Minecraft");
-  ui::Font::registerFamily("Smooth");
-  EXPECT_DOUBLE_EQ(map->drawnPointSize(*ui::Font::named("Minecraft", 15), 2), 16);
-  EXPECT_DOUBLE_EQ(map->drawnPointSize(*ui::Font::named("Smooth", 15), 2), 15);
+  EXPECT_EQ(map->gridOf("Song 13"), 13);
+  EXPECT_EQ(map->gridOf("Something Else"), FontMap::kPixelGrid);
+  for (const char* text : {"grid 0 = Song", "grid 12x = Song", "grid 12 = ", "grid -2 = Song"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(FontMap::parse(text).ok());
+  }
 }
 
 // The bundle's map names faces that are installed, and the app's three families resolve to
@@ -81,10 +93,27 @@ TEST(FontMap, bundleFamiliesResolveToInstalledPixelFaces) {
     EXPECT_TRUE(FontMap::current().find(family)->pixel);
   }
   auto& painter = TextPainter::shared();
-  EXPECT_EQ(painter.faceFor("Sunny", *ui::Font::named("Minecraft", 15)), "DotGothic16");
-  EXPECT_EQ(painter.faceFor("紫外线指数", *ui::Font::named("Zpix", 15)), "Unifont");
-  // Simplified Chinese in the Latin pixel font still finds a face that has the characters.
-  EXPECT_EQ(painter.faceFor("线", *ui::Font::named("Minecraft", 15)), "Unifont");
+  struct Case {
+    const char* text;
+    const char* family;
+    double points;
+    const char* face;
+  } cases[] = {
+      {"Sunny", "Minecraft", 16, "Corvane Dot 16"},
+      {"Sunny", "Minecraft", 12, "Corvane Song 12"},
+      {"Sunny", "Minecraft", 10, "Corvane Biwidth 10"},
+      {"紫外线指数", "Zpix", 13, "Corvane Song 13"},
+      {"紫外線指數", "Zpix", 15, "Corvane Song 15"},
+      // Simplified Chinese that the 16-pixel Latin face lacks comes from a face of its grid.
+      {"线", "Minecraft", 16, "Corvane Song 16"},
+      {"0", "PixelPlay", 32, "Corvane Zero"},
+      {"1", "PixelPlay", 32, "Unifont"},
+      {"1", "PixelPlay", 26, "Corvane Song 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(painter.faceFor(c.text, *ui::Font::named(c.family, c.points)), c.face);
+  }
 }
 
 // The programs read the bundle's own small font configuration, not the system's whole set-up,
@@ -124,7 +153,7 @@ TEST(FontMap, aFontConfigurationWithoutTheFacesIsRefused) {
     ASSERT_FALSE(used.ok());
     EXPECT_EQ(used.error().kind, c.kind);
     if (c.kind == foundation::ErrorKind::NotFound) {
-      EXPECT_NE(used.error().message.find("DotGothic16"), std::string::npos);
+      EXPECT_NE(used.error().message.find("Corvane Song 12"), std::string::npos);
     }
     EXPECT_TRUE(FontMap::current().missingFaces().empty());
   }

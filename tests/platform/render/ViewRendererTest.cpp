@@ -231,14 +231,14 @@ TEST_F(ViewRendererTest, drawsPixelTextInsideItsLabelWithoutAntialiasing) {
   }
 }
 
-// A pixel font is drawn at the size its 16-pixel grid snaps to at the drawing scale, and
-// measured at that size too; a size too far from the grid is drawn as asked.
+// A pixel font is drawn, and measured, at the whole multiple of a grid of its faces nearest to
+// the size asked, the same at every scale.
 TEST_F(ViewRendererTest, pixelFontsDrawAndMeasureAtTheirSnappedSize) {
   struct Case {
     double scale;
     double asked;
     double drawnAs;
-  } cases[] = {{1, 15, 16}, {2, 15, 16}, {2, 28, 24}, {3, 12, 32.0 / 3}, {2, 13, 13}};
+  } cases[] = {{1, 11, 10}, {2, 11, 10}, {3, 17, 16}, {1, 25, 24}, {3, 25, 24}, {2, 31, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.asked << " pt at " << c.scale << "x");
     ViewRenderer scaled(RenderOptions{c.scale, std::nullopt});
@@ -265,10 +265,11 @@ TEST_F(ViewRendererTest, pixelFontsDrawAndMeasureAtTheirSnappedSize) {
     };
     EXPECT_EQ(block(c.asked).size, block(c.drawnAs).size);
   }
-  // The 13 points kept at twice the size are not the 16 they would otherwise snap to.
-  ViewRenderer twice(RenderOptions{2, std::nullopt});
-  EXPECT_LT(ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", 13)),
-            ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", 16)));
+  // A width is the same at every scale.
+  ViewRenderer once(RenderOptions{1, std::nullopt});
+  const double atOne = ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", 13));
+  ViewRenderer thrice(RenderOptions{3, std::nullopt});
+  EXPECT_DOUBLE_EQ(ui::Label::measureWidth("Tokyo 20", *ui::Font::named("Minecraft", 13)), atOne);
   // The system font is not a pixel font: its size stays.
   EXPECT_LT(ui::Label::measureWidth("Tokyo 20", ui::Font::system(15)),
             ui::Label::measureWidth("Tokyo 20", ui::Font::system(16)));

@@ -250,11 +250,11 @@ TEST_F(ChartTest, drawsThePurpleLineInsideThePlotTheAreaBelowItAndPixelLabels) {
                      kBlue),
             0.02);
 
-  // Axis labels are drawn in the pixel font ("Minecraft" draws with DotGothic16), inside
+  // Axis labels are drawn in the pixel font (its 10-pixel face at their size), inside
   // their frames.
   const InspectedNode label = *node.axisLabel(node.chart()->yMarks[0]);
   EXPECT_EQ(render::TextPainter::shared().faceFor(label.text(), render::uiFont(label.font())),
-            "DotGothic16");
+            "Corvane Biwidth 10");
   const auto ink = testsupport::inkBounds(surface, kScale, label.frame());
   ASSERT_TRUE(ink.has_value());
   EXPECT_GT(ink->width(), 5);

@@ -95,7 +95,7 @@ TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
       {"11", Font::custom("PixelPlay", 70), 40, true},
       {"-39~-24", minecraftFont(15), 40, true},
       {"−5°", Font::custom("PixelPlay", 70), 40, true},
-      {"100%", minecraftFont(15), 30, true},
+      {"100%", minecraftFont(15), 22, true},
       {"11", Font::custom("PixelPlay", 70), 200, false},
       {"Yakutsk", minecraftFont(15), 30, false},
       {"100 % + 12.75", minecraftFont(15), 40, false},
