@@ -1,8 +1,9 @@
 // Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
 // short and long values: nothing overprints in its layout (no two texts, no text and a picture
 // it does not stand on), no ink leaves the widget's shape (its rounded corners clip), no gauge
-// marker covers a text, no temperature is cut, and every picture is drawn at a whole multiple
-// of its pixels.
+// marker covers a text, no temperature is cut, every picture is drawn at a whole multiple of its
+// pixels, and every glyph pixel of a pixel font (the live activity's too) is a whole and even
+// number of screen pixels.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,16 @@
 #include <vector>
 
 #include "CorvaneHomeWidgetExtension/charts/ChartWidgets.h"
+#include "CorvaneHomeWidgetExtension/liveactivity/CorvaneLiveActivityWidget.h"
 #include "CorvaneHomeWidgetExtension/lock/LockScreenWidgets.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
 #include "CorvaneHomeWidgetExtension/views/HomeWidgets.h"
 #include "platform/render/DrawingLog.h"
+#include "platform/render/FontMap.h"
 #include "platform/render/WidgetRenderer.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
 #include "tests/support/LayoutOverlaps.h"
+#include "tests/support/Legibility.h"
 
 namespace corvane::widget {
 namespace {
@@ -143,7 +147,7 @@ struct Drawn {
   double scale;
 };
 
-Drawn draw(const Face& face, const Values& values, double scale) {
+Drawn draw(const Face& face, const Values& values, double scale, bool glyphs = false) {
   Environment environment = Environment::forFamily(face.family);
   environment.locale = values.locale;
   if (widgets::isAccessory(face.family)) {
@@ -151,6 +155,7 @@ Drawn draw(const Face& face, const Values& values, double scale) {
   }
   render::WidgetRenderer renderer(scale);
   DrawingLog log;
+  if (glyphs) log.recordGlyphs();
   DrawingLog::Scope scope(log);
   render::Surface surface = renderer.renderWidget(face.view(values.data), environment);
   return {std::move(log), std::move(surface), scale};
@@ -238,6 +243,70 @@ TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
   }
 }
 
+// Every face and the live activity's card and island, written to the legibility pictures with
+// their layout and glyphs: every text in a pixel font is drawn at a whole multiple of its
+// face's grid, and its glyph pixels are all the same whole number of screen pixels.
+TEST_P(WidgetFacesWithValues, glyphPixelsAreWholeAndEven) {
+  const Values& values = valueSets()[GetParam()];
+  const auto dir = corvane::test::legibilityPicturesDir("widgets");
+  auto fileName = [](std::string name) {
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+    }
+    return name + ".png";
+  };
+  for (const double scale : kScales) {
+    const std::string suffix =
+        ", " + std::string(values.name) + ", @" + std::to_string(static_cast<int>(scale)) + "x";
+    std::vector<std::pair<std::string, Drawn>> pictures;
+    for (const Face& face : faces()) {
+      pictures.emplace_back(face.name + suffix, draw(face, values, scale, true));
+    }
+    ActivityAttributes::ContentState state;
+    state.location = state.city = values.data.location;
+    state.temperature = state.feellike = values.data.temperature;
+    state.temperatureRange = values.data.tempMin + " ~ " + values.data.tempMax;
+    state.weatherPhrase = values.data.weatherPhrase;
+    state.humidity = values.data.humidity;
+    state.rain = values.data.rain;
+    state.wind = values.data.wind;
+    state.uv = values.data.uv;
+    state.aqi = values.data.aqi;
+    state.icon = values.data.icon;
+    state.temperatureUint = "metric";
+    const ActivityContext context{state, {}};
+    const widgets::DynamicIsland island = corvaneDynamicIsland(context);
+    for (const auto presentation :
+         {widgets::ActivityPresentation::lockScreen, widgets::ActivityPresentation::expanded,
+          widgets::ActivityPresentation::compact, widgets::ActivityPresentation::minimal}) {
+      Environment environment = widgets::activityEnvironment(presentation, Environment{});
+      environment.locale = values.locale;
+      render::WidgetRenderer renderer(scale);
+      Drawn drawn{DrawingLog{}, render::Surface(1, 1), scale};
+      drawn.log.recordGlyphs();
+      {
+        DrawingLog::Scope scope(drawn.log);
+        drawn.surface =
+            presentation == widgets::ActivityPresentation::lockScreen
+                ? renderer.renderActivityCard(LockScreenLiveActivityView{context}, environment)
+                : renderer.renderDynamicIsland(island, presentation, environment);
+      }
+      pictures.emplace_back(
+          "live activity " + std::to_string(static_cast<int>(presentation)) + suffix,
+          std::move(drawn));
+    }
+    for (const auto& [name, drawn] : pictures) {
+      SCOPED_TRACE(name);
+      const auto picture = dir / fileName(name);
+      ASSERT_EQ(corvane::test::keepPicture(picture, drawn.surface, drawn.log, scale), "");
+      for (const std::string& fault :
+           corvane::test::glyphPixelFaults(picture, render::FontMap::current())) {
+        ADD_FAILURE() << fault;
+      }
+    }
+  }
+}
+
 // The value set's name as a test name: letters, digits and underscores.
 std::string valueSetName(const ::testing::TestParamInfo<std::size_t>& set) {
   std::string name = valueSets()[set.param].name;
@@ -260,8 +329,10 @@ TEST_F(WidgetFacesDrawnTest, picturesAreDrawnAtWholeMultiplesOfTheirPixels) {
         const double across = picture.rect.width() / picture.pixelWidth;
         const double down = picture.rect.height() / picture.pixelHeight;
         EXPECT_GE(across, 1);
-        EXPECT_DOUBLE_EQ(across, std::round(across));
-        EXPECT_DOUBLE_EQ(down, across);
+        // Fractions of a point place a picture anywhere; its rectangle in device pixels is then
+        // a whole number of its pixels only up to rounding.
+        EXPECT_NEAR(across, std::round(across), 1e-9);
+        EXPECT_NEAR(down, across, 1e-9);
       }
     }
   }

@@ -1,0 +1,85 @@
+// The legibility checks over a drawn picture (tests/support/Legibility.h) tell glyph pixels of
+// unequal sizes and faces drawn off their grid from texts drawn right.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/render/DrawingLog.h"
+#include "platform/render/FontMap.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Label.h"
+#include "tests/support/Legibility.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace corvane::render {
+namespace {
+
+// `text` in `family` at `size` on a black label, drawn at `scale` into `picture` with its layout
+// and glyphs beside it.
+void draw(const std::string& family, double size, double scale,
+          const std::filesystem::path& picture) {
+  auto label = ui::Label::make(ui::Rect::make(0, 0, 200, 40));
+  label->setBackgroundColor(ui::Color::black());
+  label->setTextColor(ui::Color::white());
+  label->setFont(*ui::Font::named(family, size));
+  label->setText("Sunrise / Sunset 12:45");
+  DrawingLog log;
+  log.recordGlyphs();
+  ViewRenderer renderer({scale, std::nullopt});
+  std::optional<Surface> surface;
+  {
+    DrawingLog::Scope scope(log);
+    surface = renderer.render(*label);
+  }
+  ASSERT_EQ(test::keepPicture(picture, *surface, log, scale), "");
+}
+
+TEST(GlyphPixelCheck, tellsUnevenAndOffGridGlyphsFromPixelFacesDrawnRight) {
+  corvane::testing::TestEnvironment env;
+  ASSERT_TRUE(installBundleFonts().ok());
+  const auto file = foundation::Bundle::main().pathForResource("fonts/fontmap", "txt");
+  ASSERT_TRUE(file);
+  const auto read = foundation::DeviceDirectory::readFile(*file);
+  ASSERT_TRUE(read.ok());
+  const std::string text = *read;
+  // An outline face drawn as a pixel face: its dots lie off the pixel grid.
+  auto drawing = FontMap::parse(text + "\nOutlined = DotGothic16 ; pixel\n");
+  ASSERT_TRUE(drawing.ok());
+  // The same map with a wrong grid for the 16-pixel face.
+  auto wrongGrid = FontMap::parse("grid 12 = Corvane Dot 16\n" + text);
+  ASSERT_TRUE(wrongGrid.ok());
+  FontMap::install(*drawing);
+
+  const auto dir = std::filesystem::temp_directory_path() / "corvane-glyph-pixel-check";
+  std::filesystem::remove_all(dir);
+  struct Case {
+    const char* family;
+    double size;
+    double scale;
+    const FontMap* checkedWith;
+    bool faulty;
+  } cases[] = {
+      {"Minecraft", 12, 1, &*drawing, false}, {"Minecraft", 12, 3, &*drawing, false},
+      {"Minecraft", 13, 2, &*drawing, false}, {"Minecraft", 32, 3, &*drawing, false},
+      {"Zpix", 12, 3, &*drawing, false},      {"Outlined", 16, 3, &*drawing, true},
+      {"Outlined", 32, 3, &*drawing, true},   {"Minecraft", 16, 1, &*wrongGrid, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.family) + "-" +
+                             std::to_string(static_cast<int>(c.size)) + "@" +
+                             std::to_string(static_cast<int>(c.scale)) + "x.png";
+    SCOPED_TRACE(name);
+    draw(c.family, c.size, c.scale, dir / name);
+    const auto faults = test::glyphPixelFaults(dir / name, *c.checkedWith);
+    EXPECT_EQ(!faults.empty(), c.faulty) << (faults.empty() ? "" : faults.front());
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(installBundleFonts().ok());
+}
+
+}  // namespace
+}  // namespace corvane::render
