@@ -1,13 +1,41 @@
 #include "platform/foundation/FileFlusher.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/foundation/SingletonRegistry.h"
+
 namespace corvane::foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Observer {
+  std::mutex mutex;
+  FileFlusher::SyncObserver observe;
+};
+
+Observer& observer() {
+  static Observer* made = new Observer;  // never destroyed: flushes run from atexit
+  return *made;
+}
+
+void observe(const fs::path& path, FileFlusher::Sync sync) {
+  auto& o = observer();
+  std::lock_guard lock(o.mutex);
+  if (o.observe) o.observe(path, sync);
+}
+
+[[maybe_unused]] const bool kFileFlusherResetRegistered =
+    SingletonRegistry::add("FileFlusher", [] { FileFlusher::setSyncObserverForTesting({}); });
+
+}  // namespace
 
 FileFlusher::FileFlusher() : owner_(::getpid()) {}
 
@@ -20,18 +48,26 @@ FileFlusher& FileFlusher::shared() {
   return *flusher;
 }
 
-void FileFlusher::flush(const std::filesystem::path& file, int fd) {
+void FileFlusher::setSyncObserverForTesting(SyncObserver observe) {
+  auto& o = observer();
+  std::lock_guard lock(o.mutex);
+  o.observe = std::move(observe);
+}
+
+void FileFlusher::flush(const fs::path& file, int fd) {
   if (::getpid() != owner_) {
-    ::fsync(fd);
-    ::close(fd);
+    flushNow({{file, fd}});
     return;
   }
   std::lock_guard lock(mutex_);
-  auto [entry, added] = flushes_.try_emplace(file, fd);
-  if (!added) {
-    closes_.push_back(entry->second);
-    entry->second = fd;
+  // A newer version goes where it was handed now: after the files it may name.
+  auto older = std::find_if(flushes_.begin(), flushes_.end(),
+                            [&file](const auto& waiting) { return waiting.first == file; });
+  if (older != flushes_.end()) {
+    closes_.push_back(older->second);
+    flushes_.erase(older);
   }
+  flushes_.emplace_back(file, fd);
   scheduleLocked();
 }
 
@@ -46,7 +82,8 @@ void FileFlusher::close(int fd) {
 }
 
 void FileFlusher::runWaiting() {
-  std::map<std::filesystem::path, int> flushes;
+  const std::lock_guard running(running_);
+  std::vector<std::pair<fs::path, int>> flushes;
   std::vector<int> closes;
   {
     std::lock_guard lock(mutex_);
@@ -54,20 +91,32 @@ void FileFlusher::runWaiting() {
     closes.swap(closes_);
     scheduled_ = false;
   }
-  // One file system for all of them (the device directory): one commit makes them durable.
-  bool oneFileSystem = flushes.size() > 1;
-  dev_t device = 0;
-  for (const auto& [file, fd] : flushes) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (device != 0 && st.st_dev != device)) oneFileSystem = false;
-    device = st.st_dev;
+  flushNow(flushes);
+  for (const int fd : closes) ::close(fd);
+}
+
+void FileFlusher::flushNow(const std::vector<std::pair<fs::path, int>>& files) {
+  // Every file's writes go out together; waiting for each in turn then costs about one wait.
+  for (const auto& [file, fd] : files) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
-  if (oneFileSystem) ::syncfs(flushes.begin()->second);
-  for (const auto& [file, fd] : flushes) {
-    if (!oneFileSystem) ::fsync(fd);
+  std::vector<fs::path> folders;
+  for (const auto& [file, fd] : files) {
+    observe(file, Sync::fileData);
+    ::fdatasync(fd);
+    ::close(fd);
+    if (std::find(folders.begin(), folders.end(), file.parent_path()) == folders.end()) {
+      folders.push_back(file.parent_path());
+    }
+  }
+  // The files were renamed into place: the folder's entries make that last.
+  for (const auto& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    observe(folder, Sync::folder);
+    ::fsync(fd);
     ::close(fd);
   }
-  for (const int fd : closes) ::close(fd);
 }
 
 void FileFlusher::scheduleLocked() {

@@ -3,8 +3,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/SerialQueue.h"
@@ -19,8 +20,12 @@ namespace corvane::foundation {
 //
 // The flushes of one moment are made together: the thread gathers what arrives within
 // kGatherSeconds of the first request (a refresh writes the defaults and the live activity a
-// few turns apart), and when several files of one file system wait, one syncfs makes them all
-// durable with one journal commit instead of one fsync each.
+// few turns apart). Only those files reach the disk, never the rest of the file system (whose
+// other programs' writes may take much longer): the writes of all of them are started at
+// once, then each file's data is waited for in the order the files were handed (the files a
+// store names before the file that names them), and last each of their folders once, which
+// makes the renames that put them in place durable. The first wait commits the file system's
+// journal for all of them, so the others seldom wait for more than their own data.
 //
 // What still waits at exit is done by the exiting thread; a process forked from this one,
 // which has no such thread, does it at once. Lives for the process.
@@ -28,14 +33,26 @@ class FileFlusher {
  public:
   static constexpr double kGatherSeconds = 0.05;
 
+  // What a flush asks of the disk.
+  enum class Sync { fileData, folder };
+  // Tests: told of each flush before it is made, with the file's or the folder's path. Called on
+  // the thread that flushes.
+  using SyncObserver = std::function<void(const std::filesystem::path&, Sync)>;
+  static void setSyncObserverForTesting(SyncObserver observer);
+
   static FileFlusher& shared();
 
   // Takes `fd` (a descriptor of the newest version of `file`) and flushes it soon.
   void flush(const std::filesystem::path& file, int fd);
   // Takes `fd` and closes it soon.
   void close(int fd);
-  // Flushes and closes everything waiting, now, on the calling thread.
+  // Flushes and closes everything waiting, now, on the calling thread. When it returns, what
+  // was handed over before the call is durable, also when the thread was flushing it.
   void runWaiting();
+
+  // Makes `files` (a path and a descriptor each, in the order above) durable now, with their
+  // folders, on the calling thread, and closes the descriptors.
+  static void flushNow(const std::vector<std::pair<std::filesystem::path, int>>& files);
 
  private:
   FileFlusher();
@@ -43,9 +60,10 @@ class FileFlusher {
 
   const pid_t owner_;
   std::mutex mutex_;
-  std::map<std::filesystem::path, int> flushes_;
+  std::vector<std::pair<std::filesystem::path, int>> flushes_;  // in the order handed
   std::vector<int> closes_;
   bool scheduled_ = false;
+  std::mutex running_;  // held while a batch is flushed
   SerialQueue queue_;
 };
 

@@ -271,12 +271,14 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
 
 UserDefaults::~UserDefaults() {
   // Nobody else holds the instance any more; its last files are made durable before it goes.
-  for (const auto& [path, fd] : unflushedMembers_) {
-    if (needsFlush_) ::fsync(fd);
-    ::close(fd);
+  if (!needsFlush_) {
+    for (const auto& [path, fd] : unflushedMembers_) ::close(fd);
+    if (heldFd_ >= 0) ::close(heldFd_);
+    return;
   }
-  if (needsFlush_ && heldFd_ >= 0) ::fsync(heldFd_);
-  if (heldFd_ >= 0) ::close(heldFd_);
+  auto files = std::move(unflushedMembers_);
+  if (heldFd_ >= 0) files.emplace_back(file_, heldFd_);
+  FileFlusher::flushNow(files);
 }
 
 UserDefaults::MemberRead UserDefaults::readFile(const fs::path& path, std::string& bytes) {

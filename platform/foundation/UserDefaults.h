@@ -57,9 +57,10 @@ namespace corvane::foundation {
 // loop, so a value set without synchronize() still reaches the disk on the next turn of the
 // loop (that save is not counted by synchronizeCount()).
 //
-// A save does not wait for the disk: the main loop's next turn hands the newest file to a
-// flushing thread, once however many saves the turn made, and an instance that goes away (at
-// exit for the shared ones) flushes its last file itself. A power loss may lose the last
+// A save does not wait for the disk: the main loop's next turn hands the newest file, and the
+// member files it wrote, to a flushing thread, once however many saves the turn made; that
+// flushes these files and their folder, nothing else. An instance that goes away (at exit for
+// the shared ones) flushes its last files itself. A power loss may lose the last
 // writes, never the file as a whole. An instance not owned by a shared_ptr flushes only when
 // it goes away.
 //

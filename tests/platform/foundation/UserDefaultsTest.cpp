@@ -7,21 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/Graphemes.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -660,6 +664,58 @@ TEST_F(UserDefaultsTest, piecedTextsReadWholeAfterEveryChangeWhichWritesOnlyNewC
   ASSERT_TRUE(writer.synchronize());
   EXPECT_EQ(reader.object("list"), std::nullopt);
   EXPECT_TRUE(memberFiles(file).empty());
+}
+
+// A save makes durable what it wrote and nothing else: the new chunks, then the defaults file
+// that names them, then their folder once (which holds the renames); chunks it reused and
+// files of other stores are not flushed again.
+TEST_F(UserDefaultsTest, aSaveFlushesItsOwnNewFilesThenTheirFolder) {
+  FileFlusher::shared().runWaiting();  // what earlier tests left
+  std::mutex mutex;
+  std::vector<std::pair<fs::path, FileFlusher::Sync>> synced;
+  FileFlusher::setSyncObserverForTesting([&](const fs::path& path, FileFlusher::Sync sync) {
+    std::lock_guard lock(mutex);
+    synced.emplace_back(path, sync);
+  });
+  auto takeSynced = [&] {
+    FileFlusher::shared().runWaiting();
+    std::lock_guard lock(mutex);
+    return std::exchange(synced, {});
+  };
+  using Sync = FileFlusher::Sync;
+
+  auto other = UserDefaults::standard();
+  other->set("appVersion", "1.0.0");
+  env.runUntilIdle();
+  takeSynced();
+
+  auto suite = UserDefaults::suite("group.test");
+  ASSERT_NE(suite, nullptr);
+  const fs::path file = suite->filePath();
+  std::vector<std::string> rows;
+  for (int i = 0; i < 2000; ++i) rows.push_back("{\"row\": " + std::to_string(i) + "}\n");
+  std::set<std::string> before;
+  for (const char* step : {"first save", "one row changed"}) {
+    SCOPED_TRACE(step);
+    suite->setPieces("Key_LocationData", viewsOf(rows));
+    suite->set("location", std::string(step));
+    env.runUntilIdle();
+    const auto calls = takeSynced();
+    const auto named = namedFiles(file);
+    std::vector<std::pair<fs::path, Sync>> expected;
+    for (const auto& name : named) {
+      if (!before.contains(name)) expected.emplace_back(file.parent_path() / name, Sync::fileData);
+    }
+    expected.emplace_back(file, Sync::fileData);
+    expected.emplace_back(file.parent_path(), Sync::folder);
+    ASSERT_EQ(calls.size(), expected.size());
+    // The chunks in any order, before the file that names them.
+    EXPECT_TRUE(std::is_permutation(calls.begin(), calls.end() - 2, expected.begin()));
+    EXPECT_TRUE(std::equal(calls.end() - 2, calls.end(), expected.end() - 2));
+    before = named;
+    rows[1000] = "{\"row\": \"changed\"}\n";
+  }
+  EXPECT_GT(before.size(), 2u);
 }
 
 // A text that only grows, each save a strict prefix of the next: the old last chunk ended with
