@@ -76,10 +76,15 @@ const std::optional<std::string>& AppGroupUtility::field(int index) const {
 }
 
 void AppGroupUtility::save() const {
+  const auto suite = shared::AppGroupReader::suite();
+  if (!suite) return;
   for (int i = 0; i < kFieldCount; ++i) {
     const auto& value = field(i);
-    if (value && !value->empty()) storeValue(i, *value);
+    if (value && !value->empty()) suite->set(key(i), *value);
   }
+  // One file for the whole snapshot: the extensions read either the last refresh or this one,
+  // never a mix, and the disk sees one rewrite instead of one per key.
+  suite->synchronize();
 }
 
 std::string_view AppGroupUtility::key(int index) {

@@ -12,7 +12,7 @@ namespace corvane::app {
 //
 // A snapshot object lives for one load or one save. Loading gives every field a text (the
 // empty text for a missing key, a value that is not text, or an app group that cannot be
-// opened). Saving writes only the fields that hold a non-empty text, each followed by its own
+// opened). Saving writes only the fields that hold a non-empty text, all of them in one
 // synchronise, so a skipped key keeps what an earlier save left there. Main thread.
 class AppGroupUtility {
  public:
@@ -48,7 +48,7 @@ class AppGroupUtility {
   std::optional<std::string>& field(int index);
   const std::optional<std::string>& field(int index) const;
 
-  // Stores every field that holds a non-empty text, in field order.
+  // Stores every field that holds a non-empty text and synchronises once.
   void save() const;
 
   // The key of field `index`, equal to the field's name.

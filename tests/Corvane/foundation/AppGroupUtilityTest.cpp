@@ -36,7 +36,7 @@ TEST_F(AppGroupUtilityTest, fieldsRoundTripUnderTheirOwnKeys) {
   }
 }
 
-TEST_F(AppGroupUtilityTest, saveSkipsEmptyAndAbsentFieldsAndSynchronisesEachKey) {
+TEST_F(AppGroupUtilityTest, saveSkipsEmptyAndAbsentFieldsAndSynchronisesOnce) {
   suite->set("location", std::string("Old place"));
   suite->set("latitude", std::string("1.0"));
   suite->synchronize();
@@ -46,7 +46,7 @@ TEST_F(AppGroupUtilityTest, saveSkipsEmptyAndAbsentFieldsAndSynchronisesEachKey)
   snapshot.location = std::nullopt;
   snapshot.save();
 
-  EXPECT_EQ(suite->synchronizeCount() - before, 11u);
+  EXPECT_EQ(suite->synchronizeCount() - before, 1u);
   EXPECT_EQ(onDisk("airAQI"), std::nullopt);
   EXPECT_EQ(onDisk("location"), "Old place");
   EXPECT_EQ(onDisk("latitude"), "35.689499");
@@ -56,7 +56,7 @@ TEST_F(AppGroupUtilityTest, saveSkipsEmptyAndAbsentFieldsAndSynchronisesEachKey)
   snapshot.location = "";
   snapshot.airAQI = "12";
   snapshot.save();
-  EXPECT_EQ(suite->synchronizeCount() - before, 11u + 12u);
+  EXPECT_EQ(suite->synchronizeCount() - before, 2u);
   EXPECT_EQ(onDisk("location"), "Old place");
   EXPECT_EQ(onDisk("airAQI"), "12");
 }
