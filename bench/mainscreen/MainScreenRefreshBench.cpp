@@ -13,13 +13,16 @@
 // is when a user refreshes now and then. Decryption of the same answer is timed right after
 // each refresh, so noise on a shared machine hits both sides of the ratio alike.
 //
-// Counted per refresh: fsync, fdatasync and syncfs calls of the whole process (defaults, database,
-// live activities), and those made on the main thread; bytes handed to write calls
+// Counted per refresh: fsync and fdatasync calls of the whole process (defaults, database, live
+// activities: a file's data or a folder's entries each), those made on the main thread, and
+// syncfs calls (which flush every program's writes on the file system); the app-group and
+// standard defaults files written (renames onto a "defaults.json"); bytes handed to write calls
 // (/proc/self/io wchar).
 //
-// Goals: refresh at most 1.3 times its decryption at every size, at most one fsync per refresh
-// and none on the main thread, no main-loop item of a refresh (a frame the window cannot draw)
-// longer than 16 ms (longest_main_ms), and under 64 KB written per refresh at 1,000 cities.
+// Goals: refresh at most 1.3 times its decryption at every size, no flush on the main thread
+// and no syncfs, one defaults file written per refresh, no main-loop item of a refresh (a frame
+// the window cannot draw) longer than 16 ms (longest_main_ms), and under 64 KB written per
+// refresh at 1,000 cities.
 //
 // BM_AddCity: one more saved city as the app adds it (the database row, then the list written
 // to the app group by the main screen, as its next appearance does), at 1,000 and 4,000
@@ -41,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -66,6 +70,8 @@
 namespace {
 std::atomic<long> gSyncCalls{0};
 std::atomic<long> gMainThreadSyncCalls{0};
+std::atomic<long> gSyncfsCalls{0};
+std::atomic<long> gDefaultsRewrites{0};
 const std::thread::id gMainThread = std::this_thread::get_id();
 
 void countSync() {
@@ -103,11 +109,18 @@ extern "C" int fdatasync(int fd) {
   countSync();
   return real(fd);
 }
-// One flush of a whole file system counts as one.
 extern "C" int syncfs(int fd) {
   static const auto real = nextSymbol<int (*)(int)>("syncfs");
-  countSync();
+  gSyncfsCalls.fetch_add(1, std::memory_order_relaxed);
   return real(fd);
+}
+// A defaults file is written beside itself and renamed into place.
+extern "C" int rename(const char* from, const char* to) noexcept {
+  static const auto real = nextSymbol<int (*)(const char*, const char*)>("rename");
+  if (std::string_view(to).ends_with("/defaults.json")) {
+    gDefaultsRewrites.fetch_add(1, std::memory_order_relaxed);
+  }
+  return real(from, to);
 }
 
 namespace {
@@ -247,6 +260,8 @@ void pause(benchmark::State& state) {
 struct Counts {
   long syncs = gSyncCalls.load();
   long mainSyncs = gMainThreadSyncCalls.load();
+  long syncfsCalls = gSyncfsCalls.load();
+  long defaultsRewrites = gDefaultsRewrites.load();
   long long bytes = writtenBytes();
 };
 
@@ -255,6 +270,10 @@ void reportCounts(benchmark::State& state, const Counts& before) {
   state.counters["fsyncs"] = static_cast<double>(gSyncCalls.load() - before.syncs) / iterations;
   state.counters["main_fsyncs"] =
       static_cast<double>(gMainThreadSyncCalls.load() - before.mainSyncs) / iterations;
+  state.counters["syncfs"] =
+      static_cast<double>(gSyncfsCalls.load() - before.syncfsCalls) / iterations;
+  state.counters["defaults_rewrites"] =
+      static_cast<double>(gDefaultsRewrites.load() - before.defaultsRewrites) / iterations;
   state.counters["written_kb"] =
       static_cast<double>(writtenBytes() - before.bytes) / 1024.0 / iterations;
 }
@@ -297,13 +316,15 @@ void BM_MainScreenRefresh(benchmark::State& state) {
   state.counters["mean_main_ms"] =
       state.range(1) != 0 ? refreshMs : milliseconds(s.mainItemTime) / iterations;
   state.counters["answer_bytes"] = static_cast<double>(s.answers.front().size());
-  // The goals' figures (ratio at most 1.3, at most one flush and none on the main thread, no
-  // main-thread item over 16 ms, under 64 KB written), on a line of their own.
+  // The goals' figures (ratio at most 1.3, no flush on the main thread and no syncfs, one
+  // defaults file written, no main-thread item over 16 ms, under 64 KB written), on a line of
+  // their own.
   std::printf(
-      "cities=%d decrypt=%s refresh_over_decrypt=%.2f fsyncs=%.2f main_fsyncs=%.2f "
-      "longest_main_ms=%.1f written_kb=%.1f\n",
+      "cities=%d decrypt=%s refresh_over_decrypt=%.2f fsyncs=%.2f main_fsyncs=%.2f syncfs=%.2f "
+      "defaults_rewrites=%.2f longest_main_ms=%.1f written_kb=%.1f\n",
       static_cast<int>(state.range(0)), state.range(1) != 0 ? "main" : "worker",
       refreshMs / decryptMs, state.counters["fsyncs"].value, state.counters["main_fsyncs"].value,
+      state.counters["syncfs"].value, state.counters["defaults_rewrites"].value,
       state.counters["longest_main_ms"].value, state.counters["written_kb"].value);
 }
 // Arguments: saved cities; 0 decrypts on the app's worker thread, 1 in place on the main
