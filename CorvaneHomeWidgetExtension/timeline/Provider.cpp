@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "CorvaneHomeWidgetExtension/timeline/AppGroupUtility.h"
 #include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
@@ -15,6 +18,7 @@
 #include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::widget {
 
@@ -27,11 +31,21 @@ using widgets::Completion;
 using widgets::Timeline;
 using widgets::TimelineReloadPolicy;
 
+// Widgets of one place and unit that ask while a refresh for it is under way (a reload asks
+// every placed widget at once) wait for that refresh instead of making their own: one token,
+// weather and air-quality exchange and one decryption of each answer serve them all. Each
+// still gets its own entry, dated when it asked, and its own next update two hours after that.
 struct Provider::Refresh : std::enable_shared_from_this<Provider::Refresh> {
+  // What a refresh asks: over which client, for which coordinates, in which unit.
+  using Key = std::tuple<const net::HttpClient*, double, double, std::string>;
+  struct Waiter {
+    Completion<Timeline<SimpleEntry>> completion;
+    double startTime = 0;
+    RefreshPlace place;  // its own location text; the coordinates and unit are the refresh's
+  };
   std::shared_ptr<shared::ServiceSession> session;
-  Completion<Timeline<SimpleEntry>> completion;
-  double startTime = 0;
-  double nextUpdateTime = 0;
+  Key key;
+  std::vector<Waiter> waiters;  // the widget that started it first
   RefreshPlace place;
   CorvaneWidgetData data;
   json::Value document;  // null until a weather document arrived
@@ -46,6 +60,15 @@ struct Provider::Refresh : std::enable_shared_from_this<Provider::Refresh> {
 };
 
 namespace {
+
+// The refreshes under way; main thread.
+std::map<Provider::Refresh::Key, std::weak_ptr<Provider::Refresh>>& refreshesUnderWay() {
+  static std::map<Provider::Refresh::Key, std::weak_ptr<Provider::Refresh>> refreshes;
+  return refreshes;
+}
+
+[[maybe_unused]] const bool kRefreshesResetRegistered = foundation::SingletonRegistry::add(
+    "widget.Provider.refreshes", [] { refreshesUnderWay().clear(); });
 
 // The process's shared client; used on the main thread only.
 std::shared_ptr<net::HttpClient>& sharedClient() {
@@ -125,14 +148,32 @@ std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpCli
   return shared::ServiceSession::make(std::move(options));
 }
 
+// What a waiting widget shows of the refresh's answers: the same reading, under its own name.
+CorvaneWidgetData recordFor(const Provider::Refresh& refresh, const RefreshPlace& place) {
+  if (place.location == refresh.place.location) return refresh.data;
+  if (refresh.document.isNull()) return placeOnlyRecord(place);
+  CorvaneWidgetData data = readWeatherDocument(refresh.document, place);
+  data.aqi = refresh.data.aqi;
+  return data;
+}
+
 void complete(const std::shared_ptr<Provider::Refresh>& refresh) {
-  SimpleEntry entry;
-  entry.date = refresh->startTime;
-  entry.configuration = DynamicConfigurationIntent();  // a fresh intent, as for every timeline
-  entry.data = refresh->data;
-  entry.json = refresh->document;
-  refresh->completion(Timeline<SimpleEntry>{{std::move(entry)},
-                                            TimelineReloadPolicy::after(refresh->nextUpdateTime)});
+  auto& underWay = refreshesUnderWay();
+  if (auto found = underWay.find(refresh->key);
+      found != underWay.end() && found->second.lock() == refresh) {
+    underWay.erase(found);
+  }
+  // Every waiter's document is the same tree: the entries share it.
+  for (auto& waiter : std::exchange(refresh->waiters, {})) {
+    SimpleEntry entry;
+    entry.date = waiter.startTime;
+    entry.configuration = DynamicConfigurationIntent();  // a fresh intent, as for every timeline
+    entry.data = recordFor(*refresh, waiter.place);
+    entry.json = refresh->document;
+    waiter.completion(Timeline<SimpleEntry>{
+        {std::move(entry)},
+        TimelineReloadPolicy::after(waiter.startTime + Provider::kTimelineIntervalSeconds)});
+  }
 }
 
 SimpleEntry sampleEntry(DynamicConfigurationIntent configuration) {
@@ -221,13 +262,22 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
 void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
                            const widgets::TimelineProviderContext&,
                            Completion<Timeline<SimpleEntry>> completion) {
+  auto http = http_ ? http_ : sharedHttpClient();
+  Refresh::Waiter waiter{std::move(completion), foundation::MainLoop::main().now(),
+                         refreshPlace(configuration)};
+  Refresh::Key key{http.get(), waiter.place.latitude, waiter.place.longitude, waiter.place.unit};
+  std::weak_ptr<Refresh>& underWay = refreshesUnderWay()[key];
+  if (auto running = underWay.lock()) {
+    running->waiters.push_back(std::move(waiter));
+    return;
+  }
   auto refresh = std::make_shared<Refresh>();
-  refresh->session = makeSession(http_ ? http_ : sharedHttpClient(), decrypt_);
-  refresh->completion = std::move(completion);
-  refresh->startTime = foundation::MainLoop::main().now();
-  refresh->nextUpdateTime = refresh->startTime + kTimelineIntervalSeconds;
-  refresh->place = refreshPlace(configuration);
+  underWay = refresh;
+  refresh->session = makeSession(std::move(http), decrypt_);
+  refresh->key = std::move(key);
+  refresh->place = waiter.place;
   refresh->data = placeOnlyRecord(refresh->place);
+  refresh->waiters.push_back(std::move(waiter));
   refresh->session->postTokenRequest(
       [refresh](Result<json::Value> answer) { handleTokenResponse(refresh, answer); });
 }

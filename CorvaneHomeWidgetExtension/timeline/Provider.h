@@ -25,6 +25,11 @@ namespace corvane::widget {
 // an answer that does not decrypt or is no JSON object) the entry names the place and shows
 // nothing else. A first air-quality answer from the "mock" source leaves the index empty.
 //
+// Widgets that ask for the same coordinates and unit while a refresh for them is under way
+// (a reload asks every placed widget at once) share that refresh's requests, answers and
+// decryptions and its one weather document; each still gets its own entry under its own
+// place name, dated when it asked, with its own next update.
+//
 // The token lives only in the refresh that asked for it. Console lines name what failed,
 // never a URL, the secret or the token.
 //

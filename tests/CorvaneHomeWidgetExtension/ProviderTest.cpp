@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CorvaneHomeWidgetExtension/timeline/GlobalConfig.h"
+#include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
 #include "platform/foundation/MainLoop.h"
@@ -552,6 +556,94 @@ TEST_F(ProviderTest, previewsShowTheSampleRecordAndDocumentWithoutAsking) {
   ASSERT_TRUE(snapshots[0].configuration.place());
   EXPECT_EQ(snapshots[0].configuration.place()->displayString(), "Kyoto");
   EXPECT_EQ(transport->requestCount(), 0u);
+}
+
+// A reload asks every placed widget at once: those of one place and unit share one exchange
+// and one decryption of each answer, whatever it brings, and each keeps its own entry, dates
+// and place name. Another place has an exchange of its own; a later ask starts a new one.
+TEST_F(ProviderTest, widgetsOfOnePlaceAskingTogetherShareOneExchange) {
+  setAppGroup("Key_LocationData", R"([
+      {"location_city": "Old Town", "latitude": 31.2, "longitude": 121.5},
+      {"location_city": "Kyoto", "latitude": 35.01, "longitude": 135.77}])");
+  int decryptions = 0;
+  auto newProvider = [&] {
+    transport = std::make_shared<net::FakeHttpTransport>();
+    provider = Provider(std::make_shared<net::HttpClient>(transport), [&](std::string_view text) {
+      ++decryptions;
+      return PublicFunction::decryptResponse(text);
+    });
+    decryptions = 0;
+  };
+  std::map<std::string, Timeline<SimpleEntry>> got;
+  std::vector<widgets::CompletionWatch<Timeline<SimpleEntry>>> watches;
+  auto askAs = [&](const std::string& widget, const DynamicConfigurationIntent& configuration) {
+    watches.push_back(widgets::requestTimeline<SimpleEntry, DynamicConfigurationIntent>(
+        provider, configuration, {},
+        [&got, widget](Timeline<SimpleEntry> t) { got.emplace(widget, std::move(t)); }));
+    return foundation::MainLoop::main().now();
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void(ProviderTest&)> script;
+    std::size_t requests;
+    int decryptions;
+    const char* temperature;
+    const char* aqi;
+  };
+  const Case cases[] = {
+      {"answered",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.answerDocument(weather());
+         t.answerDocument(firstAirQuality(42));
+       },
+       3, 2, "24", "42"},
+      {"the weather fails",
+       [](ProviderTest& t) {
+         t.answerToken();
+         t.fail();
+       },
+       2, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    newProvider();
+    got.clear();
+    watches.clear();
+    const double firstAsked = askAs("first", {});
+    env.advance(1);
+    const double secondAsked = askAs("second", {});
+    askAs("old town", placed("Old Town"));
+    c.script(*this);
+    EXPECT_EQ(transport->requestCount(), c.requests);
+    EXPECT_EQ(decryptions, c.decryptions);
+    ASSERT_EQ(got.size(), 3u);
+    for (const auto& asked : watches) EXPECT_TRUE(asked.record().keptContract());
+    for (const auto& [widget, asked] : {std::pair{"first", firstAsked}, {"second", secondAsked}}) {
+      const auto& timeline = got.at(widget);
+      ASSERT_EQ(timeline.entries.size(), 1u);
+      EXPECT_EQ(timeline.entries[0].date, asked) << widget;
+      EXPECT_EQ(timeline.policy, widgets::TimelineReloadPolicy::after(asked + 7200)) << widget;
+      EXPECT_EQ(timeline.entries[0].data.location, "Shanghai");
+    }
+    const SimpleEntry& oldTown = got.at("old town").entries.at(0);
+    EXPECT_EQ(oldTown.data.location, "Old Town");
+    EXPECT_EQ(oldTown.data.city, "Old Town");
+    for (const auto& [widget, timeline] : got) {
+      SCOPED_TRACE(widget);
+      EXPECT_EQ(timeline.entries.at(0).data.temperature, c.temperature);
+      EXPECT_EQ(timeline.entries.at(0).data.aqi, c.aqi);
+      EXPECT_EQ(timeline.entries.at(0).json, got.at("first").entries.at(0).json);
+    }
+    askAs("later", {});
+    EXPECT_EQ(transport->requestCount(), c.requests + 1);
+  }
+
+  newProvider();
+  askAs("shanghai", {});
+  askAs("kyoto", placed("Kyoto"));
+  EXPECT_EQ(transport->requestCount(), 2u);
 }
 
 TEST_F(ProviderTest, aRefreshOutlivesItsProvider) {
