@@ -2,8 +2,13 @@
 // service: after the placeholders, each round asks every home widget (each kind in small and
 // medium, repeated up to twelve placed widgets, a full home screen) for a timeline and draws its
 // first entry at the argument's scale. Prints the time per round and the runner's peak resident
-// memory (VmHWM) and its private dirty memory (the pages it alone has written, which a phone
-// counts against an extension's 30 MB budget), with what the rest of its resident set is.
+// memory (VmHWM) and its peak private dirty memory (the pages it alone has written, which a
+// phone counts against an extension's 30 MB budget; sampled from /proc/PID/smaps_rollup every
+// few milliseconds from the runner's first answer to the end, since the kernel keeps no peak
+// of it),
+// with what its pages were at that peak and at the end.
+//
+// Goal: twelve widgets at 3 pixels a point under 12 MB of private dirty memory at the peak.
 //
 // The extension is looked for where corvane-home looks ($CORVANE_EXTENSIONS_DIR, else
 // Extensions/ next to this program).
@@ -11,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/extensions/ExtensionProcess.h"
@@ -112,6 +120,55 @@ Pages readPages(pid_t pid) {
   return pages;
 }
 
+// The private dirty memory of `pid` in kB, from /proc/PID/smaps_rollup (cheap enough to read
+// every few milliseconds); 0 when it cannot be read.
+long privateDirtyKilobytes(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Private_Dirty:", 0) == 0) return std::atol(line.c_str() + 14);
+  }
+  return 0;
+}
+
+// Samples a process's private dirty memory on a thread of its own while it lives, keeping the
+// highest value and the pages as they were when it was reached.
+class PeakSampler {
+ public:
+  static constexpr auto kInterval = std::chrono::milliseconds(2);
+
+  explicit PeakSampler(pid_t pid) : thread_([this, pid] { run(pid); }) {}
+  ~PeakSampler() { stop(); }
+  PeakSampler(const PeakSampler&) = delete;
+  PeakSampler& operator=(const PeakSampler&) = delete;
+
+  // Stops sampling; the results stay.
+  void stop() {
+    stopped_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  long peakKilobytes() const { return peak_; }
+  // The pages at the peak (read right after the sample that found it).
+  const Pages& pagesAtPeak() const { return pagesAtPeak_; }
+
+ private:
+  void run(pid_t pid) {
+    while (!stopped_) {
+      const long now = privateDirtyKilobytes(pid);
+      if (now > peak_) {
+        peak_ = now;
+        pagesAtPeak_ = readPages(pid);
+      }
+      std::this_thread::sleep_for(kInterval);
+    }
+  }
+
+  std::atomic<bool> stopped_{false};
+  long peak_ = 0;      // written by the thread alone, read after stop()
+  Pages pagesAtPeak_;  // likewise
+  std::thread thread_;
+};
+
 double megabytes(long kilobytes) {
   return static_cast<double>(kilobytes) / 1024.0;
 }
@@ -180,6 +237,8 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
     state.SkipWithError("the extension offers no home widget");
     return;
   }
+  // The runner is started by the first request: from its first answer on.
+  PeakSampler sampler(process->pid());
   // A home screen of twelve: the kinds again, as a person places the same kind twice.
   constexpr std::size_t kPlaced = 12;
   for (std::size_t i = 0; placed.size() < kPlaced; ++i) {
@@ -222,24 +281,32 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
       break;
     }
   }
+  sampler.stop();
   const long peak = peakResidentKilobytes(process->pid());
   const Pages pages = readPages(process->pid());
   state.counters["widgets"] = static_cast<double>(placed.size());
   state.counters["runner_peak_rss_MB"] = megabytes(peak);
-  state.counters["runner_private_dirty_MB"] = megabytes(pages.privateDirty());
+  state.counters["runner_peak_private_dirty_MB"] = megabytes(sampler.peakKilobytes());
+  state.counters["runner_private_dirty_at_end_MB"] = megabytes(pages.privateDirty());
   // The goal's figure on a line of its own, so a run's output can be copied as it is.
-  std::printf("scale=%d widgets=%zu runner_private_dirty_MB=%.1f runner_peak_rss_MB=%.1f\n",
-              static_cast<int>(scale), placed.size(), megabytes(pages.privateDirty()),
-              megabytes(peak));
   std::printf(
-      "  resident now %.1f MB = shared clean %.1f MB (libraries %.1f, fonts and other files "
-      "%.1f) + shared dirty %.1f + private clean %.1f + private dirty %.1f (heap %.1f, other "
-      "anonymous %.1f, library data %.1f)\n",
-      megabytes(pages.resident()), megabytes(pages.sharedCleanLibraries + pages.sharedCleanFiles),
-      megabytes(pages.sharedCleanLibraries), megabytes(pages.sharedCleanFiles),
-      megabytes(pages.sharedDirty), megabytes(pages.privateClean), megabytes(pages.privateDirty()),
-      megabytes(pages.privateDirtyHeap), megabytes(pages.privateDirtyAnonymous),
-      megabytes(pages.privateDirtyLibraries));
+      "scale=%d widgets=%zu runner_peak_private_dirty_MB=%.1f runner_private_dirty_at_end_MB=%.1f "
+      "runner_peak_rss_MB=%.1f\n",
+      static_cast<int>(scale), placed.size(), megabytes(sampler.peakKilobytes()),
+      megabytes(pages.privateDirty()), megabytes(peak));
+  auto printPages = [](const char* when, const Pages& at) {
+    std::printf(
+        "  resident %s %.1f MB = shared clean %.1f MB (libraries %.1f, fonts and other files "
+        "%.1f) + shared dirty %.1f + private clean %.1f + private dirty %.1f (heap %.1f, other "
+        "anonymous %.1f, library data %.1f)\n",
+        when, megabytes(at.resident()), megabytes(at.sharedCleanLibraries + at.sharedCleanFiles),
+        megabytes(at.sharedCleanLibraries), megabytes(at.sharedCleanFiles),
+        megabytes(at.sharedDirty), megabytes(at.privateClean), megabytes(at.privateDirty()),
+        megabytes(at.privateDirtyHeap), megabytes(at.privateDirtyAnonymous),
+        megabytes(at.privateDirtyLibraries));
+  };
+  printPages("at the peak", sampler.pagesAtPeak());
+  printPages("at the end", pages);
   process->stop();
   std::filesystem::remove_all(deviceDir);
 }
