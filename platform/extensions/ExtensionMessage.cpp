@@ -71,10 +71,29 @@ foundation::Result<std::vector<std::uint8_t>> encodeFrame(const Message& message
 
 foundation::Status FrameDecoder::feed(std::span<const std::uint8_t> bytes) {
   if (failed_) return *failed_;
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-  auto decoded = decodeBuffered();
-  if (!decoded) failed_ = decoded.error();
-  return decoded;
+  while (!bytes.empty()) {
+    if (partial_) {
+      // The rest of a frame's payload goes straight into its message: a picture's bytes are
+      // not buffered first and copied after.
+      auto& payload = partial_->payload;
+      const std::size_t take = std::min(bytes.size(), partialPayloadBytes_ - payload.size());
+      payload.insert(payload.end(), bytes.begin(),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(take));
+      bytes = bytes.subspan(take);
+      if (payload.size() == partialPayloadBytes_) {
+        ready_.push_back(std::move(*partial_));
+        partial_.reset();
+      }
+      continue;
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    bytes = {};
+    if (auto decoded = decodeBuffered(); !decoded) {
+      failed_ = decoded.error();
+      return decoded;
+    }
+  }
+  return foundation::ok();
 }
 
 foundation::Status FrameDecoder::decodeBuffered() {
@@ -91,7 +110,7 @@ foundation::Status FrameDecoder::decodeBuffered() {
     if (headerBytes > kMaxHeaderBytes || payloadBytes > kMaxPayloadBytes) {
       return foundation::makeError(ErrorKind::Parse, "extension message over the size limit");
     }
-    if (available < kFramePrefixBytes + headerBytes + payloadBytes) break;
+    if (available < kFramePrefixBytes + headerBytes) break;
     const auto* headerStart = frame + kFramePrefixBytes;
     Message message;
     message.header =
@@ -99,11 +118,23 @@ foundation::Status FrameDecoder::decodeBuffered() {
     if (!message.header.isObject()) {
       return foundation::makeError(ErrorKind::Parse, "extension message header is not an object");
     }
-    message.payload.assign(headerStart + headerBytes, headerStart + headerBytes + payloadBytes);
+    const auto* payloadStart = headerStart + headerBytes;
+    const std::size_t here = std::min(payloadBytes, available - kFramePrefixBytes - headerBytes);
+    message.payload.reserve(payloadBytes);
+    message.payload.assign(payloadStart, payloadStart + here);
+    start += kFramePrefixBytes + headerBytes + here;
+    if (here < payloadBytes) {
+      partial_ = std::move(message);  // the buffer is used up; feed() takes the rest
+      partialPayloadBytes_ = payloadBytes;
+      break;
+    }
     ready_.push_back(std::move(message));
-    start += kFramePrefixBytes + headerBytes + payloadBytes;
   }
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start));
+  // A picture's worth of buffer is not kept between pictures.
+  if (buffer_.empty() && buffer_.capacity() > kKeptBufferBytes) {
+    std::vector<std::uint8_t>().swap(buffer_);
+  }
   return foundation::ok();
 }
 

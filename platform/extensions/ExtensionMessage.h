@@ -49,6 +49,9 @@ foundation::Result<std::vector<std::uint8_t>> encodeFrameHead(const Message& mes
 // Cuts a byte stream into messages; bytes may come in pieces of any size. Not thread-safe.
 class FrameDecoder {
  public:
+  // The most buffer kept while no frame is under way; a larger one is let go.
+  static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+
   // Takes more bytes and decodes every message they complete. A damaged stream (wrong magic,
   // a length over the limits, a header that is not a JSON object) fails the decoder for good:
   // nothing after it can be trusted, so the connection must end.
@@ -60,7 +63,9 @@ class FrameDecoder {
  private:
   foundation::Status decodeBuffered();
 
-  std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> buffer_;  // the start of a frame, up to its payload
+  std::optional<Message> partial_;    // a frame whose payload is still arriving
+  std::size_t partialPayloadBytes_ = 0;
   std::deque<Message> ready_;
   std::optional<foundation::Error> failed_;
 };
