@@ -72,7 +72,7 @@ Reply TodayWidgetService::drawn(double scale) {
   auto root = screen_->view();
   frame->addSubview(root);
   render::ViewRenderer renderer({.scale = scale, .time = std::nullopt});
-  const render::Surface surface = renderer.render(*frame);
+  render::Surface surface = renderer.render(*frame);
   root->removeFromSuperview();
   json::Value texts = json::Value::array();
   json::Value images = json::Value::array();
@@ -84,7 +84,7 @@ Reply TodayWidgetService::drawn(double scale) {
                                        {"scale", scale},
                                        {"texts", texts},
                                        {"images", images}});
-  answer.payload = straightRgba(surface);
+  answer.payload = straightRgba(std::move(surface));
   return answer;
 }
 

@@ -1,9 +1,7 @@
 #include "platform/extensions/WidgetBundleService.h"
 
-#include <cairo.h>
-
-#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/render/DrawingLog.h"
@@ -32,7 +30,7 @@ Reply pictureReply(const std::function<render::Surface()>& draw,
                    const std::vector<widgets::View>& views, const widgets::Environment& environment,
                    double date, double scale) {
   render::DrawingLog log;
-  const render::Surface surface = [&] {
+  render::Surface surface = [&] {
     const render::DrawingLog::Scope logged(log);
     return draw();
   }();
@@ -54,38 +52,15 @@ Reply pictureReply(const std::function<render::Surface()>& draw,
                                       {"images", std::move(images)},
                                       {"layout", log.textsJson(1)},
                                       {"layoutImages", log.picturesJson(1)}});
-  reply.payload = straightRgba(surface);
+  reply.payload = straightRgba(std::move(surface));
   return reply;
 }
 
 }  // namespace
 
 // Cairo keeps premultiplied native-endian ARGB words; the host takes straight RGBA bytes.
-std::vector<std::uint8_t> straightRgba(const render::Surface& surface) {
-  cairo_surface_t* handle = surface.handle();
-  cairo_surface_flush(handle);
-  const unsigned char* data = cairo_image_surface_get_data(handle);
-  const int stride = cairo_image_surface_get_stride(handle);
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(surface.width()) *
-                                static_cast<std::size_t>(surface.height()) * 4);
-  std::size_t at = 0;
-  for (int y = 0; y < surface.height(); ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < surface.width(); ++x, at += 4) {
-      std::uint32_t word = 0;
-      std::copy_n(row + x * 4, 4, reinterpret_cast<unsigned char*>(&word));
-      const std::uint32_t a = word >> 24;
-      if (a == 0) continue;  // stays clear
-      auto straight = [a](std::uint32_t c) {
-        return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-      };
-      out[at] = straight((word >> 16) & 0xFF);
-      out[at + 1] = straight((word >> 8) & 0xFF);
-      out[at + 2] = straight(word & 0xFF);
-      out[at + 3] = static_cast<std::uint8_t>(a);
-    }
-  }
-  return out;
+std::vector<std::uint8_t> straightRgba(render::Surface surface) {
+  return std::move(surface).takeStraightRgba();
 }
 
 Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,

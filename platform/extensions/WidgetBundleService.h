@@ -53,8 +53,8 @@ class WidgetBundleService final : public ExtensionService,
 };
 
 // A drawn surface's pixels as the host takes them: straight (not premultiplied) RGBA bytes,
-// rows top to bottom.
-std::vector<std::uint8_t> straightRgba(const render::Surface& surface);
+// rows top to bottom, turned so where they lie.
+std::vector<std::uint8_t> straightRgba(render::Surface surface);
 
 // What a widget drawn for the host carries: the picture and the texts and images of `view`.
 Reply drawnReply(const widgets::View& view, const widgets::Environment& environment, double date,

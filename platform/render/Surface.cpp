@@ -7,18 +7,31 @@
 
 namespace corvane::render {
 
+namespace {
+
+// ARGB32 rows are whole 32-bit words, so a row of `width` pixels needs no padding.
+constexpr int kBytesPerPixel = 4;
+static_assert(sizeof(std::uint32_t) == kBytesPerPixel);
+
+}  // namespace
+
 Surface::Surface(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {}
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+              kBytesPerPixel),
+      surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width_,
+                                                   height_, width_ * kBytesPerPixel)) {}
 
 Surface::~Surface() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
+// A moved vector keeps its buffer, so the moved surface still draws into its own pixels.
 Surface::Surface(Surface&& other) noexcept
     : width_(other.width_),
       height_(other.height_),
+      pixels_(std::move(other.pixels_)),
       surface_(std::exchange(other.surface_, nullptr)) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
@@ -26,9 +39,34 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     if (surface_) cairo_surface_destroy(surface_);
     width_ = other.width_;
     height_ = other.height_;
+    pixels_ = std::move(other.pixels_);
     surface_ = std::exchange(other.surface_, nullptr);
   }
   return *this;
+}
+
+std::vector<std::uint8_t> Surface::takeStraightRgba() && {
+  if (!surface_) return {};
+  cairo_surface_flush(surface_);
+  cairo_surface_destroy(std::exchange(surface_, nullptr));
+  // Each native-endian premultiplied ARGB word becomes R, G, B, A bytes with straight alpha.
+  for (std::size_t at = 0; at < pixels_.size(); at += kBytesPerPixel) {
+    std::uint32_t word = 0;
+    std::copy_n(pixels_.data() + at, kBytesPerPixel, reinterpret_cast<std::uint8_t*>(&word));
+    const std::uint32_t a = word >> 24;
+    if (a == 0) {
+      std::fill_n(pixels_.data() + at, kBytesPerPixel, 0);  // clear
+      continue;
+    }
+    auto straight = [a](std::uint32_t c) {
+      return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+    };
+    pixels_[at] = straight((word >> 16) & 0xFF);
+    pixels_[at + 1] = straight((word >> 8) & 0xFF);
+    pixels_[at + 2] = straight(word & 0xFF);
+    pixels_[at + 3] = static_cast<std::uint8_t>(a);
+  }
+  return std::move(pixels_);
 }
 
 std::uint32_t Surface::pixelRgba8(int x, int y) const {

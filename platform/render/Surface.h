@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/ui/Color.h"
@@ -11,7 +13,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace corvane::render {
 
 // An RGBA picture in memory that the renderer draws into: a cairo image surface of
-// `width` × `height` pixels. Owns its pixels; movable, not copyable. Main thread only.
+// `width` × `height` pixels, over rows of exactly `width` words, so that the pixels can be
+// handed on where they are. Owns its pixels; movable, not copyable. Main thread only.
 class Surface {
  public:
   // A transparent surface. Sizes below 1 are raised to 1.
@@ -32,11 +35,16 @@ class Surface {
   // Writes the surface as a PNG file; an Io error when the file cannot be written.
   foundation::Status writePng(const std::filesystem::path& file) const;
 
+  // The pixels as straight (not premultiplied) RGBA bytes, rows top to bottom, turned so in
+  // place: a picture's pixels exist once. The surface is left without pixels (no handle).
+  std::vector<std::uint8_t> takeStraightRgba() &&;
+
   cairo_surface_t* handle() const { return surface_; }
 
  private:
   int width_;
   int height_;
+  std::vector<std::uint8_t> pixels_;  // what surface_ draws into
   cairo_surface_t* surface_;
 };
 
