@@ -18,8 +18,18 @@ namespace {
 
 cairo_surface_t* surfaceFromBitmap(const ui::Bitmap& bitmap) {
   if (bitmap.bytesPerPixel != 4 || bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.bytesPerRow < bitmap.width * 4 ||
       bitmap.data.size() < static_cast<std::size_t>(bitmap.bytesPerRow) * bitmap.height) {
     return nullptr;
+  }
+  if (bitmap.layout == ui::Bitmap::Layout::premultipliedArgb) {
+    if (bitmap.bytesPerRow % 4 != 0) return nullptr;
+    // Cairo's own layout: drawn from where the pixels are. Cairo only reads a surface it
+    // paints from, and the image, which cannot change, outlives every use of its surface (one
+    // whose image went away is never handed out again).
+    return cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(bitmap.data.data()),
+                                               CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height,
+                                               bitmap.bytesPerRow);
   }
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);

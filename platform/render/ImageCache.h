@@ -10,8 +10,9 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace corvane::render {
 
 // The cairo surfaces made from the pixels of images that were drawn, so that an image is
-// converted once and not on every frame. Holds images weakly: the pixels of an image that went
-// away are dropped at the next prune() or the next image converted. Main thread only.
+// converted once and not on every frame; an image whose pixels are in the premultiplied layout
+// is drawn from them as they are, without a copy. Holds images weakly: the pixels of an image that
+// went away are dropped at the next prune() or the next image converted. Main thread only.
 class ImageCache {
  public:
   ImageCache();

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -39,6 +41,21 @@ std::uint8_t toByte(double v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
+// The 4 bytes at `offset` of `bitmap` as R, G, B, A with straight alpha.
+std::array<std::uint8_t, 4> straightPixel(const Bitmap& bitmap, std::size_t offset) {
+  const std::uint8_t* p = bitmap.data.data() + offset;
+  if (bitmap.layout == Bitmap::Layout::rgba) return {p[0], p[1], p[2], p[3]};
+  std::uint32_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint32_t a = word >> 24;
+  if (a == 0) return {0, 0, 0, 0};
+  auto straight = [a](std::uint32_t c) {
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+  };
+  return {straight((word >> 16) & 0xFF), straight((word >> 8) & 0xFF), straight(word & 0xFF),
+          static_cast<std::uint8_t>(a)};
+}
+
 // Source-over with straight alpha.
 void blend(std::uint8_t* dst, const std::uint8_t* src) {
   const double sa = src[3] / 255.0;
@@ -61,6 +78,19 @@ Bitmap Bitmap::rgba(int width, int height) {
   b.bytesPerRow = b.width * 4;
   b.data.assign(static_cast<std::size_t>(b.bytesPerRow) * static_cast<std::size_t>(b.height), 0);
   return b;
+}
+
+Bitmap Bitmap::premultiplied() && {
+  if (layout != Layout::rgba || bytesPerPixel != 4) return std::move(*this);
+  for (std::size_t at = 0; at + 4 <= data.size(); at += 4) {
+    std::uint8_t* p = data.data() + at;
+    const std::uint32_t a = p[3];
+    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    const std::uint32_t word = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+    std::memcpy(p, &word, sizeof word);
+  }
+  layout = Layout::premultipliedArgb;
+  return std::move(*this);
 }
 
 std::shared_ptr<const Image> Image::named(std::string_view name) {
@@ -111,7 +141,7 @@ std::optional<Color> Image::pixelColor(int x, int y) const {
       static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_->bytesPerRow) +
       static_cast<std::size_t>(x) * 4;
   if (offset + 4 > bitmap_->data.size()) return std::nullopt;
-  const auto* p = bitmap_->data.data() + offset;
+  const auto p = straightPixel(*bitmap_, offset);
   return Color::rgba8(p[0], p[1], p[2], p[3]);
 }
 
@@ -167,7 +197,7 @@ void ImageContext::draw(const Image& image, Point origin) {
           static_cast<std::size_t>(srcX) * 4;
       if (so + 4 > src->data.size()) continue;
       blend(&bitmap_.data[static_cast<std::size_t>(y * bitmap_.bytesPerRow + x * 4)],
-            &src->data[so]);
+            straightPixel(*src, so).data());
     }
   }
 }

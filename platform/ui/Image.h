@@ -16,13 +16,23 @@ namespace corvane::ui {
 // Pixels of a decoded image: rows of `bytesPerRow` bytes, `bytesPerPixel` bytes a pixel.
 // Decoded PNGs are always RGBA8 (4 bytes a pixel, straight alpha).
 struct Bitmap {
+  // How 4 bytes hold a pixel: R, G, B and A with straight alpha, or one native-endian 32-bit
+  // word 0xAARRGGBB with the colours premultiplied by alpha. The second is what the renderer
+  // draws from: a large picture made only to be shown (a widget's, at 3 pixels a point) is
+  // then drawn from its own pixels, not from a converted copy of them.
+  enum class Layout { rgba, premultipliedArgb };
+
   int width = 0;
   int height = 0;
   int bytesPerPixel = 4;
   int bytesPerRow = 0;
   std::vector<std::uint8_t> data;
+  Layout layout = Layout::rgba;
 
   static Bitmap rgba(int width, int height);  // transparent black
+  // These pixels in the premultiplied layout, turned so in place. A bitmap in another layout,
+  // or of another pixel size, is returned as it is.
+  Bitmap premultiplied() &&;
 };
 
 // An immutable picture: its name, its size in points and scale, and its pixels when it was
@@ -50,8 +60,8 @@ class Image {
   // Pixels, or nullptr for a placeholder.
   const Bitmap* bitmap() const { return bitmap_ ? &*bitmap_ : nullptr; }
 
-  // The colour of pixel (x, y), reading 4 bytes as RGBA. nullopt when the point lies outside
-  // the picture or the 4 bytes would reach past the data (other layouts or short buffers).
+  // The colour of pixel (x, y) with straight alpha. nullopt when the point lies outside the
+  // picture or the 4 bytes would reach past the data (other pixel sizes or short buffers).
   std::optional<Color> pixelColor(int x, int y) const;
 
  private:

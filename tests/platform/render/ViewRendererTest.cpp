@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "platform/foundation/MainLoop.h"
 #include "platform/render/DrawingLog.h"
@@ -187,6 +189,49 @@ TEST_F(ViewRendererTest, scalesImagesByNearestNeighbour) {
   EXPECT_EQ(s.pixelRgba8(14, 14), kWhite);
   EXPECT_EQ(s.pixelRgba8(15, 14), kBlack);
   EXPECT_EQ(s.pixelRgba8(15, 15), kWhite);
+}
+
+// A picture kept in the renderer's premultiplied layout (drawn without a converted copy) reads,
+// draws and composes exactly as the same picture in straight RGBA.
+TEST_F(ViewRendererTest, anImageInEitherPixelLayoutReadsAndDrawsAlike) {
+  ui::Bitmap straight = ui::Bitmap::rgba(4, 1);
+  const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 128, 20, 40, 60, 7, 9, 9, 9, 0};
+  std::copy(std::begin(pixels), std::end(pixels), straight.data.begin());
+  const auto rgba = ui::Image::fromBitmap(straight);
+  const auto premultiplied = ui::Image::fromBitmap(ui::Bitmap(straight).premultiplied());
+  ASSERT_EQ(premultiplied->bitmap()->layout, ui::Bitmap::Layout::premultipliedArgb);
+
+  auto drawn = [this](const std::shared_ptr<const ui::Image>& image) {
+    auto view = ui::ImageView::make(image);
+    view->setFrame(Rect::make(0, 0, 4, 1));
+    root->addSubview(view);
+    Surface s = renderer.render(*root);
+    view->removeFromSuperview();
+    std::vector<std::uint32_t> out;
+    for (int x = 0; x < 4; ++x) out.push_back(s.pixelRgba8(x, 0));
+    return out;
+  };
+  auto composed = [](const std::shared_ptr<const ui::Image>& image) {
+    ui::ImageContext context({4, 1}, /*opaque=*/true, 1);
+    context.draw(*image, {0, 0});
+    std::vector<ui::Color> out;
+    for (int x = 0; x < 4; ++x) out.push_back(*context.image()->pixelColor(x, 0));
+    return out;
+  };
+  for (int x = 0; x < 4; ++x) {
+    SCOPED_TRACE(x);
+    // The alpha-7 pixel loses precision when premultiplied, and a clear one its colour.
+    const auto a = *rgba->pixelColor(x, 0);
+    const auto b = *premultiplied->pixelColor(x, 0);
+    EXPECT_EQ(b.a, a.a);
+    if (x == 3) continue;
+    EXPECT_NEAR(b.r, a.r, x == 2 ? 0.1 : 1e-9);
+    EXPECT_NEAR(b.g, a.g, x == 2 ? 0.1 : 1e-9);
+  }
+  EXPECT_EQ(drawn(premultiplied), drawn(rgba));
+  const auto fromRgba = composed(rgba);
+  const auto fromPremultiplied = composed(premultiplied);
+  for (int x : {0, 1, 3}) EXPECT_EQ(fromPremultiplied[x], fromRgba[x]) << x;
 }
 
 TEST_F(ViewRendererTest, aspectFitLeavesBandsOutsideTheImage) {
