@@ -141,8 +141,8 @@ void HomeScreenViewController::rebuildPages() {
 
 void HomeScreenViewController::showPicture(const std::string& id,
                                            const extensions::DrawnWidget& picture) {
-  pictures_[id] = picture;
-  if (auto view = widgetView(id)) view->setPicture(picture);
+  const ShownPicture& kept = pictures_[id] = ShownPicture::from(picture);
+  if (auto view = widgetView(id)) view->setPicture(kept);
 }
 
 std::shared_ptr<WidgetView> HomeScreenViewController::widgetView(const std::string& id) const {

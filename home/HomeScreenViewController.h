@@ -56,7 +56,7 @@ class HomeScreenViewController : public ui::ViewController, public ui::ScrollVie
   Actions actions_;
   std::vector<PlacedWidget> widgets_;
   std::map<std::string, std::string> names_;
-  std::map<std::string, extensions::DrawnWidget> pictures_;
+  std::map<std::string, ShownPicture> pictures_;
   std::map<std::string, std::shared_ptr<WidgetView>> widgetViews_;
   std::shared_ptr<ui::ScrollView> pages_;
   std::shared_ptr<ui::PageControl> dots_;

@@ -155,7 +155,7 @@ void LockScreenViewController::rebuildWidgets() {
       }
     });
     if (auto picture = pictures_.find(id); picture != pictures_.end()) {
-      view->setImage(ui::Image::fromBitmap(picture->second.pixels, picture->second.scale));
+      view->setImage(picture->second);
     }
     skyPatches_.push_back(makeClearSkyPatch(frame, accessoryCornerRadius(frame, familyOf(id))));
     widgetLayer_->addSubview(skyPatches_.back());
@@ -169,10 +169,9 @@ void LockScreenViewController::rebuildWidgets() {
 
 void LockScreenViewController::showPicture(const std::string& id,
                                            const extensions::DrawnWidget& picture) {
-  pictures_[id] = picture;
-  if (auto view = widgetView(id)) {
-    view->setImage(ui::Image::fromBitmap(picture.pixels, picture.scale));
-  }
+  const auto& image = pictures_[id] =
+      ui::Image::fromBitmap(ui::Bitmap(picture.pixels).premultiplied(), picture.scale);
+  if (auto view = widgetView(id)) view->setImage(image);
 }
 
 void LockScreenViewController::place(ui::ImageView& view, const extensions::DrawnWidget& picture,

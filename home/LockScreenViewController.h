@@ -66,7 +66,8 @@ class LockScreenViewController : public ui::ViewController {
 
   Actions actions_;
   std::vector<PlacedWidget> widgets_;
-  std::map<std::string, extensions::DrawnWidget> pictures_;
+  // The widgets' pictures, each shared with the view that shows it.
+  std::map<std::string, std::shared_ptr<const ui::Image>> pictures_;
   std::map<std::string, std::shared_ptr<ui::ImageView>> widgetViews_;
   // The starless sky under each widget.
   std::vector<std::shared_ptr<ui::View>> skyPatches_;

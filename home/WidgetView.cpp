@@ -47,8 +47,14 @@ void WidgetView::build(ui::Size widgetSize, const std::string& name) {
   addSubview(name_);
 }
 
-void WidgetView::setPicture(const extensions::DrawnWidget& picture) {
-  picture_->setImage(ui::Image::fromBitmap(picture.pixels, picture.scale));
+ShownPicture ShownPicture::from(const extensions::DrawnWidget& drawn) {
+  // In the renderer's layout, so that drawing the page needs no second copy of the pixels.
+  return {ui::Image::fromBitmap(ui::Bitmap(drawn.pixels).premultiplied(), drawn.scale), drawn.texts,
+          drawn.images};
+}
+
+void WidgetView::setPicture(const ShownPicture& picture) {
+  picture_->setImage(picture.image);
   plate_->setHidden(true);
   texts_ = picture.texts;
   images_ = picture.images;

@@ -13,6 +13,16 @@
 
 namespace corvane::home {
 
+// A widget's picture as a page keeps it: its pixels made an image once, which the view showing
+// it shares (a picture at 3 pixels a point is megabytes), and the texts and images it shows.
+struct ShownPicture {
+  std::shared_ptr<const ui::Image> image;
+  std::vector<std::string> texts;
+  std::vector<std::string> images;
+
+  static ShownPicture from(const extensions::DrawnWidget& drawn);
+};
+
 // A placed widget on a page: the picture the extension drew (an empty plate until the first
 // one), and the widget's name under it. A tap runs `onTap`; a press held kLongPressSeconds
 // (or a right click) runs `onLongPress` instead (editing). Made by its page; main thread.
@@ -23,7 +33,7 @@ class WidgetView : public ui::View {
   // `widgetFrame` is the widget's own rectangle; the view reaches below it for the name.
   static std::shared_ptr<WidgetView> make(ui::Rect widgetFrame, const std::string& name);
 
-  void setPicture(const extensions::DrawnWidget& picture);
+  void setPicture(const ShownPicture& picture);
   bool hasPicture() const { return picture_->image() != nullptr; }
   // What the picture shows (texts in view order), for tests and logs.
   const std::vector<std::string>& shownTexts() const { return texts_; }
