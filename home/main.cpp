@@ -2,6 +2,7 @@
 // process of its own, keeps the placed widgets, runs their timelines, follows the app's reload
 // requests and shows the widgets in a window (or, headless, in snapshots).
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -61,6 +62,11 @@ void quitOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The widgets' pictures arrive as blocks of megabytes that are freed when the next picture
+  // replaces them. glibc raises its mmap threshold past each such block it frees, and the next
+  // ones then come from the heap, whose pages stay written for the process's life; a fixed
+  // threshold gives them back each time.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   Options options;
   render::DesktopLauncher desktop;
   const auto pages = home::hostPageNames();

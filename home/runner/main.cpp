@@ -44,10 +44,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A drawn widget's pixels and their copy for the host are blocks of megabytes, freed after
-  // each answer. glibc raises its mmap threshold past each such block it frees, and the next
-  // ones then come from the heap, whose pages stay written for the process's life; a fixed
-  // threshold gives them back each time. A second arena is enough for the network thread.
+  // A drawn widget's pixels are a block of megabytes, freed after each answer. glibc raises its
+  // mmap threshold past each such block it frees, and the next ones then come from the heap, whose
+  // pages stay written for the process's life; a fixed threshold gives them back each time. A
+  // second arena is enough for the network thread.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_ARENA_MAX, 2);
   Options options;
