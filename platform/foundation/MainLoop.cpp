@@ -50,8 +50,16 @@ std::size_t MainLoop::drain() {
   std::size_t count = 0;
   Work work;
   while (takeDue(clock_->now(), work)) {
-    work();
-    work = nullptr;
+    if (itemObserver_) {
+      const auto start = std::chrono::steady_clock::now();
+      work();
+      work = nullptr;
+      itemObserver_(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    } else {
+      work();
+      work = nullptr;
+    }
     ++count;
   }
   return count;
@@ -104,6 +112,10 @@ void MainLoop::hold(double seconds) {
 
 void MainLoop::setHoldObserver(std::function<void(double seconds)> observer) {
   holdObserver_ = std::move(observer);
+}
+
+void MainLoop::setItemObserver(std::function<void(double seconds)> observer) {
+  itemObserver_ = std::move(observer);
 }
 
 OutsideWork MainLoop::beginOutsideWork() {
@@ -225,6 +237,7 @@ void MainLoop::useRealClock() {
 void MainLoop::reset() {
   std::multimap<std::pair<double, std::uint64_t>, Work> dropped;
   holdObserver_ = nullptr;
+  itemObserver_ = nullptr;
   {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);

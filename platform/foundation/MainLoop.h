@@ -88,6 +88,10 @@ class MainLoop {
   // Tests: called on the holding thread with the length of every hold, before it starts.
   // Empty removes the observer.
   void setHoldObserver(std::function<void(double seconds)> observer);
+  // Benchmarks: called on the main thread after every item the loop runs, with how long the
+  // item took on the steady clock (real seconds, whatever clock the loop keeps): the frames a
+  // window could not draw. Empty removes the observer.
+  void setItemObserver(std::function<void(double seconds)> observer);
 
   // Takes note of outside work that is about to start (see OutsideWork). Thread-safe.
   OutsideWork beginOutsideWork();
@@ -100,7 +104,7 @@ class MainLoop {
   VirtualClock& useVirtualClock(double startSeconds = 1'700'000'000.0);
   // Installs the real clock and drops all pending work.
   void useRealClock();
-  // Drops all pending work and timers and the hold observer (between tests).
+  // Drops all pending work and timers and the hold and item observers (between tests).
   void reset();
 
   bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -133,6 +137,7 @@ class MainLoop {
   bool quit_ = false;
   std::size_t outsideWork_ = 0;
   std::function<void(double)> holdObserver_;  // main thread
+  std::function<void(double)> itemObserver_;  // main thread
   std::uint64_t generation_ = 0;              // bumped by reset(); stale timers stop rescheduling
   std::thread::id mainThread_;
 };
