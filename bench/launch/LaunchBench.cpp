@@ -2,8 +2,9 @@
 // process started, the main screen built and drawn once, the PNG closed. The run has an end
 // (--exit-after), so it runs on virtual time and the launch screen's hold costs no real time:
 // what is measured is the program's own work. The device directory holds a granted location,
-// so the launch asks for the title's address as it does on a phone. No service runs: the first
-// picture does not wait for the network either.
+// so the launch asks for the title's address as it does on a phone, and 0, 1,000 or 4,000 saved
+// cities (the argument). No service runs: the first picture does not wait for the network
+// either.
 //
 // Each iteration is one process. The clock starts before fork() and stops when the picture's
 // file is closed (inotify), then the process is ended. $CORVANE_LAUNCH_PROGRAM names another
@@ -17,12 +18,18 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "Corvane/foundation/DatabaseUtility.h"
+#include "bench/cities/BenchCity.h"
+#include "platform/foundation/DeviceDirectory.h"
 
 namespace {
 
@@ -30,13 +37,18 @@ namespace fs = std::filesystem;
 
 struct Scratch {
   fs::path root;
-  Scratch() {
+  explicit Scratch(int savedCities) {
     char pattern[] = "/tmp/corvane-launch-XXXXXX";
     root = ::mkdtemp(pattern);
     fs::create_directories(root / "device" / "System");
     std::ofstream(root / "device" / "System" / "location.json")
         << R"({"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917})"
         << '\n';
+    // The saved cities, as the app's own table holds them (the default app group).
+    corvane::foundation::DeviceDirectory::setRoot(root / "device");
+    corvane::app::DatabaseUtility db;
+    for (int i = 0; i < savedCities; ++i) db.insertCity(corvane::bench::benchCity(i));
+    corvane::app::DatabaseUtility::closeOpenFiles();
   }
   ~Scratch() {
     std::error_code ec;
@@ -77,12 +89,13 @@ double firstPicture(const fs::path& device, const fs::path& shots) {
 void firstPictureAfterStart(benchmark::State& state) {
   ::setenv("CORVANE_RESOURCES_DIR", CORVANE_RESOURCES, 0);
   ::setenv("TZ", "Asia/Shanghai", 0);
-  const Scratch scratch;
+  const Scratch scratch(static_cast<int>(state.range(0)));
   const fs::path device = scratch.root / "device";
   const fs::path shots = scratch.root / "shots";
   firstPicture(device, shots);  // the device directory made, the files in the page cache
   double worst = 0;
   double total = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     const double seconds = firstPicture(device, shots);
     if (seconds < 0) {
@@ -91,14 +104,25 @@ void firstPictureAfterStart(benchmark::State& state) {
     }
     worst = std::max(worst, seconds);
     total += seconds;
+    runs.push_back(seconds * 1000);
     state.SetIterationTime(seconds);
   }
   state.counters["worst_ms"] = worst * 1000;
+  std::sort(runs.begin(), runs.end());
   // The goal's figure (under 150 ms on a quiet 8-core machine), on a line of its own.
-  std::printf("first_picture_ms=%.0f worst_ms=%.0f\n",
-              total / static_cast<double>(state.iterations()) * 1000, worst * 1000);
+  std::printf("cities=%d first_picture_ms=%.0f median_ms=%.0f range_ms=%.0f-%.0f worst_ms=%.0f\n",
+              static_cast<int>(state.range(0)),
+              total / static_cast<double>(state.iterations()) * 1000, runs[runs.size() / 2],
+              runs.front(), runs.back(), worst * 1000);
 }
-BENCHMARK(firstPictureAfterStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+// Argument: saved cities.
+BENCHMARK(firstPictureAfterStart)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
