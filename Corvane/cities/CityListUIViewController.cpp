@@ -58,7 +58,7 @@ double screenScale() {
 
 std::shared_ptr<CityListUIViewController> CityListUIViewController::make(
     Dependencies dependencies) {
-  if (!dependencies.decrypt) dependencies.decrypt = shared::ServiceSession::decryptNow();
+  if (!dependencies.decrypt) dependencies.decrypt = shared::ServiceSession::decryptOnWorker();
   if (!dependencies.zoneAt) {
     dependencies.zoneAt = [](float latitude, float longitude) {
       return location::TimeZoneLookup::shared().zoneIdentifier(latitude, longitude);
@@ -217,14 +217,22 @@ void CityListUIViewController::refreshCityWeather(std::int64_t weatherId, double
                                                   double longitude) {
   if (!dependencies_.http) return;
   setSpinner(true);
+  const std::uint64_t request = ++requestSerial_;
+  newestRequest_[weatherId] = request;
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
   session().request(shared::ServiceStep::weather, latitude, longitude,
-                    [weak, weatherId](foundation::Result<std::string> answer) {
+                    [weak, weatherId, request](foundation::Result<std::string> answer) {
                       if (auto self = weak.lock()) {
-                        self->handleCityWeatherResponse(answer, weatherId);
+                        self->handleCityWeatherResponse(answer, weatherId, request);
                       }
                     });
+}
+
+bool CityListUIViewController::isNewestRequest(std::int64_t weatherId,
+                                               std::uint64_t request) const {
+  const auto newest = newestRequest_.find(weatherId);
+  return newest != newestRequest_.end() && newest->second == request;
 }
 
 shared::ServiceSession& CityListUIViewController::session() {
@@ -242,16 +250,22 @@ shared::ServiceSession& CityListUIViewController::session() {
 }
 
 void CityListUIViewController::handleCityWeatherResponse(
-    const foundation::Result<std::string>& answer, std::int64_t weatherId) {
+    const foundation::Result<std::string>& answer, std::int64_t weatherId, std::uint64_t request) {
   if (!session().accepted(shared::ServiceStep::weather, answer)) return;
+  // An answer overtaken by a newer request of its row is not worth decrypting.
+  if (!isNewestRequest(weatherId, request)) return;
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
-  dependencies_.decrypt(*answer, [weak, weatherId](std::string clear) {
-    if (auto self = weak.lock()) self->weatherDecrypted(clear, weatherId);
+  dependencies_.decrypt(*answer, [weak, weatherId, request](std::string clear) {
+    if (auto self = weak.lock()) self->weatherDecrypted(clear, weatherId, request);
   });
 }
 
-void CityListUIViewController::weatherDecrypted(const std::string& clear, std::int64_t weatherId) {
+void CityListUIViewController::weatherDecrypted(const std::string& clear, std::int64_t weatherId,
+                                                std::uint64_t request) {
+  // The row may have been asked again while this text was decrypted: only the newest answer
+  // reaches the cell and the table.
+  if (!isNewestRequest(weatherId, request)) return;
   // A text that is no JSON object leaves the row and its cell as they were.
   const auto document = shared::ServiceSession::parseObject(clear);
   if (!document) return;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Corvane/cities/CityUITableViewCell.h"
@@ -31,8 +32,10 @@ namespace corvane::app {
 // The saved cities: every row of the saved-cities table with its name, country, last
 // temperature, daily range and weather icon, the city's local time and the marks of the
 // device's own place and of the current city. Each row asks the service for its weather every
-// time it is configured and writes the answer into the row (and into its cell, while the cell
-// still shows that row). A tap on a city's name makes it current and closes the list; a swipe
+// time it is configured, shows its saved values until the answer is decrypted (off the main
+// thread), and writes the answer into the row (and into its cell, while the cell still shows
+// that row); only the answer to a row's newest request is taken, whatever order answers come
+// in. A tap on a city's name makes it current and closes the list; a swipe
 // to the left offers delete on every row but the device's; pulling the list down reads the
 // rows again; the add key opens the add-city map, after which the list reads its rows again.
 //
@@ -51,7 +54,7 @@ class CityListUIViewController : public BaseUIViewController,
 
   struct Dependencies {
     std::shared_ptr<net::HttpClient> http;
-    // Empty: decrypts at once.
+    // Empty: on a worker thread of the list's own (ServiceSession::decryptOnWorker).
     shared::ServiceSession::Decrypt decrypt;
     // The IANA zone at a coordinate; empty: the bundle's time-zone lookup.
     std::function<std::string(float latitude, float longitude)> zoneAt;
@@ -81,8 +84,9 @@ class CityListUIViewController : public BaseUIViewController,
   // zone is unknown.
   std::string localTimeText(double latitude, double longitude) const;
   virtual void refreshCityWeather(std::int64_t weatherId, double latitude, double longitude);
+  // The answer to request `request` of row `weatherId`; dropped unless it is the row's newest.
   void handleCityWeatherResponse(const foundation::Result<std::string>& answer,
-                                 std::int64_t weatherId);
+                                 std::int64_t weatherId, std::uint64_t request);
   void pullToRefresh();
   void endRefreshing();
   void makeCityCurrent(std::int64_t weatherId);
@@ -104,7 +108,8 @@ class CityListUIViewController : public BaseUIViewController,
   explicit CityListUIViewController(Dependencies dependencies);
 
  private:
-  void weatherDecrypted(const std::string& clear, std::int64_t weatherId);
+  void weatherDecrypted(const std::string& clear, std::int64_t weatherId, std::uint64_t request);
+  bool isNewestRequest(std::int64_t weatherId, std::uint64_t request) const;
   // The cell on screen that shows `weatherId`, if any.
   std::shared_ptr<CityUITableViewCell> cellShowing(std::int64_t weatherId) const;
   void setSpinner(bool spinning);
@@ -114,6 +119,9 @@ class CityListUIViewController : public BaseUIViewController,
   Dependencies dependencies_;
   std::shared_ptr<shared::ServiceSession> session_;
   std::optional<DatabaseUtility> db_;
+  // The newest weather request of each row, by id; requests are numbered from 1.
+  std::unordered_map<std::int64_t, std::uint64_t> newestRequest_;
+  std::uint64_t requestSerial_ = 0;
 };
 
 }  // namespace corvane::app

@@ -2,6 +2,7 @@
 
 #include "CityScreensFixture.h"
 #include "Corvane/foundation/PublicFunction.h"
+#include "CorvaneShared/NumberText.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/Corvane/main/WeatherDocuments.h"
 
@@ -113,6 +114,48 @@ TEST_F(CityListTest, anAnswerNeverLandsInACellThatNowShowsAnotherRow) {
   EXPECT_EQ(cell->imageIcon.lock()->image()->name(), "blank");
   // The row itself is updated all the same.
   EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_current"].asDouble(), 23.5);
+}
+
+// A weather document whose metric figures are `temp`, five below and five above.
+json::Value temperatureDocument(double temp) {
+  const json::Value metric =
+      json::Value::object({{"temp", temp}, {"min_temp", temp - 5}, {"max_temp", temp + 5}});
+  return json::Value::object(
+      {{"conditionsshort",
+        json::Value::object(
+            {{"observation", json::Value::object({{"wx_phrase", "Fair"}, {"metric", metric}})}})}});
+}
+
+// A row asked twice: whichever order the answers come in, the newer request's answer is the
+// one on screen and in the table.
+TEST_F(CityListTest, onlyTheAnswerToARowsNewestRequestLands) {
+  saveThreeCities();
+  showList();
+  auto cell = cellAt(1);
+  struct Case {
+    const char* name;
+    bool olderLast;
+  };
+  for (const Case& c : {Case{"older answer last", true}, Case{"older answer first", false}}) {
+    SCOPED_TRACE(c.name);
+    list->configureCell(*cell, list->cellItems[1]);
+    const std::size_t older = lastRequest("getweather.aspx");
+    list->configureCell(*cell, list->cellItems[1]);
+    const std::size_t newer = lastRequest("getweather.aspx");
+    ASSERT_EQ(transport->request(older).url, transport->request(newer).url);
+    const double newerTemp = c.olderLast ? 11 : 31;
+    const double olderTemp = c.olderLast ? 41 : 1;
+    if (c.olderLast) {
+      answerCityWeather(newer, temperatureDocument(newerTemp));
+      answerCityWeather(older, temperatureDocument(olderTemp));
+    } else {
+      answerCityWeather(older, temperatureDocument(olderTemp));
+      answerCityWeather(newer, temperatureDocument(newerTemp));
+    }
+    EXPECT_EQ(text(cell->labelTemperature), shared::roundedText(newerTemp));
+    EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_current"].asDouble(), newerTemp);
+    EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_max"].asDouble(), newerTemp + 5);
+  }
 }
 
 TEST_F(CityListTest, swipeDeletesByRowIdAndNeverTheDevicesRow) {
