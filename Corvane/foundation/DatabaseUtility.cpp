@@ -158,6 +158,9 @@ const std::string kSelectCurrent =
 const std::string kSelectRow = "SELECT * FROM " + kTable + " WHERE (\"weatherId\" = ?)";
 const std::string kCount = "SELECT count(*) FROM " + kTable;
 const std::string kSelectAll = "SELECT * FROM " + kTable;
+const std::string kSelectPage =
+    "SELECT * FROM " + kTable + " ORDER BY \"weatherId\" LIMIT ? OFFSET ?";
+const std::string kHighestId = "SELECT max(\"weatherId\") FROM " + kTable;
 const std::string kDelete = "DELETE FROM " + kTable + " WHERE (\"ROWID\" = ?)";
 const std::string kDataVersion = "PRAGMA data_version";
 const std::string kSelectDeviceRow = "SELECT \"weatherId\" FROM " + kTable +
@@ -271,6 +274,30 @@ foundation::Result<json::Value> readRow(sqlite3_stmt* statement) {
                      std::string(column.name) + " holds a value of the wrong type");
   }
   return row;
+}
+
+// What to do with a row of a list whose values do not read.
+enum class UnreadRow { skip, standEmpty };
+
+// Reads the rows of a SELECT * list into `rows`: the layout checked once, a row that does not
+// read costs that city (one console line), not the whole list.
+RowReader listReader(std::vector<json::Value>& rows, UnreadRow unread) {
+  return [&rows, unread, checked = false](sqlite3_stmt* s) mutable {
+    if (!checked) {
+      if (auto layout = checkLayout(s); !layout.ok()) return layout;
+      checked = true;
+    }
+    auto row = readRow(s);
+    if (!row.ok()) {
+      foundation::Console::print("Database city list: row " +
+                                 std::to_string(sqlite3_column_int64(s, 0)) +
+                                 " skipped: " + row.error().message);
+      if (unread == UnreadRow::standEmpty) rows.push_back(json::Value::object());
+      return foundation::ok();
+    }
+    rows.push_back(std::move(row).value());
+    return foundation::ok();
+  };
 }
 
 std::int64_t readFirstInteger(sqlite3_stmt* statement) {
@@ -643,24 +670,59 @@ std::int64_t DatabaseUtility::cityCount() {
 
 foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCities() {
   std::vector<json::Value> rows;
-  bool checked = false;
-  const auto status = Runner(container_).run("city list", kSelectAll, {}, [&](sqlite3_stmt* s) {
-    if (!checked) {
-      if (auto layout = checkLayout(s); !layout.ok()) return layout;
-      checked = true;
-    }
-    // One row that does not read costs that city, not the whole list.
-    auto row = readRow(s);
-    if (!row.ok()) {
-      foundation::Console::print("Database city list: row " +
-                                 std::to_string(sqlite3_column_int64(s, 0)) +
-                                 " skipped: " + row.error().message);
-      return foundation::ok();
-    }
-    rows.push_back(std::move(row).value());
+  const auto status =
+      Runner(container_).run("city list", kSelectAll, {}, listReader(rows, UnreadRow::skip));
+  if (!status.ok()) return status.error();
+  return rows;
+}
+
+foundation::Result<std::vector<json::Value>> DatabaseUtility::readCities(std::int64_t offset,
+                                                                         std::int64_t limit) {
+  std::vector<json::Value> rows;
+  const auto status = Runner(container_)
+                          .run("city list", kSelectPage, {{"limit", limit}, {"offset", offset}},
+                               listReader(rows, UnreadRow::standEmpty));
+  if (!status.ok()) return status.error();
+  return rows;
+}
+
+std::int64_t DatabaseUtility::highestCityId() {
+  std::int64_t id = 0;
+  const auto status = Runner(container_).run("highest id", kHighestId, {}, [&](sqlite3_stmt* s) {
+    id = readFirstInteger(s);
     return foundation::ok();
   });
-  if (!status.ok()) return status.error();
+  return status.ok() ? id : 0;
+}
+
+foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCitiesAt(
+    const std::filesystem::path& database) {
+  std::error_code missing;
+  if (!std::filesystem::exists(database, missing)) {
+    return makeError(ErrorKind::NotFound, "no database file");
+  }
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const Connection db(raw);
+  if (rc != SQLITE_OK) {
+    return makeError(ErrorKind::Storage, std::string("cannot open the file: ") +
+                                             (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
+  }
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMilliseconds);
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(db.get(), kSelectAll.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+    return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
+  }
+  const Statement statement(prepared);
+  std::vector<json::Value> rows;
+  const RowReader reader = listReader(rows, UnreadRow::skip);
+  for (;;) {
+    const int step = sqlite3_step(statement.get());
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
+    if (auto read = reader(statement.get()); !read.ok()) return read.error();
+  }
   return rows;
 }
 

@@ -113,6 +113,17 @@ class DatabaseUtility {
   // The same, but a failed read is an error rather than an empty list. Use this before
   // replacing shared data with the list.
   foundation::Result<std::vector<json::Value>> readAllCities();
+  // At most `limit` rows in ascending id, from the one at position `offset` (0: the first):
+  // what a list shows of the table, read as it comes into view. A row whose values do not read
+  // stands as an empty object (with a console line), so that positions match cityCount().
+  foundation::Result<std::vector<json::Value>> readCities(std::int64_t offset, std::int64_t limit);
+  // The highest id present; 0 in an empty table or when the read fails.
+  std::int64_t highestCityId();
+  // readAllCities() of the file `database` on a connection of its own, opened read-only for
+  // this call and closed before it returns: for a reader on another thread (any thread). It
+  // neither creates nor mends the file; NotFound when there is none.
+  static foundation::Result<std::vector<json::Value>> readAllCitiesAt(
+      const std::filesystem::path& database);
   bool deleteCity(std::int64_t id);
 
   // The id of the row flagged is_current_location (the lowest when several are); nullopt
