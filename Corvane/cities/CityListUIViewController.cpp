@@ -95,7 +95,11 @@ void CityListUIViewController::viewDidLoad() {
 void CityListUIViewController::viewWillAppear(bool animated) {
   BaseUIViewController::viewWillAppear(animated);
   if (auto header = headerView.lock()) header->screenWillAppear();
-  loadCities();
+  if (loaded_) {
+    showChangedCities();
+  } else {
+    loadCities();
+  }
 }
 
 void CityListUIViewController::viewDidDisappear(bool animated) {
@@ -131,13 +135,35 @@ void CityListUIViewController::setupTable() {
 
 void CityListUIViewController::loadCities() {
   if (SettingUtility().temperature == "temperature_f") temperature_uint = "imperial";
-  cellItems.clear();
-  cellItems = DatabaseUtility().allCities();
+  rows_.reload();
+  loaded_ = true;
   if (auto table = tableCityList.lock()) table->reloadData();
 }
 
+void CityListUIViewController::showChangedCities() {
+  const CityRows::Changes changes = rows_.changes();
+  auto table = tableCityList.lock();
+  if (!table) return;
+  if (changes.reloaded) {
+    table->reloadData();
+    return;
+  }
+  // Rows that changed meanwhile show their values without asking for weather again; the
+  // list's own answers are among them.
+  for (const int index : changes.changedAt) {
+    auto cell = std::dynamic_pointer_cast<CityUITableViewCell>(table->cellForRow({0, index}));
+    if (cell) showRow(*cell, rows_.at(index));
+  }
+  if (changes.added == 0) return;
+  std::vector<ui::IndexPath> added;
+  for (int index = rows_.count() - changes.added; index < rows_.count(); ++index) {
+    added.push_back({0, index});
+  }
+  table->insertRows(added, ui::TableViewRowAnimation::automatic);
+}
+
 int CityListUIViewController::numberOfRows(ui::TableView&, int) {
-  return static_cast<int>(cellItems.size());
+  return rows_.count();
 }
 
 std::optional<double> CityListUIViewController::heightForRow(ui::TableView&, ui::IndexPath) {
@@ -148,15 +174,20 @@ std::shared_ptr<ui::TableViewCell> CityListUIViewController::cellForRow(ui::Tabl
                                                                         ui::IndexPath indexPath) {
   auto cell = std::dynamic_pointer_cast<CityUITableViewCell>(
       table.dequeueReusableCell(std::string(GlobalConfig::cellIdentifier)));
-  if (!cell || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= cellItems.size()) {
-    return cell;
-  }
+  if (!cell || indexPath.row < 0 || indexPath.row >= rows_.count()) return cell;
   cell->selectionStyle = ui::TableViewCellSelectionStyle::none;
-  configureCell(*cell, cellItems[static_cast<std::size_t>(indexPath.row)]);
+  configureCell(*cell, rows_.at(indexPath.row));
   return cell;
 }
 
 void CityListUIViewController::configureCell(CityUITableViewCell& cell, const json::Value& row) {
+  showRow(cell, row);
+  // A row that did not read has no id and no place to ask about.
+  if (cell.weatherId == 0) return;
+  refreshCityWeather(cell.weatherId, row["latitude"].asDouble(), row["longitude"].asDouble());
+}
+
+void CityListUIViewController::showRow(CityUITableViewCell& cell, const json::Value& row) {
   const std::int64_t weatherId = row["weatherId"].asInt64();
   cell.weatherId = weatherId;
   if (auto mark = cell.imageIsCurrentLocation.lock()) {
@@ -186,9 +217,9 @@ void CityListUIViewController::configureCell(CityUITableViewCell& cell, const js
   if (auto label = cell.labelTemperature.lock()) {
     label->setText(shared::roundedText(row["temperature_current"].asDouble()));
   }
-  const double latitude = row["latitude"].asDouble();
-  const double longitude = row["longitude"].asDouble();
-  if (auto label = cell.labelTime.lock()) label->setText(localTimeText(latitude, longitude));
+  if (auto label = cell.labelTime.lock()) {
+    label->setText(localTimeText(row["latitude"].asDouble(), row["longitude"].asDouble()));
+  }
   if (auto icon = cell.imageIcon.lock()) {
     const std::string name = row["weather_icon"].asText();
     icon->setImage(ui::Image::named(name.empty() ? "blank" : name));
@@ -197,7 +228,6 @@ void CityListUIViewController::configureCell(CityUITableViewCell& cell, const js
     label->setText(shared::roundedText(row["temperature_min"].asDouble()) + " ~ " +
                    shared::roundedText(row["temperature_max"].asDouble()));
   }
-  refreshCityWeather(weatherId, latitude, longitude);
 }
 
 std::string CityListUIViewController::localTimeText(double latitude, double longitude) const {
@@ -284,6 +314,14 @@ void CityListUIViewController::weatherDecrypted(const std::string& clear, std::i
     if (auto view = cell->imageIcon.lock()) view->setImage(ui::Image::named(icon));
   }
   db().updateCityWeather(weatherId, icon, temperature_uint, temp, min, max);
+  // The row as kept shows the same values when its cell is configured again.
+  if (json::Value* kept = rows_.find(weatherId)) {
+    kept->set("temperature_current", temp);
+    kept->set("temperature_min", min);
+    kept->set("temperature_max", max);
+    kept->set("weather_icon", icon);
+    kept->set("temperature_uint", temperature_uint);
+  }
   setSpinner(false);
 }
 
@@ -306,8 +344,7 @@ void CityListUIViewController::setSpinner(bool spinning) {
 
 void CityListUIViewController::pullToRefresh() {
   playMediumImpact();
-  cellItems.clear();
-  cellItems = DatabaseUtility().allCities();
+  rows_.reload();
   if (auto table = tableCityList.lock()) table->reloadData();
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
@@ -324,8 +361,8 @@ void CityListUIViewController::endRefreshing() {
 
 std::vector<ui::ContextualAction> CityListUIViewController::trailingSwipeActions(
     ui::TableView&, ui::IndexPath indexPath) {
-  if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= cellItems.size()) return {};
-  const json::Value& row = cellItems[static_cast<std::size_t>(indexPath.row)];
+  if (indexPath.row < 0 || indexPath.row >= rows_.count()) return {};
+  const json::Value& row = rows_.at(indexPath.row);
   // The device's own place cannot be deleted.
   if (DatabaseUtility::isDeviceLocationRow(row)) return {};
   const std::int64_t weatherId = row["weatherId"].asInt64();
@@ -350,15 +387,12 @@ std::vector<ui::ContextualAction> CityListUIViewController::trailingSwipeActions
 void CityListUIViewController::deleteFromSwipe(std::int64_t weatherId) {
   // The row's place now, not where it was when the action was made: a second tap, or a list
   // read again meanwhile, must not remove another row.
-  const auto at = std::find_if(cellItems.begin(), cellItems.end(), [weatherId](const auto& row) {
-    return row["weatherId"].asInt64() == weatherId;
-  });
-  if (at == cellItems.end()) return;
-  const int index = static_cast<int>(at - cellItems.begin());
+  const auto index = rows_.indexOf(weatherId);
+  if (!index) return;
   db().deleteCity(weatherId);
-  cellItems.erase(at);
+  rows_.remove(*index);
   if (auto table = tableCityList.lock()) {
-    table->deleteRows({ui::IndexPath{0, index}}, ui::TableViewRowAnimation::fade);
+    table->deleteRows({ui::IndexPath{0, *index}}, ui::TableViewRowAnimation::fade);
   }
 }
 

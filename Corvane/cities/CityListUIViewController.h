@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Corvane/cities/CityRows.h"
 #include "Corvane/cities/CityUITableViewCell.h"
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "Corvane/shell/BaseUIViewController.h"
@@ -35,9 +36,11 @@ namespace corvane::app {
 // time it is configured, shows its saved values until the answer is decrypted (off the main
 // thread), and writes the answer into the row (and into its cell, while the cell still shows
 // that row); only the answer to a row's newest request is taken, whatever order answers come
-// in. A tap on a city's name makes it current and closes the list; a swipe
-// to the left offers delete on every row but the device's; pulling the list down reads the
-// rows again; the add key opens the add-city map, after which the list reads its rows again.
+// in. A tap on a city's name makes it current and closes the list; a swipe to the left offers
+// delete on every row but the device's; pulling the list down reads the rows again; the add
+// key opens the add-city map, after which a city added there joins the end of the list.
+//
+// The list reads the table's count and the rows in view (CityRows), never the whole table.
 //
 // Built by its scene (resources/scenes/CityListUIViewController.json). Lives in a
 // std::shared_ptr; pending answers hold it weakly. Main thread.
@@ -63,7 +66,8 @@ class CityListUIViewController : public BaseUIViewController,
 
   CORVANE_SCENE_OUTLETS(CORVANE_CITY_LIST_OUTLETS)
 
-  std::vector<json::Value> cellItems;
+  // The rows the table shows.
+  CityRows& rows() { return rows_; }
   std::string temperature_uint = "metric";
   std::string accessToken;
   bool isPad = false;
@@ -79,7 +83,11 @@ class CityListUIViewController : public BaseUIViewController,
   void actionBack();
 
   void setupTable();
+  // Reads the rows anew: the count, then the rows in view as the table asks for them.
   virtual void loadCities();
+  // What changed in the table while the list was covered: added cities join the end, kept
+  // rows show their new values.
+  void showChangedCities();
   // The local time at a coordinate: "hh:mm a" for English, "HH:mm" otherwise; GMT where the
   // zone is unknown.
   std::string localTimeText(double latitude, double longitude) const;
@@ -102,12 +110,15 @@ class CityListUIViewController : public BaseUIViewController,
   std::optional<double> heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   std::vector<ui::ContextualAction> trailingSwipeActions(ui::TableView& table,
                                                          ui::IndexPath indexPath) override;
+  // Shows `row` in `cell` and asks for the row's weather.
   void configureCell(CityUITableViewCell& cell, const json::Value& row);
 
  protected:
   explicit CityListUIViewController(Dependencies dependencies);
 
  private:
+  // Shows the row's saved values in the cell.
+  void showRow(CityUITableViewCell& cell, const json::Value& row);
   void weatherDecrypted(const std::string& clear, std::int64_t weatherId, std::uint64_t request);
   bool isNewestRequest(std::int64_t weatherId, std::uint64_t request) const;
   // The cell on screen that shows `weatherId`, if any.
@@ -119,6 +130,8 @@ class CityListUIViewController : public BaseUIViewController,
   Dependencies dependencies_;
   std::shared_ptr<shared::ServiceSession> session_;
   std::optional<DatabaseUtility> db_;
+  CityRows rows_;
+  bool loaded_ = false;  // rows_ read since the view loaded
   // The newest weather request of each row, by id; requests are numbered from 1.
   std::unordered_map<std::int64_t, std::uint64_t> newestRequest_;
   std::uint64_t requestSerial_ = 0;

@@ -115,7 +115,7 @@ TEST_F(CitiesServiceTest, twoCitiesAddedShowServedWeatherAndADeleteReachesTheSav
   test::appear(*main);
   settle();
   showList();
-  ASSERT_EQ(list->cellItems.size(), 1u);  // the device's place
+  ASSERT_EQ(list->rows().count(), 1);  // the device's place
 
   // By the map's own search around the device (Kyoto): Osaka.
   addCity([this](LocationSearchTable& table, ui::SearchBar& bar) {

@@ -37,7 +37,7 @@ class CityListTest : public test::CityScreensFixture {
 TEST_F(CityListTest, rowsShowTheStoredValuesAndEachRowAsksForItsWeather) {
   saveThreeCities();
   showList();
-  ASSERT_EQ(list->cellItems.size(), 3u);
+  ASSERT_EQ(list->rows().count(), 3);
   auto device = cellAt(0);
   auto tokyo = cellAt(1);
   auto atoll = cellAt(2);
@@ -107,7 +107,7 @@ TEST_F(CityListTest, anAnswerNeverLandsInACellThatNowShowsAnotherRow) {
   showList();
   auto cell = cellAt(1);
   // The cell is reused for the atoll before Tokyo's answer comes.
-  list->configureCell(*cell, list->cellItems[2]);
+  list->configureCell(*cell, list->rows().at(2));
   ASSERT_EQ(cell->weatherId, atollId);
   answerCityWeather(1, test::weatherDocument());
   EXPECT_EQ(text(cell->labelTemperature), "0");
@@ -138,9 +138,9 @@ TEST_F(CityListTest, onlyTheAnswerToARowsNewestRequestLands) {
   };
   for (const Case& c : {Case{"older answer last", true}, Case{"older answer first", false}}) {
     SCOPED_TRACE(c.name);
-    list->configureCell(*cell, list->cellItems[1]);
+    list->configureCell(*cell, list->rows().at(1));
     const std::size_t older = lastRequest("getweather.aspx");
-    list->configureCell(*cell, list->cellItems[1]);
+    list->configureCell(*cell, list->rows().at(1));
     const std::size_t newer = lastRequest("getweather.aspx");
     ASSERT_EQ(transport->request(older).url, transport->request(newer).url);
     const double newerTemp = c.olderLast ? 11 : 31;
@@ -156,6 +156,36 @@ TEST_F(CityListTest, onlyTheAnswerToARowsNewestRequestLands) {
     EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_current"].asDouble(), newerTemp);
     EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_max"].asDouble(), newerTemp + 5);
   }
+}
+
+// Covered by the add-city screen and shown again: a city added meanwhile joins the end, rows
+// changed meanwhile show their new values, and the rows already shown are neither made again
+// nor asked about again. A row deleted elsewhere moves positions: the list reads them anew.
+TEST_F(CityListTest, aCityAddedWhileCoveredJoinsTheEndWithoutAReload) {
+  saveThreeCities();
+  showList();
+  auto tokyo = cellAt(1);
+  const std::size_t asked = weatherRequests();
+  test::disappear(*list);
+  db.insertCity(savedCity("Lima", "Peru", -12.05, -77.04));
+  DatabaseUtility().updateCityWeather(tokyoId, "031-sun", "metric", 30.2, 20, 35);
+  test::appear(*list);
+  layoutList();
+  EXPECT_EQ(list->rows().count(), 4);
+  EXPECT_EQ(list->tableCityList.lock()->numberOfRows(0), 4);
+  EXPECT_EQ(cellAt(1), tokyo);
+  EXPECT_EQ(text(tokyo->labelTemperature), "30");
+  EXPECT_EQ(text(tokyo->labelRange), "20 ~ 35");
+  EXPECT_EQ(text(cellAt(3)->labelTitle), "Lima");
+  EXPECT_EQ(weatherRequests(), asked + 1);
+
+  test::disappear(*list);
+  db.deleteCity(tokyoId);
+  test::appear(*list);
+  layoutList();
+  ASSERT_EQ(list->tableCityList.lock()->numberOfRows(0), 3);
+  EXPECT_EQ(text(cellAt(1)->labelTitle), "Atoll");
+  EXPECT_EQ(text(cellAt(2)->labelTitle), "Lima");
 }
 
 TEST_F(CityListTest, swipeDeletesByRowIdAndNeverTheDevicesRow) {
@@ -175,15 +205,15 @@ TEST_F(CityListTest, swipeDeletesByRowIdAndNeverTheDevicesRow) {
   actions[0].handler([](bool) {});
   actions[0].handler([](bool) {});
   env.runUntilIdle();
-  ASSERT_EQ(list->cellItems.size(), 2u);
-  EXPECT_EQ(list->cellItems[1]["weatherId"].asInt64(), atollId);
+  ASSERT_EQ(list->rows().count(), 2);
+  EXPECT_EQ(list->rows().at(1)["weatherId"].asInt64(), atollId);
   EXPECT_EQ(db.cityCount(), 2);
   EXPECT_EQ(table->numberOfRows(0), 2);
   const std::size_t requests = transport->requestCount();
   // The last row too, without a reload (no new requests).
   table->trailingSwipeActions({0, 1})[0].handler([](bool) {});
   env.advance(1.0);
-  EXPECT_EQ(list->cellItems.size(), 1u);
+  EXPECT_EQ(list->rows().count(), 1);
   EXPECT_EQ(transport->requestCount(), requests);
 }
 
@@ -211,7 +241,7 @@ TEST_F(CityListTest, pullingReadsTheRowsAgainAndEndsAfterOneSecond) {
   header->beginRefreshing();
   env.runUntilIdle();
   layoutList();
-  EXPECT_EQ(list->cellItems.size(), 1u);
+  EXPECT_EQ(list->rows().count(), 1);
   EXPECT_EQ(weatherRequests(), 1u);
   EXPECT_TRUE(header->isRefreshing());
   env.advance(0.9);
