@@ -106,8 +106,7 @@ void MainUIViewController::viewWillAppear(bool animated) {
   setupWatchSession();
   requestWeather();
   updateLocationTitle();
-  writeSavedPlaces();
-  reloadWidgets();
+  writeSavedPlacesAndReloadWidgets();
 }
 
 void MainUIViewController::viewDidAppear(bool animated) {
@@ -118,8 +117,7 @@ void MainUIViewController::viewDidAppear(bool animated) {
 
 void MainUIViewController::viewWillDisappear(bool animated) {
   BaseUIViewController::viewWillDisappear(animated);
-  writeSavedPlaces();
-  reloadWidgets();
+  writeSavedPlacesAndReloadWidgets();
 }
 
 void MainUIViewController::viewDidDisappear(bool animated) {
@@ -222,6 +220,13 @@ void MainUIViewController::toggleTemperatureUnit() {
 }
 
 // ---- Widgets ----------------------------------------------------------------------------
+
+void MainUIViewController::writeSavedPlacesAndReloadWidgets() {
+  auto weak = weakSelf();
+  writeSavedPlaces([weak] {
+    if (auto self = weak.lock()) self->reloadWidgets();
+  });
+}
 
 void MainUIViewController::reloadWidgets() {
   if (MainScreenEnvironment::systemVersion().isAtLeast(14, 0)) {

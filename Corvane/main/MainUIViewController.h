@@ -185,8 +185,13 @@ class MainUIViewController : public BaseUIViewController, public MainOutlets {
   bool isPortrait() const;
 
   // ---- Saved places -----------------------------------------------------------------------
-  // Writes every saved city to the app group; a failed read writes nothing.
-  void writeSavedPlaces() { places_->writeToAppGroup(); }
+  // Writes every saved city to the app group, then runs `written` (see
+  // SavedPlaces::writeToAppGroup); a failed read writes nothing.
+  void writeSavedPlaces(std::function<void()> written = {}) {
+    places_->writeToAppGroup(std::move(written));
+  }
+  // The saved places written, then the widgets reloaded: they read the list as they reload.
+  void writeSavedPlacesAndReloadWidgets();
 
  protected:
   MainUIViewController();

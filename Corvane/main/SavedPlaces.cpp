@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "CorvaneShared/AppGroupKeys.h"
+#include "CorvaneShared/AppGroupReader.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace corvane::app {
 
@@ -42,15 +46,27 @@ foundation::Result<json::Value> SavedPlaces::read() {
   return json::Value::array(*rows);
 }
 
+foundation::Result<std::vector<SavedPlaces::Row>> SavedPlaces::renderRows(
+    const std::vector<json::Value>& rows) {
+  std::vector<Row> out;
+  out.reserve(rows.size());
+  for (const json::Value& row : rows) {
+    auto text = renderRow(row);
+    if (!text.ok()) return text.error();
+    out.push_back(Row{row["weatherId"].asInt64(), std::move(text).value()});
+  }
+  const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
+  if (!std::is_sorted(out.begin(), out.end(), byId)) std::sort(out.begin(), out.end(), byId);
+  return out;
+}
+
 foundation::Status SavedPlaces::renderAll() {
   rows_.clear();
   auto rows = db().readAllCities();
   if (!rows.ok()) return rows.error();
-  for (const json::Value& row : *rows) {
-    auto text = renderRow(row);
-    if (!text.ok()) return text.error();
-    keepRow(row["weatherId"].asInt64(), std::move(text).value());
-  }
+  auto rendered = renderRows(*rows);
+  if (!rendered.ok()) return rendered.error();
+  rows_ = std::move(rendered).value();
   return foundation::ok();
 }
 
@@ -93,11 +109,15 @@ foundation::Result<std::vector<std::string_view>> SavedPlaces::pieces() {
   if (!status.ok()) status = renderAll();
   rendered_ = status.ok();
   if (!status.ok()) return status.error();
-  if (rows_.empty()) return std::vector<std::string_view>{"[]"};
+  return joined(rows_);
+}
+
+std::vector<std::string_view> SavedPlaces::joined(const std::vector<Row>& rows) {
+  if (rows.empty()) return {"[]"};
   std::vector<std::string_view> out;
-  out.reserve(rows_.size() + 2);
+  out.reserve(rows.size() + 2);
   out.emplace_back("[\n");
-  for (const Row& row : rows_) out.emplace_back(row.text);
+  for (const Row& row : rows) out.emplace_back(row.text);
   out[1].remove_prefix(kSeparator.size());
   out.emplace_back("\n]");
   return out;
@@ -114,7 +134,18 @@ foundation::Result<std::string> SavedPlaces::text() {
   return out;
 }
 
-void SavedPlaces::writeToAppGroup() {
+void SavedPlaces::writeToAppGroup(std::function<void()> written) {
+  if (pending_->inFlight) {
+    // After the worker's write, from the rows it brings back.
+    pending_->writeAgain = true;
+    pending_->afterwards.push_back(std::move(written));
+    return;
+  }
+  if (!rendered_) {
+    pending_->written.push_back(std::move(written));
+    writeAllOnWorker();
+    return;
+  }
   auto places = pieces();
   if (places.ok()) {
     PublicFunction::saveAppGroupJSONPieces(shared::AppGroupKeys::locationData, *places);
@@ -122,6 +153,67 @@ void SavedPlaces::writeToAppGroup() {
     // The list cannot be JSON: the key goes rather than keep a list that is not the table's.
     PublicFunction::saveAppGroupJSONText(shared::AppGroupKeys::locationData, std::nullopt);
   }
+  if (written) written();
+}
+
+void SavedPlaces::writeAllOnWorker() {
+  // The table made (and a damaged file moved aside) here, before the worker opens the file;
+  // the mark taken before the worker reads, so a change made meanwhile is read again later.
+  DatabaseUtility::ChangeMark mark;
+  (void)db().changedSince(mark);
+  const auto container = DatabaseUtility::appGroupContainer();
+  auto suite = shared::AppGroupReader::suite();
+  pending_->inFlight = true;
+  if (!worker_) worker_ = std::make_unique<foundation::SerialQueue>();
+  // Shared: the queue's work must be copyable, the token is not.
+  auto inFlight =
+      std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+  std::weak_ptr<Pending> weak = pending_;
+  worker_->post([this, weak, mark, container, suite, inFlight] {
+    foundation::Result<std::vector<Row>> rows =
+        foundation::makeError(foundation::ErrorKind::Unavailable, "no app-group container");
+    if (container) {
+      auto read = DatabaseUtility::readAllCitiesAt(*container / DatabaseUtility::kFileName);
+      rows = read.ok() ? renderRows(*read) : foundation::Result<std::vector<Row>>(read.error());
+    }
+    if (suite) {
+      const std::string key(shared::AppGroupKeys::locationData.name());
+      if (rows.ok()) {
+        suite->setPieces(key, joined(*rows));
+        suite->synchronize();
+      } else if (rows.error().kind == foundation::ErrorKind::InvalidInput) {
+        suite->remove(key);
+        suite->synchronize();
+      }
+    }
+    // `this` is alive while its Pending is: both go together, on the main thread.
+    foundation::MainLoop::main().async([this, weak, rows = std::move(rows), mark]() mutable {
+      if (weak.lock()) takeWorkerRows(std::move(rows), mark);
+    });
+    inFlight->end();
+  });
+}
+
+void SavedPlaces::takeWorkerRows(foundation::Result<std::vector<Row>> rows,
+                                 DatabaseUtility::ChangeMark mark) {
+  // Rows rendered here meanwhile (text()) are newer than the worker's.
+  if (!rendered_ && rows.ok()) {
+    rows_ = std::move(rows).value();
+    mark_ = mark;
+    rendered_ = true;
+  }
+  pending_->inFlight = false;
+  const auto written = std::exchange(pending_->written, {});
+  for (const auto& done : written) {
+    if (done) done();
+  }
+  if (!std::exchange(pending_->writeAgain, false)) return;
+  auto afterwards = std::exchange(pending_->afterwards, {});
+  writeToAppGroup([afterwards = std::move(afterwards)] {
+    for (const auto& done : afterwards) {
+      if (done) done();
+    }
+  });
 }
 
 }  // namespace corvane::app

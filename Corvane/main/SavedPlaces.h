@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "platform/base/Result.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/json/Value.h"
 
 namespace corvane::app {
@@ -21,7 +24,10 @@ namespace corvane::app {
 // The saved-places text is kept between writes, one rendered row per city: a write reads and
 // renders again only the rows the process changed since the last one (the database's change
 // log), so adding a city costs that city, not the list. When the log cannot tell (the file
-// was opened anew, another connection wrote, a read failed), the whole table is read.
+// was opened anew, another connection wrote, a read failed), the whole table is read. A write
+// that finds nothing kept yet (the first of a process) reads and renders the whole table, and
+// writes it, on a worker thread of its own, so that the main thread's work never grows with
+// the number of saved cities.
 class SavedPlaces {
  public:
   DatabaseUtility& db();
@@ -35,9 +41,14 @@ class SavedPlaces {
   // number that is not finite).
   foundation::Result<std::string> text();
 
-  // Writes the saved places to the app group (AppGroupKeys::locationData). A failed read writes
-  // nothing: it must not replace the list the widgets and the place picker rely on.
-  void writeToAppGroup();
+  // Writes the saved places to the app group (AppGroupKeys::locationData), then runs `written`
+  // (on the main thread, in the order the writes were asked for). A failed read writes
+  // nothing: it must not replace the list the widgets and the place picker rely on. With rows
+  // kept, the write is done, and `written` run, inside the call; without, the whole table is
+  // read and written on the worker and `written` runs on a later turn of the main loop (a
+  // write asked for meanwhile follows it, from the rows it brings back). The main loop counts
+  // the worker's write as outside work until its rows are queued.
+  void writeToAppGroup(std::function<void()> written = {});
 
  private:
   // text() in pieces, one a row, pointing into rows_ (valid until the next call).
@@ -55,6 +66,16 @@ class SavedPlaces {
   };
   // The first row whose id is not below `id`.
   std::vector<Row>::iterator rowAt(std::int64_t id);
+  // Every row of `rows` rendered, in id order; any thread.
+  static foundation::Result<std::vector<Row>> renderRows(const std::vector<json::Value>& rows);
+  // The text of `rows` in pieces, pointing into them.
+  static std::vector<std::string_view> joined(const std::vector<Row>& rows);
+
+  // The whole table read, rendered and written on the worker, then `written` run.
+  void writeAllOnWorker();
+  // The worker's rows, back on the main thread; `mark` is where the change log stood before
+  // the worker read the table.
+  void takeWorkerRows(foundation::Result<std::vector<Row>> rows, DatabaseUtility::ChangeMark mark);
 
   std::optional<DatabaseUtility> db_;
   DatabaseUtility::ChangeMark mark_;
@@ -62,6 +83,16 @@ class SavedPlaces {
   // the rows, and a walk through thousands of tree nodes is one cache miss after another.
   std::vector<Row> rows_;
   bool rendered_ = false;  // rows_ holds the whole table as of mark_
+  // While the worker writes: the callers waiting for it, and whether a write was asked for
+  // meanwhile. Shared with the worker's answer, which does nothing once this object is gone.
+  struct Pending {
+    bool inFlight = false;
+    bool writeAgain = false;
+    std::vector<std::function<void()>> written;     // of the worker's write
+    std::vector<std::function<void()>> afterwards;  // of the writes asked for meanwhile
+  };
+  std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
+  std::unique_ptr<foundation::SerialQueue> worker_;  // made on first use
 };
 
 }  // namespace corvane::app

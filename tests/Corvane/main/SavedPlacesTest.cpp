@@ -74,5 +74,34 @@ TEST_F(SavedPlacesTest, theKeptTextIsTheWholeTableAfterEveryKindOfChange) {
   }
 }
 
+// The first write of a process reads the whole table on a worker: the callers hear of it once
+// the list is on disk, later and in the order they asked, and a write asked for meanwhile
+// (after another city was saved) follows with the rows the worker brought back and the change.
+TEST_F(SavedPlacesTest, theFirstWriteIsMadeOnAWorkerAndTheWritesAfterItFollowInOrder) {
+  DatabaseUtility db;
+  for (const char* name : {"Tokyo", "Paris"}) db.insertCity(city(name));
+  SavedPlaces places;
+  std::vector<std::string> heard;
+  auto note = [&](std::string what) {
+    return [&heard, this, what] {
+      heard.push_back(what + ": " + onDisk("Key_LocationData").value_or("nothing"));
+    };
+  };
+  places.writeToAppGroup(note("first"));
+  db.insertCity(city("Lima"));
+  places.writeToAppGroup(note("second"));
+  EXPECT_TRUE(heard.empty());
+  env.runUntilIdle();
+  const auto whole = places.read();
+  ASSERT_TRUE(whole.ok());
+  ASSERT_EQ(whole->size(), 3u);
+  const std::string all = whole->renderPretty().value();
+  ASSERT_EQ(heard.size(), 2u);
+  // The worker's list has Lima or not, depending on when it read; the one after has it.
+  EXPECT_EQ(heard[0].find("first: ["), 0u);
+  EXPECT_EQ(heard[1], "second: " + all);
+  EXPECT_EQ(places.text().value(), all);
+}
+
 }  // namespace
 }  // namespace corvane::app
