@@ -6,6 +6,7 @@
 
 #include "Corvane/app/AppOptions.h"
 #include "Corvane/app/AppScenes.h"
+#include "Corvane/cities/CityScenes.h"
 #include "Corvane/shell/AppDelegate.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -27,6 +28,8 @@
 namespace {
 
 using namespace corvane;
+
+constexpr double kCityDataAfterHoldSeconds = 0.5;
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "corvane: %s\n", message.c_str());
@@ -133,6 +136,10 @@ int main(int argc, char** argv) {
         options.virtualClockStart(foundation::RealClock().now()));
   }
 
+  // The city screens' data loads on a worker once the first picture is up (the launch
+  // screen's hold, then a little more), long before a person can reach those screens. Queued
+  // on the clock the run keeps (choosing one drops what was queued before).
+  app::prepareCityData(app::AppDelegate::kLaunchHoldSeconds + kCityDataAfterHoldSeconds);
   int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);
   if (desktop.failed()) status = 1;
   desktop.detach();

@@ -41,6 +41,7 @@ class WorldCitySearch {
                                              std::string_view languageCode) const;
 
   std::size_t recordCount() const { return entries_.size(); }
+  const std::shared_ptr<const location::WorldCityTable>& table() const { return table_; }
 
  private:
   struct Entry {

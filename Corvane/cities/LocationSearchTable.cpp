@@ -4,6 +4,7 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/location/LocalSearch.h"
 #include "platform/ui/Font.h"
 
@@ -18,6 +19,16 @@ std::shared_ptr<const location::WorldCityTable> bundledWorldCities() {
   return nullptr;
 }
 
+// The search made ahead, once it is back on the main thread.
+std::shared_ptr<const WorldCitySearch>& preparedSearch() {
+  static std::shared_ptr<const WorldCitySearch> search;
+  return search;
+}
+
+// Tests begin as a fresh process would, with nothing prepared.
+[[maybe_unused]] const bool kPreparedSearchResetRegistered =
+    foundation::SingletonRegistry::add("LocationSearchTable", [] { preparedSearch().reset(); });
+
 const ui::Color kRowText = ui::Color::rgba8(0xf2, 0xf4, 0xff);
 const ui::Color kRowDetail = ui::Color::rgba8(0xa8, 0xb2, 0xe0);
 const ui::Color kListBackground = ui::Color::rgba8(0x12, 0x17, 0x39, 0xf2);
@@ -25,7 +36,14 @@ const ui::Color kSeparator = ui::Color::rgba8(0xff, 0xff, 0xff, 0x28);
 
 }  // namespace
 
+void LocationSearchTable::usePreparedSearch(std::shared_ptr<const WorldCitySearch> search) {
+  preparedSearch() = std::move(search);
+}
+
 std::shared_ptr<LocationSearchTable> LocationSearchTable::make(Dependencies dependencies) {
+  if (!dependencies.worldCities && preparedSearch()) {
+    dependencies.worldCities = preparedSearch()->table();
+  }
   if (!dependencies.worldCities) dependencies.worldCities = bundledWorldCities();
   if (!dependencies.languageCode) dependencies.languageCode = &PublicFunction::currentLanguageCode;
   if (!dependencies.isNotchedPhone) dependencies.isNotchedPhone = &PublicFunction::isNotchedPhone;
@@ -34,7 +52,9 @@ std::shared_ptr<LocationSearchTable> LocationSearchTable::make(Dependencies depe
 
 LocationSearchTable::LocationSearchTable(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),
-      worldSearch_(std::make_shared<const WorldCitySearch>(dependencies_.worldCities)) {}
+      worldSearch_(preparedSearch() && preparedSearch()->table() == dependencies_.worldCities
+                       ? preparedSearch()
+                       : std::make_shared<const WorldCitySearch>(dependencies_.worldCities)) {}
 
 void LocationSearchTable::loadView() {
   ui::TableViewController::loadView();

@@ -53,6 +53,10 @@ class LocationSearchTable : public ui::TableViewController,
   };
   static std::shared_ptr<LocationSearchTable> make(Dependencies dependencies = {});
 
+  // The search of the bundle's world-city table, made ahead (prepareCityData): every table
+  // made after this serves from it rather than making its own.
+  static void usePreparedSearch(std::shared_ptr<const WorldCitySearch> search);
+
   SearchRows matchingItems;
   std::weak_ptr<maps::MapView> mapView;
   std::weak_ptr<HandleMapSearch> handleMapSearchDelegate;
