@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "Corvane/foundation/PublicFunction.h"
 #include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
 #include "platform/foundation/MainLoop.h"
@@ -53,7 +52,8 @@ foundation::Result<std::vector<SavedPlaces::Row>> SavedPlaces::renderRows(
   for (const json::Value& row : rows) {
     auto text = renderRow(row);
     if (!text.ok()) return text.error();
-    out.push_back(Row{row["weatherId"].asInt64(), std::move(text).value()});
+    out.push_back(Row{row["weatherId"].asInt64(),
+                      std::make_shared<const std::string>(std::move(text).value())});
   }
   const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
   if (!std::is_sorted(out.begin(), out.end(), byId)) std::sort(out.begin(), out.end(), byId);
@@ -78,10 +78,11 @@ std::vector<SavedPlaces::Row>::iterator SavedPlaces::rowAt(std::int64_t id) {
 void SavedPlaces::keepRow(std::int64_t id, std::string text) {
   // A new city has the highest id so far: it goes at the end, without moving the others.
   auto at = !rows_.empty() && rows_.back().id < id ? rows_.end() : rowAt(id);
+  auto shared = std::make_shared<const std::string>(std::move(text));
   if (at != rows_.end() && at->id == id) {
-    at->text = std::move(text);
+    at->text = std::move(shared);
   } else {
-    rows_.insert(at, Row{id, std::move(text)});
+    rows_.insert(at, Row{id, std::move(shared)});
   }
 }
 
@@ -117,7 +118,7 @@ std::vector<std::string_view> SavedPlaces::joined(const std::vector<Row>& rows) 
   std::vector<std::string_view> out;
   out.reserve(rows.size() + 2);
   out.emplace_back("[\n");
-  for (const Row& row : rows) out.emplace_back(row.text);
+  for (const Row& row : rows) out.emplace_back(*row.text);
   out[1].remove_prefix(kSeparator.size());
   out.emplace_back("\n]");
   return out;
@@ -141,19 +142,42 @@ void SavedPlaces::writeToAppGroup(std::function<void()> written) {
     pending_->afterwards.push_back(std::move(written));
     return;
   }
+  if (rendered_) {
+    // The rows changed since the last write, rendered here: their cost is the change's.
+    const auto changed = db().changedSince(mark_);
+    rendered_ = changed && renderChanged(*changed).ok();
+  }
   if (!rendered_) {
+    // The whole read also leaves out, with its console line, a row that does not read, and
+    // tells a row that does not render.
     pending_->written.push_back(std::move(written));
     writeAllOnWorker();
     return;
   }
-  auto places = pieces();
-  if (places.ok()) {
-    PublicFunction::saveAppGroupJSONPieces(shared::AppGroupKeys::locationData, *places);
-  } else if (places.error().kind == foundation::ErrorKind::InvalidInput) {
-    // The list cannot be JSON: the key goes rather than keep a list that is not the table's.
-    PublicFunction::saveAppGroupJSONText(shared::AppGroupKeys::locationData, std::nullopt);
-  }
-  if (written) written();
+  writeKeptOnWorker(std::move(written));
+}
+
+foundation::SerialQueue& SavedPlaces::worker() {
+  if (!worker_) worker_ = std::make_unique<foundation::SerialQueue>();
+  return *worker_;
+}
+
+void SavedPlaces::writeKeptOnWorker(std::function<void()> written) {
+  auto suite = shared::AppGroupReader::suite();
+  // Shared: the queue's work must be copyable, the token is not.
+  auto inFlight =
+      std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
+  std::weak_ptr<Pending> weak = pending_;
+  worker().post([rows = rows_, suite, weak, written = std::move(written), inFlight]() mutable {
+    if (suite) {
+      suite->setPieces(shared::AppGroupKeys::locationData.name(), joined(rows));
+      suite->synchronize();
+    }
+    foundation::MainLoop::main().async([weak, written = std::move(written)] {
+      if (weak.lock() && written) written();
+    });
+    inFlight->end();
+  });
 }
 
 void SavedPlaces::writeAllOnWorker() {
@@ -164,12 +188,10 @@ void SavedPlaces::writeAllOnWorker() {
   const auto container = DatabaseUtility::appGroupContainer();
   auto suite = shared::AppGroupReader::suite();
   pending_->inFlight = true;
-  if (!worker_) worker_ = std::make_unique<foundation::SerialQueue>();
-  // Shared: the queue's work must be copyable, the token is not.
   auto inFlight =
       std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
   std::weak_ptr<Pending> weak = pending_;
-  worker_->post([this, weak, mark, container, suite, inFlight] {
+  worker().post([this, weak, mark, container, suite, inFlight] {
     foundation::Result<std::vector<Row>> rows =
         foundation::makeError(foundation::ErrorKind::Unavailable, "no app-group container");
     if (container) {

@@ -24,10 +24,12 @@ namespace corvane::app {
 // The saved-places text is kept between writes, one rendered row per city: a write reads and
 // renders again only the rows the process changed since the last one (the database's change
 // log), so adding a city costs that city, not the list. When the log cannot tell (the file
-// was opened anew, another connection wrote, a read failed), the whole table is read. A write
-// that finds nothing kept yet (the first of a process) reads and renders the whole table, and
-// writes it, on a worker thread of its own, so that the main thread's work never grows with
-// the number of saved cities.
+// was opened anew, another connection wrote, a read failed), the whole table is read.
+//
+// So that the main thread's work never grows with the number of saved cities, a write renders
+// the changed rows on the main thread and hands the list to a worker thread of its own, which
+// joins it and saves it in the app group; a write that has no rows to start from (the first of
+// a process, or one after the log could not tell) reads and renders the whole table there too.
 class SavedPlaces {
  public:
   DatabaseUtility& db();
@@ -41,13 +43,13 @@ class SavedPlaces {
   // number that is not finite).
   foundation::Result<std::string> text();
 
-  // Writes the saved places to the app group (AppGroupKeys::locationData), then runs `written`
-  // (on the main thread, in the order the writes were asked for). A failed read writes
-  // nothing: it must not replace the list the widgets and the place picker rely on. With rows
-  // kept, the write is done, and `written` run, inside the call; without, the whole table is
-  // read and written on the worker and `written` runs on a later turn of the main loop (a
-  // write asked for meanwhile follows it, from the rows it brings back). The main loop counts
-  // the worker's write as outside work until its rows are queued.
+  // Writes the saved places to the app group (AppGroupKeys::locationData) on the worker, then
+  // runs `written` on a later turn of the main loop; writes are saved, and their `written` run,
+  // in the order they were asked for. A failed read writes nothing: it must not replace the
+  // list the widgets and the place picker rely on. The list is the table as it was when the
+  // write was asked for, except for a whole read on the worker, which may also hold changes made
+  // meanwhile (a write asked for while one runs follows it, from the rows it brings back). The
+  // main loop counts each write as outside work until its answer is queued.
   void writeToAppGroup(std::function<void()> written = {});
 
  private:
@@ -59,10 +61,10 @@ class SavedPlaces {
   void keepRow(std::int64_t id, std::string text);
 
   // A row as rows_ keeps it: its id, and its text inside the array after another row (with the
-  // separator).
+  // separator). The text is shared, so that the worker's copy of the list costs no copy of it.
   struct Row {
     std::int64_t id;
-    std::string text;
+    std::shared_ptr<const std::string> text;
   };
   // The first row whose id is not below `id`.
   std::vector<Row>::iterator rowAt(std::int64_t id);
@@ -71,8 +73,12 @@ class SavedPlaces {
   // The text of `rows` in pieces, pointing into them.
   static std::vector<std::string_view> joined(const std::vector<Row>& rows);
 
-  // The whole table read, rendered and written on the worker, then `written` run.
+  // The whole table read, rendered and written on the worker.
   void writeAllOnWorker();
+  // The kept rows written on the worker, then `written` run.
+  void writeKeptOnWorker(std::function<void()> written);
+  // The worker, and the main loop's count of the work in flight on it.
+  foundation::SerialQueue& worker();
   // The worker's rows, back on the main thread; `mark` is where the change log stood before
   // the worker read the table.
   void takeWorkerRows(foundation::Result<std::vector<Row>> rows, DatabaseUtility::ChangeMark mark);

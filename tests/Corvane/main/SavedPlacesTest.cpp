@@ -70,14 +70,16 @@ TEST_F(SavedPlacesTest, theKeptTextIsTheWholeTableAfterEveryKindOfChange) {
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(*text, whole->renderPretty().value());
     places.writeToAppGroup();
+    env.runUntilIdle();
     EXPECT_EQ(onDisk("Key_LocationData"), *text);
   }
 }
 
-// The first write of a process reads the whole table on a worker: the callers hear of it once
-// the list is on disk, later and in the order they asked, and a write asked for meanwhile
-// (after another city was saved) follows with the rows the worker brought back and the change.
-TEST_F(SavedPlacesTest, theFirstWriteIsMadeOnAWorkerAndTheWritesAfterItFollowInOrder) {
+// Writes are made on a worker, the first of a process from a whole read there: the callers
+// hear of each once the list is on disk, later and in the order they asked, and a write asked
+// for meanwhile (after another city was saved) follows with the rows the worker brought back
+// and the change.
+TEST_F(SavedPlacesTest, writesAreMadeOnAWorkerAndHeardOfInOrder) {
   DatabaseUtility db;
   for (const char* name : {"Tokyo", "Paris"}) db.insertCity(city(name));
   SavedPlaces places;
@@ -101,6 +103,14 @@ TEST_F(SavedPlacesTest, theFirstWriteIsMadeOnAWorkerAndTheWritesAfterItFollowInO
   EXPECT_EQ(heard[0].find("first: ["), 0u);
   EXPECT_EQ(heard[1], "second: " + all);
   EXPECT_EQ(places.text().value(), all);
+
+  // From the kept rows: one more city, written after the call returns.
+  db.insertCity(city("Oslo"));
+  places.writeToAppGroup(note("third"));
+  EXPECT_EQ(heard.size(), 2u);
+  env.runUntilIdle();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[2], "third: " + places.read()->renderPretty().value());
 }
 
 }  // namespace
