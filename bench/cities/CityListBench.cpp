@@ -6,7 +6,8 @@
 // window's own event and frame items; the goal is every one under 16.7 ms (a frame at 60 Hz).
 //
 // Answers come through a fake transport as soon as they are asked for, encrypted for a
-// 1024-bit key as the service sends them; decryption is the list's own choice. Printed per
+// 1024-bit key as the service sends them; decryption is the list's own choice. The city data
+// the app prepares after its launch is prepared first, as in the app. Printed per
 // phase: the number of items, the longest, and the longest twelve.
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,8 @@ struct ListRun {
     presenter->loadViewIfNeeded();
     presenter->beginAppearance(false);
     presenter->endAppearance(false);
+    // What the app loads on a worker after its launch, before a person can open the list.
+    app::prepareCityData(0);
     foundation::MainLoop::main().runUntilIdle();
   }
   ~ListRun() {
