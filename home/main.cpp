@@ -16,6 +16,7 @@
 #include "home/HomeHost.h"
 #include "platform/extensions/ExtensionBundleInfo.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/OptionParser.h"
@@ -40,7 +41,7 @@ struct Options {
 };
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "corvane-home: %s\n", message.c_str());
+  std::fprintf(stderr, "corvane-home: %s\n", foundation::Console::escaped(message).c_str());
 }
 
 // SIGINT and SIGTERM end the run as the window's close does: the loop quits, the extensions'

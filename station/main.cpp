@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
   desktop.declareOptions(parser);
   if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
   if (auto complete = station::completeStationOptions(options); !complete) {
-    std::fprintf(stderr, "corvane-station: %s\n%s", complete.error().message.c_str(),
+    std::fprintf(stderr, "corvane-station: %s\n%s",
+                 foundation::Console::escaped(complete.error().message).c_str(),
                  parser.usage().c_str());
     return 2;
   }
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
   });
   if (auto failure = published.get_future().get(); !failure.empty()) {
     std::fprintf(stderr, "corvane-station: cannot serve org.bluez on the bus: %s\n",
-                 failure.c_str());
+                 foundation::Console::escaped(failure).c_str());
     return 1;
   }
   say("corvane-station: serving org.bluez with " +
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
       ui::Font::registerFamiliesIn(*fonts);
     }
     if (auto fonts = render::installBundleFonts(); !fonts) {
-      std::fprintf(stderr, "corvane-station: %s\n", fonts.error().message.c_str());
+      std::fprintf(stderr, "corvane-station: %s\n",
+                   foundation::Console::escaped(fonts.error().message).c_str());
     }
     window = ui::Window::make(
         {station::StationDisplayController::kWidth, station::StationDisplayController::kHeight});
@@ -239,7 +241,8 @@ int main(int argc, char** argv) {
     windowOptions.title = "Corvane Station";
     auto attached = render::DesktopWindow::attach(window, windowOptions);
     if (!attached) {
-      std::fprintf(stderr, "corvane-station: %s\n", attached.error().message.c_str());
+      std::fprintf(stderr, "corvane-station: %s\n",
+                   foundation::Console::escaped(attached.error().message).c_str());
       return 1;
     }
     desktopWindow = std::move(attached).value();

@@ -11,6 +11,7 @@
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/OptionParser.h"
@@ -32,7 +33,7 @@ using namespace corvane;
 constexpr double kCityDataAfterHoldSeconds = 0.5;
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "corvane: %s\n", message.c_str());
+  std::fprintf(stderr, "corvane: %s\n", foundation::Console::escaped(message).c_str());
 }
 
 // A windowed app keeps a door for URLs of its scheme (a tap on a widget): they come to this

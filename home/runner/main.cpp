@@ -37,7 +37,8 @@ struct Options {
 };
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "corvane-extension-runner: %s\n", message.c_str());
+  std::fprintf(stderr, "corvane-extension-runner: %s\n",
+               foundation::Console::escaped(message).c_str());
   return 1;
 }
 
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     ui::Font::registerFamiliesIn(*fonts);
   }
   if (auto fonts = render::installBundleFonts(); !fonts) {
-    std::fprintf(stderr, "corvane-extension-runner: %s\n", fonts.error().message.c_str());
+    std::fprintf(stderr, "corvane-extension-runner: %s\n",
+                 foundation::Console::escaped(fonts.error().message).c_str());
   }
 
   auto plugin = extensions::Plugin::load(bundle->library);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/base/NumberFormat.h"
+#include "platform/foundation/Console.h"
 
 namespace corvane::foundation {
 
@@ -238,7 +239,8 @@ std::optional<int> OptionParser::parseCommandLine(int argc, const char* const* a
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   auto parsed = parse(arguments);
   if (!parsed) {
-    std::fprintf(stderr, "%s: %s\n", program_.c_str(), parsed.error().message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_.c_str(),
+                 Console::escaped(parsed.error().message).c_str());
     std::fputs(usage().c_str(), stderr);
     return 2;
   }
