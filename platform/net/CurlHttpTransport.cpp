@@ -2,10 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +18,16 @@
 #include "platform/foundation/MainLoop.h"
 
 namespace corvane::net {
+
+// Scheme, host and port of a URL, as the transfer would connect to them: the lower-case
+// scheme and host (an IPv6 address without its brackets) and the port, the scheme's own when
+// the URL names none. Not in the anonymous namespace: a transfer holds one.
+struct Origin {
+  std::string scheme;
+  std::string host;
+  std::string port;
+  bool operator==(const Origin&) const = default;
+};
 
 namespace {
 
@@ -95,6 +108,38 @@ Error tooLargeError() {
   return makeError(ErrorKind::Network, "HTTP request failed: the answer is too large");
 }
 
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<Origin> originOf(const char* url) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(CURL_CALL(url)(), CURL_CALL(url_cleanup));
+  if (!parsed || CURL_CALL(url_set)(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK)
+    return std::nullopt;
+  auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+    char* text = nullptr;
+    if (CURL_CALL(url_get)(parsed.get(), which, &text, flags) != CURLUE_OK || !text)
+      return std::nullopt;
+    std::string value = lowerCase(text);
+    CURL_CALL(free)(text);
+    return value;
+  };
+  auto scheme = part(CURLUPART_SCHEME, 0);
+  auto host = part(CURLUPART_HOST, 0);
+  auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!scheme || !host || !port) return std::nullopt;
+  if (host->size() >= 2 && host->front() == '[' && host->back() == ']')
+    *host = host->substr(1, host->size() - 2);
+  return Origin{std::move(*scheme), std::move(*host), std::move(*port)};
+}
+
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+constexpr int kMaximumRedirects = 5;
+
 }  // namespace
 
 // One transfer in flight. Not in the anonymous namespace: the worker, a member of the
@@ -106,6 +151,10 @@ struct CurlTransfer {
   bool tooLarge = false;
   std::size_t maximumBytes = kMaximumAnswerBytes;
   HttpTransport::Completion done;
+  // Where the request went: a redirect is followed only to https on this host and port.
+  Origin origin;
+  bool post = false;
+  int redirects = 0;
 
   ~CurlTransfer() {
     if (easy) CURL_CALL(easy_cleanup)(easy);
@@ -160,6 +209,9 @@ struct CurlHttpTransport::Worker {
   }
   void begin(HttpRequest request, Completion done);
   void finish(CURL* easy, CURLcode code);
+  // For an answer that redirects to `location`: the failure that ends the transfer, or nothing
+  // once the transfer is on its way there.
+  std::optional<Error> redirect(CurlTransfer& transfer, long status, const std::string& location);
 };
 
 void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
@@ -177,10 +229,18 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
         makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable"));
     return;
   }
+  auto origin = originOf(request.url.c_str());
+  if (!origin) {
+    transfer->done(
+        makeError(ErrorKind::InvalidInput, "HTTP request failed: the URL is not usable"));
+    return;
+  }
+  transfer->origin = std::move(*origin);
+  transfer->post = request.method == HttpMethod::Post;
   CURL_CALL(easy_setopt)(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  CURL_CALL(easy_setopt)(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  CURL_CALL(easy_setopt)(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  CURL_CALL(easy_setopt)(easy, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed here, not by curl, which cannot be told to stay on one host.
+  CURL_CALL(easy_setopt)(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  CURL_CALL(easy_setopt)(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   CURL_CALL(easy_setopt)(easy, CURLOPT_NOSIGNAL, 1L);
   CURL_CALL(easy_setopt)(easy, CURLOPT_NOPROXY, noProxy.c_str());
   CURL_CALL(easy_setopt)(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -222,12 +282,50 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
   active.emplace(easy, std::move(transfer));
 }
 
+std::optional<Error> CurlHttpTransport::Worker::redirect(CurlTransfer& transfer, long status,
+                                                         const std::string& location) {
+  const auto target = originOf(location.c_str());
+  // Only https, and only where the request went: a redirect elsewhere could hand the bearer
+  // token to another host, or take the answer over plain HTTP.
+  if (!target || target->scheme != "https" || *target != transfer.origin)
+    return makeError(ErrorKind::Network,
+                     "HTTP request failed: redirected to another place than the service "
+                     "(only https on the same host and port is followed)");
+  if (++transfer.redirects > kMaximumRedirects) return errorFor(CURLE_TOO_MANY_REDIRECTS);
+  if (CURL_CALL(easy_setopt)(transfer.easy, CURLOPT_URL, location.c_str()) != CURLE_OK)
+    return errorFor(CURLE_URL_MALFORMAT);
+  // As browsers do: 303, and 301 or 302 after a POST, continue with a GET.
+  if (status == 303 || (transfer.post && (status == 301 || status == 302))) {
+    transfer.post = false;
+    CURL_CALL(easy_setopt)(transfer.easy, CURLOPT_HTTPGET, 1L);
+  }
+  transfer.body.clear();
+  if (CURL_CALL(multi_add_handle)(multi, transfer.easy) != CURLM_OK)
+    return makeError(ErrorKind::Network, "HTTP request failed: could not start");
+  return std::nullopt;
+}
+
 void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
   auto it = active.find(easy);
   if (it == active.end()) return;
+  CURL_CALL(multi_remove_handle)(multi, easy);
+  long status = 0;
+  CURL_CALL(easy_getinfo)(easy, CURLINFO_RESPONSE_CODE, &status);
+  char* location = nullptr;
+  if (code == CURLE_OK && !it->second->tooLarge && isRedirect(status))
+    CURL_CALL(easy_getinfo)(easy, CURLINFO_REDIRECT_URL, &location);
+  // A redirect without a place to go is an answer like any other.
+  if (location) {
+    // A copy: the handle owns the text and may drop it when the URL changes.
+    auto refused = redirect(*it->second, status, location);
+    if (!refused) return;  // still in `active`, on its way again
+    std::unique_ptr<CurlTransfer> transfer = std::move(it->second);
+    active.erase(it);
+    transfer->done(std::move(*refused));
+    return;
+  }
   std::unique_ptr<CurlTransfer> transfer = std::move(it->second);
   active.erase(it);
-  CURL_CALL(multi_remove_handle)(multi, easy);
   if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     transfer->done(tooLargeError());
     return;
@@ -237,8 +335,6 @@ void CurlHttpTransport::Worker::finish(CURL* easy, CURLcode code) {
     return;
   }
   HttpResponse response;
-  long status = 0;
-  CURL_CALL(easy_getinfo)(easy, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   char* contentType = nullptr;
   if (CURL_CALL(easy_getinfo)(easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&

@@ -13,10 +13,10 @@ inline constexpr std::size_t kMaximumAnswerBytes = 8 * 1024 * 1024;
 
 // The real transport: libcurl on one worker thread that drives every transfer of this
 // transport through one multi handle. HTTP and HTTPS only, TLS peer and host verification
-// always on (with the request's CA file when it names one), redirects followed (at most 5),
-// no signals. An answer larger than its limit (kMaximumAnswerBytes unless the constructor is
-// given another), as sent or once decoded (answers are
-// asked for compressed), fails with ErrorKind::Network before more of it is kept. Destroying it
+// always on (with the request's CA file when it names one). Redirects are followed only to https on the request's own host and port (at most 5); any other fails with
+// ErrorKind::Network before the new place is asked. No signals. An answer larger than its limit
+// (kMaximumAnswerBytes unless the constructor is given another), as sent or once decoded (answers
+// are asked for compressed), fails with ErrorKind::Network before more of it is kept. Destroying it
 // stops the worker and completes unfinished transfers with ErrorKind::Cancelled. Each transfer is
 // outside work of the main loop (foundation::OutsideWork) until its completion has run.
 // Thread-safe.

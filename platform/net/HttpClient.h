@@ -24,7 +24,8 @@ namespace corvane::net {
 //   InvalidInput  a header field name or value with CR, LF or NUL (nothing is sent), a bad URL
 //   Timeout       no complete answer within the request's timeout
 //   Refused       the server refused the connection
-//   Network       DNS failure and other transport failures
+//   Network       DNS failure, a redirect to anything but https on the request's own host and
+//                 port, and other transport failures
 //   Tls           handshake or certificate verification failed
 //   HttpStatus    any status outside 200-299 (code = the status); the body is dropped
 //   Parse         a body that is not UTF-8 text (text answers) or not JSON (JSON answers)

@@ -150,6 +150,68 @@ TEST_F(CurlHttpTransportTest, verifiesTheServerCertificate) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(CurlHttpTransportTest, redirectsAreFollowedOnlyToHttpsOnTheSameHostAndPort) {
+  auto dir = corvane::testing::makeTempDir("corvane-net");
+  testing::SelfSignedCertificate certificate(dir / "ca.pem");
+  ASSERT_TRUE(certificate.ok());
+  client_.setCAFile(certificate.pemFile().string());
+  // Where the refused redirects point: each would answer, and must never be asked.
+  LoopbackServer plain({200, "plain"});
+  LoopbackServer otherPort({200, "other port"}, certificate.serverContext());
+  const std::string moved = "/moved?secret=S3CR3T";
+  struct Case {
+    const char* name;
+    int status;
+    std::string location;
+    const char* answer;  // nullptr: refused
+  } cases[] = {
+      {"to plain HTTP", 302, "Location: " + plain.url(moved), nullptr},
+      {"to plain HTTP, keeping the method", 307, "Location: " + plain.url(moved), nullptr},
+      {"to another host name of this machine", 301, "Location: https://localhost:$PORT" + moved,
+       nullptr},
+      {"to another port", 302, "Location: " + otherPort.url(moved), nullptr},
+      {"to another scheme", 302, "Location: ftp://127.0.0.1:$PORT" + moved, nullptr},
+      {"on the same host and port", 302, "Location: https://127.0.0.1:$PORT" + moved, "followed"},
+      {"relative", 308, "Location: " + moved, "followed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server({c.status, "", {c.location}, false, false, {{moved, "followed"}}},
+                          certificate.serverContext());
+    auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery))
+                                         .withHeader("Authorization", "Bearer tok-1")
+                                         .withTimeout(5));
+    if (c.answer) {
+      ASSERT_TRUE(answer.ok()) << answer.error().message;
+      EXPECT_EQ(*answer, c.answer);
+      EXPECT_EQ(server.requests().size(), 2u);
+    } else {
+      ASSERT_FALSE(answer.ok());
+      EXPECT_EQ(answer.error().kind, ErrorKind::Network);
+      expectNoUrlIn(answer.error());
+      EXPECT_EQ(server.requests().size(), 1u);
+    }
+  }
+  EXPECT_TRUE(plain.requests().empty());
+  EXPECT_TRUE(otherPort.requests().empty());
+
+  // A redirect with nowhere to go is an answer: a failed status.
+  LoopbackServer nowhere({302, "", {}}, certificate.serverContext());
+  auto stays = fetchText(client_, HttpRequest::get(nowhere.url(kSecretQuery)).withTimeout(5));
+  ASSERT_FALSE(stays.ok());
+  EXPECT_EQ(stays.error().kind, ErrorKind::HttpStatus);
+  EXPECT_EQ(stays.error().code, 302);
+
+  // A redirect to itself ends, as one that goes on too long.
+  LoopbackServer loop({302, "", {"Location: " + moved}, false, false, {}},
+                      certificate.serverContext());
+  auto endless = fetchText(client_, HttpRequest::get(loop.url(kSecretQuery)).withTimeout(5));
+  ASSERT_FALSE(endless.ok());
+  EXPECT_EQ(endless.error().message, "HTTP request failed: too many redirects");
+  EXPECT_EQ(loop.requests().size(), 6u);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(CurlHttpTransportTest, anAnswerTooLargeAsSentOrDecodedFailsLikeAnyOther) {
   // A lower limit than the programs' shows the same refusals with answers a few times smaller.
   constexpr std::size_t kLimit = 256 * 1024;

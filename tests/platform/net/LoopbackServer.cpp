@@ -178,11 +178,19 @@ void LoopbackServer::handle(int fd) {
     if (ssl) SSL_free(ssl);  // the socket stays open; only the TLS state goes
     return;
   }
-  std::string response = "HTTP/1.1 " + std::to_string(reply_.status) + " Scripted\r\n";
-  if (!reply_.unsized) response += "Content-Length: " + std::to_string(reply_.body.size()) + "\r\n";
+  Reply reply = reply_;
+  for (const auto& [path, body] : reply_.pages) {
+    if (request.find(" " + path + " HTTP/1.1\r\n") < request.find("\r\n")) reply = {200, body};
+  }
+  std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n";
+  if (!reply.unsized) response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   response += "Connection: close\r\n";
-  for (const auto& line : reply_.headerLines) response += line + "\r\n";
-  response += "\r\n" + reply_.body;
+  for (std::string line : reply.headerLines) {
+    if (auto at = line.find("$PORT"); at != std::string::npos)
+      line.replace(at, 5, std::to_string(port_));
+    response += line + "\r\n";
+  }
+  response += "\r\n" + reply.body;
   sendAll(response);
   if (ssl) {
     SSL_shutdown(ssl);

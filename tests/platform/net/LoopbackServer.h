@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -36,9 +37,11 @@ class LoopbackServer {
   struct Reply {
     int status = 200;
     std::string body;
-    std::vector<std::string> headerLines;  // "Name: value"
+    std::vector<std::string> headerLines = {};  // "Name: value"; "$PORT" stands for its port
     bool silent = false;
     bool unsized = false;  // no Content-Length: the body ends with the connection
+    // Requests for these paths are answered 200 with the body instead of the reply above.
+    std::vector<std::pair<std::string, std::string>> pages = {};
   };
 
   explicit LoopbackServer(Reply reply, SSL_CTX* tls = nullptr);
