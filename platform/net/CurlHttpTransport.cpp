@@ -1,6 +1,8 @@
 #include "platform/net/CurlHttpTransport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +45,13 @@ foundation::LazyLibrary& curlLibrary() {
   return library;
 }
 #define CURL_CALL(name) CORVANE_LAZY_FUNCTION(curlLibrary(), curl_##name)
+
+// The TLS library libcurl itself loaded, for the one call that reaches into its contexts; by
+// the time a context is made, libcurl has loaded it, so this only finds it.
+foundation::LazyLibrary& sslLibrary() {
+  static foundation::LazyLibrary library("libssl.so.3");
+  return library;
+}
 
 // Loads and initialises libcurl once per process. A libcurl that does not load stops the
 // program with the loader's reason, as it did when the program linked it.
@@ -151,7 +160,8 @@ struct CurlTransfer {
   bool tooLarge = false;
   std::size_t maximumBytes = kMaximumAnswerBytes;
   HttpTransport::Completion done;
-  // Where the request went: a redirect is followed only to https on this host and port.
+  // Where the request went: a redirect is followed only to https on this host and port, and
+  // the server's certificate must name this host.
   Origin origin;
   bool post = false;
   int redirects = 0;
@@ -185,6 +195,23 @@ int watchReceived(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
     return 1;
   }
   return 0;
+}
+
+// Called for each TLS context curl makes: the server's certificate must name the host in a
+// subject-alternative name. By default a certificate without one would pass on its common
+// name alone, a form certificate authorities gave up long ago.
+CURLcode requireSubjectAltName(CURL*, void* context, void* user) {
+  const auto* transfer = static_cast<const CurlTransfer*>(user);
+  if (!sslLibrary().isLoaded()) return CURLE_SSL_CERTPROBLEM;
+  X509_VERIFY_PARAM* param =
+      CORVANE_LAZY_FUNCTION(sslLibrary(), SSL_CTX_get0_param)(static_cast<SSL_CTX*>(context));
+  if (!param) return CURLE_SSL_CERTPROBLEM;
+  X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
+  const char* host = transfer->origin.host.c_str();
+  if (X509_VERIFY_PARAM_set1_ip_asc(param, host) != 1 &&
+      X509_VERIFY_PARAM_set1_host(param, host, 0) != 1)
+    return CURLE_SSL_CERTPROBLEM;
+  return CURLE_OK;
 }
 
 }  // namespace
@@ -247,6 +274,13 @@ void CurlHttpTransport::Worker::begin(HttpRequest request, Completion done) {
   CURL_CALL(easy_setopt)(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   CURL_CALL(easy_setopt)(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!request.caFile.empty()) CURL_CALL(easy_setopt)(easy, CURLOPT_CAINFO, request.caFile.c_str());
+  // A libcurl over another TLS library could not be held to the rule: nothing is sent.
+  if (CURL_CALL(easy_setopt)(easy, CURLOPT_SSL_CTX_FUNCTION, requireSubjectAltName) != CURLE_OK ||
+      CURL_CALL(easy_setopt)(easy, CURLOPT_SSL_CTX_DATA, transfer.get()) != CURLE_OK) {
+    transfer->done(
+        makeError(ErrorKind::Tls, "HTTP request failed: TLS certificate checks unavailable"));
+    return;
+  }
   if (request.timeoutSeconds) {
     double ms = *request.timeoutSeconds * 1000.0;
     // curl reads 0 as "no timeout"; a non-positive timeout still has to time out.

@@ -13,7 +13,9 @@ inline constexpr std::size_t kMaximumAnswerBytes = 8 * 1024 * 1024;
 
 // The real transport: libcurl on one worker thread that drives every transfer of this
 // transport through one multi handle. HTTP and HTTPS only, TLS peer and host verification
-// always on (with the request's CA file when it names one). Redirects are followed only to https on the request's own host and port (at most 5); any other fails with
+// always on (with the request's CA file when it names one); the server's certificate must name
+// the host in a subject-alternative name (a common name alone is not taken). Redirects are
+// followed only to https on the request's own host and port (at most 5); any other fails with
 // ErrorKind::Network before the new place is asked. No signals. An answer larger than its limit
 // (kMaximumAnswerBytes unless the constructor is given another), as sent or once decoded (answers
 // are asked for compressed), fails with ErrorKind::Network before more of it is kept. Destroying it

@@ -26,7 +26,8 @@ namespace corvane::net {
 //   Refused       the server refused the connection
 //   Network       DNS failure, a redirect to anything but https on the request's own host and
 //                 port, and other transport failures
-//   Tls           handshake or certificate verification failed
+//   Tls           handshake or certificate verification failed (a certificate must name the
+//                 host in a subject-alternative name)
 //   HttpStatus    any status outside 200-299 (code = the status); the body is dropped
 //   Parse         a body that is not UTF-8 text (text answers) or not JSON (JSON answers)
 //

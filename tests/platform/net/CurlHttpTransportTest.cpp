@@ -150,6 +150,20 @@ TEST_F(CurlHttpTransportTest, verifiesTheServerCertificate) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(CurlHttpTransportTest, aCertificateThatNamesTheHostOnlyInItsCommonNameIsRefused) {
+  auto dir = corvane::testing::makeTempDir("corvane-net");
+  testing::SelfSignedCertificate certificate(dir / "ca.pem",
+                                             testing::SelfSignedCertificate::Names::commonNameOnly);
+  ASSERT_TRUE(certificate.ok());
+  LoopbackServer server({200, "secure", {}, false}, certificate.serverContext());
+  client_.setCAFile(certificate.pemFile().string());
+  auto answer = fetchText(client_, HttpRequest::get(server.url(kSecretQuery)).withTimeout(5));
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().kind, ErrorKind::Tls);
+  expectNoUrlIn(answer.error());
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(CurlHttpTransportTest, redirectsAreFollowedOnlyToHttpsOnTheSameHostAndPort) {
   auto dir = corvane::testing::makeTempDir("corvane-net");
   testing::SelfSignedCertificate certificate(dir / "ca.pem");

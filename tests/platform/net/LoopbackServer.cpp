@@ -47,8 +47,9 @@ bool addExtension(X509* certificate, int nid, const char* value) {
 
 }  // namespace
 
-SelfSignedCertificate::SelfSignedCertificate(const std::filesystem::path& pemFile)
+SelfSignedCertificate::SelfSignedCertificate(const std::filesystem::path& pemFile, Names names)
     : pemFile_(pemFile) {
+  const bool altNames = names == Names::subjectAltNames;
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* certificate = X509_new();
   bool made = key && certificate;
@@ -59,11 +60,13 @@ SelfSignedCertificate::SelfSignedCertificate(const std::filesystem::path& pemFil
     X509_gmtime_adj(X509_getm_notAfter(certificate), 3600L * 24);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
+    const char* commonName = altNames ? "localhost" : "127.0.0.1";
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509_set_issuer_name(certificate, name);
     made = addExtension(certificate, NID_basic_constraints, "critical,CA:TRUE") &&
-           addExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
+           (!altNames ||
+            addExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")) &&
            X509_sign(certificate, key, EVP_sha256()) > 0;
   }
   if (made) {

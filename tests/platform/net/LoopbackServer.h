@@ -12,10 +12,13 @@ typedef struct ssl_ctx_st SSL_CTX;
 namespace corvane::net::testing {
 
 // A self-signed certificate for 127.0.0.1 and "localhost", with its key, made in memory, and
-// its certificate written as a PEM file (the CA file a client must trust).
+// its certificate written as a PEM file (the CA file a client must trust). Without
+// subject-alternative names it names its host only in its common name, "127.0.0.1".
 class SelfSignedCertificate {
  public:
-  explicit SelfSignedCertificate(const std::filesystem::path& pemFile);
+  enum class Names { subjectAltNames, commonNameOnly };
+  explicit SelfSignedCertificate(const std::filesystem::path& pemFile,
+                                 Names names = Names::subjectAltNames);
   ~SelfSignedCertificate();
   SelfSignedCertificate(const SelfSignedCertificate&) = delete;
   SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
