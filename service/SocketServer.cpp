@@ -35,6 +35,9 @@ constexpr std::uint64_t kStopKey = kListenKey - 1;
 constexpr std::uint64_t kWakeKey = kListenKey - 2;
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr std::string_view kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
+    "Retry-After: 1\r\nConnection: close\r\n\r\ntoo many connections\n";
 // After an answer that refused a body, what the peer still sends is read away for a moment
 // so that the answer reaches it instead of a reset.
 constexpr milliseconds kDrainTime(1000);
@@ -52,6 +55,21 @@ int portOf(int fd) {
   if (address.ss_family == AF_INET6)
     return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
   return 0;
+}
+
+// The peer's address as bytes, the key of its connection count. An IPv4 peer on an IPv6
+// socket counts as the IPv4 address it is.
+std::string addressKey(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) {
+    const auto& ip = reinterpret_cast<const sockaddr_in&>(address).sin_addr;
+    return std::string(reinterpret_cast<const char*>(&ip), sizeof ip);
+  }
+  if (address.ss_family == AF_INET6) {
+    const auto& ip = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&ip)) return std::string(reinterpret_cast<const char*>(&ip) + 12, 4);
+    return std::string(reinterpret_cast<const char*>(&ip), sizeof ip);
+  }
+  return {};
 }
 
 bool addToEpoll(int epollFd, int fd, std::uint64_t key) {
@@ -76,6 +94,8 @@ struct SocketServer::Connection {
   std::uint64_t id;
   TlsConnection tls;
   RequestFramer framer;
+  std::string address;   // the peer's, as addressKey gives it
+  bool refused = false;  // past the bounds: answered 503 once its handshake is done
   Phase phase = Phase::Handshake;
   std::string input;  // the current request as far as it came, and any after it
   std::string output;
@@ -194,6 +214,8 @@ void SocketServer::run() {
     }
   }
   connections_.clear();
+  perAddress_.clear();
+  refusals_ = 0;
   buffered_ = 0;
   {
     std::lock_guard lock(mutex_);
@@ -214,7 +236,10 @@ void SocketServer::stop() {
 
 void SocketServer::acceptAll() {
   while (true) {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         // No descriptor free: stop listening for a moment rather than be woken at once again.
@@ -225,7 +250,12 @@ void SocketServer::acceptAll() {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
       continue;  // the peer left already: try the next one
     }
-    if (connections_.size() >= limits_.maxConnections) {
+    std::string address = addressKey(peer);
+    const auto held = perAddress_.find(address);
+    const bool refused =
+        connections_.size() - refusals_ >= limits_.maxConnections ||
+        (held != perAddress_.end() && held->second >= limits_.maxConnectionsPerAddress);
+    if (refused && refusals_ >= limits_.maxRefusals) {
       ::close(fd);
       continue;
     }
@@ -234,9 +264,19 @@ void SocketServer::acceptAll() {
     const std::uint64_t id = nextId_++;
     auto connection = std::make_unique<Connection>(id, fd, tls_, limits_.maxPayloadBytes);
     const auto now = Clock::now();
-    // The handshake and the first request share one request's time.
-    connection->deadline = now + seconds(limits_.requestTimeoutSeconds);
-    connection->idleUntil = now + seconds(limits_.readTimeoutSeconds);
+    if (refused) {
+      connection->refused = true;
+      ++refusals_;
+      // The whole refusal, handshake and answer, has a short time of its own.
+      connection->deadline = now + seconds(limits_.refusalTimeoutSeconds);
+      connection->idleUntil = connection->deadline;
+    } else {
+      ++perAddress_[address];
+      // The handshake and the first request share one request's time.
+      connection->deadline = now + seconds(limits_.requestTimeoutSeconds);
+      connection->idleUntil = now + seconds(limits_.readTimeoutSeconds);
+    }
+    connection->address = std::move(address);
     Connection& added = *connection;
     connections_.emplace(id, std::move(connection));
     watch(added, EPOLLIN);
@@ -265,6 +305,7 @@ void SocketServer::onEvent(Connection& connection) {
     case Phase::Handshake:
       switch (connection.tls.handshake()) {
         case TlsConnection::Step::Done:
+          if (connection.refused) return refuse(connection);
           connection.phase = Phase::Reading;
           // Until its first byte the first request may wait for the rest of its time.
           connection.idleUntil = connection.deadline;
@@ -481,8 +522,24 @@ void SocketServer::drain(Connection& connection) {
   close(connection);
 }
 
+void SocketServer::refuse(Connection& connection) {
+  // Written before any of the request is read; what the peer sends meanwhile is read away
+  // while the answer goes, so that it reaches the peer instead of a reset.
+  connection.output = kBusy;
+  connection.keepOpen = false;
+  connection.refusedBody = true;
+  connection.phase = Connection::Phase::Writing;
+  writeAnswer(connection);
+}
+
 void SocketServer::close(Connection& connection) {
   watch(connection, 0);
+  if (connection.refused) {
+    --refusals_;
+  } else if (auto held = perAddress_.find(connection.address);
+             held != perAddress_.end() && --held->second == 0) {
+    perAddress_.erase(held);
+  }
   buffered_ -= connection.input.size();
   connections_.erase(connection.id);
 }

@@ -37,8 +37,17 @@ struct ServerLimits {
   // Threads that answer whole requests. They never wait for a client: requests are read
   // and answers written by the event loop.
   std::size_t workers = 8;
-  // Connections held at once; further ones are closed as soon as they are accepted.
+  // Connections held at once, in all and from one client address: one client holding many
+  // must leave room for the others. Every local client (the app, each extension's runner)
+  // comes from 127.0.0.1, so the bound per address is far above what all of them use at once.
   std::size_t maxConnections = 1024;
+  std::size_t maxConnectionsPerAddress = 256;
+  // A connection past those bounds is answered "503 Service Unavailable" as soon as its TLS
+  // handshake is done, and closed. At most this many such answers are under way at once, each
+  // for at most refusalTimeoutSeconds; past that a connection is closed as soon as it is
+  // accepted.
+  std::size_t maxRefusals = 256;
+  int refusalTimeoutSeconds = 2;
   // Request bytes held for all connections together; the connection that would pass it is
   // dropped, so many half-sent requests cannot take the memory.
   std::size_t maxBufferedBytes = 64u << 20;
@@ -100,6 +109,7 @@ class SocketServer {
   void answered(Connection& connection, Answer answer);
   void writeAnswer(Connection& connection);
   void drain(Connection& connection);
+  void refuse(Connection& connection);
   void close(Connection& connection);
   void watch(Connection& connection, std::uint32_t events);
   // True when the step is done; else waits for what it wants, or closes after a failure.
@@ -118,6 +128,9 @@ class SocketServer {
 
   // Loop thread only.
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  // Connections held per client address (refusals are not counted), and refusals under way.
+  std::unordered_map<std::string, std::size_t> perAddress_;
+  std::size_t refusals_ = 0;
   std::uint64_t nextId_ = 1;
   std::size_t buffered_ = 0;
   bool stopping_ = false;

@@ -2,7 +2,12 @@
 // bodies without a length, endless or inflating bodies, requests left half-written.
 #include "service/HttpFrontend.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -222,7 +227,8 @@ TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
   }
   for (auto& client : slow) ASSERT_TRUE(client->send("x"));
 
-  RawTlsClient probe(port_, 5);
+  // From another address: the slow ones fill what one address may hold.
+  RawTlsClient probe(port_, 5, "127.0.0.2");
   ASSERT_TRUE(probe.connected());
   ASSERT_TRUE(probe.send(post("")));
   EXPECT_EQ(probe.readAnswer().status, 200);
@@ -235,25 +241,83 @@ TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
   }
 }
 
-TEST_F(HttpFrontendTest, connectionsPastTheBoundAreClosedAtOnce) {
+TEST_F(HttpFrontendTest, connectionsPastTheBoundsAreAnswered503AtOnce) {
   ServerLimits limits = patientLimits();
   limits.maxConnections = 4;
+  limits.maxConnectionsPerAddress = 2;
+  limits.maxRefusals = 1;
   start(limits);
+  auto connect = [&](const char* from) { return std::make_unique<RawTlsClient>(port_, 5, from); };
+  auto expectRefused = [&](const char* from) {
+    SCOPED_TRACE(from);
+    auto client = connect(from);
+    ASSERT_TRUE(client->connected());
+    // Told at once, before it sends anything, and closed.
+    const auto answer = client->readAnswer();
+    EXPECT_EQ(answer.status, 503) << answer.head;
+    EXPECT_EQ(answer.body, "too many connections\n");
+    EXPECT_TRUE(client->closedByServer());
+  };
   std::vector<std::unique_ptr<RawTlsClient>> held;
-  for (int i = 0; i < 4; ++i) {
-    held.push_back(std::make_unique<RawTlsClient>(port_, 5));
-    ASSERT_TRUE(held.back()->connected());
+  for (const char* from : {"127.0.0.1", "127.0.0.1", "127.0.0.2", "127.0.0.2"}) {
+    held.push_back(connect(from));
+    ASSERT_TRUE(held.back()->connected()) << from;
   }
-  RawTlsClient fifth(port_, 5);
-  EXPECT_FALSE(fifth.connected());
-  held.pop_back();
-  // One left: there is room again (the server notices the close when it next looks).
+  expectRefused("127.0.0.1");  // past its address's bound
+  expectRefused("127.0.0.3");  // past the bound of all
+  // A refusal whose handshake never comes holds the only place for one: the next connection
+  // past the bounds is closed without a word.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port_));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  bool closedAtOnce = false;
+  for (int attempt = 0; attempt < 50 && !closedAtOnce; ++attempt)
+    closedAtOnce = !connect("127.0.0.3")->connected();
+  EXPECT_TRUE(closedAtOnce);
+  ::close(silent);
+
+  // One of the first address's gone: there is room for it again (the server notices the
+  // close when it next looks).
+  held.erase(held.begin());
   bool answered = false;
   for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
-    RawTlsClient again(port_, 5);
-    answered = again.connected() && again.send(post("")) && again.readAnswer().status == 200;
+    auto again = connect("127.0.0.1");
+    answered = again->connected() && again->send(post("")) && again->readAnswer().status == 200;
   }
   EXPECT_TRUE(answered);
+}
+
+TEST_F(HttpFrontendTest, elevenHundredConnectionsFromOneClientLeaveRoomForOthers) {
+  // The client's descriptors and the server's live in this process.
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max < 4096) GTEST_SKIP() << "needs 4096 open files, the system allows fewer";
+  files.rlim_cur = files.rlim_max;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+  start();
+  // Connections that never start their handshake: with patient limits the server would keep
+  // each for a minute.
+  std::vector<int> flood;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port_));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < 1100; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+  }
+  int answered = 0;
+  for (int i = 0; i < 28; ++i) {
+    RawTlsClient probe(port_, 5, "127.0.0.2");
+    answered += probe.connected() && probe.send(post("")) && probe.readAnswer().status == 200;
+  }
+  EXPECT_EQ(answered, 28);
+  for (int fd : flood) ::close(fd);
 }
 
 TEST_F(HttpFrontendTest, pipelinedRequestsAreAnsweredInTurn) {

@@ -27,11 +27,16 @@ int millisecondsLeft(Clock::time_point end) {
 
 }  // namespace
 
-RawTlsClient::RawTlsClient(int port, double timeoutSeconds)
+RawTlsClient::RawTlsClient(int port, double timeoutSeconds, const char* sourceAddress)
     : timeoutMilliseconds_(static_cast<int>(timeoutSeconds * 1000)) {
   // A server that closes while we write must fail the write, not end the test program.
   ::signal(SIGPIPE, SIG_IGN);
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  if (fd_ < 0 || ::inet_pton(AF_INET, sourceAddress, &source.sin_addr) != 1 ||
+      ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+    return;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -15,7 +15,9 @@ namespace corvane::service::testing {
 // `timeoutSeconds`, so a test fails instead of hanging.
 class RawTlsClient {
  public:
-  explicit RawTlsClient(int port, double timeoutSeconds = 10);
+  // `sourceAddress`: the loopback address the client connects from (127.0.0.1 by default).
+  explicit RawTlsClient(int port, double timeoutSeconds = 10,
+                        const char* sourceAddress = "127.0.0.1");
   ~RawTlsClient();
   RawTlsClient(const RawTlsClient&) = delete;
   RawTlsClient& operator=(const RawTlsClient&) = delete;
