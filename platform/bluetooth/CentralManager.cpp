@@ -1,6 +1,7 @@
 #include "platform/bluetooth/CentralManager.h"
 
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/bluetooth/BlueZCentralBackend.h"
@@ -10,6 +11,11 @@
 namespace corvane::bluetooth {
 
 namespace {
+
+// A name past the bound is no name a real peer gives: it is dropped, never shown or matched.
+void boundName(std::optional<std::string>& name) {
+  if (name && name->size() > kMaximumNameBytes) name.reset();
+}
 
 std::mutex gFactoryMutex;
 CentralManager::BackendFactory& factory() {
@@ -136,6 +142,8 @@ void CentralManager::on(event::StateChanged& event) {
 
 void CentralManager::on(event::Discovered& event) {
   if (!scanning_) return;
+  boundName(event.name);
+  boundName(event.advertisement.localName);
   auto peripheral = peripheralFor(event.peripheral);
   if (event.name) peripheral->name_ = event.name;
   if (auto d = delegate.lock()) d->didDiscover(*this, peripheral, event.advertisement, event.rssi);
@@ -210,6 +218,13 @@ void CentralManager::on(event::ValueUpdated& event) {
   if (!peripheral || peripheral->state_ != PeripheralState::connected) return;
   auto characteristic = peripheral->findCharacteristic(event.characteristic);
   if (!characteristic) return;
+  if (!event.error && event.value.size() > kMaximumValueBytes) {
+    event.error = foundation::makeError(foundation::ErrorKind::InvalidInput,
+                                        "value of " + std::to_string(event.value.size()) +
+                                            " bytes refused (at most " +
+                                            std::to_string(kMaximumValueBytes) + ")");
+    Bytes().swap(event.value);  // let it go now, not when the event does
+  }
   if (!event.error) characteristic->value_ = std::move(event.value);
   if (auto d = peripheral->delegate.lock()) {
     d->didUpdateValueFor(*peripheral, *characteristic, event.error);

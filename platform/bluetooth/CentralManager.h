@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,11 @@ class CentralManagerDelegate {
   virtual void willRestoreState(CentralManager&, const std::map<std::string, std::string>&) {}
 };
 
+// The longest device name the radio protocol carries, in bytes.
+inline constexpr std::size_t kMaximumNameBytes = 248;
+// The longest attribute value the radio protocol carries, in bytes.
+inline constexpr std::size_t kMaximumValueBytes = 512;
+
 struct ScanOptions {
   // Report every advertisement rather than each peripheral once per scan.
   bool allowDuplicates = false;
@@ -43,6 +49,11 @@ struct ScanOptions {
 // delegate hears the real state soon after the manager is made. A connect stays pending until
 // the peripheral connects or fails; several may be pending at once, and connecting again
 // right after a disconnect is fine.
+//
+// What a peer sends is bounded by what the radio protocol allows: a name longer than
+// kMaximumNameBytes (a peripheral's name, its advertised local name) is taken as no name, and a
+// value longer than kMaximumValueBytes is refused, reported to the peripheral's delegate as an
+// update with an InvalidInput error that leaves the characteristic's value as it was.
 //
 // Destroying the manager stops every callback and drops the link to every peripheral it
 // connected or is connecting. Owned by its creator (shared_ptr); main thread only.

@@ -31,7 +31,11 @@ struct Listener : CentralManagerDelegate, PeripheralDelegate {
     characteristics.push_back(service.characteristics()->front());
   }
   void didUpdateValueFor(Peripheral&, Characteristic& c,
-                         const std::optional<foundation::Error>&) override {
+                         const std::optional<foundation::Error>& error) override {
+    if (error) {
+      errors.push_back(error->message);
+      return;
+    }
     values.emplace_back(c.value()->begin(), c.value()->end());
   }
 
@@ -41,6 +45,7 @@ struct Listener : CentralManagerDelegate, PeripheralDelegate {
   std::vector<std::string> disconnected;
   std::vector<std::shared_ptr<Characteristic>> characteristics;
   std::vector<std::string> values;
+  std::vector<std::string> errors;
 };
 
 class CentralManagerTest : public ::testing::Test {
@@ -127,6 +132,41 @@ TEST_F(CentralManagerTest, peripheralsSendOnlyOverTheirOwnLiveLink) {
   ASSERT_EQ(fake->writes().size(), 1u);
   EXPECT_EQ(fake->writes()[0].peripheral, "a");
   EXPECT_EQ(fake->writes()[0].text(), "1");
+}
+
+TEST_F(CentralManagerTest, aNameLongerThanTheRadioCarriesIsNoName) {
+  auto central = CentralManager::make(listener, fake);
+  env.runUntilIdle();
+  central->scanForPeripherals(std::nullopt);
+  fake->addPeripheral(FakeCentralBackend::station("longest", std::string(kMaximumNameBytes, 'n')));
+  fake->addPeripheral(
+      FakeCentralBackend::station("past", "Corvane" + std::string(kMaximumNameBytes, 'n')));
+  fake->advertise("longest");
+  fake->advertise("past");
+  env.runUntilIdle();
+  ASSERT_EQ(listener->found.size(), 2u);
+  EXPECT_EQ(listener->found[0]->name()->size(), kMaximumNameBytes);
+  EXPECT_FALSE(listener->found[1]->name());
+}
+
+TEST_F(CentralManagerTest, aValueLongerThanTheRadioCarriesIsRefusedAndTheOldOneKept) {
+  auto central = connectedCentral({"a"});
+  ASSERT_EQ(listener->characteristics.size(), 1u);
+  auto& characteristic = *listener->characteristics[0];
+  listener->found[0]->setNotifyValue(true, characteristic);
+  env.runUntilIdle();
+  const std::string longest(kMaximumValueBytes, '1');
+  for (std::size_t size : {kMaximumValueBytes, kMaximumValueBytes + 1, std::size_t{8} << 20}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(fake->notify("a", UUID("FFE1"), std::string(size, '1')));
+    env.runUntilIdle();
+  }
+  EXPECT_EQ(listener->values, std::vector<std::string>{longest});
+  EXPECT_EQ(listener->errors,
+            (std::vector<std::string>{"value of 513 bytes refused (at most 512)",
+                                      "value of 8388608 bytes refused (at most 512)"}));
+  ASSERT_TRUE(characteristic.value());
+  EXPECT_EQ(characteristic.value()->size(), kMaximumValueBytes);
 }
 
 TEST_F(CentralManagerTest, releasingTheManagerEndsLinksAndCallbacks) {
