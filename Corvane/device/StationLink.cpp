@@ -163,10 +163,21 @@ void StationLink::didUpdateNotificationStateFor(bluetooth::Peripheral& periphera
 
 void StationLink::didUpdateValueFor(bluetooth::Peripheral& peripheral,
                                     bluetooth::Characteristic& characteristic,
-                                    const std::optional<foundation::Error>&) {
+                                    const std::optional<foundation::Error>& error) {
   if (!isOurs(peripheral)) return;
   Console::print("BLE didUpdateValueFor " + characteristic.description());
+  // A refused value (one longer than any peer sends) leaves the old one in place: nothing new
+  // to show.
+  if (error) {
+    Console::print("BLE " + error->message);
+    return;
+  }
   if (!characteristic.value()) return;
+  if (characteristic.value()->size() > kMaximumReadingBytes) {
+    Console::print("BLE reading of " + std::to_string(characteristic.value()->size()) +
+                   " bytes refused (at most " + std::to_string(kMaximumReadingBytes) + ")");
+    return;
+  }
   const std::string text = stationText(*characteristic.value());
   Console::print(characteristic.uuid().uuidString() + " value = " + text);
   if (characteristic.uuid() != bleCharacteristicUUID.front()) return;

@@ -44,6 +44,7 @@ std::string stationText(const bluetooth::Bytes& value) {
 }
 
 std::optional<StationReading> stationReading(std::string_view text, bool fahrenheit) {
+  if (text.size() > kMaximumReadingBytes) return std::nullopt;
   const auto parts = splitAtCommas(text);
   if (parts.size() != 2) return std::nullopt;
   const auto celsius = decimal(parts[0]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,17 @@ struct StationReading {
   std::string humidity;     // as received
 };
 
+// The longest reading a station sends is a few bytes ("-12.5,100"); anything longer than
+// this is refused before it is shown or printed.
+inline constexpr std::size_t kMaximumReadingBytes = 64;
+
 // The station's value bytes as text: UTF-8 as it came, "0,0" for bytes that are not UTF-8.
 std::string stationText(const bluetooth::Bytes& value);
 
 // The labels for a notified text, or nullopt when the labels must stay as they are: the text
-// has other than two comma-separated parts, or its temperature is a number that is not
-// finite, or (in Fahrenheit) not a number or too large for a whole number. Celsius shows
+// is longer than kMaximumReadingBytes or has other than two comma-separated parts, or its
+// temperature is a number that is not finite, or (in Fahrenheit) not a number or too large for
+// a whole number. Celsius shows
 // the temperature text as received; Fahrenheit shows trunc(°C × 1.8 + 32). Pure.
 std::optional<StationReading> stationReading(std::string_view text, bool fahrenheit);
 

@@ -200,7 +200,9 @@ def main():
     write("service_request", "unknown-path", "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n")
 
     for name, data in [("celsius", b"23.5,64"), ("negative", b"-12.25,30"),
-                       ("not-utf8", b"\xff\xfe,1"), ("three-parts", b"1,2,3")]:
+                       ("not-utf8", b"\xff\xfe,1"), ("three-parts", b"1,2,3"),
+                       ("longest", b"23.5," + b"6" * 59), ("too-long", b"23.5," + b"6" * 60),
+                       ("past-the-radio", b"23.5," + b"6" * 508)]:
         write("station_reading", name, data)
 
     extension_seeds()

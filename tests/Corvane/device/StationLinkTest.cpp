@@ -129,5 +129,40 @@ TEST_F(StationLinkTest, keepsToOneStationAndOutlivesItsObserver) {
   EXPECT_EQ(fake->writtenTexts("st1"), std::vector<std::string>{"W1704096000"});
 }
 
+TEST_F(StationLinkTest, readingsLongerThanAStationSendsAreRefusedWithALine) {
+  start(/*fahrenheit=*/false);
+  station("st1");
+  fake->acceptConnection("st1");
+  env.runUntilIdle();
+  ASSERT_TRUE(link->isConnected());
+  recorder->events.clear();
+  console.clear();
+  // The humidity's digits go on: a number still, but no station's.
+  const auto padded = [](std::size_t size) { return "25.6," + std::string(size - 5, '6'); };
+  struct Case {
+    std::size_t size;
+    const char* line;  // nullptr: shown
+  } cases[] = {
+      {kMaximumReadingBytes, nullptr},
+      {kMaximumReadingBytes + 1, "BLE reading of 65 bytes refused (at most 64)"},
+      {bluetooth::kMaximumValueBytes + 1, "BLE value of 513 bytes refused (at most 512)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ASSERT_TRUE(fake->notify("st1", bluetooth::UUID("FFE1"), std::string_view(padded(c.size))));
+    env.runUntilIdle();
+    if (c.line) {
+      EXPECT_TRUE(recorder->events.empty());
+      EXPECT_TRUE(console.contains(c.line));
+    } else {
+      EXPECT_EQ(recorder->events,
+                (std::vector<std::string>{"25.6/" + std::string(59, '6'), "found"}));
+    }
+    for (const auto& line : console.lines()) EXPECT_LT(line.size(), 200u) << line;
+    recorder->events.clear();
+    console.clear();
+  }
+}
+
 }  // namespace
 }  // namespace corvane::app::test
