@@ -17,6 +17,9 @@ void declareStationOptions(foundation::OptionParser& parser, StationOptions& opt
               "drop each link SECONDS after it was made")
       .flag("--bad-readings", options.badReadings,
             "notify readings that are not numbers (\"nan,40\"...)")
+      .option("--oversized-reading",
+              OptionValue::integer(options.oversizedReadingBytes, 0, 64 << 20, "BYTES"),
+              "pad every second reading to BYTES (its humidity's digits go on)")
       .option("--reading-interval", OptionValue::seconds(options.readingIntervalSeconds),
               "time between readings, at least 0.1 (default 5)")
       .option("--device-dir", OptionValue::path(options.deviceDir),

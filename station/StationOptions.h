@@ -17,6 +17,8 @@ struct StationOptions {
   bool secondStation = false;
   std::optional<double> dropLinkAfterSeconds;
   bool badReadings = false;
+  // Every second reading is padded to this many bytes (0: none), as a hostile peer might send.
+  int oversizedReadingBytes = 0;
   double readingIntervalSeconds = 5;
   // Taken as every program takes it; a station keeps nothing in a device directory.
   std::optional<std::filesystem::path> deviceDir;

@@ -99,7 +99,12 @@ class Stations {
  private:
   void newReading() {
     const double now = MainLoop::main().now();
-    const std::string text = readings_.textAt(now, readingIndex_++);
+    std::string text = readings_.textAt(now, readingIndex_);
+    const auto oversized = static_cast<std::size_t>(options_.oversizedReadingBytes);
+    if (readingIndex_++ % 2 == 1 && oversized > text.size()) {
+      text.resize(oversized, '7');
+      say("corvane-station: an oversized reading of " + std::to_string(oversized) + " bytes");
+    }
     for (std::size_t i = 0; i < models_.size(); ++i) {
       models_[i].setReading(readings_.temperatureCelsiusAt(now), readings_.humidityPercentAt(now));
       std::vector<std::uint8_t> bytes(text.begin(), text.end());

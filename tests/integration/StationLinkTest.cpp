@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <string>
 
 #include "Corvane/device/BluetoothScene.h"
 #include "platform/bluetooth/BlueZCentralBackend.h"
@@ -53,10 +55,10 @@ class StationLinkTest : public ::testing::Test {
     test::appear(*screen);
   }
 
-  // Runs the main loop until `done` holds, for at most kPatienceSeconds.
-  bool runUntil(const std::function<bool()>& done) {
+  // Runs the main loop until `done` holds, for at most `patienceSeconds`.
+  bool runUntil(const std::function<bool()>& done, double patienceSeconds = kPatienceSeconds) {
     auto& loop = foundation::MainLoop::main();
-    const double end = loop.now() + kPatienceSeconds;
+    const double end = loop.now() + patienceSeconds;
     while (!done()) {
       if (loop.now() > end) return false;
       loop.runFor(0.02);
@@ -154,6 +156,52 @@ TEST_F(StationLinkTest, aDroppedLinkIsMadeAgain) {
   EXPECT_TRUE(stationSaid(station, "clock, temperature mode", 2)) << station.log();
   screen->labelTemperature.lock()->setText("--");
   EXPECT_TRUE(runUntil([&] { return temperature() != "--"; }));
+}
+
+// The sanitizers keep freed memory aside for a while (the address sanitizer 256 MB of it) or
+// shadow every byte (the thread sanitizer): under them a peak says nothing of what the code
+// holds.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CORVANE_MEMORY_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    defined(CORVANE_MEMORY_SANITIZED)
+constexpr bool kPeakMeasuresTheCode = false;
+#else
+constexpr bool kPeakMeasuresTheCode = true;
+#endif
+
+// The most memory this process has held since the peak was last reset, in kilobytes.
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+TEST_F(StationLinkTest, anEightMegabyteReadingIsRefusedWithMemoryBounded) {
+  constexpr int kReadingBytes = 8 << 20;
+  station::testing::StationProcess station(
+      {"--reading-interval", "2", "--oversized-reading", std::to_string(kReadingBytes)});
+  // The peak from here on (writing 5 resets it).
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = peakKilobytes();
+  open(station);
+  ASSERT_TRUE(runUntil([&] { return console.contains("isNotifying - FFE1"); })) << station.log();
+  const std::string refusal = "BLE value of " + std::to_string(kReadingBytes) + " bytes refused";
+  // Each end of the bus copies the 8 MB a few times: on a busy machine that takes seconds.
+  ASSERT_TRUE(runUntil([&] { return console.contains(refusal); }, 4 * kPatienceSeconds))
+      << station.log();
+  // The readings around it still show.
+  screen->labelTemperature.lock()->setText("--");
+  ASSERT_TRUE(runUntil([&] { return temperature() != "--"; }));
+  EXPECT_LT(test::labelText(screen->labelHumidity).size(), 16u);
+  for (const auto& line : console.lines()) EXPECT_LT(line.size(), 4096u);
+  if (kPeakMeasuresTheCode) {
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
+  }
 }
 
 TEST_F(StationLinkTest, withTwoStationsOnlyOneIsConnected) {
