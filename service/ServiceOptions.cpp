@@ -36,6 +36,8 @@ void ServiceOptions::declare(foundation::OptionParser& parser) {
       .option("--wind-direction-bytes",
               OptionValue::integer(documents.observedWindDirectionBytes, 1, 16 << 20, "BYTES"),
               "the observed wind direction repeated to this many bytes")
+      .option("--observed-phrase", OptionValue::text(documents.observedPhrase),
+              "the observation's weather phrase, as given")
       .flag("--aq-index-zero", documents.airQualityIndexZero, "air-quality index 0 in both sources")
       .flag("--aq-fail", airQualityFails, "the first air-quality source answers 503");
 }

@@ -17,16 +17,7 @@ device=$4
 new_device "$device"
 
 fail() {
-  echo "$*"
-  for log in "$device"/*.log; do
-    echo "--- $log:"
-    cut -c1-300 "$log" | head -n 80
-  done
-  exit 1
-}
-refresh_app() {
-  timeout 120 "$corvane" --headless --exit-after 10 --device-dir "$device" \
-    > "$device/app-$1.log" 2>&1 || fail "the app's $1 refresh ended with status $?"
+  fail_showing_logs "$@"
 }
 
 start_service "$service" "$device" --now 1700000000

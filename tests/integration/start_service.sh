@@ -86,3 +86,21 @@ fail() {
   cat "$service_device/home.log" 2>/dev/null
   exit 1
 }
+
+# fail_showing_logs MESSAGE...: says why, shows the start of every log in $device and ends the
+# script with status 1.
+fail_showing_logs() {
+  echo "$*"
+  for log in "$device"/*.log; do
+    echo "--- $log:"
+    cut -c1-300 "$log" | head -n 80
+  done
+  exit 1
+}
+
+# refresh_app NAME: one headless refresh of the app ($corvane) in $device, its console in
+# $device/app-NAME.log; the script fails when the app does not end normally.
+refresh_app() {
+  timeout 120 "$corvane" --headless --exit-after 10 --device-dir "$device" \
+    > "$device/app-$1.log" 2>&1 || fail "the app's $1 refresh ended with status $?"
+}

@@ -230,6 +230,7 @@ TEST(WeatherDocumentCacheTest, aNeighbouringCellOrTheNextHourIsMadeAnew) {
 TEST(WeatherDocumentCacheTest, leavesOutWhatTheOptionsLeaveOut) {
   DocumentOptions longWind;
   longWind.observedWindDirectionBytes = 300;
+  longWind.observedPhrase = "Fair\nforged\x1b[2K";
   const std::vector<std::set<std::string>> omissions{
       {"conditionsshort"},
       {"metadata"},
