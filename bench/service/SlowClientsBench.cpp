@@ -1,7 +1,8 @@
 // How long a probe request waits while many clients trickle their requests: the
 // corvane-service program on loopback, N clients that each send a partial request and then a
-// byte every second (inside the 5-second silence limit), and a probe every 150 ms that
-// connects, sends a token request and reads the answer. Loopback only; bounded in time.
+// byte every second (inside the 5-second silence limit), and a probe every 150 ms from another
+// loopback address that connects, sends a token request and reads the answer. Loopback only;
+// bounded in time.
 //
 // CORVANE_SERVICE_BINARY in the environment runs another build of the program, so that two
 // builds can be compared with the same clients.
@@ -88,7 +89,8 @@ void BM_ProbeAmongTricklingClients(benchmark::State& state) {
       int failed = 0;
       for (int i = 0; i < kProbes; ++i) {
         const auto start = Clock::now();
-        RawTlsClient probe(service.port(), 15);
+        // From an address of its own: the trickling clients may hold all one address may.
+        RawTlsClient probe(service.port(), 15, "127.0.0.2");
         const bool answered =
             probe.connected() && probe.send(probeRequest) && probe.readAnswer().status == 200;
         if (answered) {
@@ -120,6 +122,7 @@ BENCHMARK(BM_ProbeAmongTricklingClients)
     ->Arg(0)
     ->Arg(32)
     ->Arg(256)
+    ->Arg(1100)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
