@@ -1,6 +1,7 @@
 #include "CorvaneShared/ServiceSession.h"
 
 #include "CorvaneShared/ResponseDecryption.h"
+#include "CorvaneShared/ServiceAnswer.h"
 #include "CorvaneShared/ServiceEndpoints.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
@@ -112,9 +113,15 @@ void ServiceSession::request(ServiceStep step, double latitude, double longitude
 // ---- Answers ------------------------------------------------------------------------------
 
 bool ServiceSession::accepted(ServiceStep step, const Result<std::string>& answer) const {
-  if (answer.ok()) return true;
-  printFailure(step, answer.error());
-  return false;
+  if (!answer.ok()) {
+    printFailure(step, answer.error());
+    return false;
+  }
+  if (auto size = ServiceAnswer::checkSize(*answer); !size) {
+    printFailure(step, size.error());
+    return false;
+  }
+  return true;
 }
 
 void ServiceSession::printFailure(ServiceStep step, const foundation::Error& error) const {
@@ -135,7 +142,18 @@ std::optional<json::Value> ServiceSession::read(ServiceStep step,
   if (!accepted(step, answer)) return std::nullopt;
   const std::string clear = decryptAnswer(*answer);
   if (!decrypted(step, clear)) return std::nullopt;
-  return parseObject(clear);
+  return document(step, clear);
+}
+
+std::optional<json::Value> ServiceSession::document(ServiceStep step,
+                                                    std::string_view clear) const {
+  auto read = step == ServiceStep::weather ? ServiceAnswer::weatherDocument(clear)
+                                           : ServiceAnswer::airQualityDocument(clear);
+  if (!read.ok()) {
+    printFailure(step, read.error());
+    return std::nullopt;
+  }
+  return std::move(*read);
 }
 
 std::string ServiceSession::decryptAnswer(std::string_view answer) const {
@@ -144,12 +162,6 @@ std::string ServiceSession::decryptAnswer(std::string_view answer) const {
 
 std::string ServiceSession::decrypt(std::string_view answer) {
   return decryptResponse(answer, [] { return ServiceSettings::current().privateKey; });
-}
-
-std::optional<json::Value> ServiceSession::parseObject(std::string_view clear) {
-  auto document = json::tryParse(clear);
-  if (!document.ok() || !document->isObject()) return std::nullopt;
-  return std::move(*document);
 }
 
 ServiceSession::Decrypt ServiceSession::decryptNow() {

@@ -26,11 +26,12 @@ enum class ServiceStep { token, weather, airQuality, airQualityFallback };
 // A session prints only the failure lines and the decrypt lines, through the deliverable's
 // printers; neither ever sees a URL (which carries the secret) nor the token. While the
 // process's settings cannot reach a service, failures print nothing: the settings' one line
-// says why they all fail.
+// says why they all fail. An answer the session refuses (too large to decrypt, or no document
+// of its kind) is printed as a failure of its step, with ErrorKind::Parse.
 //
 // Owned by whatever runs the refresh, through a shared_ptr; the token answer holds it weakly
-// (an answer for a session that is gone is dropped). Main thread, except decrypt() and
-// parseObject(), which are pure and safe from any thread.
+// (an answer for a session that is gone is dropped). Main thread, except decrypt(), which is
+// pure and safe from any thread.
 class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
  public:
   using TextAnswer = std::function<void(foundation::Result<std::string>)>;
@@ -88,14 +89,19 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
   // The URL of a data step for a point; it holds the secret.
   static std::string url(ServiceStep step, double latitude, double longitude);
 
-  // False, after printing the failure line, for a failed request.
+  // False, after printing the failure line, for a failed request and for an answer too large
+  // to be worth decrypting (ServiceAnswer::checkSize).
   bool accepted(ServiceStep step, const foundation::Result<std::string>& answer) const;
   // Prints the decrypt line of a clear text decrypted for `step`; returns whether there is
   // one.
   bool decrypted(ServiceStep step, std::string_view clear) const;
-  // The three steps at once, for a deliverable that decrypts inside the call: the JSON object
-  // an answer holds, or nullopt (a failed request, an answer that does not decrypt, a text
-  // that is not a JSON object).
+  // The document of `step` a clear text holds (a weather document for the weather, an
+  // air-quality document otherwise; see ServiceAnswer), or nullopt after printing the
+  // failure line that says why there is none.
+  std::optional<json::Value> document(ServiceStep step, std::string_view clear) const;
+  // The steps at once, for a deliverable that decrypts inside the call: the document an answer
+  // holds, or nullopt (a failed or refused request, an answer that does not decrypt, a text
+  // that is no such document).
   std::optional<json::Value> read(ServiceStep step,
                                   const foundation::Result<std::string>& answer) const;
 
@@ -103,9 +109,6 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
   std::string decryptAnswer(std::string_view answer) const;
   // The clear text of an answer with the settings' key; "" when it does not decrypt.
   static std::string decrypt(std::string_view answer);
-  // A clear text parsed, when it is a JSON object; nullopt otherwise (not JSON, an array, a
-  // bare number...). Nothing read from anything else may pass for weather.
-  static std::optional<json::Value> parseObject(std::string_view clear);
 
   // Decrypts at once, inside the call.
   static Decrypt decryptNow();

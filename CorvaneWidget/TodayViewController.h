@@ -24,8 +24,9 @@ namespace corvane::today {
 // The Today widget's one screen. On load it shows the last cached weather at once (with the
 // app's current place from the app group), then runs one cycle of its own: a token, then the
 // weather and the first air-quality source side by side, and the second source when the first
-// gives nothing usable. Answers fill the labels and are cached. In the notification centre it
-// is compact (the upper panel) or expanded (both panels); a tap opens the app.
+// gives nothing usable. Answers fill the labels and are cached; an answer that holds no
+// document of its kind (see shared::ServiceAnswer) is a failure. In the notification centre
+// it is compact (the upper panel) or expanded (both panels); a tap opens the app.
 //
 // Outlets are weak and every use checks them: a scene without one loses that view, nothing
 // more. The token lives in memory and under "Key_AccessToken" in the widget's own defaults;

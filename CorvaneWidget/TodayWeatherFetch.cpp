@@ -91,8 +91,8 @@ std::string TodayViewController::beaufortName(std::string_view unit, double spee
 }
 
 void TodayViewController::handleWeatherResponse(const Result<std::string>& answer) {
-  // A failure, an answer that does not decrypt or a text that is no JSON object leaves the
-  // labels and the cache as they were: zeros read from it are no weather.
+  // A failure, an answer that does not decrypt or holds no weather document leaves the labels
+  // and the cache as they were: zeros read from it are no weather.
   const auto parsed = session_->read(ServiceStep::weather, answer);
   if (!parsed) return;
   const json::Value& document = *parsed;
@@ -195,7 +195,7 @@ void TodayViewController::requestAirQuality(double latitude, double longitude) {
 void TodayViewController::handleAirQualityResponse(const Result<std::string>& answer,
                                                    double latitude, double longitude) {
   // Anything but a usable reading turns to the second source: a failure, an answer that does
-  // not decrypt or is no JSON object, a "mock" source, an index of 0.
+  // not decrypt or holds no air-quality document, a "mock" source, an index of 0.
   const auto document = session_->read(ServiceStep::airQuality, answer);
   const shared::AirQualityReading reading =
       document ? shared::readFirstAirQuality(*document) : shared::AirQualityReading{};

@@ -296,8 +296,8 @@ void CityListUIViewController::weatherDecrypted(const std::string& clear, std::i
   // The row may have been asked again while this text was decrypted: only the newest answer
   // reaches the cell and the table.
   if (!isNewestRequest(weatherId, request)) return;
-  // A text that is no JSON object leaves the row and its cell as they were.
-  const auto document = shared::ServiceSession::parseObject(clear);
+  // A text that holds no weather document leaves the row and its cell as they were.
+  const auto document = session().document(shared::ServiceStep::weather, clear);
   if (!document) return;
   const json::Value& observation = (*document)["conditionsshort"]["observation"];
   const json::Value& unit = observation[temperature_uint];

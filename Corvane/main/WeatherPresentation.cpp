@@ -4,7 +4,6 @@
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "CorvaneShared/NumberText.h"
-#include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/DateFormatter.h"
 
 namespace corvane::app {
@@ -145,10 +144,6 @@ shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(
   state.weatherPhrase = shown.currentWeather;
   state.uv = "0";
   return state;
-}
-
-std::optional<json::Value> parseWeatherDocument(std::string_view decryptedText) {
-  return shared::ServiceSession::parseObject(decryptedText);
 }
 
 }  // namespace corvane::app

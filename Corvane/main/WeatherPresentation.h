@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,9 +96,5 @@ CityValues cityValuesFor(const WeatherPresentation& shown, const RefreshPlace& p
 // The live activity's 19 texts for a refresh.
 shared::CorvaneLiveActivityAttributes::ContentState contentStateFor(
     const WeatherPresentation& shown, const RefreshPlace& place);
-
-// A decrypted answer that can be shown: a JSON object. Anything else (a bare value, text
-// that is not JSON) ends the refresh like a failed decryption.
-std::optional<json::Value> parseWeatherDocument(std::string_view decryptedText);
 
 }  // namespace corvane::app

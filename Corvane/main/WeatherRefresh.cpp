@@ -109,12 +109,9 @@ void WeatherRefresh::InitWeatherState(const Result<std::string>& answer,
 void WeatherRefresh::weatherDecrypted(const std::string& clear, const RequestContext& request) {
   if (dropsWeather(request)) return;  // another place may have been made current meanwhile
   if (!service_->session().decrypted(ServiceStep::weather, clear)) return;
-  auto document = parseWeatherDocument(clear);
-  if (!document) {
-    // Zeros shown and stored as a refresh would be a failure passed off as weather.
-    Console::print("InitWeatherState failure: the answer is not a weather document");
-    return;
-  }
+  // Zeros read from anything but a weather document would be shown and stored as a refresh.
+  auto document = service_->session().document(ServiceStep::weather, clear);
+  if (!document) return;
   Console::print("InitWeatherState success");
   forecastsAllData_ = *document;
 
@@ -182,10 +179,9 @@ void WeatherRefresh::airQualityDecrypted(const std::string& clear, const Request
     requestAirQuality2(request.latitude, request.longitude);
     return;
   }
-  const auto document = shared::ServiceSession::parseObject(clear);
+  // As an answer that does not decrypt: zeros read from it would be shown as a reading.
+  const auto document = service_->session().document(ServiceStep::airQuality, clear);
   if (!document) {
-    // As an answer that does not decrypt: zeros read from it would be shown as a reading.
-    Console::print("InitAirQuality failure: the answer is not an air-quality document");
     requestAirQuality2(request.latitude, request.longitude);
     return;
   }
@@ -220,9 +216,8 @@ void WeatherRefresh::secondAirQualityDecrypted(const std::string& clear,
     display_->stopSpinner();
     return;
   }
-  const auto document = shared::ServiceSession::parseObject(clear);
+  const auto document = service_->session().document(ServiceStep::airQualityFallback, clear);
   if (!document) {
-    Console::print("InitAirQuality2 failure: the answer is not an air-quality document");
     display_->stopSpinner();
     return;
   }

@@ -26,7 +26,9 @@ namespace corvane::app {
 //
 // Each request remembers the saved row it was asked for and its point; an answer that
 // arrives after another place has been made current is dropped, and only the request's own
-// point is stored. Answers are handled in the order their clear texts arrive.
+// point is stored. Answers are handled in the order their clear texts arrive. An answer that
+// holds no weather document (see shared::ServiceAnswer) is a failed refresh: one line,
+// nothing shown or stored.
 //
 // Owned by the main screen through a shared_ptr; pending answers hold it weakly. Main thread.
 class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {

@@ -110,8 +110,9 @@ std::string_view kindName(ErrorKind kind) {
 
 // The printed form of a failed request: what failed and its kind (and status), nothing the
 // request carried. The client's messages are kept out too, so no text of a request (its URL
-// holds the secret) can ever reach the console through them. A failed air-quality request is
-// announced by its handler's name first.
+// holds the secret) can ever reach the console through them; only an unreadable answer is
+// told why, by fixed texts. A failed air-quality request is announced by its handler's name
+// first.
 void printError(ServiceStep step, const Error& error) {
   std::string_view request = "token";
   switch (step) {
@@ -131,6 +132,9 @@ void printError(ServiceStep step, const Error& error) {
   }
   std::string line = std::string(request) + " error: " + std::string(kindName(error.kind));
   if (error.kind == ErrorKind::HttpStatus) line += " " + std::to_string(error.code);
+  // Written by the client and the session's readers: none holds anything of the request or
+  // of the answer.
+  if (error.kind == ErrorKind::Parse) line += " (" + error.message + ")";
   Console::print(line);
 }
 
@@ -301,10 +305,9 @@ void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
     complete(refresh);
     return;
   }
-  auto document = shared::ServiceSession::parseObject(clear);
+  // Zeros read from anything but a weather document would be shown as a real reading.
+  auto document = session.document(ServiceStep::weather, clear);
   if (!document) {
-    // Zeros read from no document would be shown as a real reading.
-    Console::print("weather error: the answer is not a weather document");
     complete(refresh);
     return;
   }
@@ -319,9 +322,13 @@ void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
     refresh->ask(ServiceStep::airQualityFallback, handleAirQualityFallbackResponse);
     return;
   }
-  // A text that does not decrypt or is no JSON object leaves the index as it was.
+  // A text that does not decrypt or is no air-quality document leaves the index as it was.
   const std::string clear = refresh->session->decryptAnswer(*answer);
-  if (auto document = shared::ServiceSession::parseObject(clear)) {
+  if (clear.empty()) {
+    complete(refresh);
+    return;
+  }
+  if (auto document = refresh->session->document(ServiceStep::airQuality, clear)) {
     const shared::AirQualityReading first = shared::readFirstAirQuality(*document);
     Console::print("InitAirQuality1 success");
     // Made-up readings are never shown as real ones: the index stays empty, drawn as none.

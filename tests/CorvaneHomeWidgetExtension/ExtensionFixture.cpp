@@ -23,6 +23,52 @@ std::string encryptedDocument(const json::Value& document) {
   return encrypted(document.renderCompact().value());
 }
 
+json::Value weatherDocument(double temp, const char* phrase) {
+  json::Value metric = json::Value::object({{"temp", temp},
+                                            {"feels_like", 25},
+                                            {"min_temp", 24},
+                                            {"max_temp", 31},
+                                            {"wspd", 21},
+                                            {"precip_total", 0}});
+  json::Value imperial = json::Value::object({{"temp", 75},
+                                              {"feels_like", 77},
+                                              {"min_temp", 75},
+                                              {"max_temp", 88},
+                                              {"wspd", 13},
+                                              {"precip_total", 0}});
+  json::Value observation = json::Value::object({{"wx_phrase", phrase},
+                                                 {"rh", 73},
+                                                 {"wdir_cardinal", "NNE"},
+                                                 {"uv_index", 3},
+                                                 {"pressure_tend", 0},
+                                                 {"metric", metric},
+                                                 {"imperial", imperial}});
+  json::Value hour = json::Value::object({{"pop", 2},
+                                          {"fcst_valid", 1662044400},
+                                          {"fcst_valid_local", "2022-09-01T23:00:00+0800"},
+                                          {"phrase_32char", "Cloudy"},
+                                          {"metric", json::Value::object({{"temp", 24}})},
+                                          {"imperial", json::Value::object({{"temp", 75}})}});
+  json::Value day = json::Value::object(
+      {{"dow", "Thursday"},
+       {"fcst_valid_local", "2022-09-01T07:00:00+0800"},
+       {"metric", json::Value::object({{"min_temp", 24}, {"max_temp", 31}})},
+       {"imperial", json::Value::object({{"min_temp", 75}, {"max_temp", 88}})}});
+  return json::Value::object(
+      {{"conditionsshort", json::Value::object({{"observation", observation}})},
+       {"fcsthourly24short", json::Value::object({{"forecasts", json::Value::array({hour})}})},
+       {"fcstdaily10short", json::Value::object({{"forecasts", json::Value::array({day})}})}});
+}
+
+json::Value firstAirQualityDocument(long long index, const char* source) {
+  return json::Value::object(
+      {{"globalairquality", json::Value::array({json::Value::object(
+                                {{"air_quality_idx", index},
+                                 {"source", source},
+                                 {"pollutants", json::Value::array({json::Value::object(
+                                                    {{"pollutant_amount", 12}})})}})})}});
+}
+
 ExtensionTest::ExtensionTest() {
   shared::ServiceSettings settings;
   settings.baseURL = std::string(kBaseURL);

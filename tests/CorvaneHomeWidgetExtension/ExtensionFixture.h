@@ -26,6 +26,12 @@ const security::RsaKeyPairDer& testKeys();
 // Base64 of `clear` in 117-byte pieces encrypted for the test key, as the service answers.
 std::string encrypted(std::string_view clear);
 std::string encryptedDocument(const json::Value& document);
+// A weather document with every member the widgets read (one hour, one day): metric
+// temperature `temp`, feeling 25, 24 to 31, 73 % humid, NNE wind of 21, rain 2 % + 0.0, UV 3;
+// imperial 75 (77, 75 to 88).
+json::Value weatherDocument(double temp = 24, const char* phrase = "Fair");
+// A first-source air-quality document: index, source and one pollutant amount (12).
+json::Value firstAirQualityDocument(long long index, const char* source = "service");
 
 // A home-screen family's environment: the OS version and whether the container background is
 // shown.

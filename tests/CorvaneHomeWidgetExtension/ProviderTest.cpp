@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
+#include "tests/support/NonDocuments.h"
 
 namespace corvane::widget {
 namespace {
@@ -36,33 +38,6 @@ using test::encryptedDocument;
 using widgets::Timeline;
 
 constexpr const char* kToken = "tok-5f1e2d";
-
-Value weather(double temp = 24, const char* phrase = "Fair") {
-  Value metric = Value::object({{"temp", temp},
-                                {"feels_like", 25},
-                                {"min_temp", 24},
-                                {"max_temp", 31},
-                                {"wspd", 21},
-                                {"precip_total", 0}});
-  Value observation = Value::object({{"wx_phrase", phrase},
-                                     {"rh", 73},
-                                     {"wdir_cardinal", "NNE"},
-                                     {"uv_index", 3},
-                                     {"metric", metric}});
-  return Value::object(
-      {{"conditionsshort", Value::object({{"observation", observation}})},
-       {"fcsthourly24short",
-        Value::object({{"forecasts", Value::array({Value::object({{"pop", 2}})})}})}});
-}
-
-Value firstAirQuality(long long index, const char* source = "service") {
-  return Value::object(
-      {{"globalairquality",
-        Value::array({Value::object(
-            {{"air_quality_idx", index},
-             {"source", source},
-             {"pollutants", Value::array({Value::object({{"pollutant_amount", 12}})})}})})}});
-}
 
 Value secondAirQuality(long long aqi) {
   return Value::object({{"data", Value::object({{"aqi", aqi}})}});
@@ -115,6 +90,14 @@ class ProviderTest : public test::ExtensionTest {
     EXPECT_EQ(timeline.policy, widgets::TimelineReloadPolicy::after(startedAt + 7200));
   }
 
+  // One case of a table: a provider over a new transport, no timelines or lines yet.
+  void startCase() {
+    transport = std::make_shared<net::FakeHttpTransport>();
+    provider = Provider(std::make_shared<net::HttpClient>(transport));
+    timelines.clear();
+    console.clear();
+  }
+
   std::shared_ptr<net::FakeHttpTransport> transport = std::make_shared<net::FakeHttpTransport>();
   Provider provider{std::make_shared<net::HttpClient>(transport)};
   std::optional<widgets::CompletionWatch<Timeline<SimpleEntry>>> watch;
@@ -138,14 +121,14 @@ TEST_F(ProviderTest, asksForTokenWeatherAndAirQualityInTurnAndGivesOneEntry) {
   EXPECT_EQ(lastRequest().header("Authorization"), std::string("Bearer ") + kToken);
   EXPECT_EQ(lastRequest().timeoutSeconds, 5.0);
   env.advance(2);
-  answerDocument(weather());
+  answerDocument(test::weatherDocument());
 
   ASSERT_EQ(transport->requestCount(), 3u);
   EXPECT_EQ(lastRequest().url, GlobalConfig::airQualityURL(31.2, 121.5));
   EXPECT_EQ(lastRequest().header("Authorization"), std::string("Bearer ") + kToken);
   EXPECT_EQ(lastRequest().timeoutSeconds, 5.0);
   EXPECT_TRUE(timelines.empty());
-  answerDocument(firstAirQuality(42));
+  answerDocument(test::firstAirQualityDocument(42));
 
   expectDatesOfTheStart();
   const SimpleEntry& entry = timelines[0].entries[0];
@@ -153,7 +136,7 @@ TEST_F(ProviderTest, asksForTokenWeatherAndAirQualityInTurnAndGivesOneEntry) {
   EXPECT_EQ(entry.data.location, "Shanghai");
   EXPECT_EQ(entry.data.latitude, "31.2");
   EXPECT_EQ(entry.data.aqi, "42");
-  EXPECT_EQ(entry.json, weather());
+  EXPECT_EQ(entry.json, test::weatherDocument());
   EXPECT_EQ(entry.configuration.place(), nullptr) << "the entry carries a fresh intent";
   EXPECT_TRUE(console.contains("InitAirQuality1 success"));
 }
@@ -194,7 +177,7 @@ TEST_F(ProviderTest, everyFailureEndsInExactlyOneTimelineForTwoHoursLater) {
       {"both air-quality sources fail",
        [](ProviderTest& t) {
          t.answerToken();
-         t.answerDocument(weather());
+         t.answerDocument(test::weatherDocument());
          t.fail();
          t.fail(ErrorKind::Network);
        },
@@ -262,7 +245,12 @@ TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFa
     const char* aqi;
   };
   const Case cases[] = {
-      {"first answers", Answer::document, firstAirQuality(42), Answer::notAsked, {}, "42"},
+      {"first answers",
+       Answer::document,
+       test::firstAirQualityDocument(42),
+       Answer::notAsked,
+       {},
+       "42"},
       {"first fails, second answers",
        Answer::fails,
        {},
@@ -271,9 +259,14 @@ TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFa
        "57"},
       {"both fail", Answer::fails, {}, Answer::fails, {}, "0"},
       {"first fails, second does not decrypt", Answer::fails, {}, Answer::emptyDecryption, {}, "0"},
-      {"index 0", Answer::document, firstAirQuality(0), Answer::notAsked, {}, "0"},
+      {"index 0", Answer::document, test::firstAirQualityDocument(0), Answer::notAsked, {}, "0"},
       {"first does not decrypt", Answer::emptyDecryption, {}, Answer::notAsked, {}, "0"},
-      {"first is mock", Answer::document, firstAirQuality(57, "mock"), Answer::notAsked, {}, ""},
+      {"first is mock",
+       Answer::document,
+       test::firstAirQualityDocument(57, "mock"),
+       Answer::notAsked,
+       {},
+       ""},
       {"first has no index", Answer::document, Value::object(), Answer::notAsked, {}, "0"},
   };
   auto respond = [this](Answer how, const Value& document) {
@@ -293,13 +286,10 @@ TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    transport = std::make_shared<net::FakeHttpTransport>();
-    provider = Provider(std::make_shared<net::HttpClient>(transport));
-    timelines.clear();
-    console.clear();
+    startCase();
     ask();
     answerToken();
-    answerDocument(weather());
+    answerDocument(test::weatherDocument());
     respond(c.first, c.firstDocument);
     const bool secondAsked = c.second != Answer::notAsked;
     ASSERT_EQ(transport->requestCount(), secondAsked ? 4u : 3u);
@@ -319,6 +309,16 @@ TEST_F(ProviderTest, airQualityTakesTheFirstSourceAndTheSecondOnlyWhenTheFirstFa
 TEST_F(ProviderTest, hostileAnswersGiveOneTimelineAndNeverAMadeUpReading) {
   // Each case answers the token, then `weather`, `first` and `second` (empty: not asked).
   const std::string bigText(1 << 20, 'A');
+  auto withTemperatures = [](Value temp, Value maxTemp) {
+    Value document = test::weatherDocument();
+    Value observation = document["conditionsshort"]["observation"];
+    Value metric = observation["metric"];
+    metric.set("temp", std::move(temp));
+    metric.set("max_temp", std::move(maxTemp));
+    observation.set("metric", metric);
+    document.set("conditionsshort", Value::object({{"observation", observation}}));
+    return encryptedDocument(document);
+  };
   const struct {
     const char* what;
     std::string weather;
@@ -328,31 +328,32 @@ TEST_F(ProviderTest, hostileAnswersGiveOneTimelineAndNeverAMadeUpReading) {
     const char* aqi;
   } cases[] = {
       {"temperature at the int64 limits",
-       test::encrypted(R"({"conditionsshort":{"observation":{"metric":)"
-                       R"({"temp":-9223372036854775808,"max_temp":9223372036854775807}}}})"),
-       encryptedDocument(firstAirQuality(7)), "", "-9223372036854775808", "7"},
-      {"temperature beyond int64",
-       test::encrypted(R"({"conditionsshort":)"
-                       R"({"observation":{"metric":{"temp":-1e300}}}})"),
-       encryptedDocument(firstAirQuality(7)), "", nullptr, "7"},
+       withTemperatures(std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max()),
+       encryptedDocument(test::firstAirQualityDocument(7)), "", "-9223372036854775808", "7"},
+      {"temperature beyond int64", withTemperatures(-1e300, 31),
+       encryptedDocument(test::firstAirQualityDocument(7)), "", nullptr, "7"},
       {"weather is 1 MB of text", bigText, "", "", "", ""},
       {"weather is NaN", test::encrypted("NaN"), "", "", "", ""},
-      {"first index at the lowest int64", encryptedDocument(weather()),
+      {"first index at the lowest int64", encryptedDocument(test::weatherDocument()),
        test::encrypted(R"({"globalairquality":[{"air_quality_idx":-9223372036854775808}]})"), "",
        "24", "-9223372036854775808"},
-      {"first index 1e300", encryptedDocument(weather()),
+      {"first index 1e300", encryptedDocument(test::weatherDocument()),
        test::encrypted(R"({"globalairquality":[{"air_quality_idx":1e300}]})"), "", "24",
        "9223372036854775807"},
-      {"first is an array", encryptedDocument(weather()), test::encrypted("[42]"), "", "24", "0"},
-      {"first is 1 MB of text", encryptedDocument(weather()), bigText, "", "24", "0"},
-      {"second index -1e300", encryptedDocument(weather()), "fail",
-       test::encrypted(R"({"data":{"aqi":-1e300}})"), "24", "-9223372036854775808"},
-      {"second index at the highest int64", encryptedDocument(weather()), "fail",
-       test::encrypted(R"({"data":{"aqi":9223372036854775807}})"), "24", "9223372036854775807"},
-      {"second is not JSON", encryptedDocument(weather()), "fail", test::encrypted("{\"data\":"),
+      {"first is an array", encryptedDocument(test::weatherDocument()), test::encrypted("[42]"), "",
        "24", "0"},
-      {"second is a number", encryptedDocument(weather()), "fail", test::encrypted("57"), "24",
+      // Refused by its size as a failed request is: the second source is asked.
+      {"first is 1 MB of text", encryptedDocument(test::weatherDocument()), bigText, "fail", "24",
        "0"},
+      {"second index -1e300", encryptedDocument(test::weatherDocument()), "fail",
+       test::encrypted(R"({"data":{"aqi":-1e300}})"), "24", "-9223372036854775808"},
+      {"second index at the highest int64", encryptedDocument(test::weatherDocument()), "fail",
+       test::encrypted(R"({"data":{"aqi":9223372036854775807}})"), "24", "9223372036854775807"},
+      {"second is not JSON", encryptedDocument(test::weatherDocument()), "fail",
+       test::encrypted("{\"data\":"), "24", "0"},
+      {"second is a number", encryptedDocument(test::weatherDocument()), "fail",
+       test::encrypted("57"), "24", "0"},
   };
   auto respond = [this](const std::string& body) {
     if (body == "fail") {
@@ -363,10 +364,7 @@ TEST_F(ProviderTest, hostileAnswersGiveOneTimelineAndNeverAMadeUpReading) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    transport = std::make_shared<net::FakeHttpTransport>();
-    provider = Provider(std::make_shared<net::HttpClient>(transport));
-    timelines.clear();
-    console.clear();
+    startCase();
     ask();
     answerToken();
     respond(c.weather);
@@ -381,6 +379,25 @@ TEST_F(ProviderTest, hostileAnswersGiveOneTimelineAndNeverAMadeUpReading) {
     }
     EXPECT_EQ(data.aqi, c.aqi);
     EXPECT_EQ(data.location, "Shanghai");
+  }
+}
+
+TEST_F(ProviderTest, anAnswerThatIsNoWeatherDocumentEndsTheRefreshAsAFailureDoes) {
+  for (const auto& c : testing::nonDocuments(test::weatherDocument().renderCompact().value())) {
+    SCOPED_TRACE(c.what);
+    startCase();
+    ask();
+    answerToken();
+    answer(200, test::encrypted(c.clear));
+    // Nothing more is asked, and the entry names the place and shows nothing made up.
+    expectDatesOfTheStart();
+    const SimpleEntry& entry = timelines.at(0).entries.at(0);
+    EXPECT_EQ(entry.data.location, "Shanghai");
+    EXPECT_EQ(entry.data.temperature, "");
+    EXPECT_EQ(entry.data.humidity, "");
+    EXPECT_TRUE(entry.json.isNull());
+    EXPECT_TRUE(
+        console.contains(std::string("weather error: unreadable answer (") + c.reason + ")"));
   }
 }
 
@@ -420,9 +437,9 @@ TEST_F(ProviderTest, theRefreshAsksAboutTheChosenSavedPlaceOrTheAppsPlace) {
   ask(placed("Kyoto"));
   answerToken();
   EXPECT_EQ(lastRequest().url, GlobalConfig::weatherURL(35.01, 135.77));
-  answerDocument(weather());
+  answerDocument(test::weatherDocument());
   EXPECT_EQ(lastRequest().url, GlobalConfig::airQualityURL(35.01, 135.77));
-  answerDocument(firstAirQuality(9));
+  answerDocument(test::firstAirQualityDocument(9));
   const CorvaneWidgetData& data = theTimeline().entries.at(0).data;
   EXPECT_EQ(data.location, "Kyoto");
   EXPECT_EQ(data.city, "Kyoto");
@@ -455,8 +472,8 @@ TEST_F(ProviderTest, coordinatesAreReadOverTheWholeTextAndAnythingElseIsZero) {
   ask();
   answerToken();
   EXPECT_EQ(lastRequest().url, GlobalConfig::weatherURL(0, 0));
-  answerDocument(weather());
-  answerDocument(firstAirQuality(1));
+  answerDocument(test::weatherDocument());
+  answerDocument(test::firstAirQualityDocument(1));
   EXPECT_EQ(theTimeline().entries.at(0).data.temperatureUint, "metric");
 }
 
@@ -464,16 +481,12 @@ TEST_F(ProviderTest, theImperialUnitReadsTheImperialObject) {
   setAppGroup("temperatureUint", "imperial");
   ask();
   answerToken();
-  Value document = weather();
-  Value observation = document["conditionsshort"]["observation"];
-  observation.set("imperial", Value::object({{"temp", 76}, {"max_temp", 87}}));
-  document.set("conditionsshort", Value::object({{"observation", observation}}));
-  answerDocument(document);
-  answerDocument(firstAirQuality(1));
+  answerDocument(test::weatherDocument());
+  answerDocument(test::firstAirQualityDocument(1));
   const CorvaneWidgetData& data = theTimeline().entries.at(0).data;
   EXPECT_EQ(data.temperatureUint, "imperial");
-  EXPECT_EQ(data.temperature, "76");
-  EXPECT_EQ(data.tempMax, "87.0");
+  EXPECT_EQ(data.temperature, "75");
+  EXPECT_EQ(data.tempMax, "88.0");
 }
 
 TEST_F(ProviderTest, noURLSecretOrTokenReachesTheConsoleOrTheDisk) {
@@ -481,7 +494,7 @@ TEST_F(ProviderTest, noURLSecretOrTokenReachesTheConsoleOrTheDisk) {
   const std::string leaky = "could not reach " + GlobalConfig::weatherURL(31.2, 121.5);
   ask();
   answerToken();
-  answerDocument(weather());
+  answerDocument(test::weatherDocument());
   fail(ErrorKind::Network, leaky);
   fail(ErrorKind::HttpStatus, leaky);
   ask();
@@ -652,8 +665,8 @@ TEST_F(ProviderTest, aRefreshOutlivesItsProvider) {
       *owned, {}, {}, [this](Timeline<SimpleEntry> t) { timelines.push_back(std::move(t)); });
   owned.reset();
   answerToken();
-  answerDocument(weather());
-  answerDocument(firstAirQuality(5));
+  answerDocument(test::weatherDocument());
+  answerDocument(test::firstAirQualityDocument(5));
   ASSERT_EQ(timelines.size(), 1u);
   EXPECT_EQ(timelines[0].entries.at(0).data.aqi, "5");
 }

@@ -109,11 +109,16 @@ TEST_F(ServiceSessionTest, aTokenAnswerForASessionGoneIsDropped) {
   EXPECT_FALSE(foundation::UserDefaults::standard()->string("Key_AccessToken").has_value());
 }
 
-TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnlyObjects) {
+TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnlyDocuments) {
   auto tested = session();
   EXPECT_FALSE(tested->read(ServiceStep::weather, Error{ErrorKind::Timeout, "timed out", 0}));
   EXPECT_FALSE(tested->read(ServiceStep::airQuality, std::string("not base64")));
-  EXPECT_EQ(lines, (std::vector<std::string>{"1 timed out", "2 decrypt:false"}));
+  // Refused by its size alone: no decryption is tried, so no decrypt line.
+  EXPECT_FALSE(tested->read(ServiceStep::airQualityFallback, std::string(300 * 1024, 'A')));
+  EXPECT_FALSE(tested->document(ServiceStep::weather, "{}"));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "1 timed out", "2 decrypt:false", "3 the answer is larger than 262144 bytes",
+                       "1 not a weather document: conditionsshort is missing"}));
 
   const struct {
     const char* clear;
@@ -123,7 +128,7 @@ TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnly
                {"{\"a\":", false},   {"{} {}", false}};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.clear);
-    EXPECT_EQ(ServiceSession::parseObject(t.clear).has_value(), t.object);
+    EXPECT_EQ(tested->document(ServiceStep::airQuality, t.clear).has_value(), t.object);
   }
 }
 

@@ -23,6 +23,7 @@ json::Value unitObject(const WeatherNumbers& n, double offset) {
   return json::Value::object({{"temp", n.temp + offset},
                               {"min_temp", n.minTemp + offset},
                               {"max_temp", n.maxTemp + offset},
+                              {"feels_like", n.temp + offset},
                               {"wspd", n.wspd + offset},
                               {"precip_total", n.precip + offset}});
 }
@@ -42,10 +43,19 @@ json::Value weatherDocument(const WeatherNumbers& n) {
   json::Value observation = json::Value::object({{"wx_phrase", n.phrase},
                                                  {"rh", n.rh},
                                                  {"wdir_cardinal", n.direction},
+                                                 {"uv_index", 3},
+                                                 {"pressure_tend", 1},
                                                  {"metric", unitObject(n, 0)},
                                                  {"imperial", unitObject(n, 100)}});
   json::Value hourly = json::Value::array();
-  for (int i = 0; i < n.hourlyCount; ++i) hourly.append(json::Value::object({{"pop", n.pop}}));
+  for (int i = 0; i < n.hourlyCount; ++i) {
+    hourly.append(json::Value::object({{"pop", n.pop},
+                                       {"fcst_valid", 1700000000 + i * 3600},
+                                       {"fcst_valid_local", "2023-11-15T07:13:20+0900"},
+                                       {"phrase_32char", "Cloudy"},
+                                       {"metric", json::Value::object({{"temp", 20}})},
+                                       {"imperial", json::Value::object({{"temp", 68}})}}));
+  }
   static const char* kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                 "Thursday", "Friday", "Saturday"};
   static const char* kPhrases[] = {"", "Sunny", "Rain", "Light Rain", "Snow", "Cloudy", "Fair"};
@@ -53,6 +63,7 @@ json::Value weatherDocument(const WeatherNumbers& n) {
   for (int i = 0; i < n.dailyCount; ++i) {
     json::Value item = json::Value::object(
         {{"dow", kDays[i % 7]},
+         {"fcst_valid_local", "2023-11-15T07:00:00+0900"},
          {"metric", json::Value::object({{"min_temp", 10 + i}, {"max_temp", 20 + i}})},
          {"imperial", json::Value::object({{"min_temp", 50 + i}, {"max_temp", 70 + i}})}});
     if (i > 0) item.set("day", json::Value::object({{"phrase_32char", kPhrases[i % 7]}}));

@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 #include "tests/CorvaneWidget/TodayFixture.h"
+#include "tests/support/NonDocuments.h"
 
 namespace corvane::today::test {
 namespace {
@@ -397,20 +398,23 @@ std::vector<std::pair<const char*, std::string>> answersWithoutAnObject() {
           {"1 MB of text", std::string(1 << 20, 'A')}};
 }
 
-TEST_F(TodayScreenTest, aWeatherTextThatIsNoObjectKeepsTheEarlierTexts) {
-  for (const auto& [name, body] : answersWithoutAnObject()) {
-    SCOPED_TRACE(name);
+TEST_F(TodayScreenTest, aWeatherAnswerThatIsNoDocumentKeepsTheEarlierTextsAndSaysWhy) {
+  for (const auto& c : testing::nonDocuments(weatherDocument().renderCompact().value())) {
+    SCOPED_TRACE(c.what);
     startCase();
+    console.clear();
     foundation::UserDefaults::standard()->set("temperatureNumber", "18");
     foundation::UserDefaults::standard()->set("humidity", "50 %");
     setAppPlace("31.2", "121.5", "Shanghai");
     auto screen = loadScreen();
     answerToken();
-    respond(1, body);
+    respond(1, encrypted(c.clear));
     EXPECT_EQ(text(screen->labelTemperature), "18");
     EXPECT_EQ(text(screen->labelHumidity), "50 %");
     EXPECT_EQ(stored("temperatureNumber"), "18");
     EXPECT_EQ(stored("humidity"), "50 %");
+    EXPECT_EQ(stored("wind"), std::nullopt);
+    EXPECT_TRUE(console.contains(c.reason));
   }
 }
 

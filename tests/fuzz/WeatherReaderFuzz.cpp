@@ -1,5 +1,6 @@
 // A decrypted weather answer, read as the main screen reads it, in both unit systems.
 #include "Corvane/main/WeatherPresentation.h"
+#include "CorvaneShared/ServiceAnswer.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -9,7 +10,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvane::app;
-  const auto document = parseWeatherDocument(corvane::fuzz::text(data, size));
+  const auto document =
+      corvane::shared::ServiceAnswer::weatherDocument(corvane::fuzz::text(data, size));
   if (!document) return 0;
   PresentationTexts texts;
   for (std::size_t i = 0; i < texts.beaufortNames.size(); ++i)

@@ -39,7 +39,8 @@ def weather(hours, days):
     names = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
     daily = []
     for i in range(days):
-        item = {"dow": names[i % 7], "metric": {"min_temp": 10 + i, "max_temp": 20.5 + i},
+        item = {"dow": names[i % 7], "fcst_valid_local": "2023-11-%02dT07:00:00+0900" % (13 + i),
+                "metric": {"min_temp": 10 + i, "max_temp": 20.5 + i},
                 "imperial": {"min_temp": 50 + i, "max_temp": 70 + i}}
         if i:
             item["day"] = {"phrase_32char": "Rain"}
@@ -51,8 +52,10 @@ def weather(hours, days):
             "imperial": unit(74.3, 65.1, 81.5, 78.8, 7, 0.02)}},
         "fcsthourly24short": {"forecasts": [
             {"pop": 20 if i == 0 else 5, "phrase_32char": "Cloudy",
-             "fcst_valid": 1700000000 + i * 3600, "metric": {"temp": 20 + i * 0.5},
-             "imperial": {"temp": 68 + i}} for i in range(hours)]},
+             "fcst_valid": 1700000000 + i * 3600,
+             "fcst_valid_local": "2023-11-15T%02d:13:20+0900" % ((7 + i) % 24),
+             "metric": {"temp": 20 + i * 0.5}, "imperial": {"temp": 68 + i}}
+            for i in range(hours)]},
         "fcstdaily10short": {"forecasts": daily},
     }
 

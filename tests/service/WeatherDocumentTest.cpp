@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CorvaneShared/ServiceAnswer.h"
 #include "CorvaneShared/WeatherPhrases.h"
 
 namespace corvane::service {
@@ -162,6 +163,28 @@ TEST(WeatherDocumentTest, aDayWithoutSunriseHasEmptySunTimes) {
       WeatherDocument::build(longyearbyen, 1734220800, {})["fcstdaily10short"]["forecasts"][0];
   EXPECT_EQ(day["sunrise"], "");
   EXPECT_EQ(day["sunset"], "");
+}
+
+TEST(WeatherDocumentTest, everyDocumentPassesTheClientsReaderFarWithinItsBounds) {
+  // Poles and the date line, every season, before and after 19:00 local (today's day part
+  // goes), polar days and nights (empty sun times).
+  std::size_t largest = 0;
+  for (double latitude : {-89.9, -66.6, -33.9, 0.1, 35.7, 78.2, 89.9}) {
+    for (double longitude : {-179.9, -74.0, 0.1, 77.2, 139.7, 179.9}) {
+      for (double at : {kNoonInTokyo, kNoonInTokyo + 8 * 3600, kNoonInTokyo + 91 * 86400,
+                        kNoonInTokyo + 182 * 86400 + 10 * 3600, kNoonInTokyo + 274 * 86400}) {
+        const std::string text =
+            WeatherDocument::build(Place::fromDegrees(latitude, longitude), at, {}).dump();
+        SCOPED_TRACE(std::to_string(latitude) + "," + std::to_string(longitude) + " at " +
+                     std::to_string(at));
+        const auto read = shared::ServiceAnswer::weatherDocument(text);
+        EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
+        largest = std::max(largest, text.size());
+      }
+    }
+  }
+  // The bounds are meant to be met by no real answer: a quarter of the size at most.
+  EXPECT_LT(largest * 4, shared::ServiceAnswer::kDocumentLimits.maxBytes);
 }
 
 TEST(WeatherDocumentTest, omittedProductsAreLeftOut) {

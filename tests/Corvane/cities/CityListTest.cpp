@@ -87,13 +87,15 @@ TEST_F(CityListTest, fahrenheitReadsTheImperialFiguresAndAFailureChangesNothing)
   env.runUntilIdle();
   EXPECT_EQ(text(cellAt(0)->labelTemperature), "22");
   EXPECT_TRUE(spinningList());
-  // A document without the expected members gives zeros and the blank icon.
+  // A document without the members read is a failure too: no zeros on screen or stored.
+  const auto atollRow = db.cityRow(atollId);
   answerCityWeather(2, json::Value::object({}));
-  EXPECT_EQ(text(cellAt(2)->labelTemperature), "0");
+  EXPECT_EQ(db.cityRow(atollId), atollRow);
+  EXPECT_TRUE(console.contains(
+      "refreshCityWeather failure: not a weather document: conditionsshort is missing"));
   answerCityWeather(1, test::weatherDocument());
   EXPECT_EQ(text(cellAt(1)->labelTemperature), "74");
   EXPECT_EQ(db.cityRow(tokyoId)["temperature_uint"].asText(), "imperial");
-  EXPECT_EQ(db.cityRow(atollId)["weather_icon"].asText(), "blank");
   // The failure's line names the failure, never the request's address or its secret.
   EXPECT_TRUE(console.contains("connection refused"));
   for (const auto& line : console.lines()) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/MainLoop.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/widgets/WidgetCenter.h"
+#include "tests/support/NonDocuments.h"
 
 namespace corvane::app {
 namespace {
@@ -56,12 +57,7 @@ TEST_F(MainScreenRefreshTest, answersDecryptedLaterAreShownInOrderAndOnlyForTheP
   answerToken();
   const std::size_t earlier = lastRequest("getweather.aspx");
   screen->requestWeather();
-  json::Value warmer = test::weatherDocument();
-  json::Value observation = warmer["conditionsshort"]["observation"];
-  json::Value metric = observation["metric"];
-  metric.set("temp", 30.2);
-  observation.set("metric", metric);
-  warmer.set("conditionsshort", json::Value::object({{"observation", observation}}));
+  const json::Value warmer = test::withTemperature(test::weatherDocument(), 30.2);
   transport->respond(earlier, 200,
                      test::encrypted(test::weatherDocument().renderCompact().value()));
   transport->respond(lastRequest("getweather.aspx"), 200,
@@ -99,12 +95,7 @@ TEST_F(MainScreenRefreshTest, workerDecryptionKeepsTheOrderAndTheLinesOfDecrypti
     answerToken();
     env.runUntilIdle();
     console.clear();
-    json::Value warmer = test::weatherDocument();
-    json::Value observation = warmer["conditionsshort"]["observation"];
-    json::Value metric = observation["metric"];
-    metric.set("temp", 30.2);
-    observation.set("metric", metric);
-    warmer.set("conditionsshort", json::Value::object({{"observation", observation}}));
+    const json::Value warmer = test::withTemperature(test::weatherDocument(), 30.2);
     const WeatherRefresh::RequestContext here{screen->weatherId(), 31.23, 121.47};
     screen->InitWeatherState(test::encrypted(test::weatherDocument().renderCompact().value()),
                              here);
@@ -348,21 +339,31 @@ TEST_F(MainScreenRefreshTest, aFailedCityReadLeavesTheSavedPlacesAndTheWatchAlon
   EXPECT_TRUE(watch->transferredUserInfos().empty());
 }
 
-TEST_F(MainScreenRefreshTest, aDecryptedTextThatIsNoDocumentEndsTheRefresh) {
+TEST_F(MainScreenRefreshTest, anAnswerThatIsNoWeatherDocumentIsAFailedRefreshThatStoresNothing) {
   build();
   appearAt(31.23, 121.47);
   answerToken();
-  for (const char* clear : {"not json", "42", "[1]"}) {
-    SCOPED_TRACE(clear);
+  answerWeather(test::weatherDocument());
+  const auto rows = DatabaseUtility().allCities();
+  const auto stored = [this] {
+    return std::vector{appGroup("temperatureNumber"), appGroup("wind"), appGroup("latitude")};
+  };
+  const auto snapshot = stored();
+  ASSERT_EQ(snapshot[0], "24");
+
+  for (const auto& c : testing::nonDocuments(test::text(test::weatherDocument()))) {
+    SCOPED_TRACE(c.what);
+    console.clear();
     screen->requestWeather();
-    transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(clear));
+    transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(c.clear));
     env.runUntilIdle();
+    EXPECT_TRUE(console.contains(std::string("InitWeatherState failure: ") + c.reason));
+    EXPECT_FALSE(console.contains("InitWeatherState success"));
+    EXPECT_EQ(text(screen->labelTemperature), "24");
+    EXPECT_EQ(stored(), snapshot);
+    EXPECT_EQ(DatabaseUtility().allCities(), rows);
+    EXPECT_TRUE(spinning());  // as after a failed request
   }
-  EXPECT_EQ(text(screen->labelTemperature), "");
-  EXPECT_EQ(appGroup("temperatureNumber"), std::nullopt);
-  EXPECT_EQ(DatabaseUtility().cityCount(), 0);
-  EXPECT_FALSE(console.contains("InitWeatherState success"));
-  EXPECT_TRUE(spinning());
 }
 
 TEST_F(MainScreenRefreshTest, anAnswerRefusedAsTooLargeKeepsWhatWasShownAndStored) {

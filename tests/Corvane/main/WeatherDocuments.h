@@ -37,6 +37,7 @@ inline json::Value weatherDocument(double firstHour = 1'700'000'000.0, int days 
     hours.append(Value::object({{"pop", i == 0 ? 20 : 5},
                                 {"phrase_32char", "Cloudy"},
                                 {"fcst_valid", static_cast<long long>(firstHour) + i * 3600},
+                                {"fcst_valid_local", "2023-11-15T07:00:00+0800"},
                                 {"metric", Value::object({{"temp", 20 + i * 0.5}})},
                                 {"imperial", Value::object({{"temp", 68 + i}})}}));
   }
@@ -46,6 +47,7 @@ inline json::Value weatherDocument(double firstHour = 1'700'000'000.0, int days 
   for (int i = 0; i < days; ++i) {
     Value item =
         Value::object({{"dow", kDays[i % 7]},
+                       {"fcst_valid_local", "2023-11-13T07:00:00+0800"},
                        {"metric", Value::object({{"min_temp", 10 + i}, {"max_temp", 20.5 + i}})},
                        {"imperial", Value::object({{"min_temp", 50 + i}, {"max_temp", 70 + i}})}});
     if (i > 0) item.set("day", Value::object({{"phrase_32char", "Rain"}}));
@@ -54,6 +56,16 @@ inline json::Value weatherDocument(double firstHour = 1'700'000'000.0, int days 
   return Value::object({{"conditionsshort", Value::object({{"observation", observation}})},
                         {"fcsthourly24short", Value::object({{"forecasts", hours}})},
                         {"fcstdaily10short", Value::object({{"forecasts", daily}})}});
+}
+
+// `document` with the observation's metric temperature set to `temp`.
+inline json::Value withTemperature(json::Value document, double temp) {
+  json::Value observation = document["conditionsshort"]["observation"];
+  json::Value metric = observation["metric"];
+  metric.set("temp", temp);
+  observation.set("metric", metric);
+  document.set("conditionsshort", json::Value::object({{"observation", observation}}));
+  return document;
 }
 
 inline json::Value firstAirQualityDocument(long long index, const char* source = "service",

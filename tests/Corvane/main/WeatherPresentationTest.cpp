@@ -141,14 +141,6 @@ TEST_F(WeatherPresentationTest, hourlyTimeFollowsTheLanguageInTheDevicesZone) {
   EXPECT_EQ(hourlyTimeText(1699946100, "tr"), "15:15");
 }
 
-TEST_F(WeatherPresentationTest, onlyJsonObjectsAreWeatherDocuments) {
-  EXPECT_TRUE(parseWeatherDocument(R"({"conditionsshort":{}})").has_value());
-  for (const char* text : {"not json", "42", "\"text\"", "[1,2]", "null", ""}) {
-    SCOPED_TRACE(text);
-    EXPECT_FALSE(parseWeatherDocument(text).has_value());
-  }
-}
-
 TEST_F(WeatherPresentationTest, storedValuesComeFromTheRequestAndTheTitle) {
   auto shown = presentWeather(test::weatherDocument(), UnitSystem::metric, "en", texts());
   RefreshPlace place{31.2, 121.5, "Shanghai", "China"};
