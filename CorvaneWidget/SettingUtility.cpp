@@ -1,7 +1,9 @@
 #include "CorvaneWidget/SettingUtility.h"
 
+#include <string>
 #include <utility>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace corvane::today {
@@ -72,8 +74,18 @@ const std::optional<std::string>& SettingUtility::field(std::size_t index) const
 
 void SettingUtility::loadSettings() {
   auto defaults = foundation::UserDefaults::standard();
+  bool drawable = true;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     field(i) = defaults->string(keys()[i]).value_or("");
+    drawable = drawable && field(i)->size() <= kMaximumValueBytes;
+  }
+  if (drawable) return;
+  // Kept, it would fail every drawing of the screen from now on, also with no service.
+  foundation::Console::print("the cached weather was dropped: a value is longer than " +
+                             std::to_string(kMaximumValueBytes) + " bytes");
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    defaults->remove(keys()[i]);
+    field(i) = "";
   }
 }
 

@@ -11,11 +11,17 @@ namespace corvane::today {
 // defaults under keys equal to the field names, so that the next load fills every label at
 // once. Loading makes every field a text ("" for a missing key or a value of another kind);
 // saving writes the non-empty fields only and never removes a key, so an empty value never
-// clears what an earlier save stored. Owned by the screen; main thread.
+// clears what an earlier save stored. A stored cache holding a value longer than
+// kMaximumValueBytes cannot be drawn: loading drops it whole (every key removed) with one
+// console line, and the screen shows what it shows with no cache. Owned by the screen; main
+// thread.
 class SettingUtility {
  public:
   static constexpr std::size_t kFieldCount = 30;
   static constexpr std::size_t kRowCount = 6;
+  // Far past any text the widget makes from an answer (whose texts are 1 KB at most) or takes
+  // from the app group, and small enough for the host to take the screen drawn with it.
+  static constexpr std::size_t kMaximumValueBytes = 4 * 1024;
   // The stored keys by index: the 12 current values, then date, temperature and icon of each
   // row in turn ("dayForecastDate1", "dayForecastTemp1", "dayForecastIcon1", ...).
   static const std::array<std::string_view, kFieldCount>& keys();

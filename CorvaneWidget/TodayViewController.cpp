@@ -154,11 +154,15 @@ void TodayViewController::applyDisplayModeAlpha(ui::WidgetDisplayMode mode) {
 void TodayViewController::showCachedWeather() {
   auto& cache = settingUtility_;
   using shared::AppGroupKeys;
-  using shared::AppGroupReader;
-  cache.latitude = AppGroupReader::string(AppGroupKeys::latitude).value_or("");
-  cache.longitude = AppGroupReader::string(AppGroupKeys::longitude).value_or("");
-  cache.temperatureUint = AppGroupReader::string(AppGroupKeys::temperatureUint).value_or("");
-  cache.location = AppGroupReader::string(AppGroupKeys::location).value_or("");
+  // A value past what the cache may hold counts as none: the screen could not be drawn with it.
+  auto appGroupText = [](shared::AppGroupTextKey key) {
+    std::string value = shared::AppGroupReader::string(key).value_or("");
+    return value.size() <= SettingUtility::kMaximumValueBytes ? value : std::string();
+  };
+  cache.latitude = appGroupText(AppGroupKeys::latitude);
+  cache.longitude = appGroupText(AppGroupKeys::longitude);
+  cache.temperatureUint = appGroupText(AppGroupKeys::temperatureUint);
+  cache.location = appGroupText(AppGroupKeys::location);
   cache.saveSettings();
 
   setText(labelTemperature, cache.temperatureNumber);

@@ -51,6 +51,23 @@ TEST_F(SettingUtilityTest, loadsEveryFieldAsTextAndSavingNeverClearsAKey) {
   EXPECT_EQ(SettingUtility().temperatureNumber, "3");
 }
 
+TEST_F(SettingUtilityTest, aValueTooLongToDrawDropsTheWholeCache) {
+  auto defaults = foundation::UserDefaults::standard();
+  const std::string longest(SettingUtility::kMaximumValueBytes, 'N');
+  defaults->set("wind", longest);
+  defaults->set("dayForecastIcon6", "Rain");
+  EXPECT_EQ(SettingUtility().wind, longest);
+
+  defaults->set("rain", longest + "N");
+  const SettingUtility dropped;
+  for (std::size_t i = 0; i < SettingUtility::kFieldCount; ++i) {
+    SCOPED_TRACE(SettingUtility::keys()[i]);
+    EXPECT_EQ(dropped.field(i), "");
+    EXPECT_FALSE(defaults->object(SettingUtility::keys()[i]));
+  }
+  EXPECT_EQ(console.lines().size(), 1u);
+}
+
 TEST_F(SettingUtilityTest, anEmptyAppGroupShowsBlanksKeepsStoredPlaceAndSendsNothing) {
   auto defaults = foundation::UserDefaults::standard();
   defaults->set("latitude", "31.2");

@@ -418,6 +418,23 @@ TEST_F(TodayScreenTest, aWeatherAnswerThatIsNoDocumentKeepsTheEarlierTextsAndSay
   }
 }
 
+TEST_F(TodayScreenTest, aCacheThatCannotBeDrawnIsDroppedAndTheScreenShowsNoCache) {
+  auto defaults = foundation::UserDefaults::standard();
+  defaults->set("temperatureNumber", "18");
+  defaults->set("currentWeatherIcon", "031-sun");
+  defaults->set("wind", std::string(SettingUtility::kMaximumValueBytes + 1, 'N'));
+  setAppPlace("31.2", "121.5", "Shanghai");
+  auto screen = loadScreen();
+  EXPECT_TRUE(
+      console.contains("the cached weather was dropped: a value is longer than 4096 bytes"));
+  EXPECT_EQ(text(screen->labelTemperature), "");
+  EXPECT_EQ(text(screen->labelWind), "");
+  EXPECT_EQ(imageName(screen->imageCurrentCurrentWeatherIcon), "blank");
+  EXPECT_EQ(text(screen->labelCity), "Shanghai");  // from the app group, as with no cache
+  EXPECT_EQ(stored("temperatureNumber"), std::nullopt);
+  EXPECT_EQ(stored("wind"), std::nullopt);
+}
+
 TEST_F(TodayScreenTest, airQualityTextsThatAreNoObjectShowNoZeros) {
   for (const auto& [name, body] : answersWithoutAnObject()) {
     SCOPED_TRACE(name);
