@@ -1,5 +1,6 @@
 // The Today screen's own fetch: token, weather, air quality and its second source.
 
+#include <cmath>
 #include <cstdint>
 
 #include "CorvaneShared/AirQualityAnswer.h"
@@ -20,12 +21,13 @@ using shared::roundedText;
 using shared::ServiceSession;
 using shared::ServiceStep;
 
-// A coordinate the cache holds: "" reads as 0, and 0 or text that is no number sends nothing.
-std::optional<double> usableCoordinate(const std::optional<std::string>& text) {
+// A coordinate the cache holds: "" reads as 0, and 0, text that is no number or a number
+// beyond `limit` degrees either way (or not finite) sends nothing.
+std::optional<double> usableCoordinate(const std::optional<std::string>& text, double limit) {
   const std::string value = text.value_or("");
   if (value.empty()) return std::nullopt;
   auto number = PublicFunction::decimalNumber(value);
-  if (!number || *number == 0) return std::nullopt;
+  if (!number || *number == 0 || !(std::fabs(*number) <= limit)) return std::nullopt;
   return number;
 }
 
@@ -71,8 +73,8 @@ void TodayViewController::handleTokenResponse(const Result<json::Value>& answer)
 // ---- Weather ------------------------------------------------------------------------------
 
 void TodayViewController::requestWeather() {
-  const auto latitude = usableCoordinate(settingUtility_.latitude);
-  const auto longitude = usableCoordinate(settingUtility_.longitude);
+  const auto latitude = usableCoordinate(settingUtility_.latitude, 90);
+  const auto longitude = usableCoordinate(settingUtility_.longitude, 180);
   if (!latitude || !longitude) return;
   auto weak = weakSelf();
   session_->request(ServiceStep::weather, *latitude, *longitude,

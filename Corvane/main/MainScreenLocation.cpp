@@ -1,5 +1,6 @@
 #include "Corvane/main/MainScreenLocation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Corvane/foundation/LocationTransform.h"
@@ -8,6 +9,7 @@
 #include "CorvaneShared/LanguageCode.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/location/Coordinate.h"
 #include "platform/location/Geocoder.h"
 
 namespace corvane::app {
@@ -50,9 +52,12 @@ void MainScreenLocation::setupLocation() {
   if (showsDeviceLocation_) setupLocationManager();
   if (weatherId_ >= 1) {
     const json::Value row = db.cityRow(weatherId_);
-    // A row whose coordinates cannot be read leaves the point and the title as they were.
-    if (row["latitude"].isNumber() && row["longitude"].isNumber()) {
-      currentLocation = {row["latitude"].asDouble(), row["longitude"].asDouble()};
+    // A row whose coordinates cannot be read, or are no place on the globe, leaves the point
+    // and the title as they were.
+    const location::LocationCoordinate2D stored{row["latitude"].asDouble(),
+                                                row["longitude"].asDouble()};
+    if (row["latitude"].isNumber() && row["longitude"].isNumber() && location::isValid(stored)) {
+      currentLocation = stored;
       const std::string city = row["location_city"].asText();
       const std::string country = row["location_country"].asText();
       if (auto outlets = outlets_.lock()) {
@@ -107,8 +112,12 @@ void MainScreenLocation::locationManagerDidChangeAuthorization(location::Locatio
 void MainScreenLocation::didUpdateLocations(location::LocationManager& manager,
                                             const std::vector<location::Location>& locations) {
   if (!location::isAuthorized(manager.authorizationStatus()) || !showsDeviceLocation_) return;
-  if (locations.empty()) return;
-  const location::LocationCoordinate2D fix = locations.back().coordinate;
+  // The newest fix that is a place on the globe; a report of anything else is refused.
+  auto newest = std::find_if(locations.rbegin(), locations.rend(), [](const auto& reported) {
+    return location::isValid(reported.coordinate);
+  });
+  if (newest == locations.rend()) return;
+  const location::LocationCoordinate2D fix = newest->coordinate;
   currentLocation = fix;
   if (PublicFunction::currentLanguageCode() == "zhcn" &&
       LocationTransform::isInsideChinaBox(fix.latitude, fix.longitude)) {
@@ -151,9 +160,14 @@ void MainScreenLocation::handleIPLocation(const foundation::Result<json::Value>&
   }
   // The IP point stands in for the device's position only: it never moves a chosen city,
   // nor a place other than the one it was asked for.
+  const double latitude = (*answer)["lat"].asDouble();
+  const double longitude = (*answer)["lon"].asDouble();
+  if (!location::isValid({latitude, longitude})) {
+    // Stored as the device's position, it would be asked about and saved as a place.
+    Console::print("requestIPLocation failure: the answer is no place on the globe");
+    return;
+  }
   if (showsDeviceLocation_ && requestedForWeatherId == weatherId_) {
-    const double latitude = (*answer)["lat"].asDouble();
-    const double longitude = (*answer)["lon"].asDouble();
     currentLocation = {latitude, longitude};
     if (refreshWeatherAfter) {
       refreshPlace();

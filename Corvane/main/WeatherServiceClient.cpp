@@ -1,9 +1,8 @@
 #include "Corvane/main/WeatherServiceClient.h"
 
-#include <cmath>
-
 #include "Corvane/foundation/GlobalConfig.h"
 #include "platform/foundation/Console.h"
+#include "platform/location/Coordinate.h"
 
 namespace corvane::app {
 
@@ -49,7 +48,7 @@ WeatherServiceClient::WeatherServiceClient(std::shared_ptr<net::HttpClient> http
 }
 
 bool WeatherServiceClient::isUsablePoint(double latitude, double longitude) {
-  return !std::isnan(latitude) && !std::isnan(longitude) && latitude != 0 && longitude != 0;
+  return location::isValid({latitude, longitude}) && latitude != 0 && longitude != 0;
 }
 
 void WeatherServiceClient::requestToken() {

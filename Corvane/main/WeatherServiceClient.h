@@ -62,8 +62,8 @@ class WeatherServiceClient : public std::enable_shared_from_this<WeatherServiceC
   std::size_t outstandingCount() const { return outstanding_; }
   std::size_t heldCount() const { return held_.size(); }
 
-  // A point the service is asked about: both coordinates are numbers and neither is zero
-  // (either sign).
+  // A point the service is asked about: a place on the globe (finite, within ±90 and ±180)
+  // with neither coordinate zero (either sign).
   static bool isUsablePoint(double latitude, double longitude);
 
   // The main screen's name of a step, which its lines begin with.

@@ -19,6 +19,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
+#include "platform/location/Coordinate.h"
 
 namespace corvane::widget {
 
@@ -242,9 +243,14 @@ void Provider::getSnapshot(const DynamicConfigurationIntent& configuration,
 RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configuration) {
   RefreshPlace place;
   place.location = AppGroupUtility().location.value_or("");
-  place.latitude = PublicFunction::coordinate(AppGroupUtility().latitude.value_or("")).value_or(0);
-  place.longitude =
-      PublicFunction::coordinate(AppGroupUtility().longitude.value_or("")).value_or(0);
+  const location::LocationCoordinate2D shared{
+      PublicFunction::coordinate(AppGroupUtility().latitude.value_or("")).value_or(0),
+      PublicFunction::coordinate(AppGroupUtility().longitude.value_or("")).value_or(0)};
+  // A point that is no place on the globe counts as one that cannot be read.
+  if (location::isValid(shared)) {
+    place.latitude = shared.latitude;
+    place.longitude = shared.longitude;
+  }
   const std::string unit = AppGroupUtility().temperatureUint.value_or("");
   place.unit = unit.empty() ? "metric" : unit;
 
@@ -254,11 +260,16 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
   // Every saved city of that name is visited, so the last one wins.
   for (const json::Value& city :
        PublicFunction::loadAppGroupJSON(shared::AppGroupKeys::locationData).asArray()) {
-    if (city["location_city"].asText() == identifier) {
-      place.location = identifier;
-      place.latitude = city["latitude"].asDouble();
-      place.longitude = city["longitude"].asDouble();
+    if (city["location_city"].asText() != identifier) continue;
+    const location::LocationCoordinate2D point{city["latitude"].asDouble(),
+                                               city["longitude"].asDouble()};
+    if (!location::isValid(point)) {
+      Console::print("the saved place's coordinates are no place on the globe; not taken");
+      continue;
     }
+    place.location = identifier;
+    place.latitude = point.latitude;
+    place.longitude = point.longitude;
   }
   return place;
 }

@@ -81,9 +81,10 @@ class Provider final
   static void handleAirQualityFallbackResponse(const std::shared_ptr<Refresh>& refresh,
                                                const foundation::Result<std::string>& answer);
 
-  // The place a refresh asks about: the app group's coordinates (0 for text that is no plain
-  // number), location and unit ("metric" when none), or the saved place named by the
-  // configuration when the app group's saved cities have one (the last of that name).
+  // The place a refresh asks about: the app group's coordinates (both 0 for text that is no
+  // plain number or a point beyond ±90 and ±180), location and unit ("metric" when none), or
+  // the saved place named by the configuration when the app group's saved cities have one
+  // (the last of that name whose point lies on the globe).
   static RefreshPlace refreshPlace(const DynamicConfigurationIntent& configuration);
 
   // The client providers use unless given one: made on first use over the network, with the

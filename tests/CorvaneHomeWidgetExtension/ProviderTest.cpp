@@ -405,7 +405,9 @@ TEST_F(ProviderTest, theRefreshAsksAboutTheChosenSavedPlaceOrTheAppsPlace) {
   setAppGroup("Key_LocationData", R"([
       {"location_city": "Osaka", "latitude": 34.69, "longitude": 135.5},
       {"location_city": "Kyoto", "latitude": 35.01, "longitude": 135.77},
-      {"location_city": "Osaka", "latitude": 34.7, "longitude": 135.6}])");
+      {"location_city": "Osaka", "latitude": 34.7, "longitude": 135.6},
+      {"location_city": "Kyoto", "latitude": 35.0, "longitude": 1e308},
+      {"location_city": "Atlantis", "latitude": 91, "longitude": 10}])");
   struct Case {
     const char* what;
     DynamicConfigurationIntent configuration;
@@ -415,7 +417,8 @@ TEST_F(ProviderTest, theRefreshAsksAboutTheChosenSavedPlaceOrTheAppsPlace) {
   };
   const Case cases[] = {
       {"no place", DynamicConfigurationIntent(), 31.2, 121.5, "Shanghai"},
-      {"a saved place", placed("Kyoto"), 35.01, 135.77, "Kyoto"},
+      {"a saved place (a later one off the globe)", placed("Kyoto"), 35.01, 135.77, "Kyoto"},
+      {"a saved place off the globe", placed("Atlantis"), 31.2, 121.5, "Shanghai"},
       {"the last of two of one name", placed("Osaka"), 34.7, 135.6, "Osaka"},
       {"a place no longer saved", placed("Nara"), 31.2, 121.5, "Shanghai"},
       {"a place of no name", placed(""), 31.2, 121.5, "Shanghai"},
@@ -453,12 +456,17 @@ TEST_F(ProviderTest, coordinatesAreReadOverTheWholeTextAndAnythingElseIsZero) {
   };
   const Case cases[] = {{"31.2", 31.2}, {"-33.86", -33.86}, {"1e1", 10},  {"+5", 5},
                         {"", 0},        {" 31.2", 0},       {"31.2 ", 0}, {"nan", 0},
-                        {"inf", 0},     {"0x1p4", 0},       {"31,2", 0},  {"1e999", 0}};
+                        {"inf", 0},     {"0x1p4", 0},       {"31,2", 0},  {"1e999", 0},
+                        {"90", 90},     {"-90", -90},       {"91", 0},    {"-90.5", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     setAppGroup("latitude", c.text);
     EXPECT_EQ(Provider::refreshPlace({}).latitude, c.value);
   }
+  // A point off the globe is read as none: neither coordinate is taken.
+  setAppGroup("latitude", "31.2");
+  setAppGroup("longitude", "-181");
+  EXPECT_EQ(Provider::refreshPlace({}).latitude, 0);
   // With nothing in the app group the weather is asked for at 0,0 under no name, and the
   // unit is metric.
   for (const char* key : {"latitude", "longitude", "location", "temperatureUint"}) {

@@ -99,10 +99,14 @@ TEST_F(TodayScreenTest, everyTokenOutcomeStillAsksForTheWeather) {
 }
 
 TEST_F(TodayScreenTest, unusableCoordinatesSendNothing) {
-  for (const char* latitude : {"", "0", "abc", "0.0", " 31.2", "nan"}) {
-    SCOPED_TRACE(latitude);
+  const std::pair<const char*, const char*> points[] = {
+      {"", "121.5"},      {"0", "121.5"},    {"abc", "121.5"}, {"0.0", "121.5"},
+      {" 31.2", "121.5"}, {"nan", "121.5"},  {"91", "121.5"},  {"-90.5", "121.5"},
+      {"1e308", "121.5"}, {"31.2", "180.1"}, {"31.2", "-181"}, {"31.2", "inf"}};
+  for (const auto& [latitude, longitude] : points) {
+    SCOPED_TRACE(std::string(latitude) + "," + longitude);
     startCase();
-    setAppPlace(latitude, "121.5", "Somewhere");
+    setAppPlace(latitude, longitude, "Somewhere");
     auto screen = loadScreen();
     network->respond(0, 200, R"({"access_token": "tok"})", "application/json");
     env.runUntilIdle();

@@ -26,6 +26,18 @@ class MainScreenLocationTest : public MainScreenFixture {
     values.is_show_current = current;
     return DatabaseUtility().insertCity(values).value();
   }
+  // The row of the device's place, current.
+  static void saveDeviceRow(double latitude, double longitude, const char* city,
+                            const char* country) {
+    CityValues device;
+    device.latitude = latitude;
+    device.longitude = longitude;
+    device.location_city = city;
+    device.location_country = country;
+    device.is_current_location = true;
+    device.is_show_current = true;
+    DatabaseUtility().insertCity(device);
+  }
   std::size_t activityCount() const {
     return system::LiveActivityCenter::shared().activities("CorvaneLiveActivityAttributes").size();
   }
@@ -50,14 +62,7 @@ TEST_F(MainScreenLocationTest, aChosenCityIgnoresFixesAndLooksNothingUp) {
 }
 
 TEST_F(MainScreenLocationTest, theDevicesOwnRowShowsItsStoredPlaceUntilAFixArrives) {
-  CityValues device;
-  device.latitude = 52.52;
-  device.longitude = 13.4;
-  device.location_city = "Berlin";
-  device.location_country = "Germany";
-  device.is_current_location = true;
-  device.is_show_current = true;
-  DatabaseUtility().insertCity(device);
+  saveDeviceRow(52.52, 13.4, "Berlin", "Germany");
   build();
   appear();
   EXPECT_TRUE(screen->showsDeviceLocation());
@@ -106,6 +111,52 @@ TEST_F(MainScreenLocationTest, withoutAccessTwoIPLookupsFollowOneSecondAfterTheR
                   foundation::makeError(foundation::ErrorKind::Timeout, "timed out"));
   env.runUntilIdle();
   EXPECT_TRUE(spinning());
+}
+
+TEST_F(MainScreenLocationTest, anIPAnswerThatIsNoPlaceOnTheGlobeIsRefused) {
+  build(LocationAuthorizationStatus::Denied);
+  appear();
+  answerToken();
+  env.advance(1.0);
+  env.runUntilIdle();
+  const struct {
+    const char* answer;
+    bool taken;
+  } cases[] = {
+      {R"({"lat":91,"lon":139.7})", false},    {R"({"lat":35.6,"lon":-181})", false},
+      {R"({"lat":1e308,"lon":139.7})", false}, {R"({"lat":"1e308","lon":"139.7"})", false},
+      {R"({"lat":-90.5,"lon":0.1})", false},   {R"({"lat":90,"lon":-180})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    screen->currentLocation() = {35.6, 139.7};
+    console.clear();
+    const auto weather = countRequests("getweather.aspx");
+    screen->requestIPLocation(true);
+    transport->respond(lastRequest("getipaddress.aspx"), 200, c.answer);
+    env.runUntilIdle();
+    EXPECT_EQ(console.contains("requestIPLocation failure: the answer is no place on the globe"),
+              !c.taken);
+    EXPECT_EQ(screen->currentLocation() != location::LocationCoordinate2D({35.6, 139.7}), c.taken);
+    EXPECT_EQ(countRequests("getweather.aspx"), weather + (c.taken ? 1 : 0));
+  }
+}
+
+TEST_F(MainScreenLocationTest, fixesAndSavedRowsThatAreNoPlaceOnTheGlobeAreNotTaken) {
+  saveDeviceRow(91, 13.4, "Nowhere", "");
+  build();
+  appear();
+  env.runUntilIdle();
+  EXPECT_EQ(screen->currentLocation(), location::LocationCoordinate2D({0, 0}));
+  EXPECT_EQ(text(screen->labelCurrentLocation), "");
+
+  // The newest fix on the globe is taken; a report with none changes nothing.
+  locationManager->sendLocations({location::Location(48.85, 2.35), location::Location(0, 200)});
+  env.runUntilIdle();
+  EXPECT_EQ(screen->currentLocation(), location::LocationCoordinate2D({48.85, 2.35}));
+  locationManager->sendLocations({location::Location(std::nan(""), 2.35)});
+  env.runUntilIdle();
+  EXPECT_EQ(screen->currentLocation(), location::LocationCoordinate2D({48.85, 2.35}));
 }
 
 TEST_F(MainScreenLocationTest, accessGrantedRefreshesTwoSecondsAfterTheReport) {
