@@ -130,6 +130,12 @@ class MainUIViewController : public BaseUIViewController, public MainOutlets {
   void requestAirQuality2(double latitude, double longitude) {
     refresh_->requestAirQuality2(latitude, longitude);
   }
+  // What the newest weather and air-quality requests remember: answers for other requests
+  // are dropped.
+  const RequestContext& newestWeatherRequest() const { return refresh_->newestWeatherRequest(); }
+  const RequestContext& newestAirQualityRequest() const {
+    return refresh_->newestAirQualityRequest();
+  }
   void InitWeatherState(const foundation::Result<std::string>& answer,
                         const RequestContext& request) {
     refresh_->InitWeatherState(answer, request);

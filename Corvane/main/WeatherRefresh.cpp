@@ -37,12 +37,14 @@ WeatherRefresh::WeatherRefresh(Dependencies dependencies)
   }
 }
 
-WeatherRefresh::RequestContext WeatherRefresh::contextFor(double latitude, double longitude) const {
-  return RequestContext{location_->weatherId(), latitude, longitude};
+WeatherRefresh::RequestContext WeatherRefresh::newRequest(RequestContext& newest, double latitude,
+                                                          double longitude) {
+  newest = RequestContext{location_->weatherId(), latitude, longitude, newest.serial + 1};
+  return newest;
 }
 
-bool WeatherRefresh::isCurrentRequest(const RequestContext& request) const {
-  return request.weatherId == location_->weatherId();
+bool WeatherRefresh::isCurrentAirQuality(const RequestContext& request) const {
+  return request.weatherId == location_->weatherId() && request.serial == newestAirQuality_.serial;
 }
 
 // ---- Requests -----------------------------------------------------------------------------
@@ -57,7 +59,7 @@ void WeatherRefresh::requestWeather() {
   if (!WeatherServiceClient::isUsablePoint(latitude, longitude)) return;
   display_->startSpinner();
   std::weak_ptr<WeatherRefresh> weak = weak_from_this();
-  const RequestContext request = contextFor(latitude, longitude);
+  const RequestContext request = newRequest(newestWeather_, latitude, longitude);
   service_->requestWeather(latitude, longitude, [weak, request](Result<std::string> answer) {
     if (auto self = weak.lock()) self->InitWeatherState(answer, request);
   });
@@ -67,19 +69,24 @@ void WeatherRefresh::requestWeather() {
 void WeatherRefresh::requestAirQuality(double latitude, double longitude) {
   display_->startSpinner();
   std::weak_ptr<WeatherRefresh> weak = weak_from_this();
-  const RequestContext request = contextFor(latitude, longitude);
+  const RequestContext request = newRequest(newestAirQuality_, latitude, longitude);
   service_->requestAirQuality(latitude, longitude, [weak, request](Result<std::string> answer) {
     if (auto self = weak.lock()) self->InitAirQuality(answer, request);
   });
 }
 
 void WeatherRefresh::requestAirQuality2(double latitude, double longitude) {
+  askSecondSource(newRequest(newestAirQuality_, latitude, longitude));
+}
+
+void WeatherRefresh::askSecondSource(const RequestContext& request) {
   display_->startSpinner();
   std::weak_ptr<WeatherRefresh> weak = weak_from_this();
-  const RequestContext request = contextFor(latitude, longitude);
-  service_->requestAirQuality2(latitude, longitude, [weak, request](Result<std::string> answer) {
-    if (auto self = weak.lock()) self->InitAirQuality2(answer, request);
-  });
+  service_->requestAirQuality2(request.latitude, request.longitude,
+                               [weak, request](Result<std::string> answer) {
+                                 if (auto self = weak.lock())
+                                   self->InitAirQuality2(answer, request);
+                               });
 }
 
 void WeatherRefresh::decryptThen(std::string answer, const RequestContext& request,
@@ -94,9 +101,16 @@ void WeatherRefresh::decryptThen(std::string answer, const RequestContext& reque
 // ---- Weather answer -----------------------------------------------------------------------
 
 bool WeatherRefresh::dropsWeather(const RequestContext& request) const {
-  if (isCurrentRequest(request)) return false;
-  Console::print("InitWeatherState dropped: the shown place changed");
-  return true;
+  if (request.weatherId != location_->weatherId()) {
+    Console::print("InitWeatherState dropped: the shown place changed");
+    return true;
+  }
+  // An older request answered last would put its older weather over the newer one's.
+  if (request.serial != newestWeather_.serial) {
+    Console::print("InitWeatherState dropped: a newer request was made");
+    return true;
+  }
+  return false;
 }
 
 void WeatherRefresh::InitWeatherState(const Result<std::string>& answer,
@@ -165,34 +179,34 @@ void WeatherRefresh::writeCityRow(const WeatherPresentation& shown, const Refres
 
 void WeatherRefresh::InitAirQuality(const Result<std::string>& answer,
                                     const RequestContext& request) {
-  if (!isCurrentRequest(request)) return;
+  if (!isCurrentAirQuality(request)) return;
   if (!service_->session().accepted(ServiceStep::airQuality, answer)) {
-    requestAirQuality2(request.latitude, request.longitude);
+    askSecondSource(request);
     return;
   }
   decryptThen(*answer, request, &WeatherRefresh::airQualityDecrypted);
 }
 
 void WeatherRefresh::airQualityDecrypted(const std::string& clear, const RequestContext& request) {
-  if (!isCurrentRequest(request)) return;
+  if (!isCurrentAirQuality(request)) return;
   if (!service_->session().decrypted(ServiceStep::airQuality, clear)) {
-    requestAirQuality2(request.latitude, request.longitude);
+    askSecondSource(request);
     return;
   }
   // As an answer that does not decrypt: zeros read from it would be shown as a reading.
   const auto document = service_->session().document(ServiceStep::airQuality, clear);
   if (!document) {
-    requestAirQuality2(request.latitude, request.longitude);
+    askSecondSource(request);
     return;
   }
   Console::print("InitAirQuality success");
   const AirQualityReading reading = readFirstAirQuality(*document);
   switch (firstSourceOutcome(reading)) {
     case FirstSourceOutcome::askSecondSource:
-      requestAirQuality2(request.latitude, request.longitude);
+      askSecondSource(request);
       return;
     case FirstSourceOutcome::askSecondAndStop:
-      requestAirQuality2(request.latitude, request.longitude);
+      askSecondSource(request);
       display_->stopSpinner();
       return;
     case FirstSourceOutcome::show:
@@ -204,14 +218,14 @@ void WeatherRefresh::airQualityDecrypted(const std::string& clear, const Request
 
 void WeatherRefresh::InitAirQuality2(const Result<std::string>& answer,
                                      const RequestContext& request) {
-  if (!isCurrentRequest(request)) return;
+  if (!isCurrentAirQuality(request)) return;
   if (!service_->session().accepted(ServiceStep::airQualityFallback, answer)) return;
   decryptThen(*answer, request, &WeatherRefresh::secondAirQualityDecrypted);
 }
 
 void WeatherRefresh::secondAirQualityDecrypted(const std::string& clear,
                                                const RequestContext& request) {
-  if (!isCurrentRequest(request)) return;
+  if (!isCurrentAirQuality(request)) return;
   if (!service_->session().decrypted(ServiceStep::airQualityFallback, clear)) {
     display_->stopSpinner();
     return;

@@ -24,11 +24,13 @@ namespace corvane::app {
 // the shown place's saved-cities row, shows the time of the refresh, then has the watch and
 // the live activity told.
 //
-// Each request remembers the saved row it was asked for and its point; an answer that
-// arrives after another place has been made current is dropped, and only the request's own
-// point is stored. Answers are handled in the order their clear texts arrive. An answer that
-// holds no weather document (see shared::ServiceAnswer) is a failed refresh: one line,
-// nothing shown or stored.
+// Each request remembers the saved row it was asked for, its point and its number among the
+// requests of its kind (the weather; the air quality, whose second source goes with the first
+// source's request). Only the answer to the newest request of its kind is taken: one that
+// arrives after a newer request was made, or after another place has been made current, is
+// dropped, on screen and in what is stored, whatever order the answers come in. Only the
+// request's own point is stored. An answer that holds no weather document (see
+// shared::ServiceAnswer) is a failed refresh: one line, nothing shown or stored.
 //
 // Owned by the main screen through a shared_ptr; pending answers hold it weakly. Main thread.
 class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
@@ -38,6 +40,8 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
     std::int64_t weatherId = 0;
     double latitude = 0;
     double longitude = 0;
+    // The request's number among those of its kind; 0 before any was made.
+    std::uint64_t serial = 0;
   };
 
   // Turns a service answer into its clear text ("" when it cannot be decrypted) and hands it
@@ -73,7 +77,12 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
   // point (either coordinate zero or not a number).
   void requestWeather();
   void requestAirQuality(double latitude, double longitude);
+  // The second source asked for by itself: a new air-quality request.
   void requestAirQuality2(double latitude, double longitude);
+
+  // What the newest request of each kind remembers; only answers for them are taken.
+  const RequestContext& newestWeatherRequest() const { return newestWeather_; }
+  const RequestContext& newestAirQualityRequest() const { return newestAirQuality_; }
 
   void InitWeatherState(const foundation::Result<std::string>& answer,
                         const RequestContext& request);
@@ -83,8 +92,14 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
 
  private:
   explicit WeatherRefresh(Dependencies dependencies);
-  RequestContext contextFor(double latitude, double longitude) const;
-  bool isCurrentRequest(const RequestContext& request) const;
+  // A new request of the kind whose newest request is `newest`, which it becomes.
+  RequestContext newRequest(RequestContext& newest, double latitude, double longitude);
+  // The second source for the point of `request`, answering for that request.
+  void askSecondSource(const RequestContext& request);
+  // Whether an air-quality answer for `request` is still wanted: the place is the one shown
+  // and no newer air-quality request was made.
+  bool isCurrentAirQuality(const RequestContext& request) const;
+  // The same for a weather answer; prints a line when it is not.
   bool dropsWeather(const RequestContext& request) const;
   void decryptThen(std::string answer, const RequestContext& request,
                    void (WeatherRefresh::*next)(const std::string&, const RequestContext&));
@@ -101,6 +116,8 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
   std::shared_ptr<LiveActivityControl> liveActivity_;
   std::function<int()> airQualityDraw_;
   Decrypt decrypt_;
+  RequestContext newestWeather_;
+  RequestContext newestAirQuality_;
   std::optional<json::Value> forecastsAllData_;
   std::optional<json::Value> forecasts10days_;
 };

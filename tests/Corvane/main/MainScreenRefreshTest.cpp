@@ -96,12 +96,14 @@ TEST_F(MainScreenRefreshTest, workerDecryptionKeepsTheOrderAndTheLinesOfDecrypti
     env.runUntilIdle();
     console.clear();
     const json::Value warmer = test::withTemperature(test::weatherDocument(), 30.2);
-    const WeatherRefresh::RequestContext here{screen->weatherId(), 31.23, 121.47};
+    // Answers to the requests the appearance made.
+    const auto weatherRequest = screen->newestWeatherRequest();
     screen->InitWeatherState(test::encrypted(test::weatherDocument().renderCompact().value()),
-                             here);
-    screen->InitWeatherState(test::encrypted(warmer.renderCompact().value()), here);
+                             weatherRequest);
+    screen->InitWeatherState(test::encrypted(warmer.renderCompact().value()), weatherRequest);
     screen->InitAirQuality(
-        test::encrypted(test::firstAirQualityDocument(42).renderCompact().value()), here);
+        test::encrypted(test::firstAirQualityDocument(42).renderCompact().value()),
+        screen->newestAirQualityRequest());
     // Only the handlers' lines: the watch session reports its activation from its own queue.
     auto handlerLinesNow = [this] {
       std::vector<std::string> lines;
@@ -364,6 +366,40 @@ TEST_F(MainScreenRefreshTest, anAnswerThatIsNoWeatherDocumentIsAFailedRefreshTha
     EXPECT_EQ(DatabaseUtility().allCities(), rows);
     EXPECT_TRUE(spinning());  // as after a failed request
   }
+}
+
+TEST_F(MainScreenRefreshTest, onlyTheNewestRequestsAnswerIsTakenWhateverOrderTheyArriveIn) {
+  // The launch's two requests: the appearance's, and the one made once a fix has come.
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  const std::size_t olderWeather = lastRequest("getweather.aspx");
+  const std::size_t olderAir = lastRequest("getairquality.aspx");
+  locationManager->sendLocations({location::Location(35.68, 139.69)});
+  env.runUntilIdle();
+  screen->requestWeather();
+
+  // The newer request is answered first, the older one last.
+  transport->respond(
+      lastRequest("getweather.aspx"), 200,
+      test::encrypted(test::text(test::withTemperature(test::weatherDocument(), 30.2))));
+  transport->respond(lastRequest("getairquality.aspx"), 200,
+                     test::encrypted(test::text(test::firstAirQualityDocument(57))));
+  env.runUntilIdle();
+  transport->respond(olderWeather, 200, test::encrypted(test::text(test::weatherDocument())));
+  transport->respond(olderAir, 200, test::encrypted(test::text(test::firstAirQualityDocument(12))));
+  env.runUntilIdle();
+
+  EXPECT_TRUE(console.contains("InitWeatherState dropped: a newer request was made"));
+  EXPECT_EQ(text(screen->labelTemperature), "30");
+  EXPECT_EQ(text(screen->labelAQI), "AQI 57");
+  EXPECT_EQ(appGroup("temperatureNumber"), "30");
+  EXPECT_EQ(appGroup("latitude"), "35.68");
+  const auto rows = DatabaseUtility().allCities();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0]["temperature_current"].asDouble(), 30.2);
+  EXPECT_DOUBLE_EQ(rows[0]["latitude"].asDouble(), 35.68);
+  EXPECT_FALSE(spinning());
 }
 
 TEST_F(MainScreenRefreshTest, anAnswerRefusedAsTooLargeKeepsWhatWasShownAndStored) {
