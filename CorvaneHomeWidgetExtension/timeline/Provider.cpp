@@ -1,6 +1,8 @@
 #include "CorvaneHomeWidgetExtension/timeline/Provider.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -42,7 +44,12 @@ struct Provider::Refresh : std::enable_shared_from_this<Provider::Refresh> {
   struct Waiter {
     Completion<Timeline<SimpleEntry>> completion;
     double startTime = 0;
-    RefreshPlace place;  // its own location text; the coordinates and unit are the refresh's
+    RefreshPlace place;        // its own location text; the coordinates and unit are the refresh's
+    std::string widget;        // the placed widget it is for; "" when the host names none
+    std::uint64_t serial = 0;  // its number among all timelines asked for
+
+    // Whether a newer timeline was asked for the same widget since this one.
+    bool superseded() const;
   };
   std::shared_ptr<shared::ServiceSession> session;
   Key key;
@@ -58,6 +65,10 @@ struct Provider::Refresh : std::enable_shared_from_this<Provider::Refresh> {
     session->request(step, place.latitude, place.longitude,
                      [self, handle](Result<std::string> answer) { handle(self, answer); });
   }
+
+  // Whether every widget it serves has asked for a newer timeline since: then its answers
+  // are not taken (an older weather answered last would replace the newer one).
+  bool superseded() const;
 };
 
 namespace {
@@ -68,8 +79,17 @@ std::map<Provider::Refresh::Key, std::weak_ptr<Provider::Refresh>>& refreshesUnd
   return refreshes;
 }
 
-[[maybe_unused]] const bool kRefreshesResetRegistered = foundation::SingletonRegistry::add(
-    "widget.Provider.refreshes", [] { refreshesUnderWay().clear(); });
+// The newest timeline asked for each placed widget with one under way, by the widget's id.
+std::map<std::string, std::uint64_t>& newestTimelines() {
+  static std::map<std::string, std::uint64_t> newest;
+  return newest;
+}
+
+[[maybe_unused]] const bool kRefreshesResetRegistered =
+    foundation::SingletonRegistry::add("widget.Provider.refreshes", [] {
+      refreshesUnderWay().clear();
+      newestTimelines().clear();
+    });
 
 // The process's shared client; used on the main thread only.
 std::shared_ptr<net::HttpClient>& sharedClient() {
@@ -168,8 +188,13 @@ void complete(const std::shared_ptr<Provider::Refresh>& refresh) {
       found != underWay.end() && found->second.lock() == refresh) {
     underWay.erase(found);
   }
+  auto& newest = newestTimelines();
   // Every waiter's document is the same tree: the entries share it.
   for (auto& waiter : std::exchange(refresh->waiters, {})) {
+    if (auto found = newest.find(waiter.widget);
+        found != newest.end() && found->second == waiter.serial) {
+      newest.erase(found);
+    }
     SimpleEntry entry;
     entry.date = waiter.startTime;
     entry.configuration = DynamicConfigurationIntent();  // a fresh intent, as for every timeline
@@ -191,6 +216,17 @@ SimpleEntry sampleEntry(DynamicConfigurationIntent configuration) {
 }
 
 }  // namespace
+
+bool Provider::Refresh::Waiter::superseded() const {
+  if (widget.empty()) return false;
+  auto found = newestTimelines().find(widget);
+  return found == newestTimelines().end() || found->second != serial;
+}
+
+bool Provider::Refresh::superseded() const {
+  return std::all_of(waiters.begin(), waiters.end(),
+                     [](const Waiter& waiter) { return waiter.superseded(); });
+}
 
 // The shared client is taken when a refresh starts, so listing the widgets starts no transfer
 // thread.
@@ -275,11 +311,13 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
 }
 
 void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
-                           const widgets::TimelineProviderContext&,
+                           const widgets::TimelineProviderContext& context,
                            Completion<Timeline<SimpleEntry>> completion) {
+  static std::uint64_t timelines = 0;
   auto http = http_ ? http_ : sharedHttpClient();
   Refresh::Waiter waiter{std::move(completion), foundation::MainLoop::main().now(),
-                         refreshPlace(configuration)};
+                         refreshPlace(configuration), context.placedWidget, ++timelines};
+  if (!waiter.widget.empty()) newestTimelines()[waiter.widget] = waiter.serial;
   Refresh::Key key{http.get(), waiter.place.latitude, waiter.place.longitude, waiter.place.unit};
   std::weak_ptr<Refresh>& underWay = refreshesUnderWay()[key];
   if (auto running = underWay.lock()) {
@@ -307,6 +345,11 @@ void Provider::handleTokenResponse(const std::shared_ptr<Refresh>& refresh,
 void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
                                      const Result<std::string>& answer) {
   const shared::ServiceSession& session = *refresh->session;
+  if (refresh->superseded()) {
+    Console::print("weather dropped: a newer timeline was asked for");
+    complete(refresh);
+    return;
+  }
   if (!session.accepted(ServiceStep::weather, answer)) {
     complete(refresh);
     return;
@@ -329,6 +372,10 @@ void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
 
 void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
                                         const Result<std::string>& answer) {
+  if (refresh->superseded()) {
+    complete(refresh);
+    return;
+  }
   if (!refresh->session->accepted(ServiceStep::airQuality, answer)) {
     refresh->ask(ServiceStep::airQualityFallback, handleAirQualityFallbackResponse);
     return;
@@ -350,6 +397,10 @@ void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
 
 void Provider::handleAirQualityFallbackResponse(const std::shared_ptr<Refresh>& refresh,
                                                 const Result<std::string>& answer) {
+  if (refresh->superseded()) {
+    complete(refresh);
+    return;
+  }
   if (auto document = refresh->session->read(ServiceStep::airQualityFallback, answer)) {
     Console::print("InitAirQuality2 success");
     refresh->data.aqi = shared::integerText(shared::readSecondAirQuality(*document).index);

@@ -24,7 +24,9 @@ namespace corvane::widget {
 // minutes later, whatever failed on the way. Without a weather document (a failed or refused
 // request, an answer that does not decrypt or holds no weather document, see
 // shared::ServiceAnswer) the entry names the place and shows nothing else. A first
-// air-quality answer from the "mock" source leaves the index empty.
+// air-quality answer from the "mock" source leaves the index empty. Once a newer timeline is
+// asked for the same placed widget, an older refresh takes none of its answers: it ends at its
+// next answer with the entry that names the place, which the host does not keep.
 //
 // Widgets that ask for the same coordinates and unit while a refresh for them is under way
 // (a reload asks every placed widget at once) share that refresh's requests, answers and

@@ -79,6 +79,7 @@ void WidgetBundleService::handle(std::string_view method, const json::Value& arg
   if (method == "activity") return activity(arguments, std::move(reply));
   if (method == "release") {
     timelines_.erase(textAt(arguments, "widget"));
+    newestRequests_.erase(textAt(arguments, "widget"));
     return reply(Reply{});
   }
   reply(makeError(ErrorKind::NotFound, "no method \"" + std::string(method) + "\" of widgets"));
@@ -142,11 +143,22 @@ void WidgetBundleService::timeline(const json::Value& arguments, ReplyCallback r
   widgets::TimelineProviderContext context;
   context.family = *family;
   context.displaySize = widgets::familySize(*family);
+  context.placedWidget = placed;
+  const std::uint64_t request = nextRequest_++;
+  newestRequests_[placed] = request;
   std::weak_ptr<WidgetBundleService> weak = weak_from_this();
   widget->timeline(textAt(arguments, "configuration"), context,
-                   [weak, placed, reply](widgets::AnyTimeline timeline) {
+                   [weak, placed, request, reply](widgets::AnyTimeline timeline) {
                      auto self = weak.lock();
                      if (!self) return;  // the dropped reply answers Cancelled
+                     // An older request answered last must not put its older entries over
+                     // the newer request's.
+                     auto newest = self->newestRequests_.find(placed);
+                     if (newest == self->newestRequests_.end() || newest->second != request) {
+                       return reply(makeError(ErrorKind::Cancelled,
+                                              "a newer timeline was asked for this widget"));
+                     }
+                     self->newestRequests_.erase(newest);
                      HeldTimeline& held = self->timelines_[placed];
                      held.handle = self->nextHandle_++;
                      held.entries = std::move(timeline.entries);

@@ -16,9 +16,10 @@ namespace corvane::extensions {
 // A widget bundle offered to the host as the "widgets" service (the methods are listed in
 // WidgetWire.h): it describes the bundle's widgets, asks their providers for timelines and
 // draws entries, placeholders and live-activity presentations at the sizes and in the
-// environment the host asks for. Keeps the latest timeline of each placed widget, so an entry
-// is drawn from the view the extension built for it. Lives in the extension's process; main
-// thread.
+// environment the host asks for. Keeps the timeline of each placed widget's newest request,
+// so an entry is drawn from the view the extension built for it: a timeline that arrives after
+// a newer one was asked for the same widget is not kept (its reply says so), whatever order
+// the provider answers in. Lives in the extension's process; main thread.
 class WidgetBundleService final : public ExtensionService,
                                   public std::enable_shared_from_this<WidgetBundleService> {
  public:
@@ -50,6 +51,9 @@ class WidgetBundleService final : public ExtensionService,
   std::shared_ptr<const widgets::WidgetBundle> bundle_;
   std::map<std::string, HeldTimeline> timelines_;  // by the host's widget id
   std::uint64_t nextHandle_ = 1;
+  // The newest timeline request of each widget with one on its way, by the host's widget id.
+  std::map<std::string, std::uint64_t> newestRequests_;
+  std::uint64_t nextRequest_ = 1;
 };
 
 // A drawn surface's pixels as the host takes them: straight (not premultiplied) RGBA bytes,

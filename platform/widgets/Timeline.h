@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -53,6 +54,9 @@ struct TimelineProviderContext {
   ui::Size displaySize;
   // True when the entry is for the widget gallery rather than a placed widget.
   bool isPreview = false;
+  // The placed widget a timeline is asked for, the same for each of its timelines; empty when
+  // the host names none.
+  std::string placedWidget;
 };
 
 // The entry the host shows at `now`: the one with the latest date that has come, or the

@@ -152,9 +152,9 @@ TEST_F(ExtensionProcessTest, refusesWhatItCannotAnswer) {
   std::optional<foundation::Result<RemoteTimeline>> second;
   client->timeline("w1", "TestClockWidget", WidgetFamily::systemSmall, "",
                    [&](auto result) { first = std::move(result); });
+  const RemoteTimeline replaced = await(first);
   client->timeline("w1", "TestClockWidget", WidgetFamily::systemSmall, "",
                    [&](auto result) { second = std::move(result); });
-  const RemoteTimeline replaced = await(first);
   const RemoteTimeline current = await(second);
   ASSERT_NE(replaced.handle, current.handle);
 

@@ -1,0 +1,108 @@
+// The extension's timelines as the host asks for them: the widgets service over the extension's
+// own bundle and provider, the service answering through a scripted transport. A widget asked
+// for two timelines keeps the newer one's weather, whatever order the answers come in.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CorvaneHomeWidgetExtension/timeline/CorvaneHomeWidgetBundle.h"
+#include "CorvaneHomeWidgetExtension/timeline/Provider.h"
+#include "platform/extensions/WidgetBundleService.h"
+#include "platform/extensions/WidgetWire.h"
+#include "platform/net/FakeHttpTransport.h"
+#include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
+
+namespace corvane::widget {
+namespace {
+
+using json::Value;
+
+class ExtensionTimelinesTest : public test::ExtensionTest {
+ protected:
+  ExtensionTimelinesTest() {
+    setAppPlace("31.2", "121.5", "Shanghai", "metric");
+    Provider::setSharedHttpClient(std::make_shared<net::HttpClient>(transport));
+  }
+  ~ExtensionTimelinesTest() override { Provider::setSharedHttpClient(nullptr); }
+
+  // Asks for a timeline of placed widget `widget`; its reply lands in `slot`.
+  void askTimeline(const char* widget, std::optional<extensions::ReplyResult>& slot) {
+    service->handle("timeline",
+                    Value::object({{"widget", widget},
+                                   {"kind", "CorvaneSimpleHomeWidget"},
+                                   {"family", "systemSmall"},
+                                   {"configuration", ""}}),
+                    extensions::ReplyCallback(
+                        [&slot](extensions::ReplyResult result) { slot = std::move(result); }));
+  }
+  void respond(std::size_t request, const std::string& body) {
+    transport->respond(request, 200, body);
+    env.runUntilIdle();
+  }
+  // The texts entry 0 of `timeline` of `widget` draws.
+  std::string drawnTexts(const char* widget, const extensions::ReplyResult& timeline) {
+    std::optional<extensions::ReplyResult> drawn;
+    service->handle(
+        "draw",
+        Value::object({{"widget", widget},
+                       {"timeline", timeline->result["timeline"]},
+                       {"entry", 0},
+                       {"appearance", extensions::toJson(extensions::WidgetAppearance{})}}),
+        extensions::ReplyCallback(
+            [&drawn](extensions::ReplyResult result) { drawn = std::move(result); }));
+    env.runUntilIdle();
+    if (!drawn || !*drawn) return "<not drawn>";
+    std::string texts;
+    for (const Value& text : (*drawn)->result["texts"].asArray()) texts += text.asText() + "|";
+    return texts;
+  }
+
+  std::shared_ptr<net::FakeHttpTransport> transport = std::make_shared<net::FakeHttpTransport>();
+  std::shared_ptr<extensions::WidgetBundleService> service =
+      std::make_shared<extensions::WidgetBundleService>(
+          std::make_shared<CorvaneHomeWidgetBundle>());
+};
+
+TEST_F(ExtensionTimelinesTest, theNewerTimelineKeepsItsWeatherWhenTheOlderIsAnsweredLast) {
+  const std::string token = R"({"access_token":"tok"})";
+  std::optional<extensions::ReplyResult> older;
+  std::optional<extensions::ReplyResult> newer;
+  std::optional<extensions::ReplyResult> other;
+  askTimeline("w1", older);  // request 0: its token
+  askTimeline("w1", newer);  // request 1
+  askTimeline("w2", other);  // request 2: another widget, untouched by the two
+  respond(1, token);         // request 3: the newer weather
+  respond(0, token);         // request 4: the older weather
+  respond(2, token);         // request 5: the other widget's weather
+  ASSERT_EQ(transport->requestCount(), 6u);
+
+  respond(3,
+          test::encryptedDocument(test::weatherDocument(30)));  // request 6: the newer air quality
+  respond(6, test::encryptedDocument(test::firstAirQualityDocument(57)));
+  ASSERT_TRUE(newer && *newer);
+  respond(4, test::encryptedDocument(test::weatherDocument(-5)));  // the older weather, last
+  respond(5,
+          test::encryptedDocument(test::weatherDocument(18)));  // request 7: the other air quality
+  respond(7, test::encryptedDocument(test::firstAirQualityDocument(9)));
+
+  // The older refresh took nothing and asked for no air quality; its timeline is not kept.
+  EXPECT_TRUE(console.contains("weather dropped: a newer timeline was asked for"));
+  EXPECT_EQ(transport->requestCount(), 8u);
+  ASSERT_TRUE(older.has_value());
+  ASSERT_FALSE(*older);
+  EXPECT_EQ(older->error().kind, foundation::ErrorKind::Cancelled);
+  EXPECT_EQ(service->heldTimelines(), 2u);
+
+  const std::string shown = drawnTexts("w1", *newer);
+  EXPECT_NE(shown.find("30"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("-5"), std::string::npos) << shown;
+  ASSERT_TRUE(other && *other);
+  const std::string otherShown = drawnTexts("w2", *other);
+  EXPECT_NE(otherShown.find("18"), std::string::npos) << otherShown;
+}
+
+}  // namespace
+}  // namespace corvane::widget
