@@ -24,9 +24,11 @@ namespace corvane::today {
 // The Today widget's one screen. On load it shows the last cached weather at once (with the
 // app's current place from the app group), then runs one cycle of its own: a token, then the
 // weather and the first air-quality source side by side, and the second source when the first
-// gives nothing usable. Answers fill the labels and are cached; an answer that holds no
-// document of its kind (see shared::ServiceAnswer) is a failure. In the notification centre
-// it is compact (the upper panel) or expanded (both panels); a tap opens the app.
+// gives nothing usable. Answers fill the labels and are cached; only the answer to the newest
+// request of its kind (the weather; the air quality with its second source) is taken, and
+// an answer that holds no document of its kind (see shared::ServiceAnswer) is a failure. In
+// the notification centre it is compact (the upper panel) or expanded (both panels); a tap
+// opens the app.
 //
 // Outlets are weak and every use checks them: a scene without one loses that view, nothing
 // more. The token lives in memory and under "Key_AccessToken" in the widget's own defaults;
@@ -135,6 +137,8 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   SettingUtility settingUtility_;
   std::shared_ptr<shared::ServiceSession> session_;
   std::array<std::optional<std::string>, 6> iconPhrases_;
+  std::uint64_t weatherRequests_ = 0;     // the newest weather request's number
+  std::uint64_t airQualityRequests_ = 0;  // the newest first-source request's number
 };
 
 }  // namespace corvane::today

@@ -77,9 +77,18 @@ void TodayViewController::requestWeather() {
   const auto longitude = usableCoordinate(settingUtility_.longitude, 180);
   if (!latitude || !longitude) return;
   auto weak = weakSelf();
+  const std::uint64_t request = ++weatherRequests_;
   session_->request(ServiceStep::weather, *latitude, *longitude,
-                    [weak](Result<std::string> answer) {
-                      if (auto self = weak.lock()) self->handleWeatherResponse(answer);
+                    [weak, request](Result<std::string> answer) {
+                      auto self = weak.lock();
+                      if (!self) return;
+                      // An older request answered last would put older weather on screen and
+                      // in the cache.
+                      if (request != self->weatherRequests_) {
+                        Console::print("weather dropped: a newer request was made");
+                        return;
+                      }
+                      self->handleWeatherResponse(answer);
                     });
   requestAirQuality(*latitude, *longitude);
 }
@@ -186,9 +195,11 @@ void TodayViewController::fillForecastRow(int row, const json::Value& item, std:
 
 void TodayViewController::requestAirQuality(double latitude, double longitude) {
   auto weak = weakSelf();
+  const std::uint64_t request = ++airQualityRequests_;
   session_->request(ServiceStep::airQuality, latitude, longitude,
-                    [weak, latitude, longitude](Result<std::string> answer) {
-                      if (auto self = weak.lock()) {
+                    [weak, request, latitude, longitude](Result<std::string> answer) {
+                      auto self = weak.lock();
+                      if (self && request == self->airQualityRequests_) {
                         self->handleAirQualityResponse(answer, latitude, longitude);
                       }
                     });
@@ -210,9 +221,14 @@ void TodayViewController::handleAirQualityResponse(const Result<std::string>& an
 
 void TodayViewController::requestAirQualityFallback(double latitude, double longitude) {
   auto weak = weakSelf();
+  // The second source answers for the first source's request it stands in for.
+  const std::uint64_t request = airQualityRequests_;
   session_->request(ServiceStep::airQualityFallback, latitude, longitude,
-                    [weak](Result<std::string> answer) {
-                      if (auto self = weak.lock()) self->handleAirQualityFallbackResponse(answer);
+                    [weak, request](Result<std::string> answer) {
+                      auto self = weak.lock();
+                      if (self && request == self->airQualityRequests_) {
+                        self->handleAirQualityFallbackResponse(answer);
+                      }
                     });
 }
 

@@ -422,6 +422,26 @@ TEST_F(TodayScreenTest, aWeatherAnswerThatIsNoDocumentKeepsTheEarlierTextsAndSay
   }
 }
 
+TEST_F(TodayScreenTest, onlyTheNewestRequestsAnswersAreTakenWhateverOrderTheyArriveIn) {
+  setAppPlace("31.2", "121.5", "Shanghai");
+  auto screen = loadScreen();
+  answerToken();             // request 1 the weather, 2 the first air-quality source
+  screen->requestWeather();  // 3 and 4
+  WeatherNumbers warmer;
+  warmer.temp = 30;
+  respond(3, encryptedDocument(weatherDocument(warmer)));
+  respond(4, encrypted(R"({"globalairquality":[{"air_quality_idx":57,"pollutants":[)"
+                       R"({"pollutant_amount":20}]}]})"));
+  respond(1, encryptedDocument(weatherDocument()));
+  respond(2, encrypted(R"({"globalairquality":[{"air_quality_idx":12,"pollutants":[]}]})"));
+  EXPECT_TRUE(console.contains("weather dropped: a newer request was made"));
+  EXPECT_EQ(text(screen->labelTemperature), "30");
+  EXPECT_EQ(text(screen->labelAQI), "AQI~57  PM2.5~20");
+  EXPECT_EQ(stored("temperatureNumber"), "30");
+  EXPECT_EQ(stored("airAQI"), "AQI~57  PM2.5~20");
+  EXPECT_EQ(network->requestCount(), 5u);  // the older first source asked no second one
+}
+
 TEST_F(TodayScreenTest, aCacheThatCannotBeDrawnIsDroppedAndTheScreenShowsNoCache) {
   auto defaults = foundation::UserDefaults::standard();
   defaults->set("temperatureNumber", "18");
