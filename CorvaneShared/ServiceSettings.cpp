@@ -109,8 +109,7 @@ std::string ServiceSettings::problem() {
   const std::filesystem::path file = foundation::DeviceDirectory::configDir() / "service.json";
   const std::string name = "config/service.json (" + file.string() + ")";
   const std::string rewrite =
-      "start corvane-service once (scripts/run does) to write it, or see README.md, \"Local "
-      "weather service\"";
+      "start corvane-service once (scripts/run does) to write it, or see docs/service.md";
   auto text = foundation::DeviceDirectory::readFile(file);
   nlohmann::json root = nlohmann::json::object();
   if (!text) {
@@ -155,7 +154,7 @@ std::string ServiceSettings::problem() {
     }
   }
   if (!missing.empty())
-    return name + " has no " + missing + "; add them as README.md, \"Local weather service\", " +
+    return name + " has no " + missing + "; add them as docs/service.md " +
            "shows, or delete the file and start corvane-service once to write it";
   if (!notText.empty())
     return name + ": " + notText + " must be text in double quotes; mend them there";

@@ -3,7 +3,7 @@
 namespace corvane::service {
 
 std::string_view attributionPage() {
-  // Kept in step with the sources listed in the README; the page stays self-contained (no
+  // Kept in step with the sources listed in docs/world-data.md; the page stays self-contained (no
   // style sheet, no script, no picture) so that any browser shows it as it is.
   static constexpr std::string_view kPage = R"(<!DOCTYPE html>
 <html lang="en">

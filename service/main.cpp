@@ -1,4 +1,4 @@
-// corvane-service: the local weather service. See README.md, "Local weather service".
+// corvane-service: the local weather service. See docs/service.md.
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
