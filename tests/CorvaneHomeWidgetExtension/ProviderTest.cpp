@@ -616,8 +616,8 @@ TEST_F(ProviderTest, widgetsOfOnePlaceAskingTogetherShareOneExchange) {
       {"answered",
        [](ProviderTest& t) {
          t.answerToken();
-         t.answerDocument(weather());
-         t.answerDocument(firstAirQuality(42));
+         t.answerDocument(test::weatherDocument());
+         t.answerDocument(test::firstAirQualityDocument(42));
        },
        3, 2, "24", "42"},
       {"the weather fails",
