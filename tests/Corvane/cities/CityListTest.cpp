@@ -120,12 +120,15 @@ TEST_F(CityListTest, anAnswerNeverLandsInACellThatNowShowsAnotherRow) {
 
 // A weather document whose metric figures are `temp`, five below and five above.
 json::Value temperatureDocument(double temp) {
-  const json::Value metric =
-      json::Value::object({{"temp", temp}, {"min_temp", temp - 5}, {"max_temp", temp + 5}});
-  return json::Value::object(
-      {{"conditionsshort",
-        json::Value::object(
-            {{"observation", json::Value::object({{"wx_phrase", "Fair"}, {"metric", metric}})}})}});
+  json::Value document = test::weatherDocument();
+  json::Value observation = document["conditionsshort"]["observation"];
+  json::Value metric = observation["metric"];
+  metric.set("temp", temp);
+  metric.set("min_temp", temp - 5);
+  metric.set("max_temp", temp + 5);
+  observation.set("metric", metric);
+  document.set("conditionsshort", json::Value::object({{"observation", observation}}));
+  return document;
 }
 
 // A row asked twice: whichever order the answers come in, the newer request's answer is the
