@@ -71,8 +71,12 @@ TEST_F(ExtensionTimelinesTest, theNewerTimelineKeepsItsWeatherWhenTheOlderIsAnsw
   std::optional<extensions::ReplyResult> older;
   std::optional<extensions::ReplyResult> newer;
   std::optional<extensions::ReplyResult> other;
+  // Asks for one place share the refresh under way, so the device moves between the asks:
+  // each ask is a refresh of its own, and the older one can be answered last.
   askTimeline("w1", older);  // request 0: its token
+  setAppPlace("35.0", "135.8", "Kyoto", "metric");
   askTimeline("w1", newer);  // request 1
+  setAppPlace("43.1", "141.4", "Sapporo", "metric");
   askTimeline("w2", other);  // request 2: another widget, untouched by the two
   respond(1, token);         // request 3: the newer weather
   respond(0, token);         // request 4: the older weather
