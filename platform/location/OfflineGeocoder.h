@@ -17,7 +17,8 @@ namespace corvane::location {
 // it belongs to as its locality, the administrative areas and the country); a point beyond
 // reach of every place (the open sea) gets an empty list, not an error. Names are Chinese for a
 // language that starts with "zh" (the app's "zhcn"/"zhtw" codes as well as "zh-Hans"/"zh-Hant")
-// where the data have them, English otherwise.
+// where the data have them, in Traditional characters for "zhtw" and the "zh-Hant" tables
+// (placeLanguageFor), English otherwise.
 //
 // Answers arrive on the main loop. The bundle's index is loaded on the first request, not before,
 // and on a thread of its own: reading its few megabytes takes longer than a frame, and the

@@ -61,14 +61,18 @@ PlaceKind kindFromLetter(char letter, bool& ok) {
   }
 }
 
-// Splits a line at tabs into exactly N fields; false for any other count.
+// Splits a line at tabs into N fields, of which the last may be left out (it is then empty);
+// false for any other count.
 template <std::size_t N>
 bool splitFields(std::string_view line, std::array<std::string_view, N>& fields) {
+  fields = {};
   std::size_t start = 0;
   for (std::size_t i = 0; i < N; ++i) {
     const auto tab = line.find('\t', start);
-    if ((tab == std::string_view::npos) != (i + 1 == N)) return false;
-    fields[i] = line.substr(start, i + 1 == N ? std::string_view::npos : tab - start);
+    const bool lastHere = tab == std::string_view::npos;
+    if (lastHere != (i + 1 == N) && !(lastHere && i + 2 == N)) return false;
+    fields[i] = line.substr(start, lastHere ? std::string_view::npos : tab - start);
+    if (lastHere) return true;
     start = tab + 1;
   }
   return true;
@@ -86,7 +90,10 @@ PlaceLanguage placeLanguageFor(std::string_view localization) {
   const bool chinese = localization.size() >= 2 &&
                        (localization[0] == 'z' || localization[0] == 'Z') &&
                        (localization[1] == 'h' || localization[1] == 'H');
-  return chinese ? PlaceLanguage::chinese : PlaceLanguage::english;
+  if (!chinese) return PlaceLanguage::english;
+  const bool traditional =
+      localization == "zhtw" || foundation::Bundle::tableNameFor(localization) == "zh-Hant";
+  return traditional ? PlaceLanguage::traditionalChinese : PlaceLanguage::chinese;
 }
 
 // ---- Loading --------------------------------------------------------------------------------
@@ -132,18 +139,32 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
     index->names_.push_back('\0');
     return offset;
   };
+  // A Chinese name and, right behind it, its Traditional form where that is given.
+  struct Chinese {
+    std::uint32_t offset;
+    bool hasTraditional;
+  };
+  auto storeChinese = [&store](std::string_view simplified, std::string_view traditional) {
+    Chinese stored{store(simplified), false};
+    stored.hasTraditional = stored.offset != 0 && !traditional.empty() && traditional != simplified;
+    if (stored.hasTraditional) store(traditional);
+    return stored;
+  };
 
   auto line = reader.next();
   while (line && !line->empty() && line->front() == '#') line = reader.next();
   const auto countryCount = line ? textlines::readCount(*line, "countries") : std::nullopt;
   if (!countryCount) return failure("expected \"countries N\"");
   for (long i = 0; i < *countryCount; ++i) {
-    std::array<std::string_view, 3> f;
+    std::array<std::string_view, 4> f;
     line = reader.next();
     if (!line || !splitFields(*line, f) || f[0].size() != 2 || f[1].empty()) {
       return failure("expected \"<code>\\t<English>\\t<Chinese>\"");
     }
-    index->countries_.push_back({std::string(f[0]), {store(f[1]), store(f[2]), folded(f[1])}});
+    const std::uint32_t english = store(f[1]);
+    const Chinese chinese = storeChinese(f[2], f[3]);
+    index->countries_.push_back(
+        {std::string(f[0]), {english, chinese.offset, chinese.hasTraditional, folded(f[1])}});
   }
   if (index->countries_.size() > 0xFFFF) return failure("too many countries");
 
@@ -151,12 +172,14 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
   const auto areaCount = line ? textlines::readCount(*line, "areas") : std::nullopt;
   if (!areaCount) return failure("expected \"areas N\"");
   for (long i = 0; i < *areaCount; ++i) {
-    std::array<std::string_view, 2> f;
+    std::array<std::string_view, 3> f;
     line = reader.next();
     if (!line || !splitFields(*line, f) || f[0].empty()) {
       return failure("expected \"<English>\\t<Chinese>\"");
     }
-    index->areas_.push_back({store(f[0]), store(f[1]), folded(f[0])});
+    const std::uint32_t english = store(f[0]);
+    const Chinese chinese = storeChinese(f[1], f[2]);
+    index->areas_.push_back({english, chinese.offset, chinese.hasTraditional, folded(f[0])});
   }
 
   line = reader.next();
@@ -164,7 +187,7 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
   if (!placeCount) return failure("expected \"places N\"");
   index->places_.reserve(static_cast<std::size_t>(*placeCount));
   for (long i = 0; i < *placeCount; ++i) {
-    std::array<std::string_view, 9> f;
+    std::array<std::string_view, 10> f;
     line = reader.next();
     long latitude = 0;
     long longitude = 0;
@@ -177,7 +200,7 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
         !readNumber(f[1], longitude) || f[2].size() != 1 || !readNumber(f[3], population) ||
         !readNumber(f[4], country) || !readNumber(f[5], area1) || !readNumber(f[6], area2) ||
         f[7].empty()) {
-      return failure("expected a place of nine fields");
+      return failure("expected a place of nine or ten fields");
     }
     const PlaceKind kind = kindFromLetter(f[2][0], kindOk);
     if (!kindOk) return failure("unknown kind of place");
@@ -189,16 +212,19 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
         area1 >= areas || area2 < -1 || area2 >= areas) {
       return failure("country or area index out of range");
     }
+    const std::uint32_t english = store(f[7]);
+    const Chinese chinese = storeChinese(f[8], f[9]);
     index->places_.push_back(Place{
         static_cast<float>(static_cast<double>(latitude) / kCoordinateUnits),
         static_cast<float>(static_cast<double>(longitude) / kCoordinateUnits),
         population,
-        store(f[7]),
-        store(f[8]),
+        english,
+        chinese.offset,
         static_cast<std::int32_t>(area1),
         static_cast<std::int32_t>(area2),
         static_cast<std::uint16_t>(country),
         kind,
+        chinese.hasTraditional,
     });
   }
   line = reader.next();
@@ -245,13 +271,24 @@ std::string_view PlaceIndex::text(std::uint32_t offset) const {
   return std::string_view(names_.data() + offset);
 }
 
+std::string_view PlaceIndex::chineseName(std::uint32_t zh, bool hasTraditional,
+                                         PlaceLanguage language) const {
+  const std::string_view simplified = text(zh);
+  if (language != PlaceLanguage::traditionalChinese || !hasTraditional) return simplified;
+  return text(zh + static_cast<std::uint32_t>(simplified.size()) + 1);
+}
+
 std::string_view PlaceIndex::nameOf(const Place& place, PlaceLanguage language) const {
-  if (language == PlaceLanguage::chinese && place.nameZh != 0) return text(place.nameZh);
+  if (language != PlaceLanguage::english && place.nameZh != 0) {
+    return chineseName(place.nameZh, place.hasTraditional, language);
+  }
   return text(place.nameEn);
 }
 
 std::optional<std::string> PlaceIndex::namesIn(const Names& names, PlaceLanguage language) const {
-  if (language == PlaceLanguage::chinese && names.zh != 0) return std::string(text(names.zh));
+  if (language != PlaceLanguage::english && names.zh != 0) {
+    return std::string(chineseName(names.zh, names.hasTraditional, language));
+  }
   if (names.en == 0) return std::nullopt;
   return std::string(text(names.en));
 }

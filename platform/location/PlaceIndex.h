@@ -16,11 +16,14 @@
 
 namespace corvane::location {
 
-// Which names a placemark carries: Chinese ones where the data have them, else English.
-enum class PlaceLanguage { english, chinese };
+// Which names a placemark carries: Chinese ones where the data have them (in Simplified or in
+// Traditional characters), else English.
+enum class PlaceLanguage { english, chinese, traditionalChinese };
 
 // The language of the names for a localisation identifier or app code: Chinese for anything
-// that starts with "zh" ("zh-Hans", "zh-Hant", "zhcn", "zhtw"), English otherwise.
+// that starts with "zh" ("zh-Hans", "zh-Hant", "zhcn", "zhtw"), English otherwise; written in
+// Traditional characters where the localisation is served by the "zh-Hant" tables ("zh-Hant",
+// "zh-TW", "zh-HK", "zh-MO") and for the app code "zhtw".
 PlaceLanguage placeLanguageFor(std::string_view localization);
 
 // What a place is, from most to least important as a locality.
@@ -35,7 +38,8 @@ enum class PlaceKind : std::uint8_t {
 // The places of the world that the map search and the offline geocoder know: about 78,000
 // populated places of every country (the bundle resource "map/places.txt", generated from
 // GeoNames), each with its kind, population, country, first- and second-level administrative
-// areas, English name and, for many, a Chinese name.
+// areas, English name and, for many, a Chinese name (in Simplified and in Traditional
+// characters).
 //
 // Immutable once built, so any thread may read it; the shared instance is loaded once, on
 // first use. Places are held on a one-degree grid for lookups by position; names are kept
@@ -55,7 +59,9 @@ class PlaceIndex {
   // "areas N" and N lines "<English>\t<Chinese>" (the Chinese may be empty); "places N" and N
   // lines "<lat>\t<lon>\t<kind>\t<population>\t<country>\t<area 1>\t<area 2>\t<English>\t
   // <Chinese>" with coordinates in ten-thousandths of a degree, the kind one of the letters
-  // C, A, B, T, S, and areas given by index (-1: none). Anything else is a Parse error naming
+  // C, A, B, T, S, and areas given by index (-1: none). The Chinese names are Simplified; a
+  // line may end in one more field, the name in Traditional characters, where it differs
+  // (absent or empty: the Simplified name serves both). Anything else is a Parse error naming
   // the line.
   static foundation::Result<std::shared_ptr<const PlaceIndex>> fromText(std::string_view text);
   static foundation::Result<std::shared_ptr<const PlaceIndex>> fromFile(
@@ -86,16 +92,18 @@ class PlaceIndex {
     float longitude;
     std::uint32_t population;
     std::uint32_t nameEn;  // offsets into names_ of NUL-terminated texts (0: the empty text)
-    std::uint32_t nameZh;
-    std::int32_t area1;  // indices into areas_, -1 for none
+    std::uint32_t nameZh;  // the Traditional name, where there is one, follows it in names_
+    std::int32_t area1;    // indices into areas_, -1 for none
     std::int32_t area2;
     std::uint16_t country;
     PlaceKind kind;
+    bool hasTraditional;  // fits the padding: a place stays 32 bytes
   };
   // The names of an area or a country, and the English one folded for search.
   struct Names {
     std::uint32_t en;
-    std::uint32_t zh;
+    std::uint32_t zh : 31;  // as in Place; the bit beside it keeps an area at 40 bytes
+    std::uint32_t hasTraditional : 1;
     std::string folded;
   };
   struct Country {
@@ -118,6 +126,7 @@ class PlaceIndex {
   void buildGrid();
   void buildSearchColumns();
   std::string_view text(std::uint32_t offset) const;
+  std::string_view chineseName(std::uint32_t zh, bool hasTraditional, PlaceLanguage language) const;
   std::string_view nameOf(const Place& place, PlaceLanguage language) const;
   std::optional<std::string> namesIn(const Names& names, PlaceLanguage language) const;
   Surroundings surroundings(LocationCoordinate2D point) const;

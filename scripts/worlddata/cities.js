@@ -80,9 +80,15 @@ function rankAbove(a, b) {
 // Simplified one elsewhere ("九龍" is Kowloon's own name, written "九龙" in Simplified).
 const TRADITIONAL_SCRIPT = new Set(['TW', 'HK', 'MO']);
 
-function makeChinesePicker() {
+// Names a place in both Chinese scripts: { simplified, traditional }, both null where no
+// alternate name is Chinese. The Simplified name is picked as described above; the
+// Traditional one is the place's own spelling where Traditional is the local script (the most
+// common alternate that is written in Traditional and gives the chosen name), else the
+// Simplified name converted with OpenCC's Taiwan dictionaries ("东京" -> "東京").
+function makeChineseNamer() {
   const fromTraditional = OpenCC.Converter({ from: 't', to: 'cn' });
   const fromJapanese = OpenCC.Converter({ from: 'jp', to: 'cn' });
+  const toTraditional = OpenCC.Converter({ from: 'cn', to: 'tw' });
   return (place) => {
     const convert = place.countryCode === 'JP' ? fromJapanese : fromTraditional;
     const traditional = TRADITIONAL_SCRIPT.has(place.countryCode);
@@ -91,20 +97,35 @@ function makeChinesePicker() {
       if (!HAN_NAME.test(alternate) || (alternate.match(HAN_CHAR) || []).length < 2) continue;
       const simplified = withoutSuffix(
         [...convert(alternate)].map((ch) => JAPANESE_FORMS.get(ch) || ch).join(''));
-      const entry = candidates.get(simplified) || { votes: 0, native: false };
+      const entry = candidates.get(simplified) || { votes: 0, native: false, spellings: new Map() };
       entry.votes += 1;
       entry.native = entry.native || traditional || simplified === withoutSuffix(alternate);
+      if (traditional && toTraditional(alternate) === alternate) {
+        const spelling = withoutSuffix(alternate);
+        entry.spellings.set(spelling, (entry.spellings.get(spelling) || 0) + 1);
+      }
       candidates.set(simplified, entry);
     }
     let best = null;
     for (const [name, entry] of candidates) {
       const rank = [entry.native ? 1 : 0, entry.votes, -name.length];
       if (!best || rankAbove(rank, best.rank)) {
-        best = { name, rank };
+        best = { name, rank, entry };
       }
     }
-    return best ? best.name : null;
+    if (!best) return { simplified: null, traditional: null };
+    let own = null;
+    for (const [spelling, votes] of best.entry.spellings) {
+      if (!own || votes > own.votes) own = { spelling, votes };
+    }
+    return { simplified: best.name, traditional: own ? own.spelling : toTraditional(best.name) };
   };
+}
+
+// The Simplified Chinese name alone, or null.
+function makeChinesePicker() {
+  const name = makeChineseNamer();
+  return (place) => name(place).simplified;
 }
 
 const LATIN_LETTERS = new Map([
@@ -205,4 +226,4 @@ function buildTable(places) {
   return { records, stats };
 }
 
-module.exports = { buildTable, countryNames, makeChinesePicker, englishName };
+module.exports = { buildTable, countryNames, makeChinesePicker, makeChineseNamer, englishName };

@@ -35,7 +35,8 @@ function main() {
   fs.writeFileSync(path.join(RESOURCES, 'map', 'places.txt'), index.text);
   const s = index.stats;
   console.log(`map/places.txt: ${s.places} places, ${s.countries} countries, ${s.areas} areas, ` +
-    `${Buffer.byteLength(index.text)} bytes; Chinese names: ${s.chinese} places, ` +
+    `${Buffer.byteLength(index.text)} bytes; Chinese names: ${s.chinese} places ` +
+    `(${s.traditional} written apart in Traditional), ` +
     `${s.admin1Chinese} first-level areas of places; places with a first-level area: ` +
     `${s.admin1}, a second-level area: ${s.admin2}`);
   const map = mapFile();

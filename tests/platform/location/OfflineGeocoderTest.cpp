@@ -39,7 +39,8 @@ TEST_F(OfflineGeocoderTest, namesPlacesOfTheBundledIndexInTheRequestedLanguage) 
       {35.658, 139.7016, "en", "Hatsudai", "Tokyo", "Tokyo", "Japan"},
       {35.658, 139.7016, "zh-Hans", "初台", "东京", "东京都", "日本"},
       {35.4437, 139.638, "en", "Yokohama", "Yokohama", "Kanagawa", "Japan"},
-      {25.033, 121.5654, "zhtw", "台北", "台北", "Taiwan", "台湾"},
+      {35.658, 139.7016, "zh-Hant", "初臺", "東京", "東京都", "日本"},
+      {25.033, 121.5654, "zhtw", "臺北", "臺北", "Taiwan", "臺灣"},
       {22.1987, 113.5439, "en", "Macau", "Macau", nullptr, "Macao SAR China"},
       {51.5, -0.12, "en", "Lambeth", "London", "England", "United Kingdom"},
   };

@@ -42,12 +42,14 @@ TEST_F(PlaceIndexTest, readsEveryPlaceAndNamesTheLineOfAFault) {
       {"", "line 1: expected \"countries N\""},
       {"countries 1\nJPN\tJapan\t日本\n", "line 2: expected \"<code>"},
       {"countries 0\nplaces 0\n", "line 2: expected \"areas N\""},
-      {head + "1\t2\tT\t0\t0\t0\t-1\tTokyo\n", "line 6: expected a place of nine fields"},
+      {head + "1\t2\tT\t0\t0\t0\t-1\tTokyo\n", "line 6: expected a place of nine or ten fields"},
+      {head + "1\t2\tT\t0\t0\t0\t-1\tTokyo\t东京\t東京\t\n",
+       "line 6: expected a place of nine or ten fields"},
       {head + "1\t2\tX\t0\t0\t0\t-1\tTokyo\t\n", "line 6: unknown kind of place"},
       {head + "900001\t2\tT\t0\t0\t0\t-1\tTokyo\t\n", "line 6: coordinate out of range"},
       {head + "1\t2\tT\t0\t1\t0\t-1\tTokyo\t\n", "line 6: country or area index out of range"},
       {head + "1\t2\tT\t0\t0\t1\t-1\tTokyo\t\n", "line 6: country or area index out of range"},
-      {head + "1\t2\tT\t0\t0\t0\t-1\t\t\n", "line 6: expected a place of nine fields"},
+      {head + "1\t2\tT\t0\t0\t0\t-1\t\t\n", "line 6: expected a place of nine or ten fields"},
       {head + "1\t2\tT\t0\t0\t0\t-1\tTokyo\t\nmore\n", "line 7: unexpected text after"},
   };
   for (const auto& c : cases) {
@@ -141,6 +143,49 @@ TEST_F(PlaceIndexTest, aResultCarriesItsPlaceAndTheCityItBelongsTo) {
   EXPECT_NEAR(place.coordinate.longitude, 139.6859, 1e-5);
 }
 
+TEST_F(PlaceIndexTest, traditionalChineseTakesTheTraditionalFormWhereThereIsOne) {
+  // Hatsudai's and Japan's names are the same in both scripts; Tokyo's differ.
+  auto placemark = index->placemarkAt({35.6773, 139.6859}, PlaceLanguage::traditionalChinese);
+  ASSERT_TRUE(placemark);
+  EXPECT_EQ(placemark->description(),
+            "初台, 東京, Shibuya-ku, 東京都, 日本 @ <+35.67730,+139.68590>");
+  // Searches match the Simplified names, written either way, and answer in Traditional.
+  const std::pair<const char*, std::vector<std::string>> searches[] = {
+      {"东京", {"東京"}}, {"東京", {"東京"}}, {"tokyo", {"東京", "Nishi-Tokyo"}}};
+  for (const auto& [query, found] : searches) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(find(query, std::nullopt, PlaceLanguage::traditionalChinese), found);
+  }
+  EXPECT_EQ(find("三鹰", std::nullopt, PlaceLanguage::chinese), std::vector<std::string>{"三鹰"});
+  const auto paris = index->search("paris", std::nullopt, PlaceLanguage::traditionalChinese);
+  ASSERT_EQ(paris.size(), 2u);
+  EXPECT_EQ(paris[0].placemark().country, "法國");
+  EXPECT_EQ(paris[1].placemark().country, "美国");  // no Traditional form given
+}
+
+TEST(PlaceLanguage, followsTheTablesThatServeTheLocalisation) {
+  struct Case {
+    const char* localization;
+    PlaceLanguage language;
+  };
+  const Case cases[] = {
+      {"en", PlaceLanguage::english},
+      {"fr-FR", PlaceLanguage::english},
+      {"zh-Hans", PlaceLanguage::chinese},
+      {"zhcn", PlaceLanguage::chinese},
+      {"zh-Hans-HK", PlaceLanguage::chinese},
+      {"zh-Hant", PlaceLanguage::traditionalChinese},
+      {"zh-Hant-TW", PlaceLanguage::traditionalChinese},
+      {"zh_TW", PlaceLanguage::traditionalChinese},
+      {"zh-HK", PlaceLanguage::traditionalChinese},
+      {"zhtw", PlaceLanguage::traditionalChinese},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.localization);
+    EXPECT_EQ(placeLanguageFor(c.localization), c.language);
+  }
+}
+
 TEST_F(PlaceIndexTest, anEmptyQueryFindsNothing) {
   for (const char* query : {"", "   ", ", ,"}) {
     SCOPED_TRACE(query);
@@ -157,6 +202,15 @@ TEST(PlaceIndexBundled, coversEveryCountryAndCapsTheResults) {
   for (const char* query : {"北京", "香港", "台北", "澳门", "東京"}) {
     SCOPED_TRACE(query);
     EXPECT_FALSE((*shared)->search(query, std::nullopt, PlaceLanguage::chinese).empty());
+  }
+  // The generated names in Traditional characters: converted, or a place's own where that
+  // is the local script.
+  for (const auto& [query, name] :
+       {std::pair{"东京", "東京"}, {"台北", "臺北"}, {"广州", "廣州"}}) {
+    SCOPED_TRACE(query);
+    const auto found = (*shared)->search(query, std::nullopt, PlaceLanguage::traditionalChinese);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].name(), name);
   }
 }
 
