@@ -40,6 +40,7 @@ TEST_F(ExtraScreenTest, chineseCaptionsTakeTheChinesePixelFontAtThePhoneSize) {
   EXPECT_EQ(family(index->labelInfo20), "Minecraft");
   auto theme = open<ThemeUIViewController>(ThemeUIViewController::kStoryboardIdentifier);
   EXPECT_EQ(family(theme->labelTheme1), "Minecraft");
+  EXPECT_EQ(text(theme->labelTheme1), "夜空") << "the theme names are looked up too";
   for (auto* screen : std::initializer_list<ui::ViewController*>{hub.get(), icons.get(),
                                                                  index.get(), theme.get()}) {
     disappear(*screen);
