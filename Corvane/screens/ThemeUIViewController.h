@@ -21,7 +21,8 @@ namespace corvane::app {
   X(ui::Label, labelTheme3)
 
 // The theme page of the settings hub: the three themes as its scene shows them, with the
-// scene's own captions. Nothing on it reacts to a tap but the back button. Main thread.
+// scene's captions in the language in use. Nothing on it reacts to a tap but the back button. Main
+// thread.
 class ThemeUIViewController : public DetailUIViewController {
  public:
   static constexpr std::string_view kStoryboardIdentifier = "ThemeUIViewController";

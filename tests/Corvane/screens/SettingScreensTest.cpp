@@ -39,8 +39,9 @@ TEST_F(ExtraScreenTest, chineseCaptionsTakeTheChinesePixelFontAtThePhoneSize) {
   EXPECT_EQ(text(index->labelInfo20), "PM2.5") << "left-hand labels keep their scene texts";
   EXPECT_EQ(family(index->labelInfo20), "Minecraft");
   auto theme = open<ThemeUIViewController>(ThemeUIViewController::kStoryboardIdentifier);
-  EXPECT_EQ(family(theme->labelTheme1), "Minecraft");
   EXPECT_EQ(text(theme->labelTheme1), "夜空") << "the theme names are looked up too";
+  EXPECT_EQ(family(theme->labelTheme1), "Zpix");
+  EXPECT_EQ(size(theme->labelTheme1), 20) << "at the scene's size";
   for (auto* screen : std::initializer_list<ui::ViewController*>{hub.get(), icons.get(),
                                                                  index.get(), theme.get()}) {
     disappear(*screen);
