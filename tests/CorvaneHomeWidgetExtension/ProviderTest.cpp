@@ -52,6 +52,16 @@ DynamicConfigurationIntent placed(const char* city) {
 class ProviderTest : public test::ExtensionTest {
  public:  // the cases' scripts drive the fixture
   ProviderTest() { setAppPlace("31.2", "121.5", "Shanghai", "metric"); }
+  ~ProviderTest() override { endOpenRequests(); }
+
+  // A request left open holds its refresh, and the refresh holds the client that holds the
+  // request: each is failed until none is open, so every refresh a case began ends.
+  void endOpenRequests() {
+    while (!transport->openRequests().empty()) {
+      transport->fail(transport->openRequests().front(), Error{ErrorKind::Timeout, "ended", 0});
+      env.runUntilIdle();
+    }
+  }
 
   // Asks for a timeline; its answers are collected in `timelines`.
   void ask(const DynamicConfigurationIntent& configuration = {}) {
@@ -659,12 +669,15 @@ TEST_F(ProviderTest, widgetsOfOnePlaceAskingTogetherShareOneExchange) {
     }
     askAs("later", {});
     EXPECT_EQ(transport->requestCount(), c.requests + 1);
+    endOpenRequests();
   }
 
   newProvider();
   askAs("shanghai", {});
   askAs("kyoto", placed("Kyoto"));
   EXPECT_EQ(transport->requestCount(), 2u);
+  // Ended here, while what their completions write to is still in scope.
+  endOpenRequests();
 }
 
 TEST_F(ProviderTest, aRefreshOutlivesItsProvider) {
