@@ -28,7 +28,7 @@ using widgets::VStack;
 namespace {
 
 constexpr double kSmallTextSize = 15;
-constexpr double kNarrowGap = 4;
+constexpr double kNarrowGap = 2;
 
 Font pixelFont(double size) {
   return Font::custom(std::string(GlobalConfig::pixelFontName), size);
@@ -112,8 +112,9 @@ View HomeWidgetSimpleTemperatureView::body() const {
 }
 
 View HomeWidgetLocationView::body() const {
-  // Where the widget's margins leave little room, a three-character Chinese name and the range
-  // fit on one row only with a gap between them narrower than a spacer's own.
+  // Where the widget's margins leave little room, a three-character Chinese name and a range
+  // with a three-digit end (80~100 in Fahrenheit) fit on one row only with a gap between them
+  // much narrower than a spacer's own.
   return HStack({location(data, TextAlignment::leading, Alignment::leading), Spacer(kNarrowGap),
                  text(data.temperatureRange, pixelFont(kSmallTextSize), TextAlignment::trailing)});
 }

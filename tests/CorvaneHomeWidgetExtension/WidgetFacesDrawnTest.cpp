@@ -1,12 +1,13 @@
 // Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
 // short and long values: nothing overprints in its layout (no two texts, no text and a picture
 // it does not stand on), no ink leaves the widget's shape (its rounded corners clip), no gauge
-// marker covers a text, no temperature is cut, every picture is drawn at a whole multiple of its
-// pixels, and every glyph pixel of a pixel font (the live activity's too) is a whole and even
-// number of screen pixels.
+// marker covers a text, no temperature nor short place name is cut, every picture is drawn at a
+// whole multiple of its pixels, and every glyph pixel of a pixel font (the live activity's too)
+// is a whole and even number of screen pixels.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -72,6 +73,7 @@ const std::vector<Values>& valueSets() {
       {"hot", "en", record("Death Valley", "Mostly Sunny", "126", "104", "131")},
       {"zh-Hans", "zh-Hans", record("乌鲁木齐", "雷阵雨伴有冰雹", "-39", "-39", "-24")},
       {"zh-Hant", "zh-Hant", record("烏魯木齊", "雷陣雨伴有冰雹", "104", "100", "108")},
+      {"short name, hot", "zh-Hant", record("科威特", "大部多雲", "100", "80", "100")},
   };
   return sets;
 }
@@ -192,6 +194,15 @@ bool readsAsTemperature(const std::string& shown, const CorvaneWidgetData& data)
   return shown == data.temperature || shown == data.temperature + "°";
 }
 
+// A place name of three characters or fewer fits every face that shows it, beside a range with
+// a three-digit end too.
+bool shortPlaceName(const std::string& shown, const CorvaneWidgetData& data) {
+  const auto characters = std::count_if(shown.begin(), shown.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  return shown == data.location && characters <= 3;
+}
+
 class WidgetFacesDrawnTest : public test::ExtensionTest {};
 
 // A face that fails is written out to look at (build/test-output/widget-extension/faces).
@@ -228,7 +239,8 @@ TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
         if (!inside(texts[i].ink, face.family, scale)) {
           faults.push_back(text + " leaves the widget");
         }
-        if (texts[i].cut && readsAsTemperature(texts[i].string, values.data)) {
+        if (texts[i].cut && (readsAsTemperature(texts[i].string, values.data) ||
+                             shortPlaceName(texts[i].string, values.data))) {
           faults.push_back(text + " is cut");
         }
         for (const DrawingLog::Mark& mark : drawn.log.marks) {
