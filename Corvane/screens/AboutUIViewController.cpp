@@ -48,6 +48,10 @@ void AboutUIViewController::setupFonts() {
                            btnMusic250, btnMusic300, btnMusic400}) {
     if (auto button = weak.lock()) PublicFunction::setButtonPixelFont(*button);
   }
+  // The store key's title is looked up: a Chinese one takes the Chinese pixel face.
+  if (auto button = btnWebsite.lock()) {
+    PublicFunction::applyFontForText(*button->titleLabel(), button->currentTitle().value_or(""));
+  }
   if (auto label = labelAppName.lock()) {
     label->setText(GlobalConfig::appName());
     PublicFunction::applyLabelFont(*label, GlobalConfig::appName(), isPad() ? 38 : 22);

@@ -103,6 +103,24 @@ TEST_F(ExtraScreenTest, theShareSheetCarriesTheStoreLinkOfTheLanguage) {
   }
 }
 
+TEST_F(ExtraScreenTest, theStoreKeyIsTitledInTheLanguageInItsPixelFace) {
+  struct Case {
+    const char* localization;
+    const char* title;
+    const char* family;
+  };
+  for (const Case c : {Case{"en", "More Apps", "Minecraft"}, Case{"zh-Hans", "更多应用", "Zpix"},
+                       Case{"zh-Hant", "更多應用", "Zpix"}}) {
+    SCOPED_TRACE(c.localization);
+    useLanguage(c.localization);
+    auto about = open<AboutUIViewController>(AboutUIViewController::kStoryboardIdentifier);
+    auto title = about->btnWebsite.lock()->titleLabel();
+    EXPECT_EQ(title->text().value_or(""), c.title);
+    EXPECT_EQ(title->font().familyName(), c.family);
+    disappear(*about);
+  }
+}
+
 TEST_F(ExtraScreenTest, aStoreLinkThatIsNotAURLLeavesTheShareKeyAtItsHaptic) {
   auto settings = shared::ServiceSettings::current();
   settings.storeHost = "store corvane";
