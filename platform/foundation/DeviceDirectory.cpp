@@ -13,6 +13,8 @@
 #include <mutex>
 #include <random>
 
+#include "platform/foundation/BoundedFile.h"
+
 namespace corvane::foundation {
 
 namespace fs = std::filesystem;
@@ -174,32 +176,13 @@ int DeviceDirectory::removeStaleTemporaries(const fs::path& file, double olderTh
   return removed;
 }
 
-Result<std::string> DeviceDirectory::readFile(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return makeError(ErrorKind::NotFound, "no such file");
-    // Anything else (no permission, a loop of links, a name too long) is named with its
-    // reason, so a message can say why a file that is there was not used.
-    return makeError(ErrorKind::Io, "cannot read " + file.string() + ": " + std::strerror(err),
-                     err);
-  }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;  // EISDIR for a folder where the file should be
-      ::close(fd);
-      return makeError(ErrorKind::Io, "cannot read " + file.string() + ": " + std::strerror(err),
-                       err);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
+Result<std::string> DeviceDirectory::readFile(const fs::path& file, std::size_t maxBytes) {
+  auto bytes = BoundedFile::open(file, maxBytes).read();
+  if (bytes || bytes.error().kind == ErrorKind::NotFound) return bytes;
+  // Anything else (no permission, a loop of links, a FIFO, a file past the bound) is named
+  // with its reason, so a message can say why a file that is there was not used.
+  const Error& error = bytes.error();
+  return makeError(error.kind, "cannot read " + file.string() + ": " + error.message, error.code);
 }
 
 }  // namespace corvane::foundation

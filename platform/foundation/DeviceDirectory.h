@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -54,9 +55,14 @@ class DeviceDirectory {
   // "-1", "-2"... when that name is taken), so that it stays for whoever wants to look at it
   // while the next reader starts clean. Returns the new path.
   static Result<std::filesystem::path> moveAside(const std::filesystem::path& file, double now);
-  // Reads a whole file; NotFound when it does not exist, Io with the errno as the error's code
-  // when it is there but cannot be read.
-  static Result<std::string> readFile(const std::filesystem::path& file);
+  // What readFile() reads at most unless told otherwise: four times the largest resource the
+  // bundle carries.
+  static constexpr std::size_t kDefaultMaxReadBytes = std::size_t{16} << 20;
+  // Reads a whole file within `maxBytes`, never waiting (BoundedFile): NotFound when it does
+  // not exist, Io with the errno as the error's code when it is there but cannot be read,
+  // Refused when it is no regular file or is larger than `maxBytes`.
+  static Result<std::string> readFile(const std::filesystem::path& file,
+                                      std::size_t maxBytes = kDefaultMaxReadBytes);
 };
 
 }  // namespace corvane::foundation

@@ -153,14 +153,14 @@ TEST(OptionParser, commandLineAnswersTheExitCodeForHelpAndErrors) {
   const char* help[] = {"demo", "--help"};
   const char* wrong[] = {"demo", "--scale", "12"};
   const char* fine[] = {"demo", "--headless"};
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Program().parser.parseCommandLine(2, help), 0);
   EXPECT_EQ(Program().parser.parseCommandLine(3, wrong), 2);
   Program program;
   EXPECT_EQ(program.parser.parseCommandLine(2, fine), std::nullopt);
-  const std::string out = testing::internal::GetCapturedStdout();
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(out.rfind("usage: demo ", 0), 0u) << out;
   EXPECT_EQ(
       err.rfind("demo: --scale needs a whole number from 1 to 8, not \"12\"\nusage: demo ", 0), 0u)
