@@ -131,7 +131,8 @@ std::string BoundedFile::moveAside(const fs::path& path, const struct stat& open
 
 std::optional<json::Value> BoundedFile::readJsonObject(const fs::path& file,
                                                        const JsonLimits& limits,
-                                                       std::string_view label) {
+                                                       std::string_view label,
+                                                       const ShapeCheck& shape) {
   BoundedFile opened = open(file, limits.maxBytes);
   if (!opened.state() && !opened.refused()) return std::nullopt;
   auto refuse = [&](const std::string& reason) -> std::optional<json::Value> {
@@ -147,6 +148,9 @@ std::optional<json::Value> BoundedFile::readJsonObject(const fs::path& file,
   if (auto bounded = limits.check(*bytes); !bounded) return refuse(bounded.error().message);
   auto value = json::tryParse(*bytes);
   if (!value || !value->isObject()) return refuse(value ? "not a JSON object" : "not JSON");
+  if (shape) {
+    if (std::string wrong = shape(*value); !wrong.empty()) return refuse(wrong);
+  }
   return std::move(value).value();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,13 @@ class BoundedFile {
   // The JSON object in `file`, read within `limits` (its size, texts, nesting and lists).
   // nullopt when nothing is there or it cannot be opened: the caller uses its defaults. Also
   // nullopt when the file is refused (not a regular file, past the limits, not JSON, not a
-  // JSON object): then one console line "<label> refused (<reason>); moved aside as <name>"
+  // JSON object, or not of the shape `shape` asks: it returns "" for an object it takes, else
+  // the reason): then one console line "<label> refused (<reason>); moved aside as <name>"
   // says so, and the file is moved aside (moveAside) so that the next start is clean.
+  using ShapeCheck = std::function<std::string(const json::Value& value)>;
   static std::optional<json::Value> readJsonObject(const std::filesystem::path& file,
-                                                   const JsonLimits& limits,
-                                                   std::string_view label);
+                                                   const JsonLimits& limits, std::string_view label,
+                                                   const ShapeCheck& shape = {});
 
   BoundedFile(BoundedFile&& other) noexcept;
   BoundedFile& operator=(BoundedFile&& other) noexcept;

@@ -14,12 +14,13 @@ namespace corvane::system {
 // The small JSON files the system services keep under DeviceDirectory::systemDir(). A crash,
 // a full disk, a user or another program may leave them in any state, so each is read within
 // bounds (JsonLimits; its owner may choose others than the defaults). A missing file reads as
-// nullopt and the caller uses its defaults. A file that is past its bounds, not JSON or not a
-// JSON object also reads as nullopt; besides, one console line names the file and the
-// reason, and the file is moved aside ("<name>.corrupt-<seconds>"), so that the next start
-// is clean and the next write does not destroy what someone may want to look at. The first
-// read of a file in a process removes the temporary files killed writers left beside it more
-// than a minute ago. Any thread.
+// nullopt and the caller uses its defaults. A file that is no regular file (a FIFO, a link to
+// a device: the read never waits), past its bounds, not JSON or not a JSON object also reads
+// as nullopt; besides, one console line names the file and the reason, and the file is moved
+// aside ("<name>.corrupt-<seconds>"), so that the next start is clean and the next write does
+// not destroy what someone may want to look at (foundation::BoundedFile::readJsonObject). The
+// first read of a file in a process removes the temporary files killed writers left beside it
+// more than a minute ago. Any thread.
 //
 // `shape`, when given, judges a JSON object read within bounds: "" when it has the shape its
 // owner writes, else the reason it is refused (it is then moved aside in the same way).

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/LeftTemporaries.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -24,6 +26,29 @@ TEST(SystemFiles, theFirstReadRemovesTemporaryFilesKilledWritersLeft) {
   EXPECT_FALSE(std::filesystem::exists(left.stale));
   EXPECT_TRUE(std::filesystem::exists(left.fresh));  // a writer may be at work on it
   EXPECT_TRUE(std::filesystem::exists(otherFile));   // not this file's
+}
+
+// What an outside hand leaves in place of a System/ file is refused at once, before a byte is
+// read: the program neither waits on it nor fills its memory, and starts clean next time.
+TEST(SystemFiles, whatIsNoRegularFileOrPastItsBoundIsRefusedOnceAndMovedAside) {
+  for (const auto& c : testing::kHostileFiles) {
+    SCOPED_TRACE(c.name);
+    testing::TestEnvironment env;
+    const auto file = DeviceDirectory::systemDir() / "widget-reloads.json";
+    testing::placeHostileFile(file, c.kind, foundation::JsonLimits{}.maxBytes);
+    foundation::ConsoleCapture console;
+    EXPECT_EQ(readSystemFile("widget-reloads.json"), std::nullopt);
+    ASSERT_EQ(console.lines().size(), 1u);
+    const std::string line = console.lines()[0];
+    EXPECT_EQ(line.find(std::string("System/widget-reloads.json refused (") + c.reason), 0u)
+        << line;
+    EXPECT_NE(line.find("; moved aside as widget-reloads.json.corrupt-1700000000"),
+              std::string::npos)
+        << line;
+    console.clear();
+    EXPECT_EQ(readSystemFile("widget-reloads.json"), std::nullopt);
+    EXPECT_TRUE(console.lines().empty());
+  }
 }
 
 }  // namespace
