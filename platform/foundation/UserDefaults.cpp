@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DefaultsFile.h"
@@ -54,19 +55,6 @@ DefaultsRegistry& defaultsRegistry() {
 bool isSinglePathComponent(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-bool readAll(int fd, std::string& out) {
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -133,6 +121,21 @@ bool isMemberFileName(const fs::path& file, std::string_view name) {
   const std::string prefix = file.filename().string() + std::string(kMemberInfix);
   return name.size() == prefix.size() + 16 && name.substr(0, prefix.size()) == prefix &&
          name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The first member file `index` names more than once, if any. A writer names each file once;
+// taken as it stands, a name repeated would have readers join one file's bytes over and over.
+std::optional<std::string> repeatedMemberFile(const json::Value& index) {
+  std::set<std::string, std::less<>> names;
+  for (const auto& key : index.keys()) {
+    const json::Value named = index[key];
+    const std::size_t count = named.isArray() ? named.size() : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      const json::Value name = named.isArray() ? named[i] : named;
+      if (name.isString() && !names.insert(name.asText()).second) return name.asText();
+    }
+  }
+  return std::nullopt;
 }
 
 // Where a pieced text's chunks end. A chunk ends after a piece whose sample hashes to a
@@ -281,12 +284,24 @@ UserDefaults::~UserDefaults() {
   FileFlusher::flushNow(files);
 }
 
-UserDefaults::MemberRead UserDefaults::readFile(const fs::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? MemberRead::Gone : MemberRead::Unreadable;
-  const bool read = readAll(fd, bytes);
-  ::close(fd);
-  return read ? MemberRead::Read : MemberRead::Unreadable;
+UserDefaults::MemberRead UserDefaults::readMemberFile(const fs::path& path, std::size_t maxBytes,
+                                                      std::size_t budget, std::string& bytes,
+                                                      std::string& problem) {
+  BoundedFile file = BoundedFile::open(path, std::min(maxBytes, budget));
+  auto read = file.read();
+  if (read) {
+    bytes = std::move(read).value();
+    return MemberRead::Read;
+  }
+  if (read.error().kind == ErrorKind::NotFound) return MemberRead::Gone;
+  if (read.error().kind != ErrorKind::Refused) return MemberRead::Unreadable;
+  if (S_ISREG(file.info().st_mode) && static_cast<std::uintmax_t>(file.info().st_size) > budget) {
+    return MemberRead::PastBound;
+  }
+  // No file a writer makes (a FIFO, a device, one past a member's bound): aside, it costs the
+  // next start nothing.
+  problem = read.error().message + file.moveAside(MainLoop::main().now());
+  return MemberRead::Unreadable;
 }
 
 UserDefaults::FileStamp UserDefaults::stampOf(const struct stat& st) {
@@ -329,56 +344,70 @@ bool UserDefaults::reloadOnceLocked(bool folderLocked) const {
 
   // Read through one descriptor: the stamp and the bytes then belong to the same file even
   // when a writer replaces it meanwhile.
-  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
-  struct stat opened {};
-  std::string bytes;
-  if (::fstat(fd, &opened) != 0 || !readAll(fd, bytes)) {
-    ::close(fd);
-    return true;
-  }
-  auto parsed = DefaultsFile::read(bytes);
-  if (!parsed.ok()) {
-    moveAsideLocked(fd, parsed.error().message, folderLocked);
-    ::close(fd);
+  BoundedFile opened = BoundedFile::open(file_, kMaxJsonFileBytes);
+  auto bytes = opened.read();
+  auto refuse = [&](const std::string& reason) {
+    moveAsideLocked(opened.info(), reason, folderLocked);
     forgetFileLocked();
+    // What could not be moved reads as empty until it changes, rather than a line each read.
+    stamp_ = stampOf(opened.info());
     return true;
-  }
+  };
+  if (!bytes)
+    return bytes.error().kind == ErrorKind::Refused ? refuse(bytes.error().message) : true;
+  auto parsed = DefaultsFile::read(*bytes);
+  if (!parsed.ok()) return refuse(parsed.error().message);
   Value object = std::move(parsed).value();
   const Value index = object[kSeparateMembersKey];
   object.remove(kSeparateMembersKey);
   DefaultsFile::Lines lines = DefaultsFile::memberLines(object);
   SeparateMembers separate;
-  if (!readSeparateLocked(index, fd, object, separate)) {
-    ::close(fd);
-    return false;
+  std::string refusal;
+  switch (readSeparateLocked(index, opened.info(), kMaxStoreBytes - bytes->size(), object, separate,
+                             refusal)) {
+    case SeparateRead::Read:
+      break;
+    case SeparateRead::Replaced:
+      return false;
+    case SeparateRead::Refused:
+      return refuse(refusal);
   }
   onDisk_ = std::move(object);
   onDiskLines_ = std::move(lines);
   separate_ = std::move(separate);
-  stamp_ = stampOf(opened);
+  stamp_ = stampOf(opened.info());
   loaded_ = true;
   if (heldFd_ >= 0) FileFlusher::shared().close(heldFd_);
-  heldFd_ = fd;
+  heldFd_ = opened.release();
   return true;
 }
 
-bool UserDefaults::readSeparateLocked(const Value& index, int fd, Value& object,
-                                      SeparateMembers& separate) const {
+UserDefaults::SeparateRead UserDefaults::readSeparateLocked(const Value& index,
+                                                            const struct stat& opened,
+                                                            std::size_t budget, Value& object,
+                                                            SeparateMembers& separate,
+                                                            std::string& refusal) const {
+  if (auto repeated = repeatedMemberFile(index)) {
+    refusal = "its member index names " + *repeated + " more than once";
+    return SeparateRead::Refused;
+  }
   for (const auto& key : index.keys()) {
     if (object.contains(key)) continue;
     const Value named = index[key];
     Separate member;
-    switch (readMemberLocked(key, named, member)) {
+    std::string problem;
+    switch (readMemberLocked(key, named, budget, member, problem)) {
       case MemberRead::Read:
         separate.emplace(key, std::move(member));
         continue;
+      case MemberRead::PastBound:
+        refusal = "larger than " + std::to_string(kMaxStoreBytes) + " bytes with its member files";
+        return SeparateRead::Refused;
       case MemberRead::Gone: {
-        struct stat opened {};
         struct stat current {};
-        if (::fstat(fd, &opened) == 0 && ::stat(file_.c_str(), &current) == 0 &&
+        if (::stat(file_.c_str(), &current) == 0 &&
             (opened.st_dev != current.st_dev || opened.st_ino != current.st_ino)) {
-          return false;
+          return SeparateRead::Replaced;
         }
         break;
       }
@@ -390,24 +419,35 @@ bool UserDefaults::readSeparateLocked(const Value& index, int fd, Value& object,
     Console::print("UserDefaults: the value of " + key + " in " + file_.filename().string() +
                    " could not be read from " +
                    (named.isString() ? named.asText() : std::string("its chunk files")) +
-                   "; it reads as absent");
+                   (problem.empty() ? "" : " (" + problem + ")") + "; it reads as absent");
   }
-  return true;
+  return SeparateRead::Read;
 }
 
 UserDefaults::MemberRead UserDefaults::readMemberLocked(const std::string& key, const Value& named,
-                                                        Separate& member) const {
+                                                        std::size_t& budget, Separate& member,
+                                                        std::string& problem) const {
+  // What the member holds counts against the store's bound whether it is read now or was read
+  // before.
+  auto spend = [&budget](std::size_t bytes) {
+    if (bytes > budget) return false;
+    budget -= bytes;
+    return true;
+  };
   const auto known = separate_.find(key);
   if (named.isString()) {
     const std::string name = named.asText();
     if (!isMemberFileName(file_, name)) return MemberRead::Unreadable;
     if (known != separate_.end() && !known->second.pieced && known->second.files[0].file == name) {
+      if (!spend(known->second.files[0].size)) return MemberRead::PastBound;
       member = known->second;
       return MemberRead::Read;
     }
     std::string bytes;
-    const MemberRead read = readFile(file_.parent_path() / name, bytes);
+    const MemberRead read =
+        readMemberFile(file_.parent_path() / name, kMaxJsonFileBytes, budget, bytes, problem);
     if (read != MemberRead::Read) return read;
+    if (!spend(bytes.size())) return MemberRead::PastBound;
     // A member's value may nest one level less than the file that would hold it.
     if (!JsonLimits::depthOnly(DefaultsFile::kMaxDepth - 1).check(bytes)) {
       return MemberRead::Unreadable;
@@ -440,12 +480,15 @@ UserDefaults::MemberRead UserDefaults::readMemberLocked(const std::string& key, 
       return MemberRead::Unreadable;
     }
     if (auto found = held.find(names.back()); found != held.end()) {
+      if (!spend(found->second.size())) return MemberRead::PastBound;
       parts.push_back(found->second);
       continue;
     }
     std::string bytes;
-    const MemberRead read = readFile(file_.parent_path() / names.back(), bytes);
+    const MemberRead read =
+        readMemberFile(file_.parent_path() / names.back(), kMaxStoreBytes, budget, bytes, problem);
     if (read != MemberRead::Read) return read;
+    if (!spend(bytes.size())) return MemberRead::PastBound;
     // Text, as any stored string: bytes that are not UTF-8 read as U+FFFD.
     fresh.push_back(replacingInvalidUtf8(bytes));
     parts.push_back(fresh.back());
@@ -489,20 +532,14 @@ void UserDefaults::removeStaleFilesLocked() const {
 
 // Keeping an unreadable file in place would crash or empty the store on every launch, and
 // the next save would destroy it; aside, it stays for whoever wants to look at it.
-void UserDefaults::moveAsideLocked(int fd, const std::string& reason, bool folderLocked) const {
+void UserDefaults::moveAsideLocked(const struct stat& opened, const std::string& reason,
+                                   bool folderLocked) const {
+  // Under the folder's lock no writer replaces the file between the check and the move.
   std::optional<FolderLock> lock;
   if (!folderLocked) lock.emplace(file_.parent_path());
-  struct stat opened {};
-  struct stat current {};
-  // Another process may have moved it already, or saved a good file in its place.
-  if (::fstat(fd, &opened) != 0 || ::stat(file_.c_str(), &current) != 0 ||
-      opened.st_dev != current.st_dev || opened.st_ino != current.st_ino) {
-    return;
-  }
-  auto aside = DeviceDirectory::moveAside(file_, MainLoop::main().now());
-  if (!aside) return;
   Console::print("UserDefaults: " + file_.filename().string() + " could not be read (" + reason +
-                 "); moved aside as " + aside->filename().string() + ", starting empty");
+                 ")" + BoundedFile::moveAside(file_, opened, MainLoop::main().now()) +
+                 ", starting empty");
 }
 
 const UserDefaults::Value& UserDefaults::PiecedText::asValue() const {
@@ -696,6 +733,13 @@ bool UserDefaults::saveLocked() {
     return true;
   };
   bool changed = false;
+  // Writes past what readers take are dropped, and the stored value stays.
+  std::vector<std::string> refused;
+  auto refuse = [&refused](const std::string& key, std::size_t maxBytes) {
+    Console::print("UserDefaults: the value for " + key + " is larger than " +
+                   std::to_string(maxBytes) + " bytes; it is not stored");
+    refused.push_back(key);
+  };
   for (const auto& [key, value] : pending_) {
     if (!value) {
       changed = lines.erase(key) > 0 || changed;
@@ -704,6 +748,10 @@ bool UserDefaults::saveLocked() {
     }
     if (auto pieces = pendingPieces_.find(key);
         pieces != pendingPieces_.end() && pieces->second.text.bytes->size() > kSeparateBytes) {
+      if (pieces->second.text.bytes->size() > kMaxPiecedBytes) {
+        refuse(key, kMaxPiecedBytes);
+        continue;
+      }
       changed = lines.erase(key) > 0 || changed;
       const auto listChanged =
           savePiecesLocked(key, pieces->second, separate, replaced, writtenMembers);
@@ -719,9 +767,13 @@ bool UserDefaults::saveLocked() {
     const bool longText = value->isString() && value->asText().size() > kSeparateBytes;
     std::string line = longText ? std::string() : DefaultsFile::memberLine(key, *value);
     if (longText || line.size() > kSeparateBytes) {
-      changed = lines.erase(key) > 0 || changed;
       auto text = std::make_shared<const std::string>(
           value->render({/*indent=*/-1, /*sortedKeys=*/true, /*lenient=*/true}).valueOr("null"));
+      if (text->size() > kMaxJsonFileBytes) {
+        refuse(key, kMaxJsonFileBytes);
+        continue;
+      }
+      changed = lines.erase(key) > 0 || changed;
       auto found = separate.find(key);
       if (found != separate.end() && !found->second.pieced && *found->second.text.bytes == *text) {
         continue;
@@ -750,6 +802,10 @@ bool UserDefaults::saveLocked() {
       found->second = std::move(line);
       changed = true;
     }
+  }
+  for (const auto& key : refused) {
+    pending_.erase(key);
+    pendingPieces_.erase(key);
   }
   // The file already holds every value: rewriting it would show others nothing new.
   if (!changed) {

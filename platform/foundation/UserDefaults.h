@@ -67,8 +67,11 @@ namespace corvane::foundation {
 // Reads reload the file whenever it changed on disk (inode, size or modification time), so a
 // second process or a second instance sees every synchronised write; a file this instance has
 // just written is not read back. A local write that is not saved yet wins over the file. A file
-// that DefaultsFile refuses (nested too deeply, not JSON, not an object) is moved aside as
-// "defaults.json.corrupt-<seconds>", one console line says so, and the store reads as empty.
+// that is refused (no regular file, past the bounds below, nested too deeply, not JSON, not an
+// object, or naming a member file twice) is moved aside as "defaults.json.corrupt-<seconds>",
+// one console line says so, and the store reads as empty. A member file that is no regular
+// file or past its bound is moved aside likewise, and only its key reads as absent. No read
+// waits: a FIFO at any of these files is refused, not opened for good (BoundedFile).
 //
 // Opening a store removes what killed writers left beside its file more than a minute ago:
 // temporary files ("defaults.json.tmp.<pid>.<n>") and member files and chunks that no defaults
@@ -82,6 +85,14 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
 
   // Longest member line kept in the defaults file itself.
   static constexpr std::size_t kSeparateBytes = 8192;
+  // What a reader takes, so that a file another hand left can neither stall it nor fill its
+  // memory: a file it parses as JSON whole (the defaults file, a member file) holds at most
+  // kMaxJsonFileBytes; the defaults file and every member file and chunk it names, each
+  // named once, at most kMaxStoreBytes. A save keeps within them: a value whose member file
+  // would be larger, or a pieced text longer than kMaxPiecedBytes, is not stored.
+  static constexpr std::size_t kMaxJsonFileBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxStoreBytes = std::size_t{32} << 20;
+  static constexpr std::size_t kMaxPiecedBytes = std::size_t{16} << 20;
   // Pieces a chunk file holds on average.
   static constexpr std::size_t kChunkPieces = 64;
   // The reserved member that names the member files; set() refuses it as a key.
@@ -147,8 +158,9 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   static FileStamp stampOf(const struct stat& st);
   // Caller holds mutex_. `folderLocked`: the caller also holds the folder's lock.
   void reloadIfChangedLocked(bool folderLocked = false) const;
-  // Moves the unreadable file read through `fd` aside, unless another file has replaced it.
-  void moveAsideLocked(int fd, const std::string& reason, bool folderLocked) const;
+  // Moves the unreadable file `opened` describes aside, unless another file has replaced it.
+  void moveAsideLocked(const struct stat& opened, const std::string& reason,
+                       bool folderLocked) const;
   void forgetFileLocked() const;
   // One attempt of reloadIfChangedLocked; false when a member file the file names was gone
   // because another writer replaced the file meanwhile (the caller reads again).
@@ -196,15 +208,31 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     PiecedText text;
     std::vector<std::size_t> ends;
   };
-  enum class MemberRead { Read, Gone, Unreadable };
-  static MemberRead readFile(const std::filesystem::path& path, std::string& bytes);
+  enum class MemberRead {
+    Read,
+    Gone,        // not there: another writer may have replaced the defaults file meanwhile
+    Unreadable,  // not a member file of ours, not JSON, refused (moved aside)
+    PastBound,   // the store with it would be larger than kMaxStoreBytes
+  };
+  // A member file's bytes, at most `maxBytes` (or `budget`, the room the store has left). A
+  // file that is no regular file or past `maxBytes` is moved aside, and `problem` says why.
+  static MemberRead readMemberFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                   std::size_t budget, std::string& bytes, std::string& problem);
+  enum class SeparateRead {
+    Read,
+    Replaced,  // another writer replaced the defaults file meanwhile: the caller reads again
+    Refused,   // the index names a file twice, or more than the store's bound
+  };
   // Reads the member files `index` names into `object` (a member already in it wins) and
-  // `separate`, reusing what separate_ already holds. False when one of them is gone because
-  // another writer replaced the file read through `fd` meanwhile (the caller reads again).
-  bool readSeparateLocked(const Value& index, int fd, Value& object,
-                          SeparateMembers& separate) const;
-  // Reads the member `named` (a member file's name, or the list of a pieced text's chunks).
-  MemberRead readMemberLocked(const std::string& key, const Value& named, Separate& member) const;
+  // `separate`, reusing what separate_ already holds, within `budget` bytes. `opened` is the
+  // defaults file they were read for; `refusal` says why it is refused.
+  SeparateRead readSeparateLocked(const Value& index, const struct stat& opened, std::size_t budget,
+                                  Value& object, SeparateMembers& separate,
+                                  std::string& refusal) const;
+  // Reads the member `named` (a member file's name, or the list of a pieced text's chunks),
+  // taking what it holds from `budget`.
+  MemberRead readMemberLocked(const std::string& key, const Value& named, std::size_t& budget,
+                              Separate& member, std::string& problem) const;
   // Writes the chunks of `pieces` that no chunk of `separate`'s member `key` already holds and
   // makes `separate` name the new list; the chunk files it no longer names go to `replaced`.
   // Nullopt when a chunk cannot be written; otherwise whether the list changed.

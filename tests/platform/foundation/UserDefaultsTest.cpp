@@ -27,6 +27,7 @@
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/Graphemes.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::foundation {
@@ -357,12 +358,14 @@ TEST_F(UserDefaultsTest, suiteOpensOnlyWhereItCan) {
 
 TEST_F(UserDefaultsTest, failedSaveKeepsWritesPending) {
   auto file = fileIn("failing");
-  fs::create_directories(file);  // a directory where the file should be: rename fails
+  // A file where its folder should be: the folder cannot be made. (A folder where the file
+  // should be is moved aside as any other file that is not one.)
+  std::ofstream(file.parent_path()) << "x";
   UserDefaults defaults(file);
   defaults.set("key", "value");
   EXPECT_FALSE(defaults.synchronize());
   EXPECT_EQ(defaults.string("key"), "value");
-  fs::remove(file);
+  fs::remove(file.parent_path());
   EXPECT_TRUE(defaults.synchronize());
   EXPECT_EQ(UserDefaults(file).string("key"), "value");
 }
@@ -849,6 +852,129 @@ TEST_F(UserDefaultsTest, concurrentWritersAndReaders) {
   UserDefaults reader(file);
   for (int t = 0; t < 4; ++t) EXPECT_EQ(reader.integer("k" + std::to_string(t)), 199);
   EXPECT_EQ(defaults.synchronizeCount(), 17u);
+}
+
+TEST_F(UserDefaultsTest, whatAnOutsideHandLeavesAtItsFilesIsRefusedUnreadAndMovedAside) {
+  for (const auto& c : testing::kHostileFiles) {
+    SCOPED_TRACE(c.name);
+    // In place of the defaults file: the store reads empty, and a save writes a good file.
+    {
+      const auto file = fileIn("hostile-file");
+      testing::placeHostileFile(file, c.kind, UserDefaults::kMaxJsonFileBytes);
+      ConsoleCapture console;
+      UserDefaults defaults(file);
+      EXPECT_EQ(defaults.dictionaryRepresentation(), Value::object());
+      ASSERT_EQ(console.lines().size(), 1u);
+      const std::string line = console.lines()[0];
+      EXPECT_EQ(
+          line.find(std::string("UserDefaults: defaults.json could not be read (") + c.reason), 0u)
+          << line;
+      EXPECT_NE(line.find("; moved aside as defaults.json.corrupt-1700000000, starting empty"),
+                std::string::npos)
+          << line;
+      defaults.set("key", 1);
+      ASSERT_TRUE(defaults.synchronize());
+      EXPECT_EQ(UserDefaults(file).integer("key"), 1);
+      fs::remove_all(file.parent_path());
+    }
+    // In place of a member file: only its key reads as absent.
+    {
+      const auto file = fileIn("hostile-member");
+      UserDefaults writer(file);
+      writer.set("large", std::string(UserDefaults::kSeparateBytes, 'l'));
+      writer.set("small", true);
+      ASSERT_TRUE(writer.synchronize());
+      const std::string member = memberFiles(file).at(0);
+      testing::placeHostileFile(file.parent_path() / member, c.kind,
+                                UserDefaults::kMaxJsonFileBytes);
+      ConsoleCapture console;
+      UserDefaults reader(file);
+      EXPECT_EQ(reader.object("large"), std::nullopt);
+      EXPECT_EQ(reader.boolean("small"), true);
+      ASSERT_EQ(console.lines().size(), 1u);
+      const std::string line = console.lines()[0];
+      EXPECT_NE(line.find("could not be read from " + member + " (" + c.reason), std::string::npos)
+          << line;
+      EXPECT_NE(line.find("moved aside as " + member + ".corrupt-1700000000); it reads as absent"),
+                std::string::npos)
+          << line;
+      fs::remove_all(file.parent_path());
+    }
+  }
+}
+
+// A member index that no writer makes is refused as a whole, before any member file is joined:
+// one megabyte named 5,000 times would otherwise be five gigabytes in every reader.
+TEST_F(UserDefaultsTest, aMemberIndexNamingAFileTwiceOrPastTheStoresBoundIsRefused) {
+  const std::string a = "defaults.json.member-00000000000000aa";
+  const std::string b = "defaults.json.member-00000000000000bb";
+  const std::string twice = "its member index names " + a + " more than once";
+  const struct {
+    const char* name;
+    Value index;
+    std::size_t fileBytes;  // of each of a and b
+    std::string reason;
+  } cases[] = {
+      {"one file named 5,000 times",
+       Value::object({{"list", Value::array(std::vector<Value>(5000, Value(a)))}}),
+       std::size_t{1} << 20, twice},
+      {"one file named by two keys",
+       Value::object({{"list", a}, {"other", Value::array({Value(b), Value(a)})}}), 100, twice},
+      {"two files past the bound together", Value::object({{"list", Value::array({a, b})}}),
+       UserDefaults::kMaxStoreBytes / 2 + 1,
+       "larger than " + std::to_string(UserDefaults::kMaxStoreBytes) +
+           " bytes with its member files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = fileIn("index");
+    fs::create_directories(file.parent_path());
+    for (const auto& name : {a, b}) {
+      std::ofstream(file.parent_path() / name) << "";
+      fs::resize_file(file.parent_path() / name, c.fileBytes);  // sparse: no disk taken
+    }
+    Value object = Value::object({{"small", true}});
+    object.set(UserDefaults::kSeparateMembersKey, c.index);
+    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, DefaultsFile::render(object)));
+    ConsoleCapture console;
+    EXPECT_EQ(UserDefaults(file).dictionaryRepresentation(), Value::object());
+    EXPECT_EQ(console.lines(), std::vector<std::string>{
+                                   "UserDefaults: defaults.json could not be read (" + c.reason +
+                                   "); moved aside as defaults.json.corrupt-1700000000, "
+                                   "starting empty"});
+    fs::remove_all(file.parent_path());
+  }
+}
+
+// What a save writes is what readers take: a value past their bounds stays out, and the one
+// stored before stays in, for this instance too.
+TEST_F(UserDefaultsTest, aValueReadersWouldRefuseIsNotStoredAndTheStoredOneStays) {
+  const auto file = fileIn("bounded");
+  UserDefaults writer(file);
+  writer.set("whole", "before");
+  writer.set("list", "before");
+  ASSERT_TRUE(writer.synchronize());
+  ConsoleCapture console;
+  // With its quotes, one byte past a member file's bound.
+  writer.set("whole", std::string(UserDefaults::kMaxJsonFileBytes - 1, 'w'));
+  const std::string megabyte(std::size_t{1} << 20, 'p');
+  std::vector<std::string_view> pieces(UserDefaults::kMaxPiecedBytes / megabyte.size(), megabyte);
+  pieces.emplace_back("!");
+  writer.setPieces("list", pieces);
+  writer.set("small", true);
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(console.lines(),
+            (std::vector<std::string>{
+                "UserDefaults: the value for list is larger than 16777216 bytes; it is not stored",
+                "UserDefaults: the value for whole is larger than 1048576 bytes; it is not "
+                "stored"}));
+  const UserDefaults reader(file);
+  for (const UserDefaults* defaults :
+       std::initializer_list<const UserDefaults*>{&writer, &reader}) {
+    EXPECT_EQ(defaults->string("whole"), "before");
+    EXPECT_EQ(defaults->string("list"), "before");
+    EXPECT_EQ(defaults->boolean("small"), true);
+  }
 }
 
 }  // namespace
