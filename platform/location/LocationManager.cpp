@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
@@ -145,10 +146,12 @@ std::shared_ptr<DeviceLocationManager> DeviceLocationManager::create() {
 
 DeviceLocationManager::FileState DeviceLocationManager::readFile() {
   FileState state;
-  auto text = DeviceDirectory::readFile(DeviceDirectory::systemDir() / std::string(kFileName));
-  if (!text) return state;
-  const auto value = json::parse(*text);
-  if (!value.isObject()) return state;
+  // A person writes this file by hand: one that cannot be used is named once and moved aside.
+  const auto file =
+      foundation::BoundedFile::readJsonObject(DeviceDirectory::systemDir() / std::string(kFileName),
+                                              {}, "System/" + std::string(kFileName));
+  if (!file) return state;
+  const json::Value& value = *file;
   if (value["status"].isString()) {
     state.status = authorizationStatusFromString(value["status"].asText());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -131,11 +132,11 @@ const std::optional<std::string>& Application::alternateIconName() const {
     // A name that the bundle no longer declares (or a damaged file) falls back to the primary
     // icon.
     std::optional<std::string> chosen;
-    if (auto text = foundation::DeviceDirectory::readFile(iconChoiceFile())) {
-      const auto stored = json::parse(*text);
-      if (stored[kIconKey].isString()) {
+    if (const auto stored = foundation::BoundedFile::readJsonObject(
+            iconChoiceFile(), {}, "System/" + std::string(kIconFile))) {
+      if ((*stored)[kIconKey].isString()) {
         const auto& names = availableAlternateIconNames();
-        const auto name = stored[kIconKey].asText();
+        const auto name = (*stored)[kIconKey].asText();
         if (std::find(names.begin(), names.end(), name) != names.end()) chosen = name;
       }
     }

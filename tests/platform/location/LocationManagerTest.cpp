@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/MainLoop.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::location {
@@ -189,6 +192,24 @@ TEST_F(LocationManagerTest, deviceManagerFailsToStartWhenDenied) {
   EXPECT_TRUE(delegate->fixes.empty());
   ASSERT_EQ(delegate->errors.size(), 1u);
   EXPECT_EQ(delegate->errors[0].kind, foundation::ErrorKind::Refused);
+}
+
+// What an outside hand leaves at the location file neither stalls the app nor fills its
+// memory: it is refused with one line, moved aside, and the position is unknown.
+TEST_F(LocationManagerTest, aLocationFileThatCannotBeUsedIsRefusedOnceAndMovedAside) {
+  const auto file = DeviceDirectory::systemDir() / std::string(DeviceLocationManager::kFileName);
+  for (const auto& c : testing::kHostileFiles) {
+    SCOPED_TRACE(c.name);
+    testing::placeHostileFile(file, c.kind, foundation::JsonLimits{}.maxBytes);
+    foundation::ConsoleCapture console;
+    EXPECT_EQ(DeviceLocationManager::create()->authorizationStatus(), Status::NotDetermined);
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines()[0].find(std::string("System/location.json refused (") + c.reason), 0u)
+        << console.lines()[0];
+    EXPECT_NE(console.lines()[0].find("; moved aside as location.json.corrupt-"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+  }
 }
 
 TEST_F(LocationManagerTest, statusTextRoundTrips) {

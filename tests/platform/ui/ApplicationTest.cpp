@@ -4,8 +4,10 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/JsonLimits.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/ui/Storyboard.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::ui {
@@ -157,13 +159,25 @@ TEST_F(ApplicationTest, theChosenIconComesFromTheBundleAndOutlivesTheProcess) {
   EXPECT_EQ(app.alternateIconName(), std::nullopt);
 
   // A stored name the bundle does not declare, or a damaged file, is the primary icon.
+  const auto file = foundation::DeviceDirectory::systemDir() / "app-icon.json";
   for (const char* stored : {R"({"alternateIconName": "AppIconWinter"})", "{not json"}) {
     SCOPED_TRACE(stored);
-    ASSERT_TRUE(foundation::DeviceDirectory::writeFileAtomically(
-        foundation::DeviceDirectory::systemDir() / "app-icon.json", stored));
+    ASSERT_TRUE(foundation::DeviceDirectory::writeFileAtomically(file, stored));
     app.resetForTesting();
     EXPECT_EQ(app.alternateIconName(), std::nullopt);
     EXPECT_EQ(app.iconImageName(), "AppIconClassic");
+  }
+  // What an outside hand leaves there is refused unread, once, and moved aside.
+  for (const auto& c : testing::kHostileFiles) {
+    SCOPED_TRACE(c.name);
+    testing::placeHostileFile(file, c.kind, foundation::JsonLimits{}.maxBytes);
+    app.resetForTesting();
+    foundation::ConsoleCapture console;
+    EXPECT_EQ(app.iconImageName(), "AppIconClassic");
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines()[0].find(std::string("System/app-icon.json refused (") + c.reason), 0u)
+        << console.lines()[0];
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
   }
 }
 
