@@ -33,7 +33,7 @@ std::shared_ptr<net::HttpClient> ServiceSession::makeHttpClient(double defaultTi
                                                                 std::size_t maximumAnswerBytes) {
   auto client = std::make_shared<net::HttpClient>(
       std::make_shared<net::CurlHttpTransport>(maximumAnswerBytes));
-  client->setCAFile(ServiceSettings::current().caFile);
+  client->setCAFile(ServiceSettings::current().caFileForRequests());
   if (defaultTimeoutSeconds > 0) client->setDefaultTimeoutSeconds(defaultTimeoutSeconds);
   return client;
 }

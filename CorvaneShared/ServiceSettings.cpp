@@ -1,13 +1,8 @@
 #include "CorvaneShared/ServiceSettings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,8 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
 #include "platform/json/Value.h"
 #include "platform/security/Base64.h"
@@ -87,6 +84,17 @@ bool usablePrivateKey(const std::string& base64) {
   return der && !der->empty() && security::RsaPrivateKey::fromDer(*der).ok();
 }
 
+// The CA file as the TLS library would open it, but without waiting and within its bound.
+foundation::BoundedFile openCaFile(const std::string& path) {
+  return foundation::BoundedFile::open(path, ServiceSettings::kMaxCaFileBytes);
+}
+
+bool isInDeviceDirectory(const std::filesystem::path& path) {
+  const auto root = foundation::DeviceDirectory::root().lexically_normal();
+  const auto normal = path.lexically_normal();
+  return std::mismatch(root.begin(), root.end(), normal.begin(), normal.end()).first == root.end();
+}
+
 // Line and column of a byte offset, for pointing at a syntax error without quoting it.
 std::string positionOf(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
@@ -110,9 +118,15 @@ std::string ServiceSettings::problem() {
   const std::string name = "config/service.json (" + file.string() + ")";
   const std::string rewrite =
       "start corvane-service once (scripts/run does) to write it, or see docs/service.md";
-  auto text = foundation::DeviceDirectory::readFile(file);
+  foundation::BoundedFile opened = foundation::BoundedFile::open(file, kMaxSettingsFileBytes);
+  auto text = opened.read();
   nlohmann::json root = nlohmann::json::object();
   if (!text) {
+    if (text.error().kind == foundation::ErrorKind::Refused) {
+      // Kept in place, it would stall or swamp every program at every start.
+      return name + " refused (" + text.error().message + ")" +
+             opened.moveAside(foundation::MainLoop::main().now()) + "; " + rewrite;
+    }
     if (fromEnvironment("CORVANE_SERVICE_BASE_URL") && fromEnvironment("CORVANE_API_SECRET") &&
         fromEnvironment("CORVANE_PRIVATE_KEY")) {
       root = nlohmann::json::object();
@@ -190,20 +204,24 @@ std::string ServiceSettings::problem() {
     // Opened rather than asked about: only an open tells a missing file from one that is there
     // but cannot be read (no permission, a loop of links, a name too long). Never blocks on a
     // pipe.
-    const int fd = ::open(settings.caFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    const int err = errno;
-    struct stat info {};
-    const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (fd >= 0) ::close(fd);
-    const Source ca = sourceOf("caFile", "CORVANE_CA_FILE");
+    const foundation::BoundedFile ca = openCaFile(settings.caFile);
+    const Source source = sourceOf("caFile", "CORVANE_CA_FILE");
     const std::string mend =
         "give the path of the service's CA certificate, or \"\" for the system's trusted "
         "certificates (" +
-        ca.mend + ")";
-    if (fd < 0 && err != ENOENT && err != ENOTDIR)
-      return ca.what + " cannot be read (" + settings.caFile + ": " + std::strerror(err) + "); " +
-             mend;
-    if (!regular) return ca.what + " names no file (" + settings.caFile + "); " + mend;
+        source.mend + ")";
+    if (ca.refused()) {
+      // The device directory's files are ours to keep aside; one elsewhere is the user's.
+      const std::string aside = isInDeviceDirectory(settings.caFile)
+                                    ? ca.moveAside(foundation::MainLoop::main().now())
+                                    : "";
+      return source.what + " refused (" + settings.caFile + ": " + ca.state().error().message +
+             ")" + aside + "; " + mend;
+    }
+    if (!ca.state() && ca.state().error().kind == foundation::ErrorKind::Io)
+      return source.what + " cannot be read (" + settings.caFile + ": " +
+             ca.state().error().message + "); " + mend;
+    if (!ca.state()) return source.what + " names no file (" + settings.caFile + "); " + mend;
   }
   return "";
 }
@@ -224,9 +242,17 @@ ServiceSettings ServiceSettings::fromJSON(std::string_view text,
   return settings;
 }
 
+std::string ServiceSettings::caFileForRequests() const {
+  if (caFile.empty() || !openCaFile(caFile).refused()) return caFile;
+  // An empty list of certificates: every request fails its verification, as with a CA file
+  // that is missing, rather than trust the system's store in place of the file named.
+  return "/dev/null";
+}
+
 ServiceSettings ServiceSettings::load() {
   const std::filesystem::path configDir = foundation::DeviceDirectory::configDir();
-  auto text = foundation::DeviceDirectory::readFile(configDir / "service.json");
+  auto text =
+      foundation::DeviceDirectory::readFile(configDir / "service.json", kMaxSettingsFileBytes);
   ServiceSettings settings = text ? fromJSON(*text, configDir) : ServiceSettings{};
   overrideFromEnvironment("CORVANE_SERVICE_BASE_URL", settings.baseURL);
   overrideFromEnvironment("CORVANE_API_SECRET", settings.apiSecret);

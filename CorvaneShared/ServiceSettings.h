@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ namespace corvane::shared {
 // the settings it loads cannot reach a service (see problem()). The secret and the key are
 // never printed: this type has no text form, and no line names a value of the file.
 struct ServiceSettings {
+  // The most read of the settings file (a 4096-bit key in Base64 takes about 3 KB) and of the
+  // CA file (the system's whole store of trusted certificates is about 220 KB). A file past
+  // its bound, or one that is no regular file (a FIFO, a device), is refused unread: the
+  // settings file reads as missing, the CA file gives no certificate.
+  static constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
+  static constexpr std::size_t kMaxCaFileBytes = std::size_t{1} << 20;
   static constexpr std::string_view kDefaultAppGroup = "group.com.corvane.weather";
   static constexpr std::string_view kDefaultStoreScheme = "appstore";
   static constexpr std::string_view kDefaultStoreHost = "store.corvane.app";
@@ -47,8 +54,14 @@ struct ServiceSettings {
   // What keeps the settings load() gives from reaching a service, as one line that names the
   // file (or the environment variable the bad value came from), what is wrong and how to mend
   // it; empty when nothing is. Looks at the file and the environment as they are now; never
-  // quotes a value.
+  // quotes a value. A settings file that is refused, and a refused CA file inside the device
+  // directory, are moved aside ("<name>.corrupt-<seconds>") and the line says so.
   static std::string problem();
+
+  // The CA file to hand an HTTP client, checked now: caFile, or "/dev/null" (no certificate,
+  // so every request fails) when what caFile names is refused, so that the TLS library never
+  // opens a FIFO nor reads a device or a file past kMaxCaFileBytes. problem() names it.
+  std::string caFileForRequests() const;
 
   // The process's settings: load()ed once, on first use (thread-safe), then kept.
   static ServiceSettings current();

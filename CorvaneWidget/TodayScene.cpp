@@ -46,7 +46,7 @@ std::shared_ptr<TodayViewController> makeTodayScene(
 
 std::shared_ptr<net::HttpClient> makeTodayHttpClient() {
   auto client = std::make_shared<net::HttpClient>();
-  client->setCAFile(shared::ServiceSettings::current().caFile);
+  client->setCAFile(shared::ServiceSettings::current().caFileForRequests());
   return client;
 }
 

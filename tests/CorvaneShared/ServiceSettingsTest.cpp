@@ -13,6 +13,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/security/RsaKeyPair.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::shared {
@@ -188,6 +189,60 @@ TEST_F(ServiceSettingsTest, aBadValueFromTheEnvironmentIsNamedByItsVariable) {
     EXPECT_NE(line.find(c.says), std::string::npos) << line;
     EXPECT_NE(line.find("mend it or unset it"), std::string::npos) << line;
   }
+}
+
+// What an outside hand leaves at the settings file or at the CA file neither stalls a program
+// nor fills its memory: it is refused unread, named in the one line, and moved aside; the TLS
+// library is never handed it.
+TEST_F(ServiceSettingsTest, aSettingsOrCaFileThatCannotBeUsedIsRefusedAndMovedAside) {
+  auto pair = security::generateRsaKeyPair(1024);
+  ASSERT_TRUE(pair);
+  const auto settingsFile = DeviceDirectory::configDir() / "service.json";
+  const auto caFile = DeviceDirectory::root() / "service" / "ca.pem";
+  const auto elsewhere = testing::makeTempDir("corvane-ca") / "ca.pem";
+  auto settingsNaming = [&](const std::filesystem::path& ca) {
+    return R"({"baseURL": "https://127.0.0.1:8443", "apiSecret": ")" + kSecret +
+           R"(", "privateKey": ")" + security::base64Encode(pair->privateKeyDer) +
+           R"(", "caFile": ")" + ca.string() + R"("})";
+  };
+  for (const auto& c : testing::kHostileFiles) {
+    SCOPED_TRACE(c.name);
+    testing::placeHostileFile(settingsFile, c.kind, ServiceSettings::kMaxSettingsFileBytes);
+    EXPECT_EQ(ServiceSettings::load().baseURL, "");
+    const std::string line = ServiceSettings::problem();
+    EXPECT_NE(line.find("config/service.json (" + settingsFile.string() + ") refused (" + c.reason),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("; moved aside as service.json.corrupt-1700000000; "), std::string::npos)
+        << line;
+    std::filesystem::remove(settingsFile.string() + ".corrupt-1700000000");
+
+    // A CA file in the device directory is moved aside; then it names nothing, and requests
+    // fail as they do without one.
+    writeServiceFile(settingsNaming(caFile));
+    testing::placeHostileFile(caFile, c.kind, ServiceSettings::kMaxCaFileBytes);
+    const ServiceSettings settings = ServiceSettings::load();
+    EXPECT_EQ(settings.caFileForRequests(), "/dev/null");
+    const std::string caLine = ServiceSettings::problem();
+    EXPECT_NE(caLine.find(R"("caFile" refused ()" + caFile.string() + ": " + c.reason),
+              std::string::npos)
+        << caLine;
+    EXPECT_NE(caLine.find("; moved aside as ca.pem.corrupt-1700000000; "), std::string::npos)
+        << caLine;
+    EXPECT_EQ(settings.caFileForRequests(), caFile.string());
+    std::filesystem::remove(caFile.string() + ".corrupt-1700000000");
+
+    // One elsewhere is the user's: named, left where it is, never handed over.
+    writeServiceFile(settingsNaming(elsewhere));
+    testing::placeHostileFile(elsewhere, c.kind, ServiceSettings::kMaxCaFileBytes);
+    const std::string userLine = ServiceSettings::problem();
+    EXPECT_NE(userLine.find(R"("caFile" refused ()" + elsewhere.string() + ": " + c.reason),
+              std::string::npos)
+        << userLine;
+    EXPECT_EQ(userLine.find("moved aside"), std::string::npos) << userLine;
+    EXPECT_EQ(ServiceSettings::load().caFileForRequests(), "/dev/null");
+  }
+  std::filesystem::remove_all(elsewhere.parent_path());
 }
 
 TEST_F(ServiceSettingsTest, theProblemIsPrintedOnceWhenTheSettingsAreFirstLoaded) {
