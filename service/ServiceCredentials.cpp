@@ -27,6 +27,8 @@ namespace {
 constexpr int kClientKeyBits = 1024;
 constexpr std::size_t kSecretLength = 64;
 constexpr long kCertificateDays = 3650;
+// The most read of one of the service's own files (a PEM key or certificate is a few KB).
+constexpr std::size_t kMaxCredentialBytes = 64 * 1024;
 
 // Everything written to a memory BIO, as bytes.
 std::string bioContents(BIO* bio) {
@@ -47,7 +49,7 @@ fs::path serviceDir(const fs::path& deviceDir) {
 }
 
 security::PkeyHandle readPrivateKey(const fs::path& file) {
-  auto text = DeviceDirectory::readFile(file);
+  auto text = DeviceDirectory::readFile(file, kMaxCredentialBytes);
   if (!text) return nullptr;
   security::BioHandle bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
   return security::PkeyHandle(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
@@ -62,7 +64,7 @@ Status writePrivateKey(const fs::path& file, EVP_PKEY* key) {
 }
 
 security::X509Handle readCertificate(const fs::path& file) {
-  auto text = DeviceDirectory::readFile(file);
+  auto text = DeviceDirectory::readFile(file, kMaxCredentialBytes);
   if (!text) return nullptr;
   security::BioHandle bio(BIO_new_mem_buf(text->data(), static_cast<int>(text->size())));
   return security::X509Handle(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
@@ -166,7 +168,7 @@ Result<ServiceCredentials> ServiceCredentials::prepare(const fs::path& deviceDir
   }
 
   fs::path secretFile = dir / "api-secret";
-  c.apiSecret = DeviceDirectory::readFile(secretFile).valueOr("");
+  c.apiSecret = DeviceDirectory::readFile(secretFile, kMaxCredentialBytes).valueOr("");
   while (!c.apiSecret.empty() && (c.apiSecret.back() == '\n' || c.apiSecret.back() == '\r'))
     c.apiSecret.pop_back();
   if (!isUsableSecret(c.apiSecret)) {

@@ -1,8 +1,6 @@
 #include "platform/intents/WidgetConfigurationService.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/intents/KeyedCoding.h"
 
@@ -30,11 +28,9 @@ class NamedObject final : public INObject {
 }  // namespace
 
 Result<ConfigurationDefinition> ConfigurationDefinition::load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return Error{ErrorKind::NotFound, "no intent definition " + file.filename().string()};
-  std::stringstream text;
-  text << in.rdbuf();
-  const json::Value document = json::parse(text.str());
+  const auto text = foundation::DeviceDirectory::readFile(file);
+  if (!text) return Error{ErrorKind::NotFound, "no intent definition " + file.filename().string()};
+  const json::Value document = json::parse(*text);
   ConfigurationDefinition definition;
   definition.intentClass = document["className"].asText();
   for (const json::Value& parameter : document["parameters"].asArray()) {

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <numbers>
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceDirectory.h"
 #include "platform/location/PlaceRules.h"
 #include "platform/location/TextLines.h"
 #include "platform/location/TextMatching.h"
@@ -112,15 +112,12 @@ const Result<std::shared_ptr<const PlaceIndex>>& PlaceIndex::shared() {
 
 Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromFile(const std::filesystem::path& file) {
   // Read in one go: the file is a few megabytes and is read once per process.
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (!in || error) return makeError(ErrorKind::NotFound, "the place index cannot be read");
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
-    return makeError(ErrorKind::Io, "the place index cannot be read");
+  const auto text = foundation::DeviceDirectory::readFile(file);
+  if (!text) {
+    return makeError(text.error().kind == ErrorKind::NotFound ? ErrorKind::NotFound : ErrorKind::Io,
+                     "the place index cannot be read");
   }
-  return fromText(text);
+  return fromText(*text);
 }
 
 Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view source) {

@@ -7,12 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceDirectory.h"
 
 namespace corvane::render {
 namespace {
@@ -148,14 +148,12 @@ foundation::Result<FontMap> FontMap::parse(std::string_view text) {
 }
 
 foundation::Result<FontMap> FontMap::load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
+  const auto text = foundation::DeviceDirectory::readFile(file);
+  if (!text) {
     return foundation::makeError(foundation::ErrorKind::NotFound,
                                  "cannot read font map " + file.filename().string());
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse(text.str());
+  return parse(*text);
 }
 
 const FontMap::Entry* FontMap::find(std::string_view family) const {

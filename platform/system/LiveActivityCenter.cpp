@@ -137,7 +137,8 @@ void scheduleFlush() {
   MainLoop::main().async([] {
     gFlushScheduled = false;
     const auto path = storePath();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Whatever another hand put there since the write must not stall the loop.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) foundation::FileFlusher::shared().flush(path, fd);
   });
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceDirectory.h"
 
 namespace corvane::ui {
 namespace {
@@ -25,9 +26,12 @@ Cache& cache() {
 }
 
 std::optional<Bitmap> decodePng(const std::filesystem::path& file) {
+  // Read by us, not by the decoder: within a bound, and never waiting on a FIFO.
+  const auto bytes = foundation::DeviceDirectory::readFile(file);
+  if (!bytes) return std::nullopt;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) return std::nullopt;
   image.format = PNG_FORMAT_RGBA;
   Bitmap bitmap = Bitmap::rgba(static_cast<int>(image.width), static_cast<int>(image.height));
   if (!png_image_finish_read(&image, nullptr, bitmap.data.data(), bitmap.bytesPerRow, nullptr)) {
