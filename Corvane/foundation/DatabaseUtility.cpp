@@ -344,9 +344,15 @@ class OpenFiles {
     }
     int code = SQLITE_OK;
     auto opened = openConnection(key, code);
-    if (!opened.ok() && isDamage(code) && moveAside(path, opened.error().message)) {
-      opened = openConnection(key, code);
+    std::optional<std::string> unusable;
+    if (!opened.ok() && isDamage(code)) unusable = opened.error().message;
+    if (opened.ok()) {
+      if (auto schema = checkSchema(opened->get()); !schema.ok()) {
+        unusable = schema.error().message;
+        opened = schema.error();  // closes the file before it moves
+      }
     }
+    if (unusable && moveAside(path, *unusable)) opened = openConnection(key, code);
     if (!opened.ok()) return opened.error();
     File file;
     file.db = std::move(opened).value();
@@ -411,9 +417,48 @@ class OpenFiles {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
   }
 
-  // Kept in place, a damaged file fails every save and hides every city for good; aside, it
-  // stays for whoever wants to look at it, and the next open starts an empty file. Its
-  // write-ahead log goes with it: replayed into the new file, it would bring the damage back.
+  // Whether the file's "Weather" is ours: absent (the create statement makes it), or a table of
+  // our columns in our order, each of our type and NOT NULL, weatherId its key. Another
+  // program's table of that name, or ours changed by another hand, would fail every statement
+  // for good. Other tables are left alone.
+  static foundation::Status checkSchema(sqlite3* db) {
+    const auto notOurs = makeError(ErrorKind::Storage, "its table Weather is not ours");
+    auto prepare = [db](const char* sql) {
+      sqlite3_stmt* raw = nullptr;
+      sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+      return Statement(raw);
+    };
+    const Statement kind = prepare(
+        "SELECT type FROM sqlite_schema WHERE type IN ('table', 'view') AND "
+        "name = 'Weather' COLLATE NOCASE");
+    if (!kind) return makeError(ErrorKind::Storage, sqlite3_errmsg(db));
+    const int found = sqlite3_step(kind.get());
+    if (found == SQLITE_DONE) return foundation::ok();
+    if (found != SQLITE_ROW) return makeError(ErrorKind::Storage, sqlite3_errmsg(db));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.get(), 0));
+    if (type == nullptr || std::string_view(type) != "table") return notOurs;
+    const Statement columns = prepare("PRAGMA table_info(\"Weather\")");
+    if (!columns) return makeError(ErrorKind::Storage, sqlite3_errmsg(db));
+    std::size_t index = 0;
+    for (int rc = sqlite3_step(columns.get()); rc == SQLITE_ROW; rc = sqlite3_step(columns.get())) {
+      if (index == kColumns.size()) return notOurs;
+      const Column& column = kColumns[index];
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+      const auto* sqlType = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 2));
+      const bool same = name != nullptr && column.name == name && sqlType != nullptr &&
+                        sqlite3_stricmp(sqlType, std::string(column.sqlType).c_str()) == 0 &&
+                        sqlite3_column_int(columns.get(), 3) == 1 &&
+                        sqlite3_column_int(columns.get(), 5) == (index == 0 ? 1 : 0);
+      if (!same) return notOurs;
+      ++index;
+    }
+    return index == kColumns.size() ? foundation::ok() : foundation::Status(notOurs);
+  }
+
+  // Kept in place, a damaged file or a table not ours fails every save and hides every city
+  // for good; aside, it stays for whoever wants to look at it, and the next open starts an
+  // empty file. Its write-ahead log goes with it: replayed into the new file, it would bring
+  // the damage back.
   static bool moveAside(const std::filesystem::path& path, const std::string& reason) {
     const auto seconds = static_cast<std::int64_t>(std::floor(foundation::MainLoop::main().now()));
     std::string suffix = ".corrupt-" + std::to_string(seconds);

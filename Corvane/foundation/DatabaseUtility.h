@@ -67,8 +67,9 @@ using WeatherEntiy = CityValues;
 // every value is bound as a parameter. A failure (no container, a file that cannot be opened,
 // a statement or row read that fails, a number that is not finite) prints one console line
 // and gives the operation's neutral result: no id, 0, an empty object, an empty list,
-// nothing changed. Two failures are mended instead: a file that is no database or is damaged
-// is moved aside (db.sqlite3.corrupt-<seconds>, with a console line) and an empty one started;
+// nothing changed. Two failures are mended instead: a file that is no database, is damaged, or
+// whose table "Weather" is not ours (other columns, types or constraints, or a view) is moved
+// aside (db.sqlite3.corrupt-<seconds>, with a console line) and an empty one started;
 // a row of the list whose values do not read is left out with a console line, and the other
 // rows are listed. Callers that must tell a failure from an empty table use the
 // Result-returning reads. Main thread.

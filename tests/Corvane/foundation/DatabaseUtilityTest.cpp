@@ -52,6 +52,14 @@ std::string rawQuery(const fs::path& file, const std::string& sql) {
   return out;
 }
 
+// Runs statements on the file directly (made when missing), behind the class's back.
+void rawExec(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 class DatabaseUtilityTest : public ::testing::Test {
  protected:
   DatabaseUtility open() {
@@ -395,18 +403,6 @@ TEST_F(DatabaseUtilityTest, unusableStoreGivesNeutralResults) {
          return [dir] { return std::optional<fs::path>(dir); };
        },
        "cannot open"},
-      {"table of another layout",
-       [](const fs::path& dir) {
-         sqlite3* raw = nullptr;
-         sqlite3_open((dir / "db.sqlite3").c_str(), &raw);
-         sqlite3_exec(raw,
-                      "CREATE TABLE Weather (weatherId INTEGER PRIMARY KEY, name TEXT);"
-                      "INSERT INTO Weather VALUES (1, 'x');",
-                      nullptr, nullptr, nullptr);
-         sqlite3_close(raw);
-         return [dir] { return std::optional<fs::path>(dir); };
-       },
-       "unexpected layout"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,8 +430,29 @@ TEST_F(DatabaseUtilityTest, aDamagedFileIsMovedAsideAndANewOneStarted) {
     const char* name;
     std::function<void(const fs::path&)> damage;
   };
+  // A file of ours with its table changed by `sql`, behind the class's back.
+  auto ourFileChangedBy = [](const char* sql) {
+    return [sql](const fs::path& f) {
+      DatabaseUtility([dir = f.parent_path()] {
+        return std::optional<fs::path>(dir);
+      }).insertCity(city("Lost"));
+      DatabaseUtility::closeOpenFiles();
+      rawExec(f, sql);
+    };
+  };
   const Case cases[] = {
       {"not a database", [](const fs::path& f) { std::ofstream(f) << std::string(4096, 'x'); }},
+      // Each would fail every statement at every launch, and hide every city for good.
+      {"another program's table of that name",
+       [](const fs::path& f) {
+         rawExec(f, "CREATE TABLE Weather (weatherId INTEGER PRIMARY KEY, name TEXT)");
+       }},
+      {"our table copied without its key and constraints",
+       ourFileChangedBy("ALTER TABLE Weather RENAME TO Old; "
+                        "CREATE TABLE Weather AS SELECT * FROM Old")},
+      {"a view of our columns in its place",
+       ourFileChangedBy("ALTER TABLE Weather RENAME TO Old; "
+                        "CREATE VIEW Weather AS SELECT * FROM Old")},
       {"a torn header",
        [](const fs::path& f) {
          // A real database whose header past the magic text is overwritten.
