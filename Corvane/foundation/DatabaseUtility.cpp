@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <variant>
 
 #include "CorvaneShared/ServiceSettings.h"
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/MainLoop.h"
@@ -341,6 +343,12 @@ class OpenFiles {
       if (file.owner == ::getpid() && exists && file.device == st.st_dev && file.inode == st.st_ino)
         return &file;
       forget(found);
+    }
+    // What is no regular file (a FIFO, a link to a device) fails every open: aside first.
+    if (const auto existing =
+            foundation::BoundedFile::open(path, std::numeric_limits<std::size_t>::max());
+        existing.refused()) {
+      moveAside(path, existing.state().error().message);
     }
     int code = SQLITE_OK;
     auto opened = openConnection(key, code);

@@ -16,6 +16,7 @@
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::app {
@@ -397,10 +398,11 @@ TEST_F(DatabaseUtilityTest, unusableStoreGivesNeutralResults) {
   const Case cases[] = {
       {"no container", [](const fs::path&) { return [] { return std::optional<fs::path>(); }; },
        "no app-group container"},
-      {"file is a folder",
+      // (A folder where the file should be is moved aside as any other file that is not one.)
+      {"container under a regular file",
        [](const fs::path& dir) {
-         fs::create_directories(dir / "db.sqlite3");
-         return [dir] { return std::optional<fs::path>(dir); };
+         std::ofstream(dir / "file") << "x";
+         return [dir] { return std::optional<fs::path>(dir / "file"); };
        },
        "cannot open"},
   };
@@ -485,6 +487,26 @@ TEST_F(DatabaseUtilityTest, aDamagedFileIsMovedAsideAndANewOneStarted) {
     EXPECT_EQ(fs::file_size(aside[0]), damagedBytes) << "the damaged file is kept as it was";
     DatabaseUtility::closeOpenFiles();
     fs::remove_all(dir);
+  }
+}
+
+TEST_F(DatabaseUtilityTest, whatIsNoRegularFileIsMovedAsideAndANewOneStarted) {
+  for (const auto& c : testing::kHostileFiles) {
+    if (c.kind == testing::HostileFile::pastBound) continue;  // a database has no bound
+    SCOPED_TRACE(c.name);
+    testing::placeHostileFile(file(), c.kind, 0);
+    foundation::ConsoleCapture console;
+    auto db = open();
+    EXPECT_EQ(db.insertCity(city("Tokyo")), 1);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_EQ(console.lines()[0], std::string("Database: db.sqlite3 could not be read (") +
+                                      c.reason +
+                                      "); moved aside as db.sqlite3.corrupt-1700000000, "
+                                      "starting empty");
+    DatabaseUtility::closeOpenFiles();
+    fs::remove(file());
+    fs::remove(container / "db.sqlite3.corrupt-1700000000");
   }
 }
 

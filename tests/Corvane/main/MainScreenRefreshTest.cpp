@@ -324,9 +324,11 @@ TEST_F(MainScreenRefreshTest, withoutAccessTheIPPointNeverMovesAChosenCity) {
 }
 
 TEST_F(MainScreenRefreshTest, aFailedCityReadLeavesTheSavedPlacesAndTheWatchAlone) {
-  // The database file is a folder: every read fails.
+  // The database file is a link to itself: every open fails. (A folder there would be moved
+  // aside as any other file that is not one, and a new database started.)
   auto container = DatabaseUtility::appGroupContainer().value();
-  std::filesystem::create_directories(container / DatabaseUtility::kFileName / "x");
+  std::filesystem::create_symlink(DatabaseUtility::kFileName,
+                                  container / DatabaseUtility::kFileName);
   foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup)
       ->set("Key_LocationData", "kept");
   build();
