@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,15 @@ class AppGroupReader {
   // the text is past the bounds of what the app stores (larger than 8 MB or nested deeper
   // than 64 levels), with a console line naming the key.
   static json::Value loadJSON(AppGroupJsonKey key);
+
+  // The elements of the JSON array stored as text under `key`, handed to `visit` in order,
+  // each parsed on its own: a list of any length costs its text and one element, where
+  // loadJSON would build all of it (and refuses it past 8 MB). False when the suite is
+  // unavailable, the key is absent, the value is not text, or the text is not a JSON array
+  // whose every element parses and nests at most 63 levels; `visit` may have seen some of the
+  // elements by then, so a caller keeps what it gathered only on true.
+  static bool forEachElement(AppGroupJsonKey key,
+                             const std::function<void(const json::Value&)>& visit);
 };
 
 }  // namespace corvane::shared

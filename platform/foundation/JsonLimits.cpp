@@ -21,30 +21,17 @@ Status JsonLimits::check(std::string_view text) const {
   // never grows past maxDepth.
   std::vector<std::size_t> open;
   open.reserve(static_cast<std::size_t>(maxDepth > 0 ? maxDepth : 0));
-  std::size_t textStart = 0;
-  bool inText = false;
-  bool escaped = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inText) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inText = false;
+    switch (text[i]) {
+      case '"': {
+        const std::size_t end = closingQuote(text, i + 1);
         // Raw bytes: an escape only makes the decoded text shorter.
-        if (i - textStart > maxTextBytes) {
+        if (end - (i + 1) > maxTextBytes) {
           return over("a text longer than " + std::to_string(maxTextBytes) + " bytes");
         }
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        inText = true;
-        textStart = i + 1;
+        i = end;
         break;
+      }
       case '{':
       case '[':
         if (open.size() >= static_cast<std::size_t>(maxDepth)) {
@@ -66,10 +53,18 @@ Status JsonLimits::check(std::string_view text) const {
         break;
     }
   }
-  if (inText && text.size() - textStart > maxTextBytes) {
-    return over("a text longer than " + std::to_string(maxTextBytes) + " bytes");
-  }
   return ok();
+}
+
+std::size_t closingQuote(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i;
+    }
+  }
+  return text.size();
 }
 
 }  // namespace corvane::foundation

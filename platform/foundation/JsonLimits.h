@@ -34,4 +34,9 @@ struct JsonLimits {
   Status check(std::string_view text) const;
 };
 
+// Where the JSON string whose opening quote stands just before `from` ends in `text`: the index
+// of its closing quote (escaped quotes are skipped), or text.size() when it is left open. For
+// scans that follow a document's brackets and commas without parsing it.
+std::size_t closingQuote(std::string_view text, std::size_t from);
+
 }  // namespace corvane::foundation

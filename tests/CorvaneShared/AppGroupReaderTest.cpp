@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/ServiceSettings.h"
@@ -91,6 +92,44 @@ TEST_F(AppGroupReaderTest, theKeyTableReadsAFileTheAppWrote) {
   ASSERT_EQ(cities.size(), 1u);
   EXPECT_EQ(cities[0]["location_city"].asText(), "Tokyo");
   EXPECT_EQ(cities[0]["weatherId"].asInt64(), 1);
+}
+
+TEST_F(AppGroupReaderTest, forEachElementReadsAJsonArrayOneElementAtATime) {
+  const std::string deepest = std::string(63, '[') + std::string(63, ']');  // 64 with the list
+  struct Case {
+    const char* name;
+    UserDefaults::Value stored;
+    bool read;
+    std::vector<json::Value> elements;  // all of them, when read
+  };
+  const std::vector<Case> cases{
+      {"empty", " [ ] ", true, {}},
+      {"brackets and commas in texts and nested lists",
+       "\n[ 1 , {\"a\": [2, \"],\\\"}\"]} ,\"x,y\"]\n",
+       true,
+       {1, json::parse(R"({"a": [2, "],\"}"]})"), "x,y"}},
+      {"as deep as a whole read allows", "[" + deepest + "]", true, {json::parse(deepest)}},
+      {"one level deeper", "[[" + deepest + "]]", false, {}},
+      {"a comma too many", "[1,]", false, {}},
+      {"two values for one", "[1 2]", false, {}},
+      {"something after the list", "[1] x", false, {}},
+      {"a list left open", "[1, {", false, {}},
+      {"a text left open", "[1, \"a", false, {}},
+      {"a brace for a bracket", "[1}", false, {}},
+      {"an object", R"({"a": 1})", false, {}},
+      {"not text", UserDefaults::Value::array({1}), false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    publish("Key_LocationData", c.stored);
+    std::vector<json::Value> seen;
+    EXPECT_EQ(AppGroupReader::forEachElement(AppGroupKeys::locationData,
+                                             [&](const json::Value& e) { seen.push_back(e); }),
+              c.read);
+    if (c.read) {
+      EXPECT_EQ(seen, c.elements);
+    }
+  }
 }
 
 }  // namespace
