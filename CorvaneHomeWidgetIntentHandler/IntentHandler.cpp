@@ -1,9 +1,10 @@
 #include "CorvaneHomeWidgetIntentHandler/IntentHandler.h"
 
-#include <algorithm>
+#include <set>
+#include <string>
 
-#include "CorvaneHomeWidgetIntentHandler/PublicFunction.h"
 #include "CorvaneShared/AppGroupKeys.h"
+#include "CorvaneShared/AppGroupReader.h"
 
 namespace corvane::intents {
 
@@ -17,17 +18,17 @@ std::shared_ptr<void> IntentHandler::handler(const INIntent&) {
 
 std::vector<Place> IntentHandler::placeOptions() {
   std::vector<Place> places;
-  for (const json::Value& row :
-       PublicFunction::loadAppGroupJSON(shared::AppGroupKeys::locationData).asArray()) {
-    // The same reading of the city as the widget's provider uses to find the place again: a
-    // number or a boolean as its text, anything else "".
-    const std::string city = row["location_city"].asText();
-    Place place(city, city);
-    // Saved cities are few: a linear look at what is listed keeps the app's order.
-    if (std::find(places.begin(), places.end(), place) == places.end()) {
-      places.push_back(std::move(place));
-    }
-  }
+  std::set<std::string, std::less<>> listed;
+  // Row by row: the list may be longer than a reader of the whole text would take.
+  const bool read = shared::AppGroupReader::forEachElement(
+      shared::AppGroupKeys::locationData, [&](const json::Value& row) {
+        // The same reading of the city as the widget's provider uses to find the place again:
+        // a number or a boolean as its text, anything else "". The first of a name keeps its
+        // place in the app's order.
+        std::string city = row["location_city"].asText();
+        if (listed.insert(city).second) places.emplace_back(city, city);
+      });
+  if (!read) return {};
   return places;
 }
 

@@ -89,6 +89,7 @@ TEST_F(IntentHandlerTest, storesWithoutAListOfCitiesOfferNothing) {
       {"not JSON", json::Value("not json")},
       {"an object", json::Value("{}")},
       {"an empty list", json::Value("[]")},
+      {"a list broken after its first city", json::Value(R"([{"location_city": "Oslo"}, {)")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +101,33 @@ TEST_F(IntentHandlerTest, storesWithoutAListOfCitiesOfferNothing) {
     EXPECT_THAT(optionNames(), IsEmpty());
   }
   foundation::UserDefaults::setSuitesUnavailableForTesting(false);
+}
+
+// 10,001 saved cities as the app writes them are more text (10 MB) than a reader of the whole
+// document takes; read row by row, every city is offered.
+TEST_F(IntentHandlerTest, offersPlacesFromAListOfAnyLength) {
+  constexpr int kCities = 10'001;
+  const std::string detail(900, 'd');
+  std::vector<std::string> rows{"["};
+  for (int i = 0; i < kCities; ++i) {
+    json::Value row = json::Value::object({{"weatherId", i + 1},
+                                           {"location_city", "City " + std::to_string(i % 10'000)},
+                                           {"location_detail", detail}});
+    rows.push_back((i == 0 ? "\n" : ",\n") + row.renderPretty().value());
+  }
+  rows.emplace_back("\n]");
+  std::size_t bytes = 0;
+  for (const auto& row : rows) bytes += row.size();
+  ASSERT_GT(bytes, std::size_t{8} << 20);
+  auto suite = foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup);
+  suite->setPieces(shared::AppGroupKeys::locationData.name(),
+                   std::vector<std::string_view>(rows.begin(), rows.end()));
+  ASSERT_TRUE(suite->synchronize());
+
+  const auto names = optionNames();
+  ASSERT_EQ(names.size(), 10'000u);  // the last city's name is the first's again
+  EXPECT_EQ(names.front(), "City 0");
+  EXPECT_EQ(names.back(), "City 9999");
 }
 
 TEST_F(IntentHandlerTest, handlesEveryIntentItself) {
