@@ -1,5 +1,9 @@
 #include "platform/extensions/IntentsService.h"
 
+#include <string>
+
+#include "platform/foundation/Console.h"
+
 namespace corvane::extensions {
 
 using foundation::ErrorKind;
@@ -14,10 +18,23 @@ void IntentsService::handle(std::string_view method, const json::Value& argument
       configuration, parameter, [reply](foundation::Result<std::vector<intents::INObject>> found) {
         if (!found) return reply(found.error());
         json::Value options = json::Value::array();
+        std::size_t bytes = 0;
+        std::size_t leftOut = 0;
         for (const auto& option : *found) {
           json::Value entry = json::Value::object({{"displayString", option.displayString()}});
           if (option.identifier()) entry.set("identifier", *option.identifier());
+          // Lenient, as the message itself is written: a text that is not UTF-8 still counts.
+          const auto text = entry.render({.indent = -1, .sortedKeys = false, .lenient = true});
+          bytes += text.valueOr("").size() + 1;  // and its comma
+          if (bytes > kMaxOptionsBytes) {
+            ++leftOut;
+            continue;
+          }
           options.append(std::move(entry));
+        }
+        if (leftOut > 0) {
+          foundation::Console::print("intents: " + std::to_string(leftOut) +
+                                     " options left out, past what one reply holds");
         }
         Reply answer;
         answer.result = json::Value::object({{"options", std::move(options)}});

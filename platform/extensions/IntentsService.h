@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "platform/extensions/ExtensionChannel.h"
+#include "platform/extensions/ExtensionMessage.h"
 #include "platform/extensions/ExtensionService.h"
 #include "platform/intents/ConfigurationOptionsProvider.h"
 
@@ -15,10 +17,16 @@ namespace corvane::extensions {
 //   options  {"configuration": archived intent or "", "parameter"}
 //            -> {"options": [{"identifier"?, "displayString"}, ...]}
 //
-// Lives in the extension's process; main thread.
+// A reply holds the options in the provider's order as far as kMaxOptionsBytes of their JSON
+// go, so that a list of any length answers with the first of it rather than a message past
+// the bound (one console line counts what was left out). Lives in the extension's process;
+// main thread.
 class IntentsService final : public ExtensionService {
  public:
   static constexpr std::string_view kServiceName = "intents";
+  // A message's bound, less room for the reply's own members: about 18,000 places of ten
+  // letters.
+  static constexpr std::size_t kMaxOptionsBytes = kMaxHeaderBytes - 4096;
 
   explicit IntentsService(std::shared_ptr<intents::ConfigurationOptionsProvider> provider)
       : provider_(std::move(provider)) {}
