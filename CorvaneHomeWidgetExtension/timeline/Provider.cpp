@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
 #include "CorvaneShared/AirQualityAnswer.h"
 #include "CorvaneShared/AppGroupKeys.h"
+#include "CorvaneShared/AppGroupReader.h"
 #include "CorvaneShared/NumberText.h"
 #include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Console.h"
@@ -293,19 +295,24 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
   const auto chosen = configuration.place();
   const std::string identifier = chosen ? chosen->identifier().value_or("") : "";
   if (identifier.empty()) return place;
-  // Every saved city of that name is visited, so the last one wins.
-  for (const json::Value& city :
-       PublicFunction::loadAppGroupJSON(shared::AppGroupKeys::locationData).asArray()) {
-    if (city["location_city"].asText() != identifier) continue;
-    const location::LocationCoordinate2D point{city["latitude"].asDouble(),
-                                               city["longitude"].asDouble()};
-    if (!location::isValid(point)) {
-      Console::print("the saved place's coordinates are no place on the globe; not taken");
-      continue;
-    }
+  // Every saved city of that name is visited, so the last one on the globe wins. Row by row:
+  // the list may be longer than a reader of the whole text would take.
+  std::optional<location::LocationCoordinate2D> found;
+  const bool read = shared::AppGroupReader::forEachElement(
+      shared::AppGroupKeys::locationData, [&](const json::Value& city) {
+        if (city["location_city"].asText() != identifier) return;
+        const location::LocationCoordinate2D point{city["latitude"].asDouble(),
+                                                   city["longitude"].asDouble()};
+        if (!location::isValid(point)) {
+          Console::print("the saved place's coordinates are no place on the globe; not taken");
+          return;
+        }
+        found = point;
+      });
+  if (read && found) {
     place.location = identifier;
-    place.latitude = point.latitude;
-    place.longitude = point.longitude;
+    place.latitude = found->latitude;
+    place.longitude = found->longitude;
   }
   return place;
 }

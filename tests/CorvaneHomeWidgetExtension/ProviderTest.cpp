@@ -23,10 +23,13 @@
 #include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
+#include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
 #include "tests/support/NonDocuments.h"
+#include "tests/support/SavedCities.h"
 
 namespace corvane::widget {
 namespace {
@@ -443,6 +446,15 @@ TEST_F(ProviderTest, theRefreshAsksAboutTheChosenSavedPlaceOrTheAppsPlace) {
   }
   setAppGroup("Key_LocationData", "not json");
   EXPECT_EQ(Provider::refreshPlace(placed("Kyoto")).location, "Shanghai");
+  // A list longer than a whole read takes (10,001 cities, 10 MB) is found in all the same.
+  auto suite = foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup);
+  ASSERT_TRUE(suite);
+  testing::storeSavedCities(*suite, 10'001, [](int i) {
+    return i == 10'000 ? std::string("Nara") : "City " + std::to_string(i);
+  });
+  const RefreshPlace nara = Provider::refreshPlace(placed("Nara"));
+  EXPECT_EQ(nara.location, "Nara");
+  EXPECT_EQ(nara.latitude, 34.68);
 
   // The requests go out for the chosen place, and the record names it.
   setAppGroup("Key_LocationData", R"([{"location_city": "Kyoto", "latitude": 35.01,

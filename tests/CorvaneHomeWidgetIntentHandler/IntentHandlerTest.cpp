@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/intents/WidgetConfigurationService.h"
+#include "tests/support/SavedCities.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::intents {
@@ -106,23 +107,11 @@ TEST_F(IntentHandlerTest, storesWithoutAListOfCitiesOfferNothing) {
 // 10,001 saved cities as the app writes them are more text (10 MB) than a reader of the whole
 // document takes; read row by row, every city is offered.
 TEST_F(IntentHandlerTest, offersPlacesFromAListOfAnyLength) {
-  constexpr int kCities = 10'001;
-  const std::string detail(900, 'd');
-  std::vector<std::string> rows{"["};
-  for (int i = 0; i < kCities; ++i) {
-    json::Value row = json::Value::object({{"weatherId", i + 1},
-                                           {"location_city", "City " + std::to_string(i % 10'000)},
-                                           {"location_detail", detail}});
-    rows.push_back((i == 0 ? "\n" : ",\n") + row.renderPretty().value());
-  }
-  rows.emplace_back("\n]");
-  std::size_t bytes = 0;
-  for (const auto& row : rows) bytes += row.size();
-  ASSERT_GT(bytes, std::size_t{8} << 20);
   auto suite = foundation::UserDefaults::suite(shared::ServiceSettings::current().appGroup);
-  suite->setPieces(shared::AppGroupKeys::locationData.name(),
-                   std::vector<std::string_view>(rows.begin(), rows.end()));
-  ASSERT_TRUE(suite->synchronize());
+  ASSERT_TRUE(suite);
+  testing::storeSavedCities(*suite, 10'001,
+                            [](int i) { return "City " + std::to_string(i % 10'000); });
+  ASSERT_GT(suite->string("Key_LocationData")->size(), std::size_t{8} << 20);
 
   const auto names = optionNames();
   ASSERT_EQ(names.size(), 10'000u);  // the last city's name is the first's again
