@@ -1,5 +1,6 @@
 #include "platform/extensions/WidgetBundleService.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -159,8 +160,16 @@ void WidgetBundleService::timeline(const json::Value& arguments, ReplyCallback r
                                               "a newer timeline was asked for this widget"));
                      }
                      self->newestRequests_.erase(newest);
-                     HeldTimeline& held = self->timelines_[placed];
+                     auto& timelines = self->timelines_;
+                     if (!timelines.contains(placed) && timelines.size() >= kMaxHeldTimelines) {
+                       timelines.erase(std::min_element(
+                           timelines.begin(), timelines.end(), [](const auto& a, const auto& b) {
+                             return a.second.lastUse < b.second.lastUse;
+                           }));
+                     }
+                     HeldTimeline& held = timelines[placed];
                      held.handle = self->nextHandle_++;
+                     held.lastUse = ++self->uses_;
                      held.entries = std::move(timeline.entries);
                      json::Value dates = json::Value::array();
                      for (const auto& entry : held.entries) dates.append(entry.date);
@@ -186,6 +195,7 @@ void WidgetBundleService::draw(const json::Value& arguments, ReplyCallback reply
       static_cast<std::uint64_t>(entry.asInt64()) >= held->second.entries.size()) {
     return reply(makeError(ErrorKind::InvalidInput, "no such entry in the timeline"));
   }
+  held->second.lastUse = ++uses_;
   const widgets::AnyEntry& shown = held->second.entries[static_cast<std::size_t>(entry.asInt64())];
   reply(drawnReply(shown.view, environmentFor(*appearance), shown.date, appearance->scale));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,12 +20,19 @@ namespace corvane::extensions {
 // environment the host asks for. Keeps the timeline of each placed widget's newest request,
 // so an entry is drawn from the view the extension built for it: a timeline that arrives after
 // a newer one was asked for the same widget is not kept (its reply says so), whatever order
-// the provider answers in. Lives in the extension's process; main thread.
+// the provider answers in. It keeps those of at most kMaxHeldTimelines widgets, whatever a
+// host asks: the one used longest ago makes room for a new one (its entries then answer
+// NotFound, as a replaced timeline's do, until the host asks for its timeline again). Lives in
+// the extension's process; main thread.
 class WidgetBundleService final : public ExtensionService,
                                   public std::enable_shared_from_this<WidgetBundleService> {
  public:
   explicit WidgetBundleService(std::shared_ptr<const widgets::WidgetBundle> bundle)
       : bundle_(std::move(bundle)) {}
+
+  // More widgets than a phone's home and lock screens hold together; a timeline held costs
+  // about 25 KB.
+  static constexpr std::size_t kMaxHeldTimelines = 128;
 
   std::string name() const override { return std::string(kWidgetsServiceName); }
   void handle(std::string_view method, const json::Value& arguments, ReplyCallback reply) override;
@@ -36,6 +44,7 @@ class WidgetBundleService final : public ExtensionService,
   struct HeldTimeline {
     std::uint64_t handle = 0;
     std::vector<widgets::AnyEntry> entries;
+    mutable std::uint64_t lastUse = 0;  // of uses_, when it was given or drawn last
   };
 
   void describe(const json::Value& arguments, ReplyCallback reply) const;
@@ -54,6 +63,7 @@ class WidgetBundleService final : public ExtensionService,
   // The newest timeline request of each widget with one on its way, by the host's widget id.
   std::map<std::string, std::uint64_t> newestRequests_;
   std::uint64_t nextRequest_ = 1;
+  mutable std::uint64_t uses_ = 0;
 };
 
 // A drawn surface's pixels as the host takes them: straight (not premultiplied) RGBA bytes,

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/extensions/LocalChannel.h"
 #include "platform/extensions/WidgetBundleService.h"
+#include "platform/extensions/WidgetExtensionClient.h"
 #include "platform/foundation/Console.h"
 #include "tests/platform/extensions/TestExtension/TestWidgetBundle.h"
 #include "tests/support/TestEnvironment.h"
@@ -129,6 +132,52 @@ TEST_F(WidgetSchedulerTest, followsTheConfigurationAndLetsGoOfRemovedWidgets) {
   environment.advance(3600);
   // The placeholder, a timeline and its draw, again for the new place, the release; no more.
   EXPECT_EQ(channel->requestCount(), 6);
+}
+
+// A host that names more widgets than the bound gets every timeline it asks for, while the
+// extension keeps only those of the widgets used last: what it holds stays bounded however
+// many widgets a host names.
+TEST_F(WidgetSchedulerTest, theExtensionHoldsTheTimelinesOfTheWidgetsUsedLastUpToItsBound) {
+  auto service =
+      std::dynamic_pointer_cast<extensions::WidgetBundleService>(registry->service("widgets"));
+  ASSERT_TRUE(service);
+  extensions::WidgetExtensionClient client(channel);
+  std::map<std::string, std::uint64_t> handles;
+  auto timeline = [&](const std::string& widget) {
+    client.timeline(widget, "TestClockWidget", WidgetFamily::systemSmall, "",
+                    [&, widget](foundation::Result<extensions::RemoteTimeline> answer) {
+                      ASSERT_TRUE(answer) << answer.error().message;
+                      handles[widget] = answer->handle;
+                    });
+    environment.runUntilIdle();
+  };
+  auto drawn = [&](const std::string& widget) {
+    std::optional<bool> done;
+    client.draw(
+        widget, handles.at(widget), 0, extensions::WidgetAppearance{},
+        [&done](foundation::Result<extensions::DrawnWidget> picture) { done = picture.ok(); });
+    environment.runUntilIdle();
+    return done.value_or(false);
+  };
+
+  constexpr std::size_t kBound = extensions::WidgetBundleService::kMaxHeldTimelines;
+  for (std::size_t i = 0; i < kBound; ++i) timeline(std::to_string(i));
+  EXPECT_EQ(service->heldTimelines(), kBound);
+  EXPECT_TRUE(drawn("0"));  // now the one used last
+  for (std::size_t i = 0; i < 3 * kBound; ++i) {
+    timeline("new-" + std::to_string(i));
+    ASSERT_EQ(service->heldTimelines(), kBound);
+    if (i + 1 == kBound - 1) {
+      // Every widget but "0" has made room for the new ones; "0" goes last.
+      EXPECT_TRUE(drawn("0"));
+      EXPECT_FALSE(drawn("1"));
+      EXPECT_FALSE(drawn(std::to_string(kBound - 1)));
+    }
+  }
+  EXPECT_TRUE(drawn("new-" + std::to_string(3 * kBound - 1)));
+  // A widget whose timeline went asks again, as for a replaced one, and is drawn.
+  timeline("1");
+  EXPECT_TRUE(drawn("1"));
 }
 
 TEST_F(WidgetSchedulerTest, aTimelineThatEndsAtOnceIsAskedForAgainOnlyAfterTheMinimumInterval) {
