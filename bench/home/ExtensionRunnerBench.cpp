@@ -27,8 +27,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/extensions/ExtensionBundleInfo.h"
-#include "platform/extensions/ExtensionProcess.h"
+#include "bench/home/RunnerProcess.h"
 #include "platform/extensions/WidgetExtensionClient.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -41,15 +40,7 @@ namespace {
 using namespace corvane;
 using widgets::WidgetFamily;
 
-// The peak resident set of `pid` in kB, from /proc; 0 when it cannot be read.
-long peakResidentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
+using bench::peakResidentKilobytes;
 
 // What a process's pages are, in kB, from /proc/PID/smaps: resident pages by what they map
 // and how they are shared.
@@ -198,10 +189,7 @@ bool settle(extensions::ExtensionProcess& process, Done done) {
 }
 
 void BM_ServeAllPlacedWidgets(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-  const std::filesystem::path deviceDir = ::mkdtemp(pattern.data());
-  foundation::DeviceDirectory::setRoot(deviceDir);
-  foundation::Console::setSink([](std::string_view) {});
+  const std::filesystem::path deviceDir = bench::freshDeviceDirectory();
   service::testing::ServiceProcess service(deviceDir);
   if (service.port() == 0) {
     state.SkipWithError("corvane-service did not start");
@@ -209,15 +197,11 @@ void BM_ServeAllPlacedWidgets(benchmark::State& state) {
   }
   writeAppGroup(deviceDir);
 
-  auto found = extensions::ExtensionBundleInfo::findAll(
-      extensions::ExtensionBundleInfo::defaultDirectory(),
-      extensions::ExtensionBundleInfo::kWidgetExtensionPoint);
-  if (found.empty()) {
+  auto process = bench::startWidgetExtension();
+  if (!process) {
     state.SkipWithError("no widget extension built");
     return;
   }
-  auto process = extensions::ExtensionProcess::make(
-      {extensions::RunnerLaunch::defaultRunner(), found.front(), {}});
   extensions::WidgetExtensionClient client(process);
 
   std::vector<std::pair<std::string, WidgetFamily>> placed;
