@@ -165,6 +165,12 @@ def main():
     write("defaults_file", "empty-object", "{}")
     write("defaults_file", "nested", "[" * 200 + "]" * 200)
 
+    # "c<n>" names the writer's chunks in order, "f<n>" the other member files (MemberIndexFuzz).
+    write("member_index", "pieced", compact({"list": ["c0", "c1", "c2"]}))
+    write("member_index", "whole", compact({"text": "f0", "big": "f3"}))
+    write("member_index", "repeated", compact({"list": ["c0", "c1", "c0"]}))
+    write("member_index", "mixed", compact({"list": ["c1", "f3"], "other": "f1", "pipe": "f2"}))
+
     for name, text in [("offset-colon", "2024-05-01T08:30:00+08:00"),
                        ("offset-plain", "2024-05-01T08:30:00+0800"),
                        ("utc", "1999-12-31T23:59:59Z"), ("leap-day", "2024-02-29T00:00:00Z")]:
