@@ -1,9 +1,12 @@
 #!/bin/sh
-# hostile_reads.sh ROW PROGRAM CORVANE CORVANE_HOME CORVANE_SERVICE WORK_DIR
+# hostile_reads.sh ROW PROGRAM CORVANE CORVANE_HOME CORVANE_SERVICE WORK_DIR MAX_MB
 # What an outside hand may leave where a program reads a file at start, in a device directory
 # of its own; then PROGRAM (app, or corvane-home on its home page) starts on it. It must neither
-# wait for ever nor fill its memory until it aborts: it runs, ends with status 0, prints one
-# line that refuses the file, and has moved the file aside. ROW chooses the file:
+# wait for ever nor fill its memory until it aborts: it starts (the app lays out its first
+# screen, corvane-home draws a widget), ends with status 0, keeps its peak memory and that of
+# the processes it started within MAX_MB (0: no bound, for the sanitizer build, whose shadow
+# memory is no measure), prints one line that refuses the file, and has moved the file aside.
+# ROW chooses the file:
 #   member-repeat   an app-group defaults.json whose member index names one 1 MB member file
 #                   5,000 times
 #   defaults-fifo   a FIFO at the app-group defaults.json
@@ -11,22 +14,17 @@
 #   ca-fifo         a FIFO at the CA file the settings name
 #   location-zero   a link to /dev/zero at System/location.json (the app's)
 #   reloads-fifo    a FIFO at System/widget-reloads.json (corvane-home's)
-# The memory and start time this costs are measured on the real programs, not here.
+# The seconds until the start are printed with the peak, as a measure; no bound is set on them.
 row=$1
 program=$2
 corvane=$3
 home=$4
 service=$5
 work=$6
+max_mb=$7
 rm -rf "$work" && mkdir -p "$work" || exit 1
-home_pid=
-cleanup() {
-  [ -n "$home_pid" ] && kill "$home_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
 
-# wait_line, start_service
+# start_service
 . "$(dirname "$0")/start_service.sh"
 fail() {
   echo "$row, $program: $*"
@@ -66,7 +64,7 @@ PY
     # The service writes settings that name its certificate; then a FIFO takes its place.
     start_service "$service" "$work"
     kill "$service_pid" && wait "$service_pid" 2>/dev/null
-    trap cleanup EXIT
+    trap - EXIT
     file="$work/service/tls-certificate.pem"
     rm -f "$file" && mkfifo "$file"
     says="\"caFile\" refused ($file: a FIFO)"
@@ -85,21 +83,24 @@ PY
 esac
 
 log="$work/$program.log"
+measured() {
+  # The bound of 60 s only tells a hang (a read that waits on the FIFO for ever) from a start.
+  started=$1
+  stop=$2
+  shift 2
+  "${PYTHON:-python3}" "$(dirname "$0")/measured_run.py" "$log" "$started" "$stop" 60 "$max_mb" \
+    -- "$@" > "$work/measured.txt" || fail "$(cat "$work/measured.txt")"
+}
 case $program in
   app)
-    # The bound only tells a hang (a read that waits on the FIFO for ever) from a start.
-    timeout 60 "$corvane" --headless --exit-after 2 --device-dir "$work" > "$log" 2>&1 ||
-      fail "the app ended with status $? (124: it hung)"
+    set -- "$corvane" --headless --exit-after 2 --device-dir "$work"
+    measured "Height:[0-9.]* Init$" exit "$@"
     ;;
   home)
-    "$home" --headless --page home --device-dir "$work" --exit-after 90 > "$log" 2>&1 &
-    home_pid=$!
     # Its widgets drawn: the host and the extension's process have read what they read at
     # start.
-    wait_line 60 "$log" "^corvane-home: widget .* shows its" || fail "no widget was drawn"
-    kill -TERM "$home_pid" 2>/dev/null
-    wait "$home_pid" || fail "corvane-home ended with status $?"
-    home_pid=
+    set -- "$home" --headless --page home --device-dir "$work" --exit-after 90
+    measured "^corvane-home: widget .* shows its" term "$@"
     ;;
   *) echo "no program named $program"; exit 2 ;;
 esac
@@ -116,5 +117,5 @@ case $row in
   *-zero) [ -L "$aside" ] ;;
 esac || fail "$aside is not what was placed"
 { [ -L "$file" ] || [ -p "$file" ]; } && fail "$file is still what was placed"
-echo "$row, $program: $(grep -F -- "$says" "$log")"
+echo "$row, $program: $(cat "$work/measured.txt"); $(grep -F -- "$says" "$log")"
 exit 0
