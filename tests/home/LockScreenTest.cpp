@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "home/LiveActivityWatcher.h"
@@ -151,6 +153,121 @@ TEST(SystemTextTest, theSystemsOwnWordsFollowTheDeviceLanguageWhateverTheProcess
     EXPECT_EQ(sheet->cancelButton()->currentTitle(), c.cancel);
   }
   foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt);
+}
+
+// How bright a colour looks, on 0...255.
+double luma(ui::Color c) {
+  return (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) * 255;
+}
+
+// Whether device pixel (x, y) lies inside the shape a lock widget of `family` fills in `frame`
+// (a circle, a rectangle rounded by a quarter of its height, a plain rectangle for the line of
+// text) by at least `inset` pixels, at `scale` pixels a point.
+bool insideShape(int x, int y, ui::Rect frame, WidgetFamily family, double scale, double inset) {
+  const double px = (x + 0.5) / scale;
+  const double py = (y + 0.5) / scale;
+  const double margin = inset / scale;
+  const double side = std::min(frame.width(), frame.height());
+  const double radius = family == WidgetFamily::accessoryCircular      ? side / 2
+                        : family == WidgetFamily::accessoryRectangular ? side / 4
+                                                                       : 0;
+  if (px < frame.minX() + margin || px > frame.maxX() - margin || py < frame.minY() + margin ||
+      py > frame.maxY() - margin) {
+    return false;
+  }
+  // Past the straight edges, the corner's arc decides.
+  const double cx = std::clamp(px, frame.minX() + radius, frame.maxX() - radius);
+  const double cy = std::clamp(py, frame.minY() + radius, frame.maxY() - radius);
+  return std::hypot(px - cx, py - cy) <= radius - margin;
+}
+
+// The pixels of `surface` drawn at `scale` that lie well inside the shape of a lock widget of
+// `family` in `frame` and are brighter than `bound`.
+int brighterInShape(const render::Surface& surface, double scale, ui::Rect frame,
+                    WidgetFamily family, double bound) {
+  int count = 0;
+  for (int y = static_cast<int>(frame.minY() * scale); y < frame.maxY() * scale; ++y) {
+    for (int x = static_cast<int>(frame.minX() * scale); x < frame.maxX() * scale; ++x) {
+      if (insideShape(x, y, frame, family, scale, 1.5) && luma(surface.pixel(x, y)) > bound) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// The wallpaper's sky is drawn in bands that all lie below this brightness; its stars and moon
+// all lie above it.
+constexpr double kBrightestSky = 110;
+
+// A lock widget's face is translucent between its marks (clear, or a dark halo around a text,
+// or the veil inside a ring): whatever lies under the widget shows there. Laid over the sky
+// with its stars, a star would shine through; the page must lay a starless sky under each
+// widget, in its shape. So no pixel inside a widget's shape may be brighter than the face
+// laid over the sky's brightest band.
+TEST(LockScreenViewControllerTest, noStarShowsThroughAWidgetsTranslucentFace) {
+  testing::TestEnvironment environment;
+  std::vector<PlacedWidget> widgets(10);
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    widgets[i].id = std::to_string(i + 1);
+    widgets[i].family = i == 0             ? WidgetFamily::accessoryInline
+                        : (i - 1) % 3 == 0 ? WidgetFamily::accessoryRectangular
+                                           : WidgetFamily::accessoryCircular;
+  }
+  const LockScreenLayout layout = layoutLockScreen(widgets);
+  std::vector<std::pair<const PlacedWidget*, ui::Rect>> placed;
+  for (const auto& widget : widgets) {
+    const auto& frames = layout.accessories;
+    auto found = std::find_if(frames.begin(), frames.end(),
+                              [&](const auto& entry) { return entry.first == widget.id; });
+    placed.emplace_back(&widget,
+                        found != frames.end() ? found->second : layout.inlineWidget->second);
+  }
+  // Clear faces and faces under a dark halo, in turn.
+  const ui::Color halo = ui::Color::rgba8(0x10, 0x12, 0x24, 102);
+  auto faceOf = [&](std::size_t i) { return i % 2 == 0 ? ui::Color::rgba(0, 0, 0, 0) : halo; };
+
+  for (const double scale : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    auto lock = LockScreenViewController::make({});
+    auto window = ui::Window::make(ui::Window::sizeFor(ui::DeviceIdiom::phone));
+    window->setRootViewController(lock);
+    window->makeKeyAndVisible();
+    render::ViewRenderer renderer({.scale = scale, .time = std::nullopt});
+
+    // The bare sky has stars where the widgets go, or this would prove nothing.
+    const render::Surface bare = renderer.render(*window);
+    int starsUnderWidgets = 0;
+    for (const auto& [widget, frame] : placed) {
+      starsUnderWidgets += brighterInShape(bare, scale, frame, widget->family, kBrightestSky);
+    }
+    EXPECT_GT(starsUnderWidgets, 20 * scale * scale);
+
+    lock->setWidgets(widgets);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const ui::Rect frame = placed[i].second;
+      extensions::DrawnWidget picture;
+      picture.scale = scale;
+      picture.pixels = ui::Bitmap::rgba(static_cast<int>(frame.width() * scale),
+                                        static_cast<int>(frame.height() * scale));
+      const ui::Color face = faceOf(i);
+      for (std::size_t p = 0; p < picture.pixels.data.size(); p += 4) {
+        picture.pixels.data[p] = static_cast<std::uint8_t>(face.r * 255);
+        picture.pixels.data[p + 1] = static_cast<std::uint8_t>(face.g * 255);
+        picture.pixels.data[p + 2] = static_cast<std::uint8_t>(face.b * 255);
+        picture.pixels.data[p + 3] = static_cast<std::uint8_t>(face.a * 255 + 0.5);
+      }
+      lock->showPicture(placed[i].first->id, picture);
+    }
+    const render::Surface shown = renderer.render(*window);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const auto& [widget, frame] = placed[i];
+      SCOPED_TRACE("widget " + widget->id);
+      const ui::Color face = faceOf(i);
+      const double brightest = face.a * luma(face) + (1 - face.a) * kBrightestSky;
+      EXPECT_EQ(brighterInShape(shown, scale, frame, widget->family, brightest), 0);
+    }
+  }
 }
 
 class LockScreenHostTest : public HostFixture {
