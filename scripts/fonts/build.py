@@ -20,7 +20,16 @@ Two kinds of face come out of here:
   resources/fonts/strikes.txt, written to resources/fonts/strikes/<Name>.ttf (made here, at
   build time, from the Debian packages scripts/setup installs; not committed). A bitmap face
   (PCF) gives its own bitmaps; an outline face drawn on a pixel grid is rasterised once, without
-  anti-aliasing, at its design size.
+  anti-aliasing, at its design size. Where a rasterised glyph comes out muddled (an outline
+  whose dots are not all on the grid, so that strokes come out one and two pixels wide), it is
+  drawn again by hand in resources/fonts/redrawn.txt, which replaces the strike's own:
+
+      strike Corvane Dot 16
+      glyph 0034 13
+      .....#..
+
+  after `glyph`, the code point and how many pixels the first row lies above the baseline;
+  the glyph starts at the pen and keeps the strike's advance.
 
 Every face has an em of as many pixels as its grid, each pixel PIXEL units square, and its
 outlines are the ink's runs as rectangles. Drawn without anti-aliasing at a whole multiple of
@@ -44,6 +53,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 FONTS = ROOT / "resources" / "fonts"
 STRIKES = FONTS / "strikes"
 STRIKE_LIST = FONTS / "strikes.txt"
+REDRAWN = FONTS / "redrawn.txt"
 
 PIXEL = 4  # font units to a pixel
 
@@ -108,6 +118,27 @@ def read_source(path):
 
 # Strikes.
 
+def read_redrawn():
+    """{family: {code: (top, rows)}} from redrawn.txt."""
+    redrawn = {}
+    glyphs = None
+    rows = None
+    for number, raw in enumerate(REDRAWN.read_text(encoding="utf-8").splitlines(), 1):
+        line = raw.strip()
+        if not line or line.startswith("#") and not set(line) <= {"#", "."}:
+            continue
+        words = line.split()
+        if words[0] == "strike":
+            glyphs = redrawn.setdefault(line[len("strike"):].strip(), {})
+        elif words[0] == "glyph" and len(words) == 3 and glyphs is not None:
+            rows = []
+            glyphs[int(words[1], 16)] = (int(words[2]), rows)
+        elif rows is not None and set(line) <= {"#", "."}:
+            rows.append([c == "#" for c in line])
+        else:
+            raise SystemExit(f"{REDRAWN}:{number}: not understood")
+    return redrawn
+
 def read_strike_list():
     """[(family, grid, source path, (dx, dy))] from strikes.txt:
     `Family Name = GRID /path/to/face [DX,DY]`."""
@@ -166,6 +197,10 @@ def read_strike(family, grid, source, shift):
             glyphs[code] = Glyph(rows, slot.bitmap_left, slot.bitmap_top,
                                  round(slot.advance.x / 64))
         code, index = face.get_next_char(code, index)
+    for code, (top, rows) in read_redrawn().get(family, {}).items():
+        if code not in glyphs:
+            raise SystemExit(f"{REDRAWN}: {family} has no glyph {code:04X} to draw again")
+        glyphs[code] = Glyph(rows, 0, top, glyphs[code].advance)
     return Face(family, grid, ascent, descent, glyphs)
 
 
@@ -384,7 +419,8 @@ def make_strike(strike):
 
 
 def build_strikes():
-    newest_rule = max(pathlib.Path(__file__).stat().st_mtime, STRIKE_LIST.stat().st_mtime)
+    newest_rule = max(pathlib.Path(__file__).stat().st_mtime, STRIKE_LIST.stat().st_mtime,
+                      REDRAWN.stat().st_mtime)
     todo = []
     for strike in read_strike_list():
         family, source = strike[0], strike[2]
