@@ -81,10 +81,10 @@ void GaugeType::place(ResolvedNode& node, ui::Rect frame, LayoutEngine& engine) 
       engine.placeCentredAt(label, {side * 0.4, ring * 3}, {box.midX(), box.maxY() - ring * 1.2},
                             box);
     } else {
-      // The end labels stand in the ring's opening, each just inside its end of the ring, so
-      // the marker resting on an end never covers its number.
+      // The end labels stand in the ring's opening, each inside its end of the ring and clear
+      // of the marker resting on that end.
       const double radius = side / 2 - ring / 2;
-      const double reach = ring / 2 + kCircularGaugeMarkerOverhang + 1;
+      const double reach = ring / 2 + kCircularGaugeMarkerOverhang + kCircularGaugeEndLabelGap;
       const double endX = radius * std::cos(kCircularGaugeRingStart);
       const double endY = box.midY() + radius * std::sin(kCircularGaugeRingStart);
       const double room = std::max(0.0, -endX - reach);

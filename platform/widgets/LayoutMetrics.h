@@ -32,6 +32,9 @@ inline constexpr double kCircularGaugeRingShare = 0.09;
 inline constexpr double kCircularGaugeRingStart = 0.75 * std::numbers::pi;
 inline constexpr double kCircularGaugeRingSweep = 1.5 * std::numbers::pi;
 inline constexpr double kCircularGaugeMarkerOverhang = 1.5;
+// The sky left between the marker resting on an end of the ring and that end's label, so the
+// dot reads as the ring's and not as a last digit of the number.
+inline constexpr double kCircularGaugeEndLabelGap = 3;
 // The linear gauge's bar.
 inline constexpr double kLinearGaugeBarHeight = 4;
 

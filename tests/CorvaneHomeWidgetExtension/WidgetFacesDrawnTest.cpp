@@ -1,7 +1,7 @@
 // Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
 // short and long values: nothing overprints in its layout (no two texts, no text and a picture
 // it does not stand on), no ink leaves the widget's shape (its rounded corners clip), no gauge
-// marker covers a text, no temperature nor short place name is cut, every picture is drawn at a
+// marker crowds a text, no temperature nor short place name is cut, every picture is drawn at a
 // whole multiple of its pixels, and every glyph pixel of a pixel font (the live activity's too)
 // is a whole and even number of screen pixels.
 
@@ -170,10 +170,11 @@ std::string describe(const DrawingLog::Text& text, double scale) {
          std::to_string(r.height() / scale) + ")";
 }
 
-// A gauge's marker and a text's ink box one device pixel into each other are still apart on the
-// screen.
-bool overprints(ui::Rect a, ui::Rect b) {
-  return a.inset({1, 1, 1, 1}).intersects(b);
+// A gauge's marker (its dark ring included) closer than two points to a text's ink reads as a
+// part of the text: a last digit, or a stroke through it.
+bool crowds(ui::Rect marker, ui::Rect ink, double scale) {
+  const double gap = 2 * scale;
+  return marker.inset({-gap, -gap, -gap, -gap}).intersects(ink);
 }
 
 // Whether ink (in device pixels) lies within the shape that clips the widget: its corners
@@ -244,8 +245,8 @@ TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
           faults.push_back(text + " is cut");
         }
         for (const DrawingLog::Mark& mark : drawn.log.marks) {
-          if (overprints(mark.rect, texts[i].ink)) {
-            faults.push_back("a gauge marker covers " + text);
+          if (crowds(mark.rect, texts[i].ink, scale)) {
+            faults.push_back("a gauge marker crowds " + text);
           }
         }
       }
