@@ -109,18 +109,21 @@ std::vector<ui::Size> LayoutEngine::stackSizes(Axis axis, const std::vector<Item
 
   const std::size_t n = list.size();
   std::vector<ui::Size> sizes(n);
+  std::optional<double> room = along;
   if (!along || lazy) {
     for (std::size_t i = 0; i < n; ++i) sizes[i] = itemSize(list[i], axis, offer(std::nullopt));
     // A lazy row gives its children their ideal widths, and may run into the margin around
-    // it; once it would run further than that, it shares the width it is offered as any
-    // stack does, so that a long text is cut instead of running out of its widget over its
-    // neighbours. (A lazy column keeps its children's heights: negative paddings pull its
+    // it; once it would run further than that, it shares the width it is offered and that
+    // margin as any stack shares its width, so that a long text is cut instead of running out
+    // of its widget over its neighbours, while what is shrunk or cut has all the room the
+    // margin gives. (A lazy column keeps its children's heights: negative paddings pull its
     // rows together.)
     double total = std::accumulate(spacing.begin(), spacing.end(), 0.0);
     for (const ui::Size& s : sizes) total += lengthOf(s);
     if (!horizontal || !along || !std::isfinite(*along) || total <= *along + kDefaultPadding) {
       return sizes;
     }
+    room = *along + kDefaultPadding / 2;
   }
 
   // Content first: numbers (which are drawn smaller rather than cut) offered all that the
@@ -158,7 +161,7 @@ std::vector<ui::Size> LayoutEngine::stackSizes(Axis axis, const std::vector<Item
     }
   }
 
-  double remaining = std::max(0.0, *along - std::accumulate(spacing.begin(), spacing.end(), 0.0));
+  double remaining = std::max(0.0, *room - std::accumulate(spacing.begin(), spacing.end(), 0.0));
   for (std::size_t k = 0; k < contentCount; ++k) {
     const std::size_t i = order[k];
     const double share =

@@ -1,9 +1,9 @@
 // Every home, chart and lock-screen widget face as drawn, in English and both Chinese scripts, with
 // short and long values: nothing overprints in its layout (no two texts, no text and a picture
 // it does not stand on), no ink leaves the widget's shape (its rounded corners clip), no gauge
-// marker crowds a text, no temperature nor short place name is cut, every picture is drawn at a
-// whole multiple of its pixels, and every glyph pixel of a pixel font (the live activity's too)
-// is a whole and even number of screen pixels.
+// marker crowds a text, no temperature nor short place name is cut (nor a home widget's range in
+// °F), every picture is drawn at a whole multiple of its pixels, and every glyph pixel of a pixel
+// font (the live activity's too) is a whole and even number of screen pixels.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,8 @@ struct Values {
   const char* name;
   const char* locale;
   CorvaneWidgetData data;
+  // The home widgets show the day's range whole: it shrinks into the room its row has.
+  bool rangeWhole = false;
 };
 
 CorvaneWidgetData record(std::string location, std::string phrase, std::string temperature,
@@ -63,6 +65,12 @@ CorvaneWidgetData record(std::string location, std::string phrase, std::string t
   return d;
 }
 
+CorvaneWidgetData fahrenheit(CorvaneWidgetData d) {
+  d.temperatureUint = "imperial";
+  d.feellike = "120";
+  return d;
+}
+
 const std::vector<Values>& valueSets() {
   static const std::vector<Values> sets = {
       {"short", "en", record("Tokyo", "Clear", "7", "3", "12")},
@@ -74,6 +82,9 @@ const std::vector<Values>& valueSets() {
       {"zh-Hans", "zh-Hans", record("乌鲁木齐", "雷阵雨伴有冰雹", "-39", "-39", "-24")},
       {"zh-Hant", "zh-Hant", record("烏魯木齊", "雷陣雨伴有冰雹", "104", "100", "108")},
       {"short name, hot", "zh-Hant", record("科威特", "大部多雲", "100", "80", "100")},
+      {"fahrenheit", "zh-Hant", fahrenheit(record("科威特", "大部多雲", "100", "80", "100")), true},
+      {"fahrenheit en", "en", fahrenheit(record("Kuwait", "Mostly Cloudy", "100", "80", "100")),
+       true},
   };
   return sets;
 }
@@ -204,6 +215,11 @@ bool shortPlaceName(const std::string& shown, const CorvaneWidgetData& data) {
   return shown == data.location && characters <= 3;
 }
 
+// A face on the home screen, which has room for the day's range beside the feels-like reading.
+bool homeFace(const std::string& face) {
+  return face.starts_with("watch ") || face.starts_with("simple ") || face.starts_with("home ");
+}
+
 class WidgetFacesDrawnTest : public test::ExtensionTest {};
 
 // A face that fails is written out to look at (build/test-output/widget-extension/faces).
@@ -242,6 +258,10 @@ TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
         }
         if (texts[i].cut && (readsAsTemperature(texts[i].string, values.data) ||
                              shortPlaceName(texts[i].string, values.data))) {
+          faults.push_back(text + " is cut");
+        }
+        if (texts[i].cut && values.rangeWhole && homeFace(face.name) &&
+            texts[i].string == values.data.temperatureRange) {
           faults.push_back(text + " is cut");
         }
         for (const DrawingLog::Mark& mark : drawn.log.marks) {
