@@ -1,6 +1,7 @@
 #include "platform/render/FontMap.h"
 
 #include <fontconfig/fontconfig.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -169,11 +170,33 @@ int FontMap::gridOf(std::string_view face) const {
   return kPixelGrid;
 }
 
-FontMap::Drawn FontMap::drawn(const ui::Font& font) const {
+bool FontMap::hasWideCharacters(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const gunichar c = g_utf8_get_char_validated(at, static_cast<gssize>(end - at));
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+      ++at;  // a byte that starts no whole character
+      continue;
+    }
+    if (g_unichar_iswide(c)) return true;
+    at = g_utf8_next_char(at);
+  }
+  return false;
+}
+
+FontMap::Drawn FontMap::drawn(const ui::Font& font, std::string_view text) const {
   const Entry* entry = find(font.familyName());
   if (!entry) return {font.familyName(), font.pointSize(), 0};
   if (!entry->pixel || font.pointSize() <= 0) return {entry->faces, font.pointSize(), 0};
   const auto faces = splitFaces(entry->faces);
+  // Wide characters keep off the small grids, where the family has a larger one.
+  int smallest = 0;
+  if (hasWideCharacters(text) &&
+      std::any_of(faces.begin(), faces.end(),
+                  [&](const std::string& face) { return gridOf(face) >= kWideGrid; })) {
+    smallest = kWideGrid;
+  }
   // The nearest whole multiple of a grid; the smaller of two as near; the larger grid of two
   // that give the same size.
   const double asked = font.pointSize();
@@ -181,6 +204,7 @@ FontMap::Drawn FontMap::drawn(const ui::Font& font) const {
   int grid = 0;
   for (const std::string& face : faces) {
     const int g = gridOf(face);
+    if (g < smallest) continue;
     const double lower = std::max(1.0, std::floor(asked / g)) * g;
     for (const double candidate : {lower, lower + g}) {
       const double distance = std::abs(candidate - asked);
@@ -204,8 +228,8 @@ FontMap::Drawn FontMap::drawn(const ui::Font& font) const {
   return {ordered, size, grid};
 }
 
-double FontMap::drawnPointSize(const ui::Font& font) const {
-  return drawn(font).pointSize;
+double FontMap::drawnPointSize(const ui::Font& font, std::string_view text) const {
+  return drawn(font, text).pointSize;
 }
 
 void FontMap::registerFamilies() const {

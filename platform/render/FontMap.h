@@ -35,6 +35,11 @@ namespace corvane::render {
 // keeps its size and its face at every drawing scale, and at a whole scale every glyph pixel is
 // the same whole number of screen pixels.
 //
+// A text with wide characters (ideographs, kana, hangul, full-width forms) is drawn on a grid
+// of at least kWideGrid where the family has one: the strokes of an ideograph do not stay
+// apart in fewer pixels to the em (at 10 a character like 周 fills its box), and a smaller
+// grid's faces would draw them all the same.
+//
 // A value type. `install()` makes a map the process-wide one that the renderer reads; do that
 // on the main thread before drawing.
 class FontMap {
@@ -53,12 +58,16 @@ class FontMap {
 
   // The grid of a pixel face that no "grid" line names: Unifont's.
   static constexpr int kPixelGrid = 16;
+  // The smallest grid a text with wide characters is drawn on, where its family has one.
+  static constexpr int kWideGrid = 12;
 
-  // How `font` is drawn: for a pixel family at a whole multiple of a grid of its faces, for any
-  // other family (or one the map lacks) with its own faces at its own size.
-  Drawn drawn(const ui::Font& font) const;
-  // The point size `font` is measured and drawn at (drawn(font).pointSize).
-  double drawnPointSize(const ui::Font& font) const;
+  // How `text` in `font` is drawn: for a pixel family at a whole multiple of a grid of its
+  // faces, for any other family (or one the map lacks) with its own faces at its own size.
+  Drawn drawn(const ui::Font& font, std::string_view text = {}) const;
+  // The point size `text` in `font` is measured and drawn at (drawn(font, text).pointSize).
+  double drawnPointSize(const ui::Font& font, std::string_view text = {}) const;
+  // Whether `text` (UTF-8) has a character of East Asian width Wide or Fullwidth.
+  static bool hasWideCharacters(std::string_view text);
   // The grid of pixel face `face`: what a grid line gives it, else kPixelGrid.
   int gridOf(std::string_view face) const;
 

@@ -77,10 +77,10 @@ PangoEllipsizeMode ellipsis(ui::LineBreakMode mode) {
   }
 }
 
-// The device pixels of one glyph pixel of `font` (as drawn) on `cr`: its size over its face's
-// grid; 1 for a face not drawn on a grid.
-double glyphPixel(cairo_t* cr, const ui::Font& font) {
-  const int grid = FontMap::current().drawn(font).grid;
+// The device pixels of one glyph pixel of `text` in `font` (as drawn) on `cr`: its size over
+// its face's grid; 1 for a face not drawn on a grid.
+double glyphPixel(cairo_t* cr, const ui::Font& font, std::string_view text) {
+  const int grid = FontMap::current().drawn(font, text).grid;
   if (grid <= 0) return 1;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
@@ -219,8 +219,8 @@ void TextPainter::setScale(double scale) {
   if (scale > 0) scale_ = scale;
 }
 
-ui::Font TextPainter::drawnFont(const ui::Font& font) const {
-  const double size = FontMap::current().drawnPointSize(font);
+ui::Font TextPainter::drawnFont(const ui::Font& font, std::string_view text) {
+  const double size = FontMap::current().drawnPointSize(font, text);
   return size == font.pointSize() ? font : font.withSize(size);
 }
 
@@ -251,7 +251,7 @@ PangoLayout* TextPainter::newLayout(std::string key, std::string_view text, cons
 
   const FontMap::Entry* entry = FontMap::current().find(font.familyName());
   const bool pixel = entry && entry->pixel;
-  std::string faces = FontMap::current().drawn(font).faces;
+  std::string faces = FontMap::current().drawn(font, text).faces;
   if (font.isSystem() && !entry) faces = kSystemFaces;
 
   PangoLayout* made = pango_layout_new(pixel ? pixelContext_ : smoothContext_);
@@ -320,7 +320,7 @@ PangoLayout* TextPainter::blockLayout(std::string_view text, const ui::Font& fon
 }
 
 double TextPainter::measureWidth(std::string_view text, const ui::Font& asked) {
-  const ui::Font font = drawnFont(asked);
+  const ui::Font font = drawnFont(asked, text);
   PangoLayout* l = layout(text, font, -1, 1, ui::LineBreakMode::clip, ui::TextAlignment::left);
   PangoRectangle logical{};
   pango_layout_get_extents(l, nullptr, &logical);
@@ -331,7 +331,7 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
                            const ui::TextStyle& asked) {
   if (text.empty() || rect.width() <= 0) return;
   ui::TextStyle style = asked;
-  style.font = drawnFont(asked.font);
+  style.font = drawnFont(asked.font, text);
   PangoLayout* l = layout(text, style.font, rect.width(), style.numberOfLines, style.lineBreakMode,
                           style.alignment);
 
@@ -351,7 +351,7 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
                     rect.height() + 2 * textHeight);
     cairo_clip(cr);
   }
-  ui::Rect ink = showOnPixelGrid(cr, l, x, y, style.color, glyphPixel(cr, style.font));
+  ui::Rect ink = showOnPixelGrid(cr, l, x, y, style.color, glyphPixel(cr, style.font, text));
   cairo_restore(cr);
   if (DrawingLog::active()) {
     // What the clip above leaves of the ink.
@@ -366,7 +366,7 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
 
 std::string TextPainter::faceFor(std::string_view text, const ui::Font& font) {
   PangoLayout* l =
-      layout(text, drawnFont(font), -1, 1, ui::LineBreakMode::clip, ui::TextAlignment::left);
+      layout(text, drawnFont(font, text), -1, 1, ui::LineBreakMode::clip, ui::TextAlignment::left);
   PangoLayoutIter* iter = pango_layout_get_iter(l);
   std::string family;
   if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
@@ -422,7 +422,7 @@ PangoLayout* TextPainter::blockReference(const ui::Font& font) {
 
 TextPainter::BlockMetrics TextPainter::measureBlock(std::string_view text, const ui::Font& asked,
                                                     double width, int maxLines) {
-  const ui::Font font = drawnFont(asked);
+  const ui::Font font = drawnFont(asked, text);
   PangoLayout* l = blockLayout(text, font, width, maxLines, ui::TextAlignment::left);
   PangoRectangle logical{};
   pango_layout_get_extents(l, nullptr, &logical);
@@ -437,13 +437,14 @@ void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& 
                             ui::Rect rect, int maxLines, ui::TextAlignment alignment,
                             ui::Color color) {
   if (text.empty() || rect.width() <= 0) return;
-  const ui::Font font = drawnFont(asked);
+  const ui::Font font = drawnFont(asked, text);
   blockReference(font);  // first: making it may start the layout cache again
   // A little slack, so a block measured at its own width is never wrapped again by rounding.
   PangoLayout* l = blockLayout(text, font, rect.width() + kWrapSlack, maxLines, alignment);
   cairo_save(cr);
-  const ui::Rect ink = showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
-                                       rect.y() + blockInset(l, font), color, glyphPixel(cr, font));
+  const ui::Rect ink =
+      showOnPixelGrid(cr, l, rect.x() - kWrapSlack * alignmentFactor(alignment),
+                      rect.y() + blockInset(l, font), color, glyphPixel(cr, font, text));
   cairo_restore(cr);
   logText(cr, text, rect, ink, pango_layout_is_ellipsized(l), font, l);
 }

@@ -18,8 +18,8 @@ namespace corvane::render {
 
 // Measures and draws text with pango, resolving font families through the installed FontMap.
 // Pixel faces are drawn without anti-aliasing. Text in a pixel face (a label's line or a
-// widget's block) is drawn at the size FontMap::drawnPointSize gives for the drawing scale and
-// measured at that same size, so a measured box is the box that is drawn. Metrics are not
+// widget's block) is drawn at the size FontMap::drawnPointSize gives for it and measured at that
+// same size, so a measured box is the box that is drawn. Metrics are not
 // hinted. Keeps recent layouts, keyed by what shapes them. Main thread only.
 class TextPainter {
  public:
@@ -63,8 +63,8 @@ class TextPainter {
 
  private:
   TextPainter();
-  // `font` at the size it is drawn at the current scale.
-  ui::Font drawnFont(const ui::Font& font) const;
+  // `font` at the size `text` is drawn at in it.
+  static ui::Font drawnFont(const ui::Font& font, std::string_view text);
   PangoLayout* layout(std::string_view text, const ui::Font& font, double width, int lines,
                       ui::LineBreakMode mode, ui::TextAlignment alignment);
   PangoLayout* blockLayout(std::string_view text, const ui::Font& font, double width, int maxLines,

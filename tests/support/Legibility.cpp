@@ -108,9 +108,17 @@ std::vector<std::string> glyphPixelFaults(const std::filesystem::path& picture,
 
     // Each face at a whole multiple of its grid.
     const double pixels = text.pointSize * scale;
+    const bool wide = render::FontMap::hasWideCharacters(text.string);
     double glyphPixel = 0;
     bool onGrid = true;
     for (const std::string& face : text.faces) {
+      if (wide && fonts.gridOf(face) < render::FontMap::kWideGrid) {
+        // An ideograph in so few pixels to the em fills its box or loses its strokes.
+        std::ostringstream out;
+        out << what << " draws wide characters in " << face << ", on a " << fonts.gridOf(face)
+            << "-pixel grid";
+        faults.push_back(out.str());
+      }
       const double multiple = pixels / fonts.gridOf(face);
       if (multiple < 1 - 1e-6 || std::abs(multiple - std::round(multiple)) > 1e-6) {
         std::ostringstream out;

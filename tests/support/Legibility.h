@@ -27,6 +27,8 @@ std::string keepPicture(const std::filesystem::path& picture, const render::Surf
 // The faults of the texts of `picture` in a pixel family of `fonts`, one line each:
 // - a text drawn in a face at a size that is not a whole multiple of the face's grid (the face
 //   shrunk or stretched to a size it is not designed at);
+// - a text with wide characters (ideographs, kana) drawn in a face on a grid smaller than
+//   FontMap::kWideGrid;
 // - at every scale, glyph pixels of unequal sizes: measured from the text's glyphs within its
 //   ink box, every run of ink and every gap between two inks along a row or a column is a whole
 //   number of the face's glyph pixels (its size in screen pixels over its grid).

@@ -74,6 +74,33 @@ TEST(FontMap, pixelSizesMoveToTheNearestMultipleOfAGrid) {
     // A drawn size is drawn as it is: measuring it again gives the same.
     EXPECT_DOUBLE_EQ(map->drawnPointSize(*ui::Font::named(c.family, drawn.pointSize)), c.drawn);
   }
+  // Wide characters keep off a grid below 12 where the family has a larger one, whatever the
+  // Latin beside them.
+  const auto small = FontMap::parse(
+      "grid 10 = Tiny 10\ngrid 12 = Song 12\ngrid 16 = Dot 16\n"
+      "Minecraft = Song 12, Dot 16, Tiny 10 ; pixel\nTiny = Tiny 10 ; pixel\n");
+  ASSERT_TRUE(small.ok()) << small.error().message;
+  ui::Font::registerFamily("Tiny");
+  struct WideCase {
+    const char* family;
+    double points;
+    const char* text;
+    double drawn;
+    int grid;
+  } wideCases[] = {
+      {"Minecraft", 10, "12 AM", 10, 10},    {"Minecraft", 10, "周三 12时", 12, 12},
+      {"Minecraft", 11, "差", 12, 12},       {"Minecraft", 20, "MON", 20, 10},
+      {"Minecraft", 20, "差", 16, 16},        // 16 and 24: the smaller
+      {"Minecraft", 10, "ｘ", 12, 12},        // a full-width form
+      {"Minecraft", 10, "\xe5\x91", 10, 10},  // a cut character is not wide
+      {"Tiny", 10, "周三", 10, 10},           // no larger grid to go to
+  };
+  for (const WideCase& c : wideCases) {
+    SCOPED_TRACE(::testing::Message() << c.family << " " << c.points << " pt " << c.text);
+    const FontMap::Drawn drawn = small->drawn(*ui::Font::named(c.family, c.points), c.text);
+    EXPECT_DOUBLE_EQ(drawn.pointSize, c.drawn);
+    EXPECT_EQ(drawn.grid, c.grid);
+  }
   EXPECT_EQ(map->gridOf("Song 13"), 13);
   EXPECT_EQ(map->gridOf("Something Else"), FontMap::kPixelGrid);
   for (const char* text : {"grid 0 = Song", "grid 12x = Song", "grid 12 = ", "grid -2 = Song"}) {

@@ -1,5 +1,6 @@
 // The legibility checks over a drawn picture (tests/support/Legibility.h) tell glyph pixels of
-// unequal sizes and faces drawn off their grid from texts drawn right.
+// unequal sizes, faces drawn off their grid and ideographs on too small a grid from texts drawn
+// right.
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,13 @@ namespace {
 
 // `text` in `family` at `size` on a black label, drawn at `scale` into `picture` with its layout
 // and glyphs beside it.
-void draw(const std::string& family, double size, double scale,
+void draw(const std::string& text, const std::string& family, double size, double scale,
           const std::filesystem::path& picture) {
   auto label = ui::Label::make(ui::Rect::make(0, 0, 200, 40));
   label->setBackgroundColor(ui::Color::black());
   label->setTextColor(ui::Color::white());
   label->setFont(*ui::Font::named(family, size));
-  label->setText("Sunrise / Sunset 12:45");
+  label->setText(text);
   DrawingLog log;
   log.recordGlyphs();
   ViewRenderer renderer({scale, std::nullopt});
@@ -47,7 +48,10 @@ TEST(GlyphPixelCheck, tellsUnevenAndOffGridGlyphsFromPixelFacesDrawnRight) {
   ASSERT_TRUE(read.ok());
   const std::string text = *read;
   // An outline face drawn as a pixel face: its dots lie off the pixel grid.
-  auto drawing = FontMap::parse(text + "\nOutlined = DotGothic16 ; pixel\n");
+  // A family with a 10-pixel face alone: ideographs have no larger grid to go to.
+  auto drawing = FontMap::parse(text +
+                                "\nOutlined = DotGothic16 ; pixel\n"
+                                "Tiny = Corvane Biwidth 10 ; pixel\n");
   ASSERT_TRUE(drawing.ok());
   // The same map with a wrong grid for the 16-pixel face.
   auto wrongGrid = FontMap::parse("grid 12 = Corvane Dot 16\n" + text);
@@ -56,24 +60,37 @@ TEST(GlyphPixelCheck, tellsUnevenAndOffGridGlyphsFromPixelFacesDrawnRight) {
 
   const auto dir = std::filesystem::temp_directory_path() / "corvane-glyph-pixel-check";
   std::filesystem::remove_all(dir);
+  constexpr const char* kLatin = "Sunrise / Sunset 12:45";
+  constexpr const char* kChinese = "周三 12时 差";
   struct Case {
+    const char* text;
     const char* family;
     double size;
     double scale;
     const FontMap* checkedWith;
     bool faulty;
   } cases[] = {
-      {"Minecraft", 12, 1, &*drawing, false}, {"Minecraft", 12, 3, &*drawing, false},
-      {"Minecraft", 13, 2, &*drawing, false}, {"Minecraft", 32, 3, &*drawing, false},
-      {"Zpix", 12, 3, &*drawing, false},      {"Outlined", 16, 3, &*drawing, true},
-      {"Outlined", 32, 3, &*drawing, true},   {"Minecraft", 16, 1, &*wrongGrid, true},
+      {kLatin, "Minecraft", 12, 1, &*drawing, false},
+      {kLatin, "Minecraft", 12, 3, &*drawing, false},
+      {kLatin, "Minecraft", 13, 2, &*drawing, false},
+      {kLatin, "Minecraft", 32, 3, &*drawing, false},
+      {kLatin, "Zpix", 12, 3, &*drawing, false},
+      {kLatin, "Outlined", 16, 3, &*drawing, true},
+      {kLatin, "Outlined", 32, 3, &*drawing, true},
+      {kLatin, "Minecraft", 16, 1, &*wrongGrid, true},
+      {kLatin, "Tiny", 10, 2, &*drawing, false},
+      {kChinese, "Minecraft", 10, 1, &*drawing, false},
+      {kChinese, "Minecraft", 10, 3, &*drawing, false},
+      {kChinese, ".PixelSystemFont", 20, 2, &*drawing, false},
+      {kChinese, "Tiny", 10, 1, &*drawing, true},
+      {kChinese, "Tiny", 10, 3, &*drawing, true},
   };
   for (const Case& c : cases) {
-    const std::string name = std::string(c.family) + "-" +
-                             std::to_string(static_cast<int>(c.size)) + "@" +
+    const std::string name = std::string(c.text == kLatin ? "latin-" : "chinese-") + c.family +
+                             "-" + std::to_string(static_cast<int>(c.size)) + "@" +
                              std::to_string(static_cast<int>(c.scale)) + "x.png";
     SCOPED_TRACE(name);
-    draw(c.family, c.size, c.scale, dir / name);
+    draw(c.text, c.family, c.size, c.scale, dir / name);
     const auto faults = test::glyphPixelFaults(dir / name, *c.checkedWith);
     EXPECT_EQ(!faults.empty(), c.faulty) << (faults.empty() ? "" : faults.front());
   }
