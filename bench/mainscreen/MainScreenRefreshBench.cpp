@@ -55,6 +55,7 @@
 #include "Corvane/main/SavedPlaces.h"
 #include "Corvane/main/WeatherRefresh.h"
 #include "CorvaneShared/ServiceSettings.h"
+#include "bench/cities/BenchCity.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -178,21 +179,7 @@ struct Setup {
 
     // The saved cities, then the list as an appearance of the screen writes it.
     app::DatabaseUtility db;
-    for (int i = 0; i < savedCities; ++i) {
-      app::CityValues city;
-      city.latitude = -60.0 + i;
-      city.longitude = 10.0 + i;
-      city.location_city = "City " + std::to_string(i);
-      city.location_country = "Country";
-      city.location_detail = "District " + std::to_string(i);
-      city.is_show_widget = true;
-      city.temperature_current = 12.5;
-      city.temperature_uint = "C";
-      city.weather_description = "Partly Cloudy";
-      city.weather_icon = "30";
-      city.wind = "NNE 11 km/h";
-      db.insertCity(city);
-    }
+    for (int i = 0; i < savedCities; ++i) db.insertCity(bench::benchCity(i));
     app::SavedPlaces().writeToAppGroup();
 
     app::MainUIViewController::Dependencies dependencies;
