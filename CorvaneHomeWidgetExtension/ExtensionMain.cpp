@@ -3,7 +3,7 @@
 
 #include "CorvaneHomeWidgetExtension/ExtensionMain.h"
 
-#include "CorvaneHomeWidgetExtension/timeline/CorvaneHomeWidgetBundle.h"
+#include "CorvaneHomeWidgetExtension/CorvaneHomeWidgetBundle.h"
 #include "CorvaneHomeWidgetExtension/timeline/ExtensionBundle.h"
 
 namespace corvane::widget {

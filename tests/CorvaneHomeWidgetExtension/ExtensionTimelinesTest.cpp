@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "CorvaneHomeWidgetExtension/timeline/CorvaneHomeWidgetBundle.h"
+#include "CorvaneHomeWidgetExtension/CorvaneHomeWidgetBundle.h"
 #include "CorvaneHomeWidgetExtension/timeline/Provider.h"
 #include "platform/extensions/WidgetBundleService.h"
 #include "platform/extensions/WidgetWire.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CorvaneHomeWidgetExtension/timeline/CorvaneHomeWidgetBundle.h"
+#include "CorvaneHomeWidgetExtension/CorvaneHomeWidgetBundle.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/widgets/Inspector.h"
 #include "platform/widgets/NamedColor.h"

@@ -1,7 +1,7 @@
 // The bundle as the widget host sees it: which widgets it lists on which system version, and
 // a placed widget's archived configuration reaching the provider through the host's handle.
 
-#include "CorvaneHomeWidgetExtension/timeline/CorvaneHomeWidgetBundle.h"
+#include "CorvaneHomeWidgetExtension/CorvaneHomeWidgetBundle.h"
 
 #include <gtest/gtest.h>
 

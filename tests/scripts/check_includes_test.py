@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """check_includes_test.py SOURCE_DIR WORK_DIR
 
-scripts/check-includes passes a small tree that keeps the layers, then fails that tree with
+scripts/check-includes passes a small tree that keeps the layers (the platform's folders in
+their order, the widget extension's bundle above its views), then fails that tree with
 crossings planted in it (each in a file of its own), naming each file and line and nothing
 else; and passes this repository. All in one process: the check is loaded as a module, so the
 test costs one interpreter start, not one per run of the check.
@@ -61,6 +62,15 @@ put("Corvane/app/main.cpp", "Corvane/main/Main.h", "Corvane/device/Station.h")
 put("CorvaneWidget/Today.cpp", "CorvaneShared/Urls.h", "platform/ui/View.h")
 put("home/Host.cpp", "platform/ui/View.h")
 put("service/Service.cpp", "platform/location/PlaceIndex.h")
+put("platform/net/Http.cpp", "platform/security/Rsa.h", "platform/foundation/Clock.h")
+put("platform/widgets/Text.h", "platform/ui/View.h", "platform/system/Notifications.h")
+put("platform/render/Renderer.cpp", "platform/widgets/Text.h", "platform/maps/MapView.h")
+put("platform/extensions/Service.cpp", "platform/render/Renderer.h", "platform/net/Http.h")
+put("CorvaneHomeWidgetExtension/timeline/Provider.h", "CorvaneShared/Urls.h")
+put("CorvaneHomeWidgetExtension/views/Home.h", "CorvaneHomeWidgetExtension/timeline/Provider.h")
+put("CorvaneHomeWidgetExtension/charts/Chart.h", "CorvaneHomeWidgetExtension/views/Home.h")
+put("CorvaneHomeWidgetExtension/Bundle.cpp", "CorvaneHomeWidgetExtension/charts/Chart.h",
+    "CorvaneHomeWidgetExtension/timeline/Provider.h")
 
 status, output = check(tree)
 if status != 0:
@@ -82,6 +92,16 @@ cases = [
     ("Corvane/device/Pad.cpp", "Corvane/screens/Chart.h"),
     ("Corvane/foundation/Records.cpp", "Corvane/shell/Base.h"),
     ("Corvane/shell/Header.cpp", "Corvane/app/AppScenes.h"),
+    # The order of the platform's folders, both ways round and side by side.
+    ("platform/ui/Label.cpp", "platform/render/Renderer.h"),
+    ("platform/foundation/Defaults.cpp", "platform/system/Notifications.h"),
+    ("platform/net/Proxy.cpp", "platform/location/PlaceIndex.h"),
+    ("platform/widgets/Map.cpp", "platform/maps/MapView.h"),
+    ("platform/security/Key.cpp", "platform/net/Http.h"),
+    # The widget extension's folders: its bundle on top, the timeline at the bottom.
+    ("CorvaneHomeWidgetExtension/timeline/Entry.cpp", "CorvaneHomeWidgetExtension/views/Home.h"),
+    ("CorvaneHomeWidgetExtension/views/Small.cpp", "CorvaneHomeWidgetExtension/Bundle.h"),
+    ("CorvaneHomeWidgetExtension/lock/Face.cpp", "CorvaneHomeWidgetExtension/charts/Chart.h"),
 ]
 for path, header in cases:
     put(path, "platform/base/Check.h", header)

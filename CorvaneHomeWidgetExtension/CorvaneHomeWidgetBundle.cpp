@@ -1,4 +1,4 @@
-#include "CorvaneHomeWidgetExtension/timeline/CorvaneHomeWidgetBundle.h"
+#include "CorvaneHomeWidgetExtension/CorvaneHomeWidgetBundle.h"
 
 #include <memory>
 #include <span>
