@@ -80,7 +80,7 @@ void WidgetBundleService::handle(std::string_view method, const json::Value& arg
   if (method == "activity") return activity(arguments, std::move(reply));
   if (method == "release") {
     timelines_.erase(textAt(arguments, "widget"));
-    newestRequests_.erase(textAt(arguments, "widget"));
+    newestRequests_.forget(textAt(arguments, "widget"));
     return reply(Reply{});
   }
   reply(makeError(ErrorKind::NotFound, "no method \"" + std::string(method) + "\" of widgets"));
@@ -145,21 +145,22 @@ void WidgetBundleService::timeline(const json::Value& arguments, ReplyCallback r
   context.family = *family;
   context.displaySize = widgets::familySize(*family);
   context.placedWidget = placed;
-  const std::uint64_t request = nextRequest_++;
-  newestRequests_[placed] = request;
+  const auto request = newestRequests_.begin(placed);
   std::weak_ptr<WidgetBundleService> weak = weak_from_this();
+  context.superseded = [weak, placed, request] {
+    auto self = weak.lock();
+    return !self || !self->newestRequests_.isNewest(request, placed);
+  };
   widget->timeline(textAt(arguments, "configuration"), context,
                    [weak, placed, request, reply](widgets::AnyTimeline timeline) {
                      auto self = weak.lock();
                      if (!self) return;  // the dropped reply answers Cancelled
                      // An older request answered last must not put its older entries over
                      // the newer request's.
-                     auto newest = self->newestRequests_.find(placed);
-                     if (newest == self->newestRequests_.end() || newest->second != request) {
+                     if (!self->newestRequests_.finish(request, placed)) {
                        return reply(makeError(ErrorKind::Cancelled,
                                               "a newer timeline was asked for this widget"));
                      }
-                     self->newestRequests_.erase(newest);
                      auto& timelines = self->timelines_;
                      if (!timelines.contains(placed) && timelines.size() >= kMaxHeldTimelines) {
                        timelines.erase(std::min_element(

@@ -9,6 +9,7 @@
 
 #include "platform/extensions/ExtensionService.h"
 #include "platform/extensions/WidgetWire.h"
+#include "platform/foundation/NewestRequests.h"
 #include "platform/render/Surface.h"
 #include "platform/widgets/WidgetBundle.h"
 
@@ -20,8 +21,9 @@ namespace corvane::extensions {
 // environment the host asks for. Keeps the timeline of each placed widget's newest request,
 // so an entry is drawn from the view the extension built for it: a timeline that arrives after
 // a newer one was asked for the same widget is not kept (its reply says so), whatever order
-// the provider answers in. It keeps those of at most kMaxHeldTimelines widgets, whatever a
-// host asks: the one used longest ago makes room for a new one (its entries then answer
+// the provider answers in; the provider is told so through its context (isSuperseded), and may
+// drop the work it does for the older one. It keeps those of at most kMaxHeldTimelines widgets,
+// whatever a host asks: the one used longest ago makes room for a new one (its entries then answer
 // NotFound, as a replaced timeline's do, until the host asks for its timeline again). Lives in
 // the extension's process; main thread.
 class WidgetBundleService final : public ExtensionService,
@@ -61,8 +63,7 @@ class WidgetBundleService final : public ExtensionService,
   std::map<std::string, HeldTimeline> timelines_;  // by the host's widget id
   std::uint64_t nextHandle_ = 1;
   // The newest timeline request of each widget with one on its way, by the host's widget id.
-  std::map<std::string, std::uint64_t> newestRequests_;
-  std::uint64_t nextRequest_ = 1;
+  foundation::NewestRequests<std::string> newestRequests_;
   mutable std::uint64_t uses_ = 0;
 };
 

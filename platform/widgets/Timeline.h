@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ struct TimelineProviderContext {
   // The placed widget a timeline is asked for, the same for each of its timelines; empty when
   // the host names none.
   std::string placedWidget;
+  // Set by the host that asks for a timeline: whether it has asked for a newer timeline of the
+  // same placed widget since (or let the widget go), so that the answer to this one will not be
+  // kept. A provider may then drop the work it does for it. Main thread.
+  std::function<bool()> superseded;
+
+  // False without a host that tells.
+  bool isSuperseded() const { return superseded && superseded(); }
 };
 
 // The entry the host shows at `now`: the one with the latest date that has come, or the
