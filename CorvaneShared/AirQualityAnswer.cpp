@@ -1,5 +1,7 @@
 #include "CorvaneShared/AirQualityAnswer.h"
 
+#include "CorvaneShared/WeatherRecord.h"
+
 namespace corvane::shared {
 
 AirQualityReading readFirstAirQuality(const json::Value& document) {
@@ -7,7 +9,7 @@ AirQualityReading readFirstAirQuality(const json::Value& document) {
   const json::Value pollutants = first["pollutants"];
   auto amount = [&](int position) { return pollutants[position]["pollutant_amount"]; };
   AirQualityReading reading;
-  reading.source = first["source"].asText();
+  reading.source = readText(first["source"]);
   reading.index = first["air_quality_idx"].asInt64();
   reading.pm25 = amount(0).asInt64();
   reading.pm10 = amount(1).asInt64();

@@ -20,7 +20,8 @@ struct AirQualityReading {
 };
 
 // The first source: "globalairquality" item 0; pollutants by position (PM2.5, PM10, NO2, SO2,
-// ozone, CO). Missing positions read as 0.
+// ozone, CO). Missing positions read as 0. Members are read by the weather document's rules
+// (WeatherRecord.h): numbers as texts too, the source cut as a text.
 AirQualityReading readFirstAirQuality(const json::Value& document);
 // The second source: "data" with "aqi" and "iaqi".<pollutant>."v". The sulphur-dioxide member
 // is "so2", as the service names it.

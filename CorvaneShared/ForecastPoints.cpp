@@ -1,35 +1,43 @@
 #include "CorvaneShared/ForecastPoints.h"
 
+#include <optional>
+
 #include "CorvaneShared/ISODate.h"
 
 namespace corvane::shared {
 
 namespace {
 
-json::Value forecastItems(const json::Value& document, std::string_view product) {
-  return document[product]["forecasts"];
+// The unit system `unit` names, or none.
+std::optional<UnitSystem> namedUnit(std::string_view unit) {
+  if (unit == unitSystemName(UnitSystem::metric)) return UnitSystem::metric;
+  if (unit == unitSystemName(UnitSystem::imperial)) return UnitSystem::imperial;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<Forecast> hourlyForecasts(const json::Value& document, std::string_view unit) {
+std::vector<Forecast> hourlyForecasts(const WeatherRecord& record, std::string_view unit) {
+  const auto system = namedUnit(unit);
   std::vector<Forecast> points;
-  for (const json::Value& item : forecastItems(document, "fcsthourly24short").asArray()) {
-    const auto date = parseISODate(item["fcst_valid_local"].asText());
+  for (const HourForecast& hour : record.hours) {
+    const auto date = parseISODate(hour.validLocal);
     if (!date) continue;
-    const double temp = item[unit]["temp"].asDouble();
+    const double temp = system ? hour.temp(*system) : 0;
     points.push_back({foundation::UUID::random(), temp, 0, temp, {}, *date});
   }
   return points;
 }
 
-std::vector<Forecast> dailyForecasts(const json::Value& document, std::string_view unit) {
+std::vector<Forecast> dailyForecasts(const WeatherRecord& record, std::string_view unit) {
+  const auto system = namedUnit(unit);
   std::vector<Forecast> points;
-  for (const json::Value& item : forecastItems(document, "fcstdaily10short").asArray()) {
-    const auto date = parseISODate(item["fcst_valid_local"].asText());
+  for (const DayForecast& day : record.days) {
+    const auto date = parseISODate(day.validLocal);
     if (!date) continue;
-    const double low = item[unit]["min_temp"].asDouble();
-    const double high = item[unit]["max_temp"].asDouble();
+    const DayForecast::Range range = system ? day.in(*system) : DayForecast::Range{};
+    const double low = range.minTemp;
+    const double high = range.maxTemp;
     // Halves first: the same mid-point, and no overflow for the largest doubles.
     points.push_back({foundation::UUID::random(), low * 0.5 + high * 0.5, low, high, {}, *date});
   }

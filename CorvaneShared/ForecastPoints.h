@@ -4,16 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "CorvaneShared/WeatherRecord.h"
 #include "platform/foundation/UUID.h"
-#include "platform/json/Value.h"
 
 namespace corvane::shared {
 
-// One point of a temperature chart, made from one item of the weather document's hourly or
-// daily forecast. Temperatures are in the unit system the points were read in ("metric":
-// degrees Celsius, "imperial": degrees Fahrenheit), as the document gives them. Every point
-// made gets a new random id, so two readings of one document give equal values under
-// different ids. A value type.
+// One point of a temperature chart, made from one hour or one day of a weather record. Temperatures
+// are in the unit system the points were read in ("metric": degrees Celsius, "imperial": degrees
+// Fahrenheit), as the document gives them. Every point made gets a new random id, so two readings
+// of one document give equal values under different ids. A value type.
 struct Forecast {
   foundation::UUID id;
   double temp = 0;     // what the line passes through
@@ -23,17 +22,15 @@ struct Forecast {
   double date = 0;     // the instant the forecast is for, seconds since the Unix epoch
 };
 
-// One point per item of "fcsthourly24short"."forecasts", in the document's order: temp and
-// maxTemp the item's `unit` sub-object's "temp", minTemp 0. An item whose "fcst_valid_local"
-// is not a service date (read locale-free; the offset in the text decides the instant) is
-// left out. No array there gives no points. Temperatures follow the document reading rules
-// (a number, or a text holding one; anything else 0), so a `unit` that names no sub-object
-// reads every temperature as 0.
-std::vector<Forecast> hourlyForecasts(const json::Value& document, std::string_view unit);
+// One point per hour of the record, in its order: temp and maxTemp the hour's temperature in
+// the unit system `unit` names, minTemp 0. An hour whose local time is not a service date (read
+// locale-free; the offset in the text decides the instant) is left out. A `unit` that names
+// neither "metric" nor "imperial" reads every temperature as 0.
+std::vector<Forecast> hourlyForecasts(const WeatherRecord& record, std::string_view unit);
 
-// The same for "fcstdaily10short"."forecasts", from its first item on: minTemp "min_temp",
-// maxTemp "max_temp" and temp their mid-point. A null "max_temp" reads as 0.
-std::vector<Forecast> dailyForecasts(const json::Value& document, std::string_view unit);
+// The same for the record's days, from today on: minTemp and maxTemp the day's range, temp
+// their mid-point.
+std::vector<Forecast> dailyForecasts(const WeatherRecord& record, std::string_view unit);
 
 // The lowest and highest temperature over both lists: the hours' temps with the days'
 // minTemps for the low, with the days' maxTemps for the high. With no points at all: 0 and

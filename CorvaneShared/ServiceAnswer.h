@@ -1,58 +1,59 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
+#include "CorvaneShared/AirQualityAnswer.h"
+#include "CorvaneShared/WeatherRecord.h"
 #include "platform/base/Result.h"
 #include "platform/foundation/JsonLimits.h"
 #include "platform/json/Value.h"
 
 namespace corvane::shared {
 
-// What every deliverable takes from the service's weather and air-quality answers, and the
-// bounds it keeps them to. The bounds lie far above any real answer: the local service's
-// largest weather answer is 25.6 KB of Base64 (about 18 KB of JSON), the recorded sample
-// document 41 KB of JSON whose longest text is 50 bytes, longest array 24 items and largest
-// object 25 members. An answer past one of them is refused whole, before the work it would
-// cost: the size of the answer before it is decrypted, the rest before it is parsed.
+// What every deliverable takes from the service's weather and air-quality answers. The bounds
+// protect memory and time, not the shape of a document: the size of the answer before it is
+// decrypted, the size of the document after, and how deeply it nests. They lie far above any
+// real answer (the local service's largest weather answer is 25.6 KB of Base64, about 18 KB of
+// JSON). Inside them a document is read leniently (WeatherRecord.h): members nobody reads are
+// never looked at, lists are read only as far as anyone shows them and texts are cut where
+// they are read, so a long text or list anywhere in a document costs nothing more.
 //
-// A weather document is a JSON object holding the three products the screens and widgets read,
-// each member of the type they read it as (a JSON number, a JSON string, an object, an array):
-//   "conditionsshort"."observation": "wx_phrase", "wdir_cardinal" (texts); "rh", "uv_index",
-//     "pressure_tend" (numbers); "metric" and "imperial", each with "temp", "min_temp",
-//     "max_temp", "feels_like", "wspd", "precip_total" (numbers);
-//   "fcsthourly24short"."forecasts": an array (empty or not) of objects with "fcst_valid",
-//     "pop" (numbers), "fcst_valid_local", "phrase_32char" (texts), and "metric" and
-//     "imperial", each with "temp" (a number);
-//   "fcstdaily10short"."forecasts": an array of objects with "dow", "fcst_valid_local" (texts),
-//     and "metric" and "imperial", each with "min_temp" and "max_temp" (numbers or null: the
-//     service leaves a day's extremes out once they are past).
-// Absent or null where a daily item may go without: "day" (gone once today's day part is
-// over; when there, an object with the text "phrase_32char"), "sunrise", "sunset", "moonrise",
-// "moonset" and "moon_phase" (texts). Other members are not looked at.
+// An answer is refused only when nothing in it can be used: past a bound, not JSON, not a JSON
+// object, or, for the weather, without current weather in the refresh's unit system
+// (readWeatherRecord). Everything else is read by the rules: a member that is missing, null or
+// of another kind reads as its empty form.
 //
-// An air-quality document is a JSON object within the bounds; its members are read as the
-// readers of AirQualityAnswer.h read them (a missing one counts as 0).
-//
-// Pure; any thread. A refusal is ErrorKind::Parse with a message naming the bound or the
-// member at fault by its path ("conditionsshort.observation.rh is not a number"); it never
-// holds any text of the answer.
+// Pure; any thread. A refusal is ErrorKind::Parse with a one-line message naming the bound or
+// the member at fault ("the answer is larger than 262144 bytes"); it never holds any text of
+// the answer.
 class ServiceAnswer {
  public:
   // The encrypted answer as it arrives: Base64 text.
   static constexpr std::size_t kMaximumAnswerBytes = 256 * 1024;
-  // The decrypted document: its size, any one text (a string or a member name), nesting, and
-  // the items of any one array or members of any one object.
+  // The decrypted document: its size and its nesting. No bound on any one text or list.
   static constexpr foundation::JsonLimits kDocumentLimits{
-      .maxBytes = 192 * 1024, .maxTextBytes = 1024, .maxDepth = 16, .maxListItems = 64};
+      .maxBytes = 192 * 1024,
+      .maxTextBytes = std::numeric_limits<std::size_t>::max(),
+      .maxDepth = 16,
+      .maxListItems = std::numeric_limits<std::size_t>::max()};
 
   // Refuses an answer larger than kMaximumAnswerBytes, so that it is never decrypted.
   static foundation::Status checkSize(std::string_view answer);
 
-  // The weather document a clear text holds (see above), or why it holds none.
-  static foundation::Result<json::Value> weatherDocument(std::string_view clear);
-  // The air-quality document a clear text holds, or why it holds none.
-  static foundation::Result<json::Value> airQualityDocument(std::string_view clear);
+  // A weather answer taken: the parsed document, kept whole for whoever shows it whole, and
+  // what the screens and widgets take from it.
+  struct Weather {
+    json::Value document;
+    WeatherRecord record;
+  };
+  // The weather a clear text holds for a refresh in `unit`, or why it holds none.
+  static foundation::Result<Weather> weather(std::string_view clear, UnitSystem unit);
+  // The reading of the first or the second air-quality source a clear text holds, or why it
+  // holds none.
+  static foundation::Result<AirQualityReading> firstAirQuality(std::string_view clear);
+  static foundation::Result<AirQualityReading> secondAirQuality(std::string_view clear);
 };
 
 }  // namespace corvane::shared

@@ -1,7 +1,6 @@
 #include "CorvaneShared/ServiceSession.h"
 
 #include "CorvaneShared/ResponseDecryption.h"
-#include "CorvaneShared/ServiceAnswer.h"
 #include "CorvaneShared/ServiceEndpoints.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/MainLoop.h"
@@ -137,23 +136,41 @@ bool ServiceSession::decrypted(ServiceStep step, std::string_view clear) const {
   return !clear.empty();
 }
 
-std::optional<json::Value> ServiceSession::read(ServiceStep step,
-                                                const Result<std::string>& answer) const {
-  if (!accepted(step, answer)) return std::nullopt;
-  const std::string clear = decryptAnswer(*answer);
-  if (!decrypted(step, clear)) return std::nullopt;
-  return document(step, clear);
+std::optional<ServiceAnswer::Weather> ServiceSession::weather(std::string_view clear,
+                                                              UnitSystem unit) const {
+  auto read = ServiceAnswer::weather(clear, unit);
+  if (!read.ok()) {
+    printFailure(ServiceStep::weather, read.error());
+    return std::nullopt;
+  }
+  return std::move(*read);
 }
 
-std::optional<json::Value> ServiceSession::document(ServiceStep step,
-                                                    std::string_view clear) const {
-  auto read = step == ServiceStep::weather ? ServiceAnswer::weatherDocument(clear)
-                                           : ServiceAnswer::airQualityDocument(clear);
+std::optional<AirQualityReading> ServiceSession::airQuality(ServiceStep step,
+                                                            std::string_view clear) const {
+  auto read = step == ServiceStep::airQualityFallback ? ServiceAnswer::secondAirQuality(clear)
+                                                      : ServiceAnswer::firstAirQuality(clear);
   if (!read.ok()) {
     printFailure(step, read.error());
     return std::nullopt;
   }
-  return std::move(*read);
+  return *read;
+}
+
+std::optional<ServiceAnswer::Weather> ServiceSession::readWeather(const Result<std::string>& answer,
+                                                                  UnitSystem unit) const {
+  if (!accepted(ServiceStep::weather, answer)) return std::nullopt;
+  const std::string clear = decryptAnswer(*answer);
+  if (!decrypted(ServiceStep::weather, clear)) return std::nullopt;
+  return weather(clear, unit);
+}
+
+std::optional<AirQualityReading> ServiceSession::readAirQuality(
+    ServiceStep step, const Result<std::string>& answer) const {
+  if (!accepted(step, answer)) return std::nullopt;
+  const std::string clear = decryptAnswer(*answer);
+  if (!decrypted(step, clear)) return std::nullopt;
+  return airQuality(step, clear);
 }
 
 std::string ServiceSession::decryptAnswer(std::string_view answer) const {

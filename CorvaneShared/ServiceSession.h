@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "CorvaneShared/ServiceAnswer.h"
 #include "platform/base/Result.h"
 #include "platform/json/Value.h"
 #include "platform/net/CurlHttpTransport.h"
@@ -26,8 +27,9 @@ enum class ServiceStep { token, weather, airQuality, airQualityFallback };
 // A session prints only the failure lines and the decrypt lines, through the deliverable's
 // printers; neither ever sees a URL (which carries the secret) nor the token. While the
 // process's settings cannot reach a service, failures print nothing: the settings' one line
-// says why they all fail. An answer the session refuses (too large to decrypt, or no document
-// of its kind) is printed as a failure of its step, with ErrorKind::Parse.
+// says why they all fail. An answer the session refuses (too large to decrypt, or nothing of
+// its kind to use, see ServiceAnswer) is printed as a failure of its step, with
+// ErrorKind::Parse.
 //
 // Owned by whatever runs the refresh, through a shared_ptr; the token answer holds it weakly
 // (an answer for a session that is gone is dropped). Main thread, except decrypt(), which is
@@ -95,15 +97,19 @@ class ServiceSession : public std::enable_shared_from_this<ServiceSession> {
   // Prints the decrypt line of a clear text decrypted for `step`; returns whether there is
   // one.
   bool decrypted(ServiceStep step, std::string_view clear) const;
-  // The document of `step` a clear text holds (a weather document for the weather, an
-  // air-quality document otherwise; see ServiceAnswer), or nullopt after printing the
-  // failure line that says why there is none.
-  std::optional<json::Value> document(ServiceStep step, std::string_view clear) const;
-  // The steps at once, for a deliverable that decrypts inside the call: the document an answer
-  // holds, or nullopt (a failed or refused request, an answer that does not decrypt, a text
-  // that is no such document).
-  std::optional<json::Value> read(ServiceStep step,
-                                  const foundation::Result<std::string>& answer) const;
+  // The weather a clear text holds for a refresh in `unit`, or nullopt after printing the
+  // failure line that says why there is none (see ServiceAnswer).
+  std::optional<ServiceAnswer::Weather> weather(std::string_view clear, UnitSystem unit) const;
+  // The reading of the air-quality source of `step` (the first for airQuality, the second for
+  // airQualityFallback) a clear text holds, or nullopt after printing the failure line.
+  std::optional<AirQualityReading> airQuality(ServiceStep step, std::string_view clear) const;
+  // The steps at once, for a deliverable that decrypts inside the call: what an answer holds,
+  // or nullopt (a failed or refused request, an answer that does not decrypt, a text that
+  // holds nothing to use).
+  std::optional<ServiceAnswer::Weather> readWeather(const foundation::Result<std::string>& answer,
+                                                    UnitSystem unit) const;
+  std::optional<AirQualityReading> readAirQuality(
+      ServiceStep step, const foundation::Result<std::string>& answer) const;
 
   // The clear text of an answer with the session's decryption; "" when it does not decrypt.
   std::string decryptAnswer(std::string_view answer) const;

@@ -11,6 +11,7 @@
 #include "CorvaneShared/ServiceSession.h"
 #include "CorvaneWidget/SettingUtility.h"
 #include "platform/base/Result.h"
+#include "platform/foundation/NewestRequests.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
@@ -26,7 +27,7 @@ namespace corvane::today {
 // weather and the first air-quality source side by side, and the second source when the first
 // gives nothing usable. Answers fill the labels and are cached; only the answer to the newest
 // request of its kind (the weather; the air quality with its second source) is taken, and
-// an answer that holds no document of its kind (see shared::ServiceAnswer) is a failure. In
+// an answer that holds nothing of its kind to use (see shared::ServiceAnswer) is a failure. In
 // the notification centre it is compact (the upper panel) or expanded (both panels); a tap
 // opens the app.
 //
@@ -120,7 +121,7 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   void updateDisplayMode(ui::WidgetDisplayMode mode, ui::Size maximumSize);
   void animateDisplayModeChange();
   void applyDisplayModeAlpha(ui::WidgetDisplayMode mode);
-  void fillForecastRow(int row, const json::Value& item, std::string_view unit);
+  void fillForecastRow(int row, const shared::DayForecast& day, std::string_view unit);
   void showAirQuality(std::int64_t index, std::int64_t amount);
   // The widget's session: its time-outs, its token kept in its own defaults, and its lines
   // (a failure prints the client's message, after "InitAirQuality error" or
@@ -137,8 +138,9 @@ class TodayViewController : public ui::ViewController, public ui::WidgetProvidin
   SettingUtility settingUtility_;
   std::shared_ptr<shared::ServiceSession> session_;
   std::array<std::optional<std::string>, 6> iconPhrases_;
-  std::uint64_t weatherRequests_ = 0;     // the newest weather request's number
-  std::uint64_t airQualityRequests_ = 0;  // the newest first-source request's number
+  foundation::NewestRequests<> weatherRequests_;
+  // The first source's requests; the second source answers for the one it stands in for.
+  foundation::NewestRequests<> airQualityRequests_;
 };
 
 }  // namespace corvane::today

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "CorvaneShared/AirQualityAnswer.h"
 #include "CorvaneShared/NumberText.h"
+#include "CorvaneShared/WeatherUnits.h"
 #include "CorvaneWidget/GlobalConfig.h"
 #include "CorvaneWidget/Outlet.h"
 #include "CorvaneWidget/PublicFunction.h"
@@ -77,14 +79,14 @@ void TodayViewController::requestWeather() {
   const auto longitude = usableCoordinate(settingUtility_.longitude, 180);
   if (!latitude || !longitude) return;
   auto weak = weakSelf();
-  const std::uint64_t request = ++weatherRequests_;
+  const std::uint64_t request = weatherRequests_.begin();
   session_->request(ServiceStep::weather, *latitude, *longitude,
                     [weak, request](Result<std::string> answer) {
                       auto self = weak.lock();
                       if (!self) return;
                       // An older request answered last would put older weather on screen and
                       // in the cache.
-                      if (request != self->weatherRequests_) {
+                      if (!self->weatherRequests_.finish(request)) {
                         Console::print("weather dropped: a newer request was made");
                         return;
                       }
@@ -94,42 +96,37 @@ void TodayViewController::requestWeather() {
 }
 
 std::string TodayViewController::beaufortName(std::string_view unit, double speed) {
-  static constexpr double kLowerLimits[] = {1, 6, 12, 20, 29, 39, 50, 62, 75, 89, 103, 118};
-  const double kmh = unit == "imperial" ? speed * 1.609344 : speed;
-  std::size_t force = 0;
-  while (force < std::size(kLowerLimits) && kmh >= kLowerLimits[force]) ++force;
-  return GlobalConfig::beaufortNames()[force];
+  const int force = shared::beaufortForce(shared::unitSystemNamed(unit), speed);
+  return GlobalConfig::beaufortNames()[static_cast<std::size_t>(force)];
 }
 
 void TodayViewController::handleWeatherResponse(const Result<std::string>& answer) {
-  // A failure, an answer that does not decrypt or holds no weather document leaves the labels
-  // and the cache as they were: zeros read from it are no weather.
-  const auto parsed = session_->read(ServiceStep::weather, answer);
-  if (!parsed) return;
-  const json::Value& document = *parsed;
-
   auto& cache = settingUtility_;
-  const json::Value observation = document["conditionsshort"]["observation"];
   const std::string unit = cache.temperatureUint == "imperial" ? "imperial" : "metric";
-  const json::Value measured = observation[unit];
+  // A failure, an answer that does not decrypt or holds no current weather leaves the labels
+  // and the cache as they were: zeros made up from it are no weather.
+  const auto weather = session_->readWeather(answer, shared::unitSystemNamed(unit));
+  if (!weather) return;
+  const shared::WeatherRecord& record = weather->record;
+  const shared::CurrentConditions& current = record.current;
+  const shared::MeasuredValues& measured = current.in(shared::unitSystemNamed(unit));
   with(imageCurrentTemperatureUint, [&](ui::ImageView& view) {
     view.setImage(ui::Image::named(unit == "imperial" ? "031-fahrenheit" : "031-celsius"));
   });
 
-  const std::string icon = PublicFunction::weatherIconName(observation["wx_phrase"].asText());
+  const std::string icon = PublicFunction::weatherIconName(current.phrase);
   with(imageCurrentCurrentWeatherIcon,
        [&](ui::ImageView& view) { view.setImage(ui::Image::named(icon)); });
 
-  const std::string humidity = roundedText(observation["rh"].asDouble()) + " %";
-  const std::string range = roundedText(measured["min_temp"].asDouble()) + " ~ " +
-                            roundedText(measured["max_temp"].asDouble());
-  const double speed = measured["wspd"].asDouble();
+  const std::string humidity = roundedText(current.humidity) + " %";
+  const std::string range = roundedText(measured.minTemp) + " ~ " + roundedText(measured.maxTemp);
+  const double speed = measured.windSpeed;
   const std::string language = PublicFunction::currentLanguageCode();
   // The Chinese wording names the force, from the speed as measured (not rounded).
   const std::string wind = language == "zhcn" || language == "zhtw"
                                ? beaufortName(unit, speed)
-                               : observation["wdir_cardinal"].asText() + " " + roundedText(speed);
-  const std::string temperature = roundedText(measured["temp"].asDouble());
+                               : current.windDirection + " " + roundedText(speed);
+  const std::string temperature = roundedText(measured.temp);
   with(labelHumidity, [&](ui::Label& label) { label.setText(humidity); });
   with(labelTemperatureRange, [&](ui::Label& label) { label.setText(range); });
   with(labelWind, [&](ui::Label& label) {
@@ -138,15 +135,15 @@ void TodayViewController::handleWeatherResponse(const Result<std::string>& answe
   });
   with(labelTemperature, [&](ui::Label& label) { label.setText(temperature); });
 
-  const json::Value hourly = document["fcsthourly24short"]["forecasts"];
-  if (hourly.size() == 0) return;  // the labels stay; the cache keeps its last save
+  if (record.hours.empty()) return;  // the labels stay; the cache keeps its last save
 
-  const std::string rain = shared::integerText(hourly[0]["pop"].asInt64()) + " % + " +
-                           shared::decimalText(measured["precip_total"].asDouble());
+  const std::string rain = shared::integerText(record.hour(0).chanceOfRain) + " % + " +
+                           shared::decimalText(measured.precipTotal);
   with(labelRain, [&](ui::Label& label) { label.setText(rain); });
 
-  const json::Value daily = document["fcstdaily10short"]["forecasts"];
-  for (int row = 1; row <= 6; ++row) fillForecastRow(row, daily[row], unit);
+  for (int row = 1; row <= 6; ++row) {
+    fillForecastRow(row, record.day(static_cast<std::size_t>(row)), unit);
+  }
 
   const auto dates = forecastDateLabels();
   const auto temps = forecastTempLabels();
@@ -165,22 +162,21 @@ void TodayViewController::handleWeatherResponse(const Result<std::string>& answe
   cache.saveSettings();
 }
 
-void TodayViewController::fillForecastRow(int row, const json::Value& item, std::string_view unit) {
+void TodayViewController::fillForecastRow(int row, const shared::DayForecast& day,
+                                          std::string_view unit) {
   const auto index = static_cast<std::size_t>(row - 1);
-  const std::string weekday = item["dow"].asText();
-  if (!weekday.empty()) {
+  if (!day.weekday.empty()) {
     with(forecastDateLabels()[index], [&](ui::Label& label) {
-      const std::string name = PublicFunction::weekdayShortName(weekday);
+      const std::string name = PublicFunction::weekdayShortName(day.weekday);
       label.setText(name);
       PublicFunction::applyLabelFont(label, name, 13);
     });
   }
-  const json::Value measured = item[unit];
+  const shared::DayForecast::Range& range = day.in(shared::unitSystemNamed(unit));
   with(forecastTempLabels()[index], [&](ui::Label& label) {
-    label.setText(roundedText(measured["min_temp"].asDouble()) + "~" +
-                  roundedText(measured["max_temp"].asDouble()));
+    label.setText(roundedText(range.minTemp) + "~" + roundedText(range.maxTemp));
   });
-  const std::string phrase = item["day"]["phrase_32char"].asText();
+  const std::string& phrase = day.dayPhrase;
   if (!phrase.empty()) {
     // The phrase goes with this row's picture (not with the shared image object), so each
     // row caches its own phrase even when two rows show the same picture.
@@ -195,11 +191,11 @@ void TodayViewController::fillForecastRow(int row, const json::Value& item, std:
 
 void TodayViewController::requestAirQuality(double latitude, double longitude) {
   auto weak = weakSelf();
-  const std::uint64_t request = ++airQualityRequests_;
+  const std::uint64_t request = airQualityRequests_.begin();
   session_->request(ServiceStep::airQuality, latitude, longitude,
                     [weak, request, latitude, longitude](Result<std::string> answer) {
                       auto self = weak.lock();
-                      if (self && request == self->airQualityRequests_) {
+                      if (self && self->airQualityRequests_.isNewest(request)) {
                         self->handleAirQualityResponse(answer, latitude, longitude);
                       }
                     });
@@ -209,9 +205,9 @@ void TodayViewController::handleAirQualityResponse(const Result<std::string>& an
                                                    double latitude, double longitude) {
   // Anything but a usable reading turns to the second source: a failure, an answer that does
   // not decrypt or holds no air-quality document, a "mock" source, an index of 0.
-  const auto document = session_->read(ServiceStep::airQuality, answer);
   const shared::AirQualityReading reading =
-      document ? shared::readFirstAirQuality(*document) : shared::AirQualityReading{};
+      session_->readAirQuality(ServiceStep::airQuality, answer)
+          .value_or(shared::AirQualityReading{});
   if (shared::firstSourceOutcome(reading) != shared::FirstSourceOutcome::show) {
     requestAirQualityFallback(latitude, longitude);
     return;
@@ -222,24 +218,23 @@ void TodayViewController::handleAirQualityResponse(const Result<std::string>& an
 void TodayViewController::requestAirQualityFallback(double latitude, double longitude) {
   auto weak = weakSelf();
   // The second source answers for the first source's request it stands in for.
-  const std::uint64_t request = airQualityRequests_;
+  const std::uint64_t request = airQualityRequests_.newest();
   session_->request(ServiceStep::airQualityFallback, latitude, longitude,
                     [weak, request](Result<std::string> answer) {
                       auto self = weak.lock();
-                      if (self && request == self->airQualityRequests_) {
+                      if (self && self->airQualityRequests_.isNewest(request)) {
                         self->handleAirQualityFallbackResponse(answer);
                       }
                     });
 }
 
 void TodayViewController::handleAirQualityFallbackResponse(const Result<std::string>& answer) {
-  const auto document = session_->read(ServiceStep::airQualityFallback, answer);
-  if (!document) return;  // the label and the cache keep what they hold
+  const auto reading = session_->readAirQuality(ServiceStep::airQualityFallback, answer);
+  if (!reading) return;  // the label and the cache keep what they hold
   Console::print("InitAirQuality2 success");
-  const shared::AirQualityReading reading = shared::readSecondAirQuality(*document);
   // The widget shows this source's index lowered by a draw of 1 to 5, while it stays above 0.
   const int draw = static_cast<int>(dependencies_.random() % 5) + 1;
-  showAirQuality(shared::loweredSecondSourceIndex(reading.index, draw), reading.pm25);
+  showAirQuality(shared::loweredSecondSourceIndex(reading->index, draw), reading->pm25);
 }
 
 void TodayViewController::showAirQuality(std::int64_t index, std::int64_t amount) {

@@ -247,8 +247,7 @@ void CityListUIViewController::refreshCityWeather(std::int64_t weatherId, double
                                                   double longitude) {
   if (!dependencies_.http) return;
   setSpinner(true);
-  const std::uint64_t request = ++requestSerial_;
-  newestRequest_[weatherId] = request;
+  const std::uint64_t request = newestRequests_.begin(weatherId);
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
   session().request(shared::ServiceStep::weather, latitude, longitude,
@@ -257,12 +256,6 @@ void CityListUIViewController::refreshCityWeather(std::int64_t weatherId, double
                         self->handleCityWeatherResponse(answer, weatherId, request);
                       }
                     });
-}
-
-bool CityListUIViewController::isNewestRequest(std::int64_t weatherId,
-                                               std::uint64_t request) const {
-  const auto newest = newestRequest_.find(weatherId);
-  return newest != newestRequest_.end() && newest->second == request;
 }
 
 shared::ServiceSession& CityListUIViewController::session() {
@@ -283,7 +276,7 @@ void CityListUIViewController::handleCityWeatherResponse(
     const foundation::Result<std::string>& answer, std::int64_t weatherId, std::uint64_t request) {
   if (!session().accepted(shared::ServiceStep::weather, answer)) return;
   // An answer overtaken by a newer request of its row is not worth decrypting.
-  if (!isNewestRequest(weatherId, request)) return;
+  if (!newestRequests_.isNewest(request, weatherId)) return;
   std::weak_ptr<CityListUIViewController> weak =
       std::static_pointer_cast<CityListUIViewController>(shared_from_this());
   dependencies_.decrypt(*answer, [weak, weatherId, request](std::string clear) {
@@ -295,16 +288,16 @@ void CityListUIViewController::weatherDecrypted(const std::string& clear, std::i
                                                 std::uint64_t request) {
   // The row may have been asked again while this text was decrypted: only the newest answer
   // reaches the cell and the table.
-  if (!isNewestRequest(weatherId, request)) return;
-  // A text that holds no weather document leaves the row and its cell as they were.
-  const auto document = session().document(shared::ServiceStep::weather, clear);
-  if (!document) return;
-  const json::Value& observation = (*document)["conditionsshort"]["observation"];
-  const json::Value& unit = observation[temperature_uint];
-  const double temp = unit["temp"].asDouble();
-  const double min = unit["min_temp"].asDouble();
-  const double max = unit["max_temp"].asDouble();
-  const std::string icon = PublicFunction::weatherIconName(observation["wx_phrase"].asText());
+  if (!newestRequests_.finish(request, weatherId)) return;
+  // A text without current weather leaves the row and its cell as they were.
+  const auto weather = session().weather(clear, shared::unitSystemNamed(temperature_uint));
+  if (!weather) return;
+  const shared::CurrentConditions& current = weather->record.current;
+  const shared::MeasuredValues& values = current.in(shared::unitSystemNamed(temperature_uint));
+  const double temp = values.temp;
+  const double min = values.minTemp;
+  const double max = values.maxTemp;
+  const std::string icon = PublicFunction::weatherIconName(current.phrase);
   // A cell that shows another row by now keeps that row's values.
   if (auto cell = cellShowing(weatherId)) {
     if (auto label = cell->labelTemperature.lock()) label->setText(shared::roundedText(temp));

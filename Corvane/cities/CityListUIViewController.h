@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Corvane/cities/CityRows.h"
@@ -15,6 +14,7 @@
 #include "Corvane/shell/BaseUIViewController.h"
 #include "Corvane/shell/HeaderUIView.h"
 #include "CorvaneShared/ServiceSession.h"
+#include "platform/foundation/NewestRequests.h"
 #include "platform/json/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
@@ -120,7 +120,6 @@ class CityListUIViewController : public BaseUIViewController,
   // Shows the row's saved values in the cell.
   void showRow(CityUITableViewCell& cell, const json::Value& row);
   void weatherDecrypted(const std::string& clear, std::int64_t weatherId, std::uint64_t request);
-  bool isNewestRequest(std::int64_t weatherId, std::uint64_t request) const;
   // The cell on screen that shows `weatherId`, if any.
   std::shared_ptr<CityUITableViewCell> cellShowing(std::int64_t weatherId) const;
   void setSpinner(bool spinning);
@@ -132,9 +131,8 @@ class CityListUIViewController : public BaseUIViewController,
   std::optional<DatabaseUtility> db_;
   CityRows rows_;
   bool loaded_ = false;  // rows_ read since the view loaded
-  // The newest weather request of each row, by id; requests are numbered from 1.
-  std::unordered_map<std::int64_t, std::uint64_t> newestRequest_;
-  std::uint64_t requestSerial_ = 0;
+  // The newest weather request of each row, by id.
+  foundation::NewestRequests<std::int64_t> newestRequests_;
 };
 
 }  // namespace corvane::app

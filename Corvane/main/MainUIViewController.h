@@ -73,7 +73,9 @@ class MainUIViewController : public BaseUIViewController, public MainOutlets {
   const std::shared_ptr<location::LocationManager>& locationManager() const {
     return location_->locationManager();
   }
-  const std::optional<json::Value>& forecasts10days() const { return refresh_->forecasts10days(); }
+  const std::optional<std::vector<shared::DayForecast>>& forecasts10days() const {
+    return refresh_->forecasts10days();
+  }
   const std::optional<json::Value>& forecastsAllData() const {
     return refresh_->forecastsAllData();
   }

@@ -28,67 +28,61 @@ std::string hourlyTimeText(std::int64_t epochSeconds, std::string_view languageC
   return foundation::DateFormatter(std::string(pattern)).string(static_cast<double>(epochSeconds));
 }
 
-DailyForecastRow presentDailyForecast(const json::Value& item, UnitSystem unit) {
-  const json::Value values = item[unitSystemName(unit)];
+DailyForecastRow presentDailyForecast(const shared::DayForecast& day, UnitSystem unit) {
+  const shared::DayForecast::Range range = day.in(unit);
   DailyForecastRow row;
-  row.weekday = PublicFunction::weekdayShortName(item["dow"].asText());
-  row.temperatures =
-      roundedText(values["min_temp"].asDouble()) + "~" + roundedText(values["max_temp"].asDouble());
-  row.phrase = item["day"]["phrase_32char"].asText();
+  row.weekday = PublicFunction::weekdayShortName(day.weekday);
+  row.temperatures = roundedText(range.minTemp) + "~" + roundedText(range.maxTemp);
+  row.phrase = day.dayPhrase;
   row.iconName = PublicFunction::weatherIconName(row.phrase);
   return row;
 }
 
-HourlyForecastColumn presentHourlyForecast(const json::Value& item, UnitSystem unit,
+HourlyForecastColumn presentHourlyForecast(const shared::HourForecast& hour, UnitSystem unit,
                                            std::string_view languageCode) {
   HourlyForecastColumn column;
-  column.temperature = roundedText(item[unitSystemName(unit)]["temp"].asDouble());
-  column.phrase = item["phrase_32char"].asText();
+  column.temperature = roundedText(hour.temp(unit));
+  column.phrase = hour.phrase;
   column.iconName = PublicFunction::weatherIconName(column.phrase);
-  column.time = hourlyTimeText(item["fcst_valid"].asInt64(), languageCode);
+  column.time = hourlyTimeText(hour.validSeconds, languageCode);
   return column;
 }
 
-WeatherPresentation presentWeather(const json::Value& document, UnitSystem unit,
+WeatherPresentation presentWeather(const shared::WeatherRecord& record, UnitSystem unit,
                                    std::string_view languageCode, const PresentationTexts& texts) {
-  const json::Value observation = document["conditionsshort"]["observation"];
-  const json::Value values = observation[unitSystemName(unit)];
-  const json::Value hours = document["fcsthourly24short"]["forecasts"];
-  const json::Value days = document["fcstdaily10short"]["forecasts"];
+  const shared::CurrentConditions& current = record.current;
+  const shared::MeasuredValues& values = current.in(unit);
 
   WeatherPresentation shown;
   shown.unit = unit;
-  const std::string phrase = observation["wx_phrase"].asText();
-  shown.currentWeather = PublicFunction::localizedWeatherPhrase(phrase);
-  shown.iconName = PublicFunction::weatherIconName(phrase);
-  shown.humidity = roundedText(observation["rh"].asDouble()) + " %";
-  shown.temperatureCurrent = values["temp"].asDouble();
-  shown.temperatureMin = values["min_temp"].asDouble();
-  shown.temperatureMax = values["max_temp"].asDouble();
+  shown.currentWeather = PublicFunction::localizedWeatherPhrase(current.phrase);
+  shown.iconName = PublicFunction::weatherIconName(current.phrase);
+  shown.humidity = roundedText(current.humidity) + " %";
+  shown.temperatureCurrent = values.temp;
+  shown.temperatureMin = values.minTemp;
+  shown.temperatureMax = values.maxTemp;
   shown.temperatureRange =
       roundedText(shown.temperatureMin) + " ~ " + roundedText(shown.temperatureMax);
-  const double feelsLike = values["feels_like"].asDouble();
-  shown.feelslike = roundedText(feelsLike);
-  shown.seasonalImage = std::string(seasonalImageName(unit, feelsLike));
-  const double windSpeed = values["wspd"].asDouble();
+  shown.feelslike = roundedText(values.feelsLike);
+  shown.seasonalImage = std::string(seasonalImageName(unit, values.feelsLike));
   if (usesBeaufortWording(languageCode)) {
-    shown.wind = texts.beaufortNames[static_cast<std::size_t>(beaufortForce(unit, windSpeed))];
+    shown.wind =
+        texts.beaufortNames[static_cast<std::size_t>(beaufortForce(unit, values.windSpeed))];
   } else {
-    shown.wind = observation["wdir_cardinal"].asText() + " " + roundedText(windSpeed);
+    shown.wind = current.windDirection + " " + roundedText(values.windSpeed);
   }
   shown.temperature = roundedText(shown.temperatureCurrent);
-  shown.pressure =
-      texts.pressureCaption + " :  " + integerText(observation["pressure_tend"].asInt64());
-  shown.uvIndex = observation["uv_index"].asInt64();
+  shown.pressure = texts.pressureCaption + " :  " + integerText(current.pressureTendency);
+  shown.uvIndex = current.uvIndex;
   shown.uvNumber = integerText(shown.uvIndex);
-  shown.rain = integerText(hours[0]["pop"].asInt64()) + " % + " +
-               decimalText(values["precip_total"].asDouble());
-  // Item 0 of the daily list is today, which the list leaves out.
+  // Without hours the chance of rain reads from an empty hour: 0.
+  shown.rain = integerText(record.hour(0).chanceOfRain) + " % + " + decimalText(values.precipTotal);
+  // Day 0 is today, which the list leaves out.
   for (std::size_t i = 0; i < shown.daily.size(); ++i) {
-    shown.daily[i] = presentDailyForecast(days[i + 1], unit);
+    shown.daily[i] = presentDailyForecast(record.day(i + 1), unit);
   }
   for (std::size_t i = 0; i < shown.hourly.size(); ++i) {
-    shown.hourly[i] = presentHourlyForecast(hours[i], unit, languageCode);
+    shown.hourly[i] = presentHourlyForecast(record.hour(i), unit, languageCode);
   }
   return shown;
 }

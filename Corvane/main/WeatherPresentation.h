@@ -9,13 +9,13 @@
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "Corvane/main/WeatherFormat.h"
 #include "CorvaneShared/CorvaneLiveActivityAttributes.h"
-#include "platform/json/Value.h"
+#include "CorvaneShared/WeatherRecord.h"
 
 namespace corvane::app {
 
 // One row of the ten-day list.
 struct DailyForecastRow {
-  std::string weekday;       // localised short weekday, "" for an unknown or missing "dow"
+  std::string weekday;       // localised short weekday, "" for an unknown or missing one
   std::string temperatures;  // "min~max", rounded, no spaces
   std::string phrase;        // the day's phrase as the service wrote it
   std::string iconName;      // never empty ("blank" when nothing matches)
@@ -60,13 +60,13 @@ struct PresentationTexts {
   std::string pressureCaption;
 };
 
-// Reads the weather document in the given unit system. Missing or mistyped fields read as
-// their empty or zero form. `languageCode` picks the wind wording and the hour format.
-// Prints one console line per localised phrase (as the phrase lookup does).
-WeatherPresentation presentWeather(const json::Value& document, UnitSystem unit,
+// What the screen shows of a weather record in the given unit system. `languageCode` picks the
+// wind wording and the hour format. Prints one console line per localised phrase (as the
+// phrase lookup does).
+WeatherPresentation presentWeather(const shared::WeatherRecord& record, UnitSystem unit,
                                    std::string_view languageCode, const PresentationTexts& texts);
-DailyForecastRow presentDailyForecast(const json::Value& item, UnitSystem unit);
-HourlyForecastColumn presentHourlyForecast(const json::Value& item, UnitSystem unit,
+DailyForecastRow presentDailyForecast(const shared::DayForecast& day, UnitSystem unit);
+HourlyForecastColumn presentHourlyForecast(const shared::HourForecast& hour, UnitSystem unit,
                                            std::string_view languageCode);
 // "hh:mm a" for "en", else "HH:mm", of integer epoch seconds in the device's zone and locale.
 // Seconds beyond any representable date read as 0.

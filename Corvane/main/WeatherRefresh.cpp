@@ -37,14 +37,16 @@ WeatherRefresh::WeatherRefresh(Dependencies dependencies)
   }
 }
 
-WeatherRefresh::RequestContext WeatherRefresh::newRequest(RequestContext& newest, double latitude,
+WeatherRefresh::RequestContext WeatherRefresh::newRequest(foundation::NewestRequests<>& requests,
+                                                          RequestContext& newest, double latitude,
                                                           double longitude) {
-  newest = RequestContext{location_->weatherId(), latitude, longitude, newest.serial + 1};
+  newest = RequestContext{location_->weatherId(), latitude, longitude, requests.begin()};
   return newest;
 }
 
 bool WeatherRefresh::isCurrentAirQuality(const RequestContext& request) const {
-  return request.weatherId == location_->weatherId() && request.serial == newestAirQuality_.serial;
+  return request.weatherId == location_->weatherId() &&
+         airQualityRequests_.isNewest(request.serial);
 }
 
 // ---- Requests -----------------------------------------------------------------------------
@@ -59,7 +61,7 @@ void WeatherRefresh::requestWeather() {
   if (!WeatherServiceClient::isUsablePoint(latitude, longitude)) return;
   display_->startSpinner();
   std::weak_ptr<WeatherRefresh> weak = weak_from_this();
-  const RequestContext request = newRequest(newestWeather_, latitude, longitude);
+  const RequestContext request = newRequest(weatherRequests_, newestWeather_, latitude, longitude);
   service_->requestWeather(latitude, longitude, [weak, request](Result<std::string> answer) {
     if (auto self = weak.lock()) self->InitWeatherState(answer, request);
   });
@@ -69,14 +71,15 @@ void WeatherRefresh::requestWeather() {
 void WeatherRefresh::requestAirQuality(double latitude, double longitude) {
   display_->startSpinner();
   std::weak_ptr<WeatherRefresh> weak = weak_from_this();
-  const RequestContext request = newRequest(newestAirQuality_, latitude, longitude);
+  const RequestContext request =
+      newRequest(airQualityRequests_, newestAirQuality_, latitude, longitude);
   service_->requestAirQuality(latitude, longitude, [weak, request](Result<std::string> answer) {
     if (auto self = weak.lock()) self->InitAirQuality(answer, request);
   });
 }
 
 void WeatherRefresh::requestAirQuality2(double latitude, double longitude) {
-  askSecondSource(newRequest(newestAirQuality_, latitude, longitude));
+  askSecondSource(newRequest(airQualityRequests_, newestAirQuality_, latitude, longitude));
 }
 
 void WeatherRefresh::askSecondSource(const RequestContext& request) {
@@ -106,7 +109,7 @@ bool WeatherRefresh::dropsWeather(const RequestContext& request) const {
     return true;
   }
   // An older request answered last would put its older weather over the newer one's.
-  if (request.serial != newestWeather_.serial) {
+  if (!weatherRequests_.isNewest(request.serial)) {
     Console::print("InitWeatherState dropped: a newer request was made");
     return true;
   }
@@ -123,18 +126,18 @@ void WeatherRefresh::InitWeatherState(const Result<std::string>& answer,
 void WeatherRefresh::weatherDecrypted(const std::string& clear, const RequestContext& request) {
   if (dropsWeather(request)) return;  // another place may have been made current meanwhile
   if (!service_->session().decrypted(ServiceStep::weather, clear)) return;
-  // Zeros read from anything but a weather document would be shown and stored as a refresh.
-  auto document = service_->session().document(ServiceStep::weather, clear);
-  if (!document) return;
-  Console::print("InitWeatherState success");
-  forecastsAllData_ = *document;
-
   const UnitSystem unit = unitSystemForSetting(SettingUtility().temperature);
+  // Zeros made up from a document without current weather would be shown and stored.
+  auto weather = service_->session().weather(clear, unit);
+  if (!weather) return;
+  Console::print("InitWeatherState success");
+  forecastsAllData_ = weather->document;
+
   display_->showUnit(unit);
   PresentationTexts texts{GlobalConfig::beaufortNames(), GlobalConfig::captionPressure()};
   const WeatherPresentation shown =
-      presentWeather(*document, unit, PublicFunction::currentLanguageCode(), texts);
-  forecasts10days_ = (*document)["fcstdaily10short"]["forecasts"];
+      presentWeather(weather->record, unit, PublicFunction::currentLanguageCode(), texts);
+  forecasts10days_ = std::move(weather->record.days);
   display_->showWeather(shown);
 
   const RefreshPlace place = display_->shownPlace(request.latitude, request.longitude);
@@ -194,14 +197,13 @@ void WeatherRefresh::airQualityDecrypted(const std::string& clear, const Request
     return;
   }
   // As an answer that does not decrypt: zeros read from it would be shown as a reading.
-  const auto document = service_->session().document(ServiceStep::airQuality, clear);
-  if (!document) {
+  const auto reading = service_->session().airQuality(ServiceStep::airQuality, clear);
+  if (!reading) {
     askSecondSource(request);
     return;
   }
   Console::print("InitAirQuality success");
-  const AirQualityReading reading = readFirstAirQuality(*document);
-  switch (firstSourceOutcome(reading)) {
+  switch (firstSourceOutcome(*reading)) {
     case FirstSourceOutcome::askSecondSource:
       askSecondSource(request);
       return;
@@ -210,7 +212,7 @@ void WeatherRefresh::airQualityDecrypted(const std::string& clear, const Request
       display_->stopSpinner();
       return;
     case FirstSourceOutcome::show:
-      display_->showAirQuality(reading, reading.index);
+      display_->showAirQuality(*reading, reading->index);
       display_->stopSpinner();
       return;
   }
@@ -230,14 +232,13 @@ void WeatherRefresh::secondAirQualityDecrypted(const std::string& clear,
     display_->stopSpinner();
     return;
   }
-  const auto document = service_->session().document(ServiceStep::airQualityFallback, clear);
-  if (!document) {
+  const auto reading = service_->session().airQuality(ServiceStep::airQualityFallback, clear);
+  if (!reading) {
     display_->stopSpinner();
     return;
   }
   Console::print("InitAirQuality2 success");
-  const AirQualityReading reading = readSecondAirQuality(*document);
-  display_->showAirQuality(reading, loweredSecondSourceIndex(reading.index, airQualityDraw_()));
+  display_->showAirQuality(*reading, loweredSecondSourceIndex(reading->index, airQualityDraw_()));
   display_->stopSpinner();
 }
 

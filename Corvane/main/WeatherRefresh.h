@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Corvane/main/LiveActivityControl.h"
 #include "Corvane/main/MainScreenLocation.h"
@@ -12,7 +13,9 @@
 #include "Corvane/main/WatchSync.h"
 #include "Corvane/main/WeatherDisplay.h"
 #include "Corvane/main/WeatherServiceClient.h"
+#include "CorvaneShared/WeatherRecord.h"
 #include "platform/base/Result.h"
+#include "platform/foundation/NewestRequests.h"
 #include "platform/json/Value.h"
 
 namespace corvane::app {
@@ -29,8 +32,9 @@ namespace corvane::app {
 // source's request). Only the answer to the newest request of its kind is taken: one that
 // arrives after a newer request was made, or after another place has been made current, is
 // dropped, on screen and in what is stored, whatever order the answers come in. Only the
-// request's own point is stored. An answer that holds no weather document (see
-// shared::ServiceAnswer) is a failed refresh: one line, nothing shown or stored.
+// request's own point is stored. An answer that holds no current weather (see
+// shared::ServiceAnswer) is a failed refresh: one line, nothing shown or stored; any other
+// document is read leniently (shared::WeatherRecord).
 //
 // Owned by the main screen through a shared_ptr; pending answers hold it weakly. Main thread.
 class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
@@ -68,9 +72,11 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
   };
   static std::shared_ptr<WeatherRefresh> make(Dependencies dependencies);
 
-  // The last weather document and its daily forecast array; nothing before the first answer.
+  // The last weather document and its days; nothing before the first answer.
   const std::optional<json::Value>& forecastsAllData() const { return forecastsAllData_; }
-  const std::optional<json::Value>& forecasts10days() const { return forecasts10days_; }
+  const std::optional<std::vector<shared::DayForecast>>& forecasts10days() const {
+    return forecasts10days_;
+  }
 
   void requestToken();
   // Weather, then air quality, for the location's current point; nothing for an unusable
@@ -92,8 +98,9 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
 
  private:
   explicit WeatherRefresh(Dependencies dependencies);
-  // A new request of the kind whose newest request is `newest`, which it becomes.
-  RequestContext newRequest(RequestContext& newest, double latitude, double longitude);
+  // A new request of a kind (numbered by `requests`), which becomes its newest: `newest`.
+  RequestContext newRequest(foundation::NewestRequests<>& requests, RequestContext& newest,
+                            double latitude, double longitude);
   // The second source for the point of `request`, answering for that request.
   void askSecondSource(const RequestContext& request);
   // Whether an air-quality answer for `request` is still wanted: the place is the one shown
@@ -116,10 +123,12 @@ class WeatherRefresh : public std::enable_shared_from_this<WeatherRefresh> {
   std::shared_ptr<LiveActivityControl> liveActivity_;
   std::function<int()> airQualityDraw_;
   Decrypt decrypt_;
+  foundation::NewestRequests<> weatherRequests_;
+  foundation::NewestRequests<> airQualityRequests_;
   RequestContext newestWeather_;
   RequestContext newestAirQuality_;
   std::optional<json::Value> forecastsAllData_;
-  std::optional<json::Value> forecasts10days_;
+  std::optional<std::vector<shared::DayForecast>> forecasts10days_;
 };
 
 }  // namespace corvane::app

@@ -56,15 +56,16 @@ std::shared_ptr<SalesOverviewChart> SalesOverviewChart::make(json::Value data, s
 SalesOverviewChart::SalesOverviewChart(json::Value data, std::string city,
                                        std::string temperatureUnit)
     : data_(std::move(data)),
+      record_(shared::readWeatherRecord(data_)),
       city_(std::move(city)),
       temperatureUnit_(std::move(temperatureUnit)) {}
 
 std::vector<shared::Forecast> SalesOverviewChart::hourlyForecasts() const {
-  return shared::hourlyForecasts(data_, temperatureUnit_);
+  return shared::hourlyForecasts(record_, temperatureUnit_);
 }
 
 std::vector<shared::Forecast> SalesOverviewChart::dailyForecasts() const {
-  return shared::dailyForecasts(data_, temperatureUnit_);
+  return shared::dailyForecasts(record_, temperatureUnit_);
 }
 
 shared::TemperatureBounds SalesOverviewChart::temperatureExtremes() const {

@@ -24,9 +24,10 @@ namespace corvane::app {
 // a rule through that point's hour or day and a box with its time and temperature.
 //
 // The two selections are the view's only state; `body()` describes the view for the current
-// state and is made again when one changes (the host hears it through setOnChange). Points
-// are read afresh from the document for every drawing and touch, so they are matched by
-// date, never by id. Made by the chart screen, which hosts it; main thread.
+// state and is made again when one changes (the host hears it through setOnChange). The
+// document is read once, into its weather record; points are made afresh from the record for
+// every drawing and touch, so they are matched by date, never by id. Made by the chart screen,
+// which hosts it; main thread.
 class SalesOverviewChart : public std::enable_shared_from_this<SalesOverviewChart> {
  public:
   using Forecast = shared::Forecast;
@@ -42,7 +43,7 @@ class SalesOverviewChart : public std::enable_shared_from_this<SalesOverviewChar
   const std::optional<Forecast>& selectedElementHours() const { return selectedHours_; }
   const std::optional<Forecast>& selectedElementDays() const { return selectedDays_; }
 
-  // The point lists, read from the document in its order.
+  // The point lists, in the document's order.
   std::vector<Forecast> hourlyForecasts() const;
   std::vector<Forecast> dailyForecasts() const;
   // The lowest and highest temperature of both lists (0 and 100 when there are none).
@@ -77,6 +78,7 @@ class SalesOverviewChart : public std::enable_shared_from_this<SalesOverviewChar
   void select(std::optional<Forecast> element, bool daily);
 
   json::Value data_;
+  shared::WeatherRecord record_;
   std::string city_;
   std::string temperatureUnit_;
   std::string unit_ = "\u00b0";

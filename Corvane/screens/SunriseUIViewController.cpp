@@ -9,10 +9,6 @@ namespace corvane::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kDateTimeKeys = {"fcst_valid_local", "sunrise", "sunset",
-                                                           "moonrise", "moonset"};
-constexpr std::string_view kMoonPhaseKey = "moon_phase";
-
 bool isDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -64,16 +60,17 @@ std::string SunriseUIViewController::formatLocalDateTime(std::string_view text,
 }
 
 SunriseUIViewController::LabelTexts SunriseUIViewController::labelTexts(
-    const json::Value& item, std::string_view languageCode) {
+    const shared::DayForecast& day, std::string_view languageCode) {
   const std::string_view datePattern =
       languageCode == "en" ? PublicFunction::dateFormatLong : PublicFunction::dateFormatDay;
+  const std::array<const std::string*, 5> dateTimes = {&day.validLocal, &day.sunrise, &day.sunset,
+                                                       &day.moonrise, &day.moonset};
   LabelTexts texts;
-  for (std::size_t i = 0; i < kDateTimeKeys.size(); ++i) {
-    texts[i] = formatLocalDateTime(item[kDateTimeKeys[i]].asText(),
-                                   i == 0 ? datePattern : PublicFunction::timeFormat12AmPm);
+  for (std::size_t i = 0; i < dateTimes.size(); ++i) {
+    texts[i] =
+        formatLocalDateTime(*dateTimes[i], i == 0 ? datePattern : PublicFunction::timeFormat12AmPm);
   }
-  const std::string phase = item[kMoonPhaseKey].asText();
-  texts[5] = phase.empty() ? std::string(kNoValue) : phase;
+  texts[5] = day.moonPhase.empty() ? std::string(kNoValue) : day.moonPhase;
   return texts;
 }
 
@@ -107,19 +104,23 @@ void SunriseUIViewController::setupUI() {
 
 void SunriseUIViewController::showSunData() {
   // Tomorrow in the first set, today in the middle one, the day after in the last. Before the
-  // first weather answer there is no array: every label shows "-".
-  const json::Value forecasts = forecasts10days_.value_or(json::Value());
+  // first weather answer there are no days: every label shows "-".
+  static const shared::DayForecast kNoDay;
+  auto day = [this](std::size_t index) -> const shared::DayForecast& {
+    return forecasts10days_ && index < forecasts10days_->size() ? (*forecasts10days_)[index]
+                                                                : kNoDay;
+  };
   const std::string language = PublicFunction::currentLanguageCode();
   const auto sets = labelSets();
   constexpr std::array<int, 3> kItemOfSet = {1, 0, 2};
   for (std::size_t set = 0; set < sets.size(); ++set) {
-    fillLabelSet(sets[set], forecasts[kItemOfSet[set]], language);
+    fillLabelSet(sets[set], day(kItemOfSet[set]), language);
   }
 }
 
-void SunriseUIViewController::fillLabelSet(const LabelSet& labels, const json::Value& item,
+void SunriseUIViewController::fillLabelSet(const LabelSet& labels, const shared::DayForecast& day,
                                            std::string_view languageCode) {
-  const LabelTexts texts = labelTexts(item, languageCode);
+  const LabelTexts texts = labelTexts(day, languageCode);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (auto label = labels[i].lock()) label->setText(texts[i]);
   }

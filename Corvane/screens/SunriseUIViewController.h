@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Corvane/screens/DetailUIViewController.h"
 #include "Corvane/shell/SunriseDataReceiver.h"
-#include "platform/json/Value.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SceneConnections.h"
 
@@ -38,12 +38,12 @@ namespace corvane::app {
   X(ui::Label, labelMoonPhase3)    \
   X(ui::View, viewCorner3)
 
-// Sunrise, sunset, moonrise, moonset and moon phase of three days, from the daily forecast
-// array the main screen hands over before presenting it. The labels are filled once, when the
-// view loads: set 1 from the array's item 1 (tomorrow), set 2 from item 0 (today), set 3 from
-// item 2. Dates and times are the forecast place's own clock times: shown in the offset written
-// in the text, whatever the device's zone. The screen never asks the service for anything.
-// Main thread.
+// Sunrise, sunset, moonrise, moonset and moon phase of three days, from the days the main
+// screen hands over before presenting it. The labels are filled once, when the view loads:
+// set 1 from day 1 (tomorrow), set 2 from day 0 (today), set 3 from day 2; a day the list
+// lacks shows "-" throughout. Dates and times are the forecast place's own clock times: shown in
+// the offset written in the text, whatever the device's zone. The screen never asks the service for
+// anything. Main thread.
 class SunriseUIViewController : public DetailUIViewController, public SunriseDataReceiver {
  public:
   static constexpr std::string_view kStoryboardIdentifier = "SunriseUIViewController";
@@ -55,17 +55,19 @@ class SunriseUIViewController : public DetailUIViewController, public SunriseDat
   // "2022-09-01" for every other; times read "05:29 AM" in every language. Date-times are read
   // locale-free (Gregorian, POSIX) and written in their own offset (GMT when they carry none).
   using LabelTexts = std::array<std::string, 6>;
-  static LabelTexts labelTexts(const json::Value& item, std::string_view languageCode);
+  static LabelTexts labelTexts(const shared::DayForecast& day, std::string_view languageCode);
   // One date-time text written with `pattern` in its own offset; "-" when it is empty or not
   // a date-time.
   static std::string formatLocalDateTime(std::string_view text, std::string_view pattern);
 
   CORVANE_SCENE_OUTLETS(CORVANE_SUNRISE_OUTLETS)
 
-  void setForecasts10days(std::optional<json::Value> forecasts) override {
+  void setForecasts10days(std::optional<std::vector<shared::DayForecast>> forecasts) override {
     forecasts10days_ = std::move(forecasts);
   }
-  const std::optional<json::Value>& forecasts10days() const { return forecasts10days_; }
+  const std::optional<std::vector<shared::DayForecast>>& forecasts10days() const {
+    return forecasts10days_;
+  }
 
   void viewDidLoad() override;
 
@@ -75,10 +77,10 @@ class SunriseUIViewController : public DetailUIViewController, public SunriseDat
  private:
   using LabelSet = std::array<std::weak_ptr<ui::Label>, 6>;
   std::array<LabelSet, 3> labelSets() const;
-  static void fillLabelSet(const LabelSet& labels, const json::Value& item,
+  static void fillLabelSet(const LabelSet& labels, const shared::DayForecast& day,
                            std::string_view languageCode);
 
-  std::optional<json::Value> forecasts10days_;
+  std::optional<std::vector<shared::DayForecast>> forecasts10days_;
 };
 
 }  // namespace corvane::app

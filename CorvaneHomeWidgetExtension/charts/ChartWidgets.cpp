@@ -38,9 +38,9 @@ struct ChartPoints {
   std::vector<shared::Forecast> daily;
   shared::TemperatureDomain domain;
 
-  ChartPoints(const json::Value& document, const std::string& unit)
-      : hourly(shared::hourlyForecasts(document, unit)),
-        daily(shared::dailyForecasts(document, unit)),
+  ChartPoints(const std::shared_ptr<const shared::WeatherRecord>& weather, const std::string& unit)
+      : hourly(weather ? shared::hourlyForecasts(*weather, unit) : std::vector<shared::Forecast>()),
+        daily(weather ? shared::dailyForecasts(*weather, unit) : std::vector<shared::Forecast>()),
         domain(shared::temperatureDomain(shared::temperatureBounds(hourly, daily),
                                          shared::ForecastChartStyle::widget(0).domainMargin)) {}
 
@@ -180,7 +180,7 @@ HomeWidgetSwiftChartsTitle::operator View() const {
 View HomeWidgetSwiftCharts::body(const Environment& environment) const {
   const auto layout = homeChartFamilyLayout(environment.widgetFamily);
   if (!layout) return View();
-  const ChartPoints points(entry.json, temperature_uint);
+  const ChartPoints points(entry.weather, temperature_uint);
   const double s = layout->axisLabelSize;
   // Only the small daily widget marks even days alone: its days would crowd otherwise.
   const bool evenDays =
@@ -226,7 +226,7 @@ HomeWidgetConfiguration CorvaneWatchHomeWidgetSwiftChartsWidget2::body() const {
 
 View LockScreenChartsEntryView::body(const Environment& environment) const {
   if (environment.widgetFamily != WidgetFamily::accessoryRectangular) return View();
-  const ChartPoints points(entry.json, temperature_uint);
+  const ChartPoints points(entry.weather, temperature_uint);
   const std::string& city = entry.data.city;
   const View stack = widgets::VStack(
       HorizontalAlignment::leading,

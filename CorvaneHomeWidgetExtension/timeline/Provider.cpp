@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -15,7 +16,6 @@
 #include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
-#include "CorvaneShared/AirQualityAnswer.h"
 #include "CorvaneShared/AppGroupKeys.h"
 #include "CorvaneShared/AppGroupReader.h"
 #include "CorvaneShared/NumberText.h"
@@ -46,19 +46,18 @@ struct Provider::Refresh : std::enable_shared_from_this<Provider::Refresh> {
   struct Waiter {
     Completion<Timeline<SimpleEntry>> completion;
     double startTime = 0;
-    RefreshPlace place;        // its own location text; the coordinates and unit are the refresh's
-    std::string widget;        // the placed widget it is for; "" when the host names none
-    std::uint64_t serial = 0;  // its number among all timelines asked for
+    RefreshPlace place;  // its own location text; the coordinates and unit are the refresh's
+    // What the host says about the timeline: whether a newer one was asked for the same widget.
+    std::function<bool()> superseded;
 
-    // Whether a newer timeline was asked for the same widget since this one.
-    bool superseded() const;
+    bool isSuperseded() const { return superseded && superseded(); }
   };
   std::shared_ptr<shared::ServiceSession> session;
   Key key;
   std::vector<Waiter> waiters;  // the widget that started it first
   RefreshPlace place;
   CorvaneWidgetData data;
-  json::Value document;  // null until a weather document arrived
+  std::shared_ptr<const shared::WeatherRecord> weather;  // null until weather arrived
 
   // The next request of the refresh, for its place.
   void ask(ServiceStep step,
@@ -81,17 +80,8 @@ std::map<Provider::Refresh::Key, std::weak_ptr<Provider::Refresh>>& refreshesUnd
   return refreshes;
 }
 
-// The newest timeline asked for each placed widget with one under way, by the widget's id.
-std::map<std::string, std::uint64_t>& newestTimelines() {
-  static std::map<std::string, std::uint64_t> newest;
-  return newest;
-}
-
-[[maybe_unused]] const bool kRefreshesResetRegistered =
-    foundation::SingletonRegistry::add("widget.Provider.refreshes", [] {
-      refreshesUnderWay().clear();
-      newestTimelines().clear();
-    });
+[[maybe_unused]] const bool kRefreshesResetRegistered = foundation::SingletonRegistry::add(
+    "widget.Provider.refreshes", [] { refreshesUnderWay().clear(); });
 
 // The process's shared client; used on the main thread only.
 std::shared_ptr<net::HttpClient>& sharedClient() {
@@ -178,8 +168,8 @@ std::shared_ptr<shared::ServiceSession> makeSession(std::shared_ptr<net::HttpCli
 // What a waiting widget shows of the refresh's answers: the same reading, under its own name.
 CorvaneWidgetData recordFor(const Provider::Refresh& refresh, const RefreshPlace& place) {
   if (place.location == refresh.place.location) return refresh.data;
-  if (refresh.document.isNull()) return placeOnlyRecord(place);
-  CorvaneWidgetData data = readWeatherDocument(refresh.document, place);
+  if (!refresh.weather) return placeOnlyRecord(place);
+  CorvaneWidgetData data = readWeatherDocument(*refresh.weather, place);
   data.aqi = refresh.data.aqi;
   return data;
 }
@@ -190,18 +180,13 @@ void complete(const std::shared_ptr<Provider::Refresh>& refresh) {
       found != underWay.end() && found->second.lock() == refresh) {
     underWay.erase(found);
   }
-  auto& newest = newestTimelines();
-  // Every waiter's document is the same tree: the entries share it.
+  // Every waiter's record is the same one: the entries share it.
   for (auto& waiter : std::exchange(refresh->waiters, {})) {
-    if (auto found = newest.find(waiter.widget);
-        found != newest.end() && found->second == waiter.serial) {
-      newest.erase(found);
-    }
     SimpleEntry entry;
     entry.date = waiter.startTime;
     entry.configuration = DynamicConfigurationIntent();  // a fresh intent, as for every timeline
     entry.data = recordFor(*refresh, waiter.place);
-    entry.json = refresh->document;
+    entry.weather = refresh->weather;
     waiter.completion(Timeline<SimpleEntry>{
         {std::move(entry)},
         TimelineReloadPolicy::after(waiter.startTime + Provider::kTimelineIntervalSeconds)});
@@ -213,21 +198,15 @@ SimpleEntry sampleEntry(DynamicConfigurationIntent configuration) {
   entry.date = foundation::MainLoop::main().now();
   entry.configuration = std::move(configuration);
   entry.data = sampleWidgetData();
-  entry.json = WeatherSampleData::sampleWeatherJSON();
+  entry.weather = WeatherSampleData::sampleWeather();
   return entry;
 }
 
 }  // namespace
 
-bool Provider::Refresh::Waiter::superseded() const {
-  if (widget.empty()) return false;
-  auto found = newestTimelines().find(widget);
-  return found == newestTimelines().end() || found->second != serial;
-}
-
 bool Provider::Refresh::superseded() const {
   return std::all_of(waiters.begin(), waiters.end(),
-                     [](const Waiter& waiter) { return waiter.superseded(); });
+                     [](const Waiter& waiter) { return waiter.isSuperseded(); });
 }
 
 // The shared client is taken when a refresh starts, so listing the widgets starts no transfer
@@ -320,11 +299,9 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
 void Provider::getTimeline(const DynamicConfigurationIntent& configuration,
                            const widgets::TimelineProviderContext& context,
                            Completion<Timeline<SimpleEntry>> completion) {
-  static std::uint64_t timelines = 0;
   auto http = http_ ? http_ : sharedHttpClient();
   Refresh::Waiter waiter{std::move(completion), foundation::MainLoop::main().now(),
-                         refreshPlace(configuration), context.placedWidget, ++timelines};
-  if (!waiter.widget.empty()) newestTimelines()[waiter.widget] = waiter.serial;
+                         refreshPlace(configuration), context.superseded};
   Refresh::Key key{http.get(), waiter.place.latitude, waiter.place.longitude, waiter.place.unit};
   std::weak_ptr<Refresh>& underWay = refreshesUnderWay()[key];
   if (auto running = underWay.lock()) {
@@ -353,7 +330,7 @@ void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
                                      const Result<std::string>& answer) {
   const shared::ServiceSession& session = *refresh->session;
   if (refresh->superseded()) {
-    Console::print("weather dropped: a newer timeline was asked for");
+    Console::print("weather dropped: the timeline is no longer wanted");
     complete(refresh);
     return;
   }
@@ -366,14 +343,14 @@ void Provider::handleWeatherResponse(const std::shared_ptr<Refresh>& refresh,
     complete(refresh);
     return;
   }
-  // Zeros read from anything but a weather document would be shown as a real reading.
-  auto document = session.document(ServiceStep::weather, clear);
-  if (!document) {
+  // Zeros made up from a document without current weather would be shown as a real reading.
+  auto weather = session.weather(clear, shared::unitSystemNamed(refresh->place.unit));
+  if (!weather) {
     complete(refresh);
     return;
   }
-  refresh->document = std::move(*document);
-  refresh->data = readWeatherDocument(refresh->document, refresh->place);
+  refresh->weather = std::make_shared<const shared::WeatherRecord>(std::move(weather->record));
+  refresh->data = readWeatherDocument(*refresh->weather, refresh->place);
   refresh->ask(ServiceStep::airQuality, handleAirQualityResponse);
 }
 
@@ -393,11 +370,10 @@ void Provider::handleAirQualityResponse(const std::shared_ptr<Refresh>& refresh,
     complete(refresh);
     return;
   }
-  if (auto document = refresh->session->document(ServiceStep::airQuality, clear)) {
-    const shared::AirQualityReading first = shared::readFirstAirQuality(*document);
+  if (auto first = refresh->session->airQuality(ServiceStep::airQuality, clear)) {
     Console::print("InitAirQuality1 success");
     // Made-up readings are never shown as real ones: the index stays empty, drawn as none.
-    refresh->data.aqi = first.source == "mock" ? std::string() : shared::integerText(first.index);
+    refresh->data.aqi = first->source == "mock" ? std::string() : shared::integerText(first->index);
   }
   complete(refresh);
 }
@@ -408,9 +384,9 @@ void Provider::handleAirQualityFallbackResponse(const std::shared_ptr<Refresh>& 
     complete(refresh);
     return;
   }
-  if (auto document = refresh->session->read(ServiceStep::airQualityFallback, answer)) {
+  if (auto second = refresh->session->readAirQuality(ServiceStep::airQualityFallback, answer)) {
     Console::print("InitAirQuality2 success");
-    refresh->data.aqi = shared::integerText(shared::readSecondAirQuality(*document).index);
+    refresh->data.aqi = shared::integerText(second->index);
   }
   complete(refresh);
 }

@@ -21,12 +21,13 @@ namespace corvane::widget {
 // group (or the configured saved place), then a token, the weather and the air quality from
 // the service, one request after the other, each answer on the main queue. The refresh ends
 // with exactly one timeline of one entry, dated when it began, asking to be refreshed 120
-// minutes later, whatever failed on the way. Without a weather document (a failed or refused
-// request, an answer that does not decrypt or holds no weather document, see
-// shared::ServiceAnswer) the entry names the place and shows nothing else. A first
-// air-quality answer from the "mock" source leaves the index empty. Once a newer timeline is
-// asked for the same placed widget, an older refresh takes none of its answers: it ends at its
-// next answer with the entry that names the place, which the host does not keep.
+// minutes later, whatever failed on the way. Without weather (a failed or refused request, an
+// answer that does not decrypt or holds no current weather, see shared::ServiceAnswer) the
+// entry names the place and shows nothing else. A first air-quality answer from the "mock"
+// source leaves the index empty. Once the host tells (through the timeline's context) that a
+// newer timeline was asked for the same placed widget, an older refresh takes none of its
+// answers: it ends at its next answer with the entry that names the place, which the host
+// does not keep.
 //
 // Widgets that ask for the same coordinates and unit while a refresh for them is under way
 // (a reload asks every placed widget at once) share that refresh's requests, answers and

@@ -19,36 +19,33 @@ CorvaneWidgetData placeOnlyRecord(const RefreshPlace& place) {
   return data;
 }
 
-CorvaneWidgetData readWeatherDocument(const json::Value& document, const RefreshPlace& place) {
+CorvaneWidgetData readWeatherDocument(const shared::WeatherRecord& record,
+                                      const RefreshPlace& place) {
   CorvaneWidgetData data = placeOnlyRecord(place);
-  const json::Value observation = document["conditionsshort"]["observation"];
-  const json::Value units = observation[place.unit];
+  const shared::CurrentConditions& current = record.current;
+  const shared::MeasuredValues& values = current.in(shared::unitSystemNamed(place.unit));
 
-  const std::string phrase = observation["wx_phrase"].asText();
   data.weatherPhrase =
-      PublicFunction::shortenChinesePhrase(PublicFunction::localizedWeatherPhrase(phrase));
-  data.icon = PublicFunction::weatherIconName(phrase);
-  data.iconSFSymbols = PublicFunction::weatherSymbolName(phrase);
+      PublicFunction::shortenChinesePhrase(PublicFunction::localizedWeatherPhrase(current.phrase));
+  data.icon = PublicFunction::weatherIconName(current.phrase);
+  data.iconSFSymbols = PublicFunction::weatherSymbolName(current.phrase);
 
-  data.humidity = roundedText(observation["rh"].asDouble()) + " %";
+  data.humidity = roundedText(current.humidity) + " %";
 
-  const double minimum = units["min_temp"].asDouble();
-  const double maximum = units["max_temp"].asDouble();
-  data.temperatureRange = roundedText(minimum) + "~" + roundedText(maximum);
-  data.tempMin = decimalText(minimum);
-  data.tempMax = decimalText(maximum);
+  data.temperatureRange = roundedText(values.minTemp) + "~" + roundedText(values.maxTemp);
+  data.tempMin = decimalText(values.minTemp);
+  data.tempMax = decimalText(values.maxTemp);
 
-  const json::Value hours = document["fcsthourly24short"]["forecasts"];
-  if (hours.isArray() && hours.size() > 0) {
-    const std::string pop = integerText(hours[0]["pop"].asInt64());
-    data.rain = pop + " % + " + decimalText(units["precip_total"].asDouble());
+  if (!record.hours.empty()) {
+    const std::string pop = integerText(record.hour(0).chanceOfRain);
+    data.rain = pop + " % + " + decimalText(values.precipTotal);
     data.rainPop = pop;
   }
 
-  data.wind = observation["wdir_cardinal"].asText() + " " + roundedText(units["wspd"].asDouble());
-  data.temperature = roundedText(units["temp"].asDouble());
-  data.feellike = roundedText(units["feels_like"].asDouble());
-  data.uv = integerText(observation["uv_index"].asInt64());
+  data.wind = current.windDirection + " " + roundedText(values.windSpeed);
+  data.temperature = roundedText(values.temp);
+  data.feellike = roundedText(values.feelsLike);
+  data.uv = integerText(current.uvIndex);
   data.aqi = "0";
   return data;
 }

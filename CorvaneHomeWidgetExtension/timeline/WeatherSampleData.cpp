@@ -11,6 +11,12 @@ const json::Value& WeatherSampleData::sampleWeatherJSON() {
   return document;
 }
 
+const std::shared_ptr<const shared::WeatherRecord>& WeatherSampleData::sampleWeather() {
+  static const std::shared_ptr<const shared::WeatherRecord> record =
+      std::make_shared<const shared::WeatherRecord>(shared::readWeatherRecord(sampleWeatherJSON()));
+  return record;
+}
+
 std::string_view WeatherSampleData::sampleWeatherText() {
   return detail::kSampleWeatherJSONText;
 }

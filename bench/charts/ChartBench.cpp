@@ -104,7 +104,8 @@ void chartWidgetLarge(benchmark::State& state) {
   foundation::ConsoleCapture quiet;  // no service settings here, and it says so
   widget::SimpleEntry entry;
   entry.data.city = "Tokyo";
-  entry.json = setup().document;
+  entry.weather =
+      std::make_shared<const shared::WeatherRecord>(shared::readWeatherRecord(setup().document));
   widgets::Environment environment =
       widgets::Environment::forFamily(widgets::WidgetFamily::systemLarge);
   render::WidgetRenderer renderer(3);

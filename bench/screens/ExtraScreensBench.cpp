@@ -27,16 +27,18 @@ constexpr const char* kScreens[] = {
     "InfoTwoUIViewController",   "SettingUIViewController",    "ThemeUIViewController",
     "IconIntroUIViewController", "IndexIntroUIViewController", "AppIconUIViewController"};
 
-json::Value forecasts() {
+std::vector<shared::DayForecast> forecasts() {
   auto day = [](const std::string& date) {
-    return json::Value::object({{"fcst_valid_local", date + "T07:00:00+0800"},
-                                {"sunrise", date + "T05:29:58+0800"},
-                                {"sunset", date + "T18:41:07+0800"},
-                                {"moonrise", date + "T10:59:00+0800"},
-                                {"moonset", date + "T21:40:00+0800"},
-                                {"moon_phase", "Waxing Crescent"}});
+    shared::DayForecast forecast;
+    forecast.validLocal = date + "T07:00:00+0800";
+    forecast.sunrise = date + "T05:29:58+0800";
+    forecast.sunset = date + "T18:41:07+0800";
+    forecast.moonrise = date + "T10:59:00+0800";
+    forecast.moonset = date + "T21:40:00+0800";
+    forecast.moonPhase = "Waxing Crescent";
+    return forecast;
   };
-  return json::Value::array({day("2022-09-01"), day("2022-09-02"), day("2022-09-03")});
+  return {day("2022-09-01"), day("2022-09-02"), day("2022-09-03")};
 }
 
 void drawScreen(benchmark::State& state) {

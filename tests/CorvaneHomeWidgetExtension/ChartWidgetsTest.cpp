@@ -41,7 +41,8 @@ SimpleEntry entryFor(std::string city, json::Value document) {
   SimpleEntry entry;
   entry.date = 1'662'044'400;
   entry.data.city = std::move(city);
-  entry.json = std::move(document);
+  entry.weather =
+      std::make_shared<const shared::WeatherRecord>(shared::readWeatherRecord(document));
   return entry;
 }
 

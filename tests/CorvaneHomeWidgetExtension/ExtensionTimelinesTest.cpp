@@ -1,6 +1,7 @@
 // The extension's timelines as the host asks for them: the widgets service over the extension's
 // own bundle and provider, the service answering through a scripted transport. A widget asked
-// for two timelines keeps the newer one's weather, whatever order the answers come in.
+// for two timelines keeps the newer one's weather, whatever order the answers come in; the
+// host tells the provider which of its timelines no longer count.
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(ExtensionTimelinesTest, theNewerTimelineKeepsItsWeatherWhenTheOlderIsAnsw
   respond(7, test::encryptedDocument(test::firstAirQualityDocument(9)));
 
   // The older refresh took nothing and asked for no air quality; its timeline is not kept.
-  EXPECT_TRUE(console.contains("weather dropped: a newer timeline was asked for"));
+  EXPECT_TRUE(console.contains("weather dropped: the timeline is no longer wanted"));
   EXPECT_EQ(transport->requestCount(), 8u);
   ASSERT_TRUE(older.has_value());
   ASSERT_FALSE(*older);
@@ -106,6 +107,22 @@ TEST_F(ExtensionTimelinesTest, theNewerTimelineKeepsItsWeatherWhenTheOlderIsAnsw
   ASSERT_TRUE(other && *other);
   const std::string otherShown = drawnTexts("w2", *other);
   EXPECT_NE(otherShown.find("18"), std::string::npos) << otherShown;
+}
+
+// The host tells the provider through the timeline's context: a widget let go while its
+// refresh is under way takes none of its answers.
+TEST_F(ExtensionTimelinesTest, aWidgetLetGoTakesNoneOfItsRefreshesAnswers) {
+  std::optional<extensions::ReplyResult> asked;
+  askTimeline("w1", asked);  // request 0: its token
+  service->handle("release", Value::object({{"widget", "w1"}}),
+                  extensions::ReplyCallback([](extensions::ReplyResult) {}));
+  respond(0, R"({"access_token":"tok"})");  // request 1: the weather
+  respond(1, test::encryptedDocument(test::weatherDocument(30)));
+  EXPECT_TRUE(console.contains("weather dropped: the timeline is no longer wanted"));
+  EXPECT_EQ(transport->requestCount(), 2u);  // no air quality
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_FALSE(*asked);
+  EXPECT_EQ(service->heldTimelines(), 0u);
 }
 
 }  // namespace

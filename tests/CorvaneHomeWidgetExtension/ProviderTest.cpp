@@ -28,8 +28,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "tests/CorvaneHomeWidgetExtension/ExtensionFixture.h"
-#include "tests/support/NonDocuments.h"
 #include "tests/support/SavedCities.h"
+#include "tests/support/WeatherAnswers.h"
 
 namespace corvane::widget {
 namespace {
@@ -149,7 +149,8 @@ TEST_F(ProviderTest, asksForTokenWeatherAndAirQualityInTurnAndGivesOneEntry) {
   EXPECT_EQ(entry.data.location, "Shanghai");
   EXPECT_EQ(entry.data.latitude, "31.2");
   EXPECT_EQ(entry.data.aqi, "42");
-  EXPECT_EQ(entry.json, test::weatherDocument());
+  ASSERT_TRUE(entry.weather);
+  EXPECT_EQ(*entry.weather, shared::readWeatherRecord(test::weatherDocument()));
   EXPECT_EQ(entry.configuration.place(), nullptr) << "the entry carries a fresh intent";
   EXPECT_TRUE(console.contains("InitAirQuality1 success"));
 }
@@ -225,7 +226,7 @@ TEST_F(ProviderTest, everyFailureEndsInExactlyOneTimelineForTwoHoursLater) {
     // Where the weather is, the place is known; nothing is made up.
     EXPECT_EQ(entry.data.location, "Shanghai");
     EXPECT_EQ(entry.data.longitude, "121.5");
-    EXPECT_EQ(entry.json.isNull(), !c.document);
+    EXPECT_EQ(entry.weather == nullptr, !c.document);
   }
 }
 
@@ -395,8 +396,34 @@ TEST_F(ProviderTest, hostileAnswersGiveOneTimelineAndNeverAMadeUpReading) {
   }
 }
 
-TEST_F(ProviderTest, anAnswerThatIsNoWeatherDocumentEndsTheRefreshAsAFailureDoes) {
-  for (const auto& c : testing::nonDocuments(test::weatherDocument().renderCompact().value())) {
+TEST_F(ProviderTest, everyDocumentTheServiceMaySendIsShownAsRead) {
+  for (const auto& c : testing::readDocuments()) {
+    SCOPED_TRACE(c.what);
+    startCase();
+    ask();
+    answerToken();
+    answer(200, test::encrypted(c.clear));
+    answerDocument(test::firstAirQualityDocument(42));
+    expectDatesOfTheStart();
+    const SimpleEntry& entry = timelines.at(0).entries.at(0);
+    const testing::ShownWeather& s = c.shown;
+    EXPECT_EQ(entry.data.temperature, s.temperature);
+    EXPECT_EQ(entry.data.temperatureRange, s.low + "~" + s.high);
+    EXPECT_EQ(entry.data.feellike, s.feelsLike);
+    EXPECT_EQ(entry.data.humidity, s.humidity);
+    EXPECT_EQ(entry.data.wind, s.wind);
+    EXPECT_EQ(entry.data.weatherPhrase, s.phrase);
+    EXPECT_EQ(entry.data.icon, PublicFunction::weatherIconName(s.phrase));
+    EXPECT_EQ(entry.data.uv, s.uv);
+    EXPECT_EQ(entry.data.rain, s.hasHours ? s.chanceOfRain + " % + " + s.precipitation : "");
+    EXPECT_EQ(entry.data.aqi, "42");
+    ASSERT_TRUE(entry.weather);
+    EXPECT_EQ(entry.weather->day(1).dayPhrase, s.dayPhrase);
+  }
+}
+
+TEST_F(ProviderTest, anAnswerWithNothingToUseEndsTheRefreshAsAFailureDoes) {
+  for (const auto& c : testing::refusedAnswers()) {
     SCOPED_TRACE(c.what);
     startCase();
     ask();
@@ -408,9 +435,8 @@ TEST_F(ProviderTest, anAnswerThatIsNoWeatherDocumentEndsTheRefreshAsAFailureDoes
     EXPECT_EQ(entry.data.location, "Shanghai");
     EXPECT_EQ(entry.data.temperature, "");
     EXPECT_EQ(entry.data.humidity, "");
-    EXPECT_TRUE(entry.json.isNull());
-    EXPECT_TRUE(
-        console.contains(std::string("weather error: unreadable answer (") + c.reason + ")"));
+    EXPECT_EQ(entry.weather, nullptr);
+    EXPECT_TRUE(console.contains("weather error: unreadable answer (" + c.reason + ")"));
   }
 }
 
@@ -583,7 +609,7 @@ TEST(ProviderLimit, theAnswerLimitIsLoweredByTheEnvironmentButNeverRaised) {
 TEST_F(ProviderTest, previewsShowTheSampleRecordAndDocumentWithoutAsking) {
   const SimpleEntry placeholder = provider.placeholder({});
   EXPECT_EQ(placeholder.data, sampleWidgetData());
-  EXPECT_EQ(placeholder.json, WeatherSampleData::sampleWeatherJSON());
+  EXPECT_EQ(placeholder.weather, WeatherSampleData::sampleWeather());
   EXPECT_EQ(placeholder.configuration.place(), nullptr);
   EXPECT_EQ(placeholder.date, foundation::MainLoop::main().now());
 
@@ -595,7 +621,7 @@ TEST_F(ProviderTest, previewsShowTheSampleRecordAndDocumentWithoutAsking) {
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_TRUE(snapshotWatch.record().keptContract());
   EXPECT_EQ(snapshots[0].data, sampleWidgetData());
-  EXPECT_EQ(snapshots[0].json, WeatherSampleData::sampleWeatherJSON());
+  EXPECT_EQ(snapshots[0].weather, WeatherSampleData::sampleWeather());
   ASSERT_TRUE(snapshots[0].configuration.place());
   EXPECT_EQ(snapshots[0].configuration.place()->displayString(), "Kyoto");
   EXPECT_EQ(transport->requestCount(), 0u);
@@ -677,7 +703,7 @@ TEST_F(ProviderTest, widgetsOfOnePlaceAskingTogetherShareOneExchange) {
       SCOPED_TRACE(widget);
       EXPECT_EQ(timeline.entries.at(0).data.temperature, c.temperature);
       EXPECT_EQ(timeline.entries.at(0).data.aqi, c.aqi);
-      EXPECT_EQ(timeline.entries.at(0).json, got.at("first").entries.at(0).json);
+      EXPECT_EQ(timeline.entries.at(0).weather, got.at("first").entries.at(0).weather);
     }
     askAs("later", {});
     EXPECT_EQ(transport->requestCount(), c.requests + 1);

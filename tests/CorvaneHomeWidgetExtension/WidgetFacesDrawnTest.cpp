@@ -129,7 +129,7 @@ std::vector<Face> faces() {
     SimpleEntry e;
     e.date = 1'662'044'400;
     e.data = d;
-    e.json = WeatherSampleData::sampleWeatherJSON();
+    e.weather = WeatherSampleData::sampleWeather();
     return e;
   };
   for (ChartSeries series : {ChartSeries::hourly, ChartSeries::daily}) {

@@ -53,15 +53,16 @@ Value metric(double minTemp = 24, double maxTemp = 31) {
 
 TEST_F(WidgetRecordTest, recordTextsAreFormattedOnceAsTheViewsShowThem) {
   const RefreshPlace shanghai{31.2, 121.5, "Shanghai", "metric"};
-  const CorvaneWidgetData data = readWeatherDocument(document(metric()), shanghai);
+  const CorvaneWidgetData data =
+      readWeatherDocument(shared::readWeatherRecord(document(metric())), shanghai);
   const CorvaneWidgetData expected{"31.2",     "121.5",       "metric",  "Shanghai", "24",
                                    "73 %",     "2 % + 0.0",   "24~31",   "NNE 21",   "0",
                                    "Shanghai", "031-rainbow", "sun.min", "-0",       "31.0",
                                    "24.0",     "Fair",        "3",       "2"};
   EXPECT_EQ(data, expected);
 
-  const CorvaneWidgetData imperial =
-      readWeatherDocument(document(metric()), RefreshPlace{0, 0, "", "imperial"});
+  const CorvaneWidgetData imperial = readWeatherDocument(
+      shared::readWeatherRecord(document(metric())), RefreshPlace{0, 0, "", "imperial"});
   EXPECT_EQ(imperial.temperature, "76");
   EXPECT_EQ(imperial.feellike, "76");  // 75.5: halves away from zero
   EXPECT_EQ(imperial.temperatureRange, "76~87");
@@ -118,7 +119,8 @@ TEST_F(WidgetRecordTest, missingPartsReadAsZeroOrEmptyAndTheRecordStaysWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CorvaneWidgetData data = readWeatherDocument(c.document, place);
+    const CorvaneWidgetData data =
+        readWeatherDocument(shared::readWeatherRecord(c.document), place);
     for (const auto& [field, text] : c.expected) EXPECT_EQ(data.*field, text);
   }
 }
@@ -129,7 +131,8 @@ TEST_F(WidgetRecordTest, chinesePhrasesAreLocalisedAndShortened) {
   Value observation = doc["conditionsshort"]["observation"];
   observation.set("wx_phrase", "Partly Cloudy");
   doc.set("conditionsshort", Value::object({{"observation", observation}}));
-  const CorvaneWidgetData data = readWeatherDocument(doc, RefreshPlace{});
+  const CorvaneWidgetData data =
+      readWeatherDocument(shared::readWeatherRecord(doc), RefreshPlace{});
   EXPECT_EQ(data.weatherPhrase, "多云");
   EXPECT_EQ(data.iconSFSymbols, "cloud");
   EXPECT_TRUE(console.contains("局部多云"));

@@ -52,8 +52,8 @@ TEST_F(ForecastPointsTest, theSampleInBothUnits) {
   const json::Value document = sampleDocument();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unit);
-    const auto hourly = hourlyForecasts(document, c.unit);
-    const auto daily = dailyForecasts(document, c.unit);
+    const auto hourly = hourlyForecasts(readWeatherRecord(document), c.unit);
+    const auto daily = dailyForecasts(readWeatherRecord(document), c.unit);
     ASSERT_EQ(hourly.size(), 24u);
     ASSERT_EQ(daily.size(), 11u);
     EXPECT_EQ(tempRange(hourly), c.hourly);
@@ -81,8 +81,8 @@ TEST_F(ForecastPointsTest, serviceDatesAreReadWhateverTheDevicesZoneLocaleAndCal
     SCOPED_TRACE(s.zone);
     foundation::TimeZoneInfo::setCurrentForTesting(s.zone);
     foundation::DateFormatter::setCurrentLocaleForTesting(s.locale);
-    const auto hourly = hourlyForecasts(document, "metric");
-    const auto daily = dailyForecasts(document, "metric");
+    const auto hourly = hourlyForecasts(readWeatherRecord(document), "metric");
+    const auto daily = dailyForecasts(readWeatherRecord(document), "metric");
     // "2022-09-01T23:00:00+0800" and "2022-09-01T07:00:00+0800".
     EXPECT_EQ(hourly.front().date, k20220901T1500Z);
     EXPECT_EQ(hourly.back().date, k20220901T1500Z + 23 * kHour);
@@ -106,7 +106,7 @@ TEST_F(ForecastPointsTest, itemsReadByTheDocumentRules) {
       {"fcst_valid_local": "2024-06-04T07:00:00+0800", "metric": {"min_temp": 21, "max_temp": null}}
     ]}
   })");
-  const auto hourly = hourlyForecasts(document, "metric");
+  const auto hourly = hourlyForecasts(readWeatherRecord(document), "metric");
   // Items without a service date are left out; the others keep the document's order, also
   // where it is not the order of time.
   ASSERT_EQ(hourly.size(), 5u);
@@ -121,24 +121,26 @@ TEST_F(ForecastPointsTest, itemsReadByTheDocumentRules) {
     EXPECT_EQ(hourly[i].date, expected[i].first);
     EXPECT_EQ(hourly[i].temp, expected[i].second);
   }
-  const auto daily = dailyForecasts(document, "metric");
+  const auto daily = dailyForecasts(readWeatherRecord(document), "metric");
   ASSERT_EQ(daily.size(), 2u);
   EXPECT_EQ(daily[0].temp, 15);
   // A null "max_temp" reads as 0: the day's band reaches down to 0 and its mid-point halves.
   EXPECT_EQ(daily[1].maxTemp, 0);
   EXPECT_EQ(daily[1].temp, 10.5);
   // A unit that names no sub-object reads every temperature as 0.
-  for (const Forecast& p : hourlyForecasts(document, "")) EXPECT_EQ(p.temp, 0);
+  for (const Forecast& p : hourlyForecasts(readWeatherRecord(document), "")) EXPECT_EQ(p.temp, 0);
   // Every point made has its own id.
   EXPECT_NE(hourly[0].id, hourly[1].id);
-  EXPECT_NE(hourlyForecasts(document, "metric")[0].id, hourly[0].id);
+  EXPECT_NE(hourlyForecasts(readWeatherRecord(document), "metric")[0].id, hourly[0].id);
 }
 
 TEST_F(ForecastPointsTest, boundsOverBothListsAndTheirDefaults) {
   const json::Value none;
-  EXPECT_TRUE(hourlyForecasts(none, "metric").empty());
+  EXPECT_TRUE(hourlyForecasts(readWeatherRecord(none), "metric").empty());
   EXPECT_TRUE(
-      dailyForecasts(json::parse(R"({"fcstdaily10short": {"forecasts": 3}})"), "metric").empty());
+      dailyForecasts(readWeatherRecord(json::parse(R"({"fcstdaily10short": {"forecasts": 3}})")),
+                     "metric")
+          .empty());
   EXPECT_EQ(temperatureBounds({}, {}), (TemperatureBounds{0, 100}));
   auto hour = [](double t) { return Forecast{{}, t, 0, t, {}, 0}; };
   auto day = [](double low, double high) {

@@ -1,189 +1,86 @@
-// What the deliverables take from the service: a weather document with every member they read,
-// of the type they read it as, and nothing past the bounds.
+// What the deliverables take from the service: every answer within the bounds that holds
+// current weather, read leniently; nothing else.
 
 #include "CorvaneShared/ServiceAnswer.h"
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
+
+#include "tests/support/WeatherAnswers.h"
 
 namespace corvane::shared {
 namespace {
 
-// Unity builds put the suites together: this name must not hide corvane::json.
-using Json = nlohmann::json;
+using testing::editedAt;
+using testing::goodWeatherDocument;
 
-// The smallest document with every member read: one hour, two days (today's day part over).
-Json weather() {
-  auto units = [](Json metric, Json imperial) {
-    return Json{{"metric", std::move(metric)}, {"imperial", std::move(imperial)}};
-  };
-  Json observation = {{"wx_phrase", "Fair"},
-                      {"rh", 64},
-                      {"wdir_cardinal", "NNE"},
-                      {"uv_index", 7},
-                      {"pressure_tend", 2}};
-  observation.update(units({{"temp", 23.5},
-                            {"min_temp", 18},
-                            {"max_temp", 27},
-                            {"feels_like", 26},
-                            {"wspd", 12},
-                            {"precip_total", 0.0}},
-                           {{"temp", 74},
-                            {"min_temp", 64},
-                            {"max_temp", 81},
-                            {"feels_like", 79},
-                            {"wspd", 7},
-                            {"precip_total", 0.0}}));
-  Json hour = {{"fcst_valid", 1700000000},
-               {"fcst_valid_local", "2023-11-15T07:13:20+0900"},
-               {"phrase_32char", "Cloudy"},
-               {"pop", 20}};
-  hour.update(units({{"temp", 20}}, {{"temp", 68}}));
-  Json today = {{"dow", "Wednesday"}, {"fcst_valid_local", "2023-11-15T07:00:00+0900"}};
-  today.update(units({{"min_temp", 10}, {"max_temp", 20}}, {{"min_temp", 50}, {"max_temp", 68}}));
-  Json tomorrow = today;
-  tomorrow["dow"] = "Thursday";
-  tomorrow["day"] = {{"phrase_32char", "Rain"}};
-  tomorrow["sunrise"] = "2023-11-16T06:15:00+0900";
-  tomorrow["moon_phase"] = "Waxing Crescent";
-  return {{"conditionsshort", {{"observation", observation}}},
-          {"fcsthourly24short", {{"forecasts", {hour}}}},
-          {"fcstdaily10short", {{"forecasts", {today, tomorrow}}}}};
+std::string text(const json::Value& document) {
+  return document.renderCompact().value();
 }
 
-// weather() with the member at `pointer` set to `value`, or taken away with `erase`.
-Json edited(const char* pointer, const Json& value, bool erase) {
-  Json document = weather();
-  const Json::json_pointer member(pointer);
-  if (erase) {
-    document.at(member.parent_pointer()).erase(member.back());
-  } else {
-    document[member] = value;
+TEST(ServiceAnswerTest, theDocumentsTheClientsReadAreTakenInEitherUnit) {
+  for (const auto& c : testing::readDocuments()) {
+    SCOPED_TRACE(c.what);
+    const auto read = ServiceAnswer::weather(c.clear, UnitSystem::metric);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read->record, readWeatherRecord(json::parse(c.clear)));
+    EXPECT_EQ(read->document, json::parse(c.clear));
   }
-  return document;
+  // The imperial object stands on its own: a document without the metric one serves imperial.
+  const std::string imperialOnly = text(
+      editedAt(goodWeatherDocument(), {"conditionsshort", "observation", "metric"}, std::nullopt));
+  EXPECT_TRUE(ServiceAnswer::weather(imperialOnly, UnitSystem::imperial).ok());
+  EXPECT_EQ(ServiceAnswer::weather(imperialOnly, UnitSystem::metric).error().message,
+            "no current weather: conditionsshort.observation has no metric object");
 }
 
-// The message of the refusal of `text`, or nullopt when it is taken.
-std::optional<std::string> refusal(const std::string& text) {
-  auto read = ServiceAnswer::weatherDocument(text);
-  if (read.ok()) return std::nullopt;
-  EXPECT_EQ(read.error().kind, foundation::ErrorKind::Parse);
-  return read.error().message;
-}
-
-TEST(ServiceAnswerTest, aDocumentWithEveryMemberReadIsTakenWithWhatMayGoWithout) {
-  const struct {
-    const char* pointer;  // into weather()
-    Json value;           // the null JSON value with `erase`
-    bool erase;
-  } cases[] = {
-      {"/metadata", Json::object(), false},  // as the service sends it
-      {"/fcsthourly24short/forecasts", Json::array(), false},
-      {"/fcstdaily10short/forecasts", Json::array(), false},
-      {"/fcstdaily10short/forecasts/0/metric/max_temp", nullptr, false},
-      {"/fcstdaily10short/forecasts/1/imperial/min_temp", nullptr, true},
-      {"/fcstdaily10short/forecasts/1/day", nullptr, false},
-      {"/fcstdaily10short/forecasts/1/sunrise", "", false},
-      {"/fcstdaily10short/forecasts/1/moon_phase", nullptr, false},
-      {"/conditionsshort/observation/rh", 1e300, false},
-      {"/metadata", {{"status_code", 200}}, false},
-      {"/conditionsshort/observation/wx_phrase", std::string(1024, 'x'), false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pointer);
-    EXPECT_EQ(refusal(edited(c.pointer, c.value, c.erase).dump()), std::nullopt);
+TEST(ServiceAnswerTest, onlyAnswersWithNothingToUseAreRefusedAndSayWhy) {
+  auto cases = testing::refusedAnswers();
+  // Past the size of answers, the client never decrypts it; read here, its document is past
+  // the size of documents.
+  for (auto& c : cases) {
+    if (c.reason == "the answer is larger than 262144 bytes") {
+      c.reason = "the answer is past a bound: larger than 196608 bytes";
+    }
   }
-}
-
-TEST(ServiceAnswerTest, aDocumentWithoutAMemberReadOrOfTheWrongTypeIsRefusedByItsPath) {
-  const struct {
-    const char* pointer;
-    Json value;
-    bool erase;
-    const char* message;
-  } cases[] = {
-      {"/conditionsshort", nullptr, true, "conditionsshort is missing"},
-      {"/conditionsshort/observation", Json::array(), false,
-       "conditionsshort.observation is not an object"},
-      {"/conditionsshort/observation/rh", "64", false,
-       "conditionsshort.observation.rh is not a number"},
-      {"/conditionsshort/observation/rh", true, false,
-       "conditionsshort.observation.rh is not a number"},
-      {"/conditionsshort/observation/wx_phrase", 7, false,
-       "conditionsshort.observation.wx_phrase is not a text"},
-      {"/conditionsshort/observation/uv_index", nullptr, false,
-       "conditionsshort.observation.uv_index is missing"},
-      {"/conditionsshort/observation/imperial", nullptr, true,
-       "conditionsshort.observation.imperial is missing"},
-      {"/conditionsshort/observation/metric/temp", nullptr, false,
-       "conditionsshort.observation.metric.temp is missing"},
-      {"/fcsthourly24short/forecasts", Json::object(), false,
-       "fcsthourly24short.forecasts is not an array"},
-      {"/fcsthourly24short/forecasts/0", "Cloudy", false,
-       "fcsthourly24short.forecasts[0] is not an object"},
-      {"/fcsthourly24short/forecasts/0/pop", nullptr, true,
-       "fcsthourly24short.forecasts[0].pop is missing"},
-      {"/fcsthourly24short/forecasts/0/imperial/temp", "warm", false,
-       "fcsthourly24short.forecasts[0].imperial.temp is not a number"},
-      {"/fcstdaily10short", nullptr, true, "fcstdaily10short is missing"},
-      {"/fcstdaily10short/forecasts/1/dow", nullptr, false,
-       "fcstdaily10short.forecasts[1].dow is missing"},
-      {"/fcstdaily10short/forecasts/1/metric/max_temp", "hot", false,
-       "fcstdaily10short.forecasts[1].metric.max_temp is not a number"},
-      {"/fcstdaily10short/forecasts/1/day", "Rain", false,
-       "fcstdaily10short.forecasts[1].day is not an object"},
-      {"/fcstdaily10short/forecasts/1/day/phrase_32char", nullptr, true,
-       "fcstdaily10short.forecasts[1].day.phrase_32char is missing"},
-      {"/fcstdaily10short/forecasts/1/sunset", 0, false,
-       "fcstdaily10short.forecasts[1].sunset is not a text"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pointer);
-    EXPECT_EQ(refusal(edited(c.pointer, c.value, c.erase).dump()),
-              std::string("not a weather document: ") + c.message);
-  }
-}
-
-TEST(ServiceAnswerTest, textsThatAreNoObjectOrPastABoundAreRefusedBeforeTheyAreRead) {
-  Json longText = weather();
-  longText["conditionsshort"]["observation"]["wdir_cardinal"] = std::string(1025, 'N');
-  Json longName = weather();
-  longName["metadata"][std::string(1025, 'k')] = 1;
-  Json longList = weather();
-  longList["fcsthourly24short"]["forecasts"] = Json::array();
-  for (int i = 0; i < 65; ++i) longList["fcsthourly24short"]["forecasts"].push_back(Json::object());
-  Json deep = weather();
-  Json* level = &deep["metadata"];
-  for (int i = 0; i < 16; ++i) level = &((*level)["nested"] = Json::object());
-  Json large = weather();
-  for (int i = 0; i < 200; ++i) large["metadata"]["m" + std::to_string(i)] = std::string(1000, 'x');
-
-  const struct {
-    const char* what;
-    std::string text;
-    const char* message;
-  } cases[] = {
-      {"empty object", "{}", "not a weather document: conditionsshort is missing"},
-      {"array", "[]", "the answer is not a weather document"},
-      {"null", "null", "the answer is not a weather document"},
-      {"number", "42", "the answer is not a weather document"},
-      {"not JSON", "{\"conditionsshort\":", "the answer is not a weather document"},
-      {"empty", "", "the answer is not a weather document"},
-      {"a 1025-byte text", longText.dump(),
-       "the answer is past a bound: a text longer than 1024 bytes"},
-      {"a 1025-byte member name", longName.dump(),
-       "the answer is past a bound: a text longer than 1024 bytes"},
-      {"65 hours", longList.dump(), "the answer is past a bound: a list of more than 64 items"},
-      {"18 levels", deep.dump(), "the answer is past a bound: nested deeper than 16 levels"},
-      {"200 KB", large.dump(), "the answer is past a bound: larger than 196608 bytes"},
-  };
+  cases.push_back(
+      {"missing temperature",
+       text(editedAt(goodWeatherDocument(), {"conditionsshort", "observation", "metric", "temp"},
+                     std::nullopt)),
+       "no current weather: conditionsshort.observation.metric.temp is missing"});
+  cases.push_back(
+      {"an object for the temperature",
+       text(editedAt(goodWeatherDocument(), {"conditionsshort", "observation", "metric", "temp"},
+                     json::Value::object())),
+       "no current weather: conditionsshort.observation.metric.temp is an object"});
+  cases.push_back({"empty", "", "the answer is not a weather document"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(refusal(c.text), c.message);
+    const auto read = ServiceAnswer::weather(c.clear, UnitSystem::metric);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().kind, foundation::ErrorKind::Parse);
+    EXPECT_EQ(read.error().message, c.reason);
   }
+}
+
+TEST(ServiceAnswerTest, longTextsAndListsWithinTheSizeAreReadAsFarAsAnyoneShowsThem) {
+  // A 150 KB text where a text is read, 65 hours and a 2,000-item list nobody reads: all within
+  // the answer's size, and a text or list past them costs nothing more.
+  json::Value document =
+      editedAt(goodWeatherDocument(), {"conditionsshort", "observation", "wdir_cardinal"},
+               json::Value(std::string(150 * 1024, 'N')));
+  json::Value hours = json::Value::array();
+  for (int i = 0; i < 65; ++i) hours.append(json::Value::object({{"pop", i}}));
+  document = editedAt(document, {"fcsthourly24short", "forecasts"}, hours);
+  json::Value unread = json::Value::array();
+  for (int i = 0; i < 2000; ++i) unread.append(i);
+  document = editedAt(document, {"metadata"}, unread);
+  const auto read = ServiceAnswer::weather(text(document), UnitSystem::metric);
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read->record.current.windDirection, std::string(256, 'N'));
+  EXPECT_EQ(read->record.hours.size(), 24u);
+  EXPECT_EQ(read->record.hour(23).chanceOfRain, 23);
 }
 
 TEST(ServiceAnswerTest, anAnswerPastItsSizeIsRefusedBeforeDecryption) {
@@ -194,14 +91,19 @@ TEST(ServiceAnswerTest, anAnswerPastItsSizeIsRefusedBeforeDecryption) {
   EXPECT_EQ(refused.error().message, "the answer is larger than 262144 bytes");
 }
 
-TEST(ServiceAnswerTest, anAirQualityDocumentIsAnObjectWithinTheBounds) {
-  EXPECT_TRUE(ServiceAnswer::airQualityDocument(R"({"data":{"aqi":57}})").ok());
-  EXPECT_TRUE(ServiceAnswer::airQualityDocument("{}").ok());  // read as an index of 0
-  for (const std::string& text :
-       {std::string("[]"), std::string("null"),
-        R"({"globalairquality":[{"source":")" + std::string(1025, 'm') + R"("}]})"}) {
-    SCOPED_TRACE(text.substr(0, 40));
-    EXPECT_FALSE(ServiceAnswer::airQualityDocument(text).ok());
+TEST(ServiceAnswerTest, anAirQualityDocumentIsAnObjectWithinTheBoundsReadLeniently) {
+  const auto second = ServiceAnswer::secondAirQuality(R"({"data":{"aqi":"57"}})");
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->index, 57);
+  EXPECT_EQ(ServiceAnswer::secondAirQuality("{}")->index, 0);
+  const auto first = ServiceAnswer::firstAirQuality(R"({"globalairquality":[{"source":")" +
+                                                    std::string(5000, 'm') + R"("}]})");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->source, std::string(256, 'm'));
+  for (const std::string& clear : {std::string("[]"), std::string("null"), std::string("{")}) {
+    SCOPED_TRACE(clear);
+    EXPECT_EQ(ServiceAnswer::firstAirQuality(clear).error().message,
+              "the answer is not an air-quality document");
   }
 }
 

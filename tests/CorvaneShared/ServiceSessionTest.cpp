@@ -111,14 +111,15 @@ TEST_F(ServiceSessionTest, aTokenAnswerForASessionGoneIsDropped) {
 
 TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnlyDocuments) {
   auto tested = session();
-  EXPECT_FALSE(tested->read(ServiceStep::weather, Error{ErrorKind::Timeout, "timed out", 0}));
-  EXPECT_FALSE(tested->read(ServiceStep::airQuality, std::string("not base64")));
+  EXPECT_FALSE(tested->readWeather(Error{ErrorKind::Timeout, "timed out", 0}, UnitSystem::metric));
+  EXPECT_FALSE(tested->readAirQuality(ServiceStep::airQuality, std::string("not base64")));
   // Refused by its size alone: no decryption is tried, so no decrypt line.
-  EXPECT_FALSE(tested->read(ServiceStep::airQualityFallback, std::string(300 * 1024, 'A')));
-  EXPECT_FALSE(tested->document(ServiceStep::weather, "{}"));
+  EXPECT_FALSE(
+      tested->readAirQuality(ServiceStep::airQualityFallback, std::string(300 * 1024, 'A')));
+  EXPECT_FALSE(tested->weather("{}", UnitSystem::metric));
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "1 timed out", "2 decrypt:false", "3 the answer is larger than 262144 bytes",
-                       "1 not a weather document: conditionsshort is missing"}));
+                       "1 no current weather: conditionsshort.observation is not an object"}));
 
   const struct {
     const char* clear;
@@ -128,7 +129,7 @@ TEST_F(ServiceSessionTest, readingAnAnswerPrintsTheDeliverablesLinesAndGivesOnly
                {"{\"a\":", false},   {"{} {}", false}};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.clear);
-    EXPECT_EQ(tested->document(ServiceStep::airQuality, t.clear).has_value(), t.object);
+    EXPECT_EQ(tested->airQuality(ServiceStep::airQuality, t.clear).has_value(), t.object);
   }
 }
 
@@ -143,7 +144,7 @@ TEST_F(ServiceSessionTest, settingsThatCannotReachAServiceAreSaidOnceAndNotPerRe
     tested->requestToken({});
     transport->fail(transport->requestCount() - 1, unusable);
     env.runUntilIdle();
-    EXPECT_FALSE(tested->read(ServiceStep::weather, unusable));
+    EXPECT_FALSE(tested->readWeather(unusable, UnitSystem::metric));
   }
   EXPECT_TRUE(lines.empty());
   ASSERT_EQ(console.lines().size(), 1u);

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "CorvaneWidget/GlobalConfig.h"
+#include "CorvaneWidget/PublicFunction.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 #include "tests/CorvaneWidget/TodayFixture.h"
-#include "tests/support/NonDocuments.h"
+#include "tests/support/WeatherAnswers.h"
 
 namespace corvane::today::test {
 namespace {
@@ -402,8 +403,36 @@ std::vector<std::pair<const char*, std::string>> answersWithoutAnObject() {
           {"1 MB of text", std::string(1 << 20, 'A')}};
 }
 
-TEST_F(TodayScreenTest, aWeatherAnswerThatIsNoDocumentKeepsTheEarlierTextsAndSaysWhy) {
-  for (const auto& c : testing::nonDocuments(weatherDocument().renderCompact().value())) {
+TEST_F(TodayScreenTest, everyDocumentTheServiceMaySendIsShownAndCachedAsRead) {
+  for (const auto& c : ::corvane::testing::readDocuments()) {
+    SCOPED_TRACE(c.what);
+    startCase();
+    setAppPlace("31.2", "121.5", "Shanghai");
+    auto screen = loadScreen();
+    answerToken();
+    respond(1, encrypted(c.clear));
+    const ::corvane::testing::ShownWeather& s = c.shown;
+    EXPECT_EQ(text(screen->labelTemperature), s.temperature);
+    EXPECT_EQ(text(screen->labelTemperatureRange), s.low + " ~ " + s.high);
+    EXPECT_EQ(text(screen->labelHumidity), s.humidity);
+    EXPECT_EQ(text(screen->labelWind), s.wind);
+    EXPECT_EQ(imageName(screen->imageCurrentCurrentWeatherIcon),
+              PublicFunction::weatherIconName(s.phrase));
+    if (!s.hasHours) {
+      // The labels change; the cache keeps what it held.
+      EXPECT_EQ(stored("temperatureNumber"), std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(text(screen->labelRain), s.chanceOfRain + " % + " + s.precipitation);
+    EXPECT_EQ(text(screen->labelForecastTemp1), s.dayRange);
+    EXPECT_EQ(stored("temperatureNumber"), s.temperature);
+    EXPECT_EQ(stored("wind"), s.wind);
+    EXPECT_EQ(stored("dayForecastTemp1"), s.dayRange);
+  }
+}
+
+TEST_F(TodayScreenTest, aWeatherAnswerWithNothingToUseKeepsTheEarlierTextsAndSaysWhy) {
+  for (const auto& c : ::corvane::testing::refusedAnswers()) {
     SCOPED_TRACE(c.what);
     startCase();
     console.clear();

@@ -60,6 +60,21 @@ def weather(hours, days):
     }
 
 
+def lenient_weather():
+    """A document every client reads though hardly a member is of the kind it is read as:
+    numbers as texts, a direction as a number, a true where a text is read, no hours, a day
+    without its day part and a phrase longer than any text is kept."""
+    document = weather(0, 2)
+    observation = document["conditionsshort"]["observation"]
+    observation.update({"rh": "88", "wdir_cardinal": 270, "wx_phrase": "Rain " * 300,
+                        "uv_index": None, "pressure_tend": True})
+    observation["metric"]["temp"] = "12.5"
+    observation["imperial"]["feels_like"] = "1e999"
+    del document["fcsthourly24short"]
+    document["fcstdaily10short"]["forecasts"][1]["day"] = None
+    return document
+
+
 def first_air(index, source="service"):
     amounts = [12, 30, 8, 2, 41, 0.4]
     return {"globalairquality": [{"source": source, "air_quality_idx": index,
@@ -146,6 +161,7 @@ def main():
     write("weather_reader", "full", full)
     write("weather_reader", "small", small)
     write("weather_reader", "empty-object", "{}")
+    write("weather_reader", "lenient", compact(lenient_weather()))
 
     write("widget_weather_reader", "small", small)
     with open(os.path.join(ROOT, "CorvaneHomeWidgetExtension", "timeline",

@@ -177,8 +177,12 @@ TEST(WeatherDocumentTest, everyDocumentPassesTheClientsReaderFarWithinItsBounds)
             WeatherDocument::build(Place::fromDegrees(latitude, longitude), at, {}).dump();
         SCOPED_TRACE(std::to_string(latitude) + "," + std::to_string(longitude) + " at " +
                      std::to_string(at));
-        const auto read = shared::ServiceAnswer::weatherDocument(text);
-        EXPECT_TRUE(read.ok()) << (read.ok() ? "" : read.error().message);
+        for (auto unit : {shared::UnitSystem::metric, shared::UnitSystem::imperial}) {
+          const auto read = shared::ServiceAnswer::weather(text, unit);
+          ASSERT_TRUE(read.ok()) << read.error().message;
+          EXPECT_EQ(read->record.hours.size(), 24u);
+          EXPECT_EQ(read->record.days.size(), 11u);
+        }
         largest = std::max(largest, text.size());
       }
     }

@@ -5,6 +5,7 @@
 #include "CorvaneShared/NumberText.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/Corvane/main/WeatherDocuments.h"
+#include "tests/support/WeatherAnswers.h"
 
 namespace corvane::app {
 namespace {
@@ -91,8 +92,9 @@ TEST_F(CityListTest, fahrenheitReadsTheImperialFiguresAndAFailureChangesNothing)
   const auto atollRow = db.cityRow(atollId);
   answerCityWeather(2, json::Value::object({}));
   EXPECT_EQ(db.cityRow(atollId), atollRow);
-  EXPECT_TRUE(console.contains(
-      "refreshCityWeather failure: not a weather document: conditionsshort is missing"));
+  EXPECT_TRUE(
+      console.contains("refreshCityWeather failure: no current weather: "
+                       "conditionsshort.observation is not an object"));
   answerCityWeather(1, test::weatherDocument());
   EXPECT_EQ(text(cellAt(1)->labelTemperature), "74");
   EXPECT_EQ(db.cityRow(tokyoId)["temperature_uint"].asText(), "imperial");
@@ -116,6 +118,47 @@ TEST_F(CityListTest, anAnswerNeverLandsInACellThatNowShowsAnotherRow) {
   EXPECT_EQ(cell->imageIcon.lock()->image()->name(), "blank");
   // The row itself is updated all the same.
   EXPECT_DOUBLE_EQ(db.cityRow(tokyoId)["temperature_current"].asDouble(), 23.5);
+}
+
+// Every document the service may send: a row shows and keeps what the reader reads of it.
+TEST_F(CityListTest, everyDocumentTheServiceMaySendLandsInTheRowAsRead) {
+  saveThreeCities();
+  showList();
+  auto cell = cellAt(1);
+  for (const auto& c : ::corvane::testing::readDocuments()) {
+    SCOPED_TRACE(c.what);
+    list->configureCell(*cell, list->rows().at(1));
+    transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(c.clear));
+    env.runUntilIdle();
+    const ::corvane::testing::ShownWeather& s = c.shown;
+    EXPECT_EQ(text(cell->labelTemperature), s.temperature);
+    EXPECT_EQ(text(cell->labelRange), s.low + " ~ " + s.high);
+    const std::string icon = PublicFunction::weatherIconName(s.phrase);
+    EXPECT_EQ(cell->imageIcon.lock()->image()->name(), icon);
+    const json::Value row = db.cityRow(tokyoId);
+    EXPECT_DOUBLE_EQ(row["temperature_current"].asDouble(), s.storedTemperature);
+    EXPECT_EQ(row["weather_icon"].asText(), icon);
+  }
+}
+
+// An answer with nothing to use leaves the row, its cell and the spinner as a failure does.
+TEST_F(CityListTest, anAnswerWithNothingToUseChangesNoRow) {
+  saveThreeCities();
+  showList();
+  auto cell = cellAt(1);
+  answerCityWeather(1, test::weatherDocument());
+  const json::Value row = db.cityRow(tokyoId);
+  for (const auto& c : ::corvane::testing::refusedAnswers()) {
+    SCOPED_TRACE(c.what);
+    console.clear();
+    list->configureCell(*cell, list->rows().at(1));
+    transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(c.clear));
+    env.runUntilIdle();
+    EXPECT_TRUE(console.contains("refreshCityWeather failure: " + c.reason));
+    EXPECT_EQ(db.cityRow(tokyoId), row);
+    EXPECT_EQ(text(cell->labelTemperature), "24");
+    EXPECT_TRUE(spinningList());
+  }
 }
 
 // A weather document whose metric figures are `temp`, five below and five above.

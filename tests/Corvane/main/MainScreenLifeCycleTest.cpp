@@ -16,12 +16,12 @@ namespace corvane::app {
 class AboutUIViewController : public BaseUIViewController {};
 class SunriseUIViewController : public BaseUIViewController, public SunriseDataReceiver {
  public:
-  void setForecasts10days(std::optional<json::Value> forecasts) override {
+  void setForecasts10days(std::optional<std::vector<shared::DayForecast>> forecasts) override {
     received = true;
     forecasts10days = std::move(forecasts);
   }
   bool received = false;
-  std::optional<json::Value> forecasts10days;
+  std::optional<std::vector<shared::DayForecast>> forecasts10days;
 };
 class ChartUIViewController : public BaseUIViewController, public ChartDataReceiver {
  public:
@@ -160,7 +160,8 @@ TEST_F(MainScreenLifeCycleTest, sunriseAndChartReceiveTheLastAnswerThroughTheirR
   registerScreen("SunriseUIViewController", [sunrise] { return sunrise; });
   screen->actionSunrise();
   ASSERT_EQ(screen->presentedViewController(), sunrise);
-  EXPECT_EQ(sunrise->forecasts10days, document["fcstdaily10short"]["forecasts"]);
+  ASSERT_TRUE(sunrise->forecasts10days.has_value());
+  EXPECT_EQ(*sunrise->forecasts10days, shared::readWeatherRecord(document).days);
   sunrise->dismiss(false);
   env.runUntilIdle();
 

@@ -6,13 +6,14 @@
 #include <tuple>
 
 #include "Corvane/foundation/AppGroupUtility.h"
+#include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
 #include "MainScreenFixture.h"
 #include "WeatherDocuments.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/widgets/WidgetCenter.h"
-#include "tests/support/NonDocuments.h"
+#include "tests/support/WeatherAnswers.h"
 
 namespace corvane::app {
 namespace {
@@ -343,7 +344,44 @@ TEST_F(MainScreenRefreshTest, aFailedCityReadLeavesTheSavedPlacesAndTheWatchAlon
   EXPECT_TRUE(watch->transferredUserInfos().empty());
 }
 
-TEST_F(MainScreenRefreshTest, anAnswerThatIsNoWeatherDocumentIsAFailedRefreshThatStoresNothing) {
+TEST_F(MainScreenRefreshTest, everyDocumentTheServiceMaySendIsShownAndStoredAsRead) {
+  build();
+  appearAt(31.23, 121.47);
+  answerToken();
+  for (const auto& c : testing::readDocuments()) {
+    SCOPED_TRACE(c.what);
+    console.clear();
+    screen->requestWeather();
+    transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(c.clear));
+    env.runUntilIdle();
+    const testing::ShownWeather& s = c.shown;
+    ASSERT_TRUE(console.contains("InitWeatherState success"));
+    EXPECT_EQ(text(screen->labelTemperature), s.temperature);
+    EXPECT_EQ(text(screen->labelTemperatureRange), s.low + " ~ " + s.high);
+    EXPECT_EQ(text(screen->labelFeelslike), s.feelsLike);
+    EXPECT_EQ(text(screen->labelHumidity), s.humidity);
+    EXPECT_EQ(text(screen->labelWind), s.wind);
+    EXPECT_EQ(text(screen->labelCurrentWeather), s.phrase);
+    EXPECT_EQ(text(screen->labelUVNumber), s.uv);
+    EXPECT_EQ(text(screen->labelUVMore), GlobalConfig::captionPressure() + " :  " + s.pressure);
+    EXPECT_EQ(text(screen->labelRain), s.chanceOfRain + " % + " + s.precipitation);
+    EXPECT_EQ(text(screen->labelForecastDate1), PublicFunction::weekdayShortName(s.dayWeekday));
+    EXPECT_EQ(text(screen->labelForecastTemp1), s.dayRange);
+    // Stored as shown (the snapshot skips empty texts, keeping what it held).
+    EXPECT_EQ(appGroup("temperatureNumber"), s.temperature);
+    EXPECT_EQ(appGroup("wind"), s.wind);
+    if (!s.phrase.empty()) {
+      EXPECT_EQ(appGroup("currentWeatherDescription"), s.phrase);
+    }
+    const auto rows = DatabaseUtility().allCities();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0]["temperature_current"].asDouble(), s.storedTemperature);
+    EXPECT_EQ(rows[0]["weather_icon"].asText(), PublicFunction::weatherIconName(s.phrase));
+    EXPECT_FALSE(spinning());
+  }
+}
+
+TEST_F(MainScreenRefreshTest, anAnswerWithNothingToUseIsAFailedRefreshThatStoresNothing) {
   build();
   appearAt(31.23, 121.47);
   answerToken();
@@ -355,13 +393,13 @@ TEST_F(MainScreenRefreshTest, anAnswerThatIsNoWeatherDocumentIsAFailedRefreshTha
   const auto snapshot = stored();
   ASSERT_EQ(snapshot[0], "24");
 
-  for (const auto& c : testing::nonDocuments(test::text(test::weatherDocument()))) {
+  for (const auto& c : testing::refusedAnswers()) {
     SCOPED_TRACE(c.what);
     console.clear();
     screen->requestWeather();
     transport->respond(lastRequest("getweather.aspx"), 200, test::encrypted(c.clear));
     env.runUntilIdle();
-    EXPECT_TRUE(console.contains(std::string("InitWeatherState failure: ") + c.reason));
+    EXPECT_TRUE(console.contains("InitWeatherState failure: " + c.reason));
     EXPECT_FALSE(console.contains("InitWeatherState success"));
     EXPECT_EQ(text(screen->labelTemperature), "24");
     EXPECT_EQ(stored(), snapshot);

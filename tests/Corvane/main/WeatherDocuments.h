@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/json/Value.h"
+#include "tests/support/WeatherAnswers.h"
 
 namespace corvane::app::test {
 
@@ -12,50 +13,7 @@ namespace corvane::app::test {
 // NNE 12.4, no rain, pop 20, UV 7, pressure tendency 2; 24 hours from `firstHour` (epoch
 // seconds, one hour apart) and 11 days from Monday.
 inline json::Value weatherDocument(double firstHour = 1'700'000'000.0, int days = 11) {
-  using json::Value;
-  Value metric = Value::object({{"temp", 23.5},
-                                {"min_temp", 18.4},
-                                {"max_temp", 27.5},
-                                {"feels_like", 26},
-                                {"wspd", 12.4},
-                                {"precip_total", 0}});
-  Value imperial = Value::object({{"temp", 74.3},
-                                  {"min_temp", 65.1},
-                                  {"max_temp", 81.5},
-                                  {"feels_like", 78.8},
-                                  {"wspd", 7},
-                                  {"precip_total", 0.02}});
-  Value observation = Value::object({{"wx_phrase", "Fair"},
-                                     {"rh", 64.5},
-                                     {"wdir_cardinal", "NNE"},
-                                     {"uv_index", 7},
-                                     {"pressure_tend", 2},
-                                     {"metric", metric},
-                                     {"imperial", imperial}});
-  Value hours = Value::array();
-  for (int i = 0; i < 24; ++i) {
-    hours.append(Value::object({{"pop", i == 0 ? 20 : 5},
-                                {"phrase_32char", "Cloudy"},
-                                {"fcst_valid", static_cast<long long>(firstHour) + i * 3600},
-                                {"fcst_valid_local", "2023-11-15T07:00:00+0800"},
-                                {"metric", Value::object({{"temp", 20 + i * 0.5}})},
-                                {"imperial", Value::object({{"temp", 68 + i}})}}));
-  }
-  static const char* kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                "Friday", "Saturday", "Sunday"};
-  Value daily = Value::array();
-  for (int i = 0; i < days; ++i) {
-    Value item =
-        Value::object({{"dow", kDays[i % 7]},
-                       {"fcst_valid_local", "2023-11-13T07:00:00+0800"},
-                       {"metric", Value::object({{"min_temp", 10 + i}, {"max_temp", 20.5 + i}})},
-                       {"imperial", Value::object({{"min_temp", 50 + i}, {"max_temp", 70 + i}})}});
-    if (i > 0) item.set("day", Value::object({{"phrase_32char", "Rain"}}));
-    daily.append(item);
-  }
-  return Value::object({{"conditionsshort", Value::object({{"observation", observation}})},
-                        {"fcsthourly24short", Value::object({{"forecasts", hours}})},
-                        {"fcstdaily10short", Value::object({{"forecasts", daily}})}});
+  return testing::goodWeatherDocument(firstHour, days);
 }
 
 // `document` with the observation's metric temperature set to `temp`.

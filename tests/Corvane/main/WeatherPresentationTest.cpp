@@ -23,6 +23,12 @@ PresentationTexts texts() {
   return t;
 }
 
+// What the screen shows of a document, read as the refresh reads it.
+WeatherPresentation presentDocument(const Value& document, UnitSystem unit,
+                                    std::string_view languageCode, const PresentationTexts& t) {
+  return presentWeather(shared::readWeatherRecord(document), unit, languageCode, t);
+}
+
 class WeatherPresentationTest : public ::testing::Test {
  protected:
   void TearDown() override { foundation::Bundle::setPreferredLocalizationForTesting(std::nullopt); }
@@ -30,7 +36,7 @@ class WeatherPresentationTest : public ::testing::Test {
 };
 
 TEST_F(WeatherPresentationTest, showsTheMetricExample) {
-  auto shown = presentWeather(test::weatherDocument(), UnitSystem::metric, "en", texts());
+  auto shown = presentDocument(test::weatherDocument(), UnitSystem::metric, "en", texts());
   EXPECT_EQ(shown.temperature, "24");
   EXPECT_EQ(shown.temperatureRange, "18 ~ 28");
   EXPECT_EQ(shown.feelslike, "26");
@@ -49,7 +55,7 @@ TEST_F(WeatherPresentationTest, showsTheMetricExample) {
 }
 
 TEST_F(WeatherPresentationTest, readsTheImperialObjectAndItsWindInBeaufortWordsForChinese) {
-  auto shown = presentWeather(test::weatherDocument(), UnitSystem::imperial, "zhcn", texts());
+  auto shown = presentDocument(test::weatherDocument(), UnitSystem::imperial, "zhcn", texts());
   EXPECT_EQ(shown.temperature, "74");
   EXPECT_EQ(shown.wind, "force2");  // 7 mph = 11.27 km/h
   EXPECT_EQ(shown.rain, "20 % + 0.02");
@@ -94,14 +100,14 @@ TEST_F(WeatherPresentationTest, seasonalImageBandsAndFeelsLikeText) {
       Value::object(
           {{"observation",
             Value::object({{"metric", Value::object({{"feels_like", -0.3}, {"temp", -2.5}})}})}}));
-  auto shown = presentWeather(document, UnitSystem::metric, "en", texts());
+  auto shown = presentDocument(document, UnitSystem::metric, "en", texts());
   EXPECT_EQ(shown.feelslike, "-0");
   EXPECT_EQ(shown.temperature, "-3");
   EXPECT_EQ(shown.seasonalImage, "xmas1");
 }
 
 TEST_F(WeatherPresentationTest, missingFieldsShowTheirEmptyForms) {
-  auto shown = presentWeather(Value::object(), UnitSystem::metric, "en", texts());
+  auto shown = presentDocument(Value::object(), UnitSystem::metric, "en", texts());
   EXPECT_EQ(shown.humidity, "0 %");
   EXPECT_EQ(shown.wind, " 0");
   EXPECT_EQ(shown.rain, "0 % + 0.0");
@@ -111,8 +117,8 @@ TEST_F(WeatherPresentationTest, missingFieldsShowTheirEmptyForms) {
   EXPECT_EQ(shown.daily[9].weekday, "");
 
   // A daily product of items 0 to 9 leaves the tenth row empty, the ninth filled.
-  auto short10 =
-      presentWeather(test::weatherDocument(1'700'000'000.0, 10), UnitSystem::metric, "en", texts());
+  auto short10 = presentDocument(test::weatherDocument(1'700'000'000.0, 10), UnitSystem::metric,
+                                 "en", texts());
   EXPECT_EQ(short10.daily[8].temperatures, "19~30");
   EXPECT_EQ(short10.daily[9].temperatures, "0~0");
   EXPECT_EQ(short10.daily[9].weekday, "");
@@ -123,7 +129,7 @@ TEST_F(WeatherPresentationTest, nonFiniteAndHugeNumbersNeverReachTheTexts) {
       R"({"conditionsshort":{"observation":{"uv_index":1e30,"rh":"nan","pressure_tend":"inf",)"
       R"("metric":{"temp":"inf","max_temp":"-inf","feels_like":"1e999"}}},)"
       R"("fcsthourly24short":{"forecasts":[{"fcst_valid":1e300,"pop":-1e300}]}})");
-  auto shown = presentWeather(document, UnitSystem::metric, "en", texts());
+  auto shown = presentDocument(document, UnitSystem::metric, "en", texts());
   EXPECT_EQ(shown.temperature, "0");
   EXPECT_EQ(shown.humidity, "0 %");
   EXPECT_EQ(shown.pressure, "Pressure :  0");
@@ -142,7 +148,7 @@ TEST_F(WeatherPresentationTest, hourlyTimeFollowsTheLanguageInTheDevicesZone) {
 }
 
 TEST_F(WeatherPresentationTest, storedValuesComeFromTheRequestAndTheTitle) {
-  auto shown = presentWeather(test::weatherDocument(), UnitSystem::metric, "en", texts());
+  auto shown = presentDocument(test::weatherDocument(), UnitSystem::metric, "en", texts());
   RefreshPlace place{31.2, 121.5, "Shanghai", "China"};
 
   AppGroupUtility snapshot = snapshotFor(shown, place);

@@ -8,6 +8,15 @@
 namespace corvane::app::test {
 namespace {
 
+// The days of a document with these daily items, read as the main screen reads them.
+std::vector<shared::DayForecast> days(std::initializer_list<json::Value> items) {
+  return shared::readWeatherRecord(
+             json::Value::object(
+                 {{"fcstdaily10short",
+                   json::Value::object({{"forecasts", json::Value::array(items)}})}}))
+      .days;
+}
+
 json::Value day(const std::string& date, const std::string& sunrise,
                 const std::string& moonrise = "2022-09-01T10:59:00+0800") {
   return json::Value::object({{"fcst_valid_local", date},
@@ -54,13 +63,13 @@ TEST(SunriseTexts, anItemGivesItsSixTextsWithTheDateByLanguage) {
   auto item = day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800", "");
   item.set("moonset", json::Value(1234));  // a number reads as its text, not a date-time
   const SunriseUIViewController::LabelTexts english =
-      SunriseUIViewController::labelTexts(item, "en");
+      SunriseUIViewController::labelTexts(days({item})[0], "en");
   EXPECT_EQ(english,
             (SunriseUIViewController::LabelTexts{"September 1, 2022", "05:29 AM", "06:41 PM", "-",
                                                  "-", "Waxing Crescent"}));
-  EXPECT_EQ(SunriseUIViewController::labelTexts(item, "zhcn")[0], "2022-09-01");
-  EXPECT_EQ(SunriseUIViewController::labelTexts(item, "zhcn")[1], "05:29 AM");
-  EXPECT_EQ(SunriseUIViewController::labelTexts(json::Value(), "en"),
+  EXPECT_EQ(SunriseUIViewController::labelTexts(days({item})[0], "zhcn")[0], "2022-09-01");
+  EXPECT_EQ(SunriseUIViewController::labelTexts(days({item})[0], "zhcn")[1], "05:29 AM");
+  EXPECT_EQ(SunriseUIViewController::labelTexts(shared::DayForecast(), "en"),
             (SunriseUIViewController::LabelTexts{"-", "-", "-", "-", "-", "-"}));
 }
 
@@ -71,9 +80,8 @@ TEST_F(ExtraScreenTest, sunriseSetsTakeTomorrowTodayAndTheDayAfterInTheirOrder) 
     auto screen = ui::Storyboard::main().instantiate<SunriseUIViewController>(
         SunriseUIViewController::kStoryboardIdentifier);
     ASSERT_TRUE(screen);
-    screen->setForecasts10days(
-        json::Value::array({day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800"),
-                            day("2022-09-02T07:00:00+0800", "2022-09-02T05:30:40+0800")}));
+    screen->setForecasts10days(days({day("2022-09-01T07:00:00+0800", "2022-09-01T05:29:58+0800"),
+                                     day("2022-09-02T07:00:00+0800", "2022-09-02T05:30:40+0800")}));
     appear(*screen);
     EXPECT_EQ(text(screen->labelDate1), "September 2, 2022");
     EXPECT_EQ(text(screen->labelSunrise1), "05:30 AM");
