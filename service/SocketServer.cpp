@@ -255,10 +255,10 @@ void SocketServer::acceptAll() {
     const std::uint64_t id = nextId_++;
     auto connection = std::make_unique<Connection>(id, fd, tls_, limits_.maxPayloadBytes);
     const auto now = Clock::now();
-    // The handshake has a short time of its own; it and the first request share one
-    // request's time.
+    // Silent, it may wait out one request's time, which the handshake and the first request
+    // share: a client may take seconds before its hello (loading a large CA bundle, say).
     connection->deadline = now + seconds(limits_.requestTimeoutSeconds);
-    connection->idleUntil = now + seconds(limits_.handshakeTimeoutSeconds);
+    connection->idleUntil = connection->deadline;
     connection->acceptedAt = now;
     Connection& added = *connection;
     connections_.emplace(id, std::move(connection));
@@ -274,6 +274,8 @@ bool SocketServer::admit(Connection& connection) {
   silent_.erase({connection.acceptedAt, connection.id});
   connection.spoken = true;
   connection.steppedAt = Clock::now();
+  // From its hello on, the handshake has a short time of its own.
+  connection.idleUntil = connection.steppedAt + seconds(limits_.handshakeTimeoutSeconds);
   // Not yet among the waiting: it never makes room for itself.
   if (connections_.size() - silent_.size() > limits_.maxConnections && !closeFirst(waiting_)) {
     close(connection);

@@ -30,15 +30,18 @@ struct ServerLimits {
   // What one request may put on the wire in all (request line, headers, chunk framing,
   // compressed body); past it the connection is dropped.
   std::size_t maxRequestBytes = 1024 * 1024;
-  // A connection's TLS handshake must be done this long after it was accepted, and a
-  // request's head (its request line and headers) this long after the connection was ready
-  // for it (its handshake done, or the answer before it written), however the bytes trickle.
-  int handshakeTimeoutSeconds = 3;
+  // A connection's TLS handshake must be done this long after its hello came (a client may
+  // load its CA bundle between its hello and the rest: seconds for one of some MB on a busy
+  // machine), and a request's head (its request line and headers) this long after the
+  // connection was ready for it (its handshake done, or the answer before it written),
+  // however the bytes trickle. Before its hello a connection is silent, and may stay so for
+  // one request's time; the handshake and the first request share that time too.
+  int handshakeTimeoutSeconds = 8;
   int headTimeoutSeconds = 5;
   int readTimeoutSeconds = 5;   // silence in the middle of a request
   int writeTimeoutSeconds = 5;  // a peer that does not take the answer
-  // A request's whole time, from its first byte (or the connection's TLS handshake) until
-  // its answer is written.
+  // A request's whole time, from its first byte (or the connection's arrival) until its
+  // answer is written.
   int requestTimeoutSeconds = 10;
   std::size_t keepAliveMaxRequests = 100;
   int keepAliveTimeoutSeconds = 2;

@@ -5,10 +5,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -342,6 +344,22 @@ TEST_F(HttpFrontendTest, aNewcomerIsClosedUnshakenWhenEveryConnectionIsBeingAnsw
   EXPECT_EQ(second.readAnswer().status, 200);
 }
 
+// A client's TLS hello, as the first bytes a client sends.
+std::string clientHello() {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(context);
+  BIO* out = BIO_new(BIO_s_mem());
+  SSL_set_bio(ssl, BIO_new(BIO_s_mem()), out);
+  SSL_set_connect_state(ssl);
+  SSL_do_handshake(ssl);  // writes the hello, then wants the server's answer
+  char* bytes = nullptr;
+  const long size = BIO_get_mem_data(out, &bytes);
+  std::string hello(bytes, static_cast<std::size_t>(std::max(size, 0L)));
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  return hello;
+}
+
 // Neither a handshake nor a request's head may take longer than its own time, however the
 // bytes trickle and however patient the server is otherwise.
 TEST_F(HttpFrontendTest, aHandshakeOrAHeadThatTakesTooLongIsCut) {
@@ -349,12 +367,22 @@ TEST_F(HttpFrontendTest, aHandshakeOrAHeadThatTakesTooLongIsCut) {
   limits.handshakeTimeoutSeconds = 1;
   limits.headTimeoutSeconds = 1;
   start(limits);
-  const int silent = silentConnection(port_, 10);
-  ASSERT_GE(silent, 0);
-  char byte = 0;
-  EXPECT_EQ(::recv(silent, &byte, 1, 0), 0) << "the handshake was not cut within 10 seconds";
-  ::close(silent);
-
+  {
+    SCOPED_TRACE("a hello, then nothing");
+    const int stalled = silentConnection(port_, 10);
+    ASSERT_GE(stalled, 0);
+    const std::string hello = clientHello();
+    ASSERT_FALSE(hello.empty());
+    ASSERT_EQ(::send(stalled, hello.data(), hello.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(hello.size()));
+    // The server's own handshake messages come first, then the end.
+    char bytes[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(stalled, bytes, sizeof bytes, 0)) > 0) {
+    }
+    EXPECT_EQ(got, 0) << "the handshake was not cut within 10 seconds";
+    ::close(stalled);
+  }
   for (bool sendsAByte : {false, true}) {
     SCOPED_TRACE(sendsAByte ? "a header byte every 0.2 s" : "silent after the handshake");
     RawTlsClient client(port_, 10);
