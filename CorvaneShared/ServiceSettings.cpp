@@ -89,12 +89,6 @@ foundation::BoundedFile openCaFile(const std::string& path) {
   return foundation::BoundedFile::open(path, ServiceSettings::kMaxCaFileBytes);
 }
 
-bool isInDeviceDirectory(const std::filesystem::path& path) {
-  const auto root = foundation::DeviceDirectory::root().lexically_normal();
-  const auto normal = path.lexically_normal();
-  return std::mismatch(root.begin(), root.end(), normal.begin(), normal.end()).first == root.end();
-}
-
 // Line and column of a byte offset, for pointing at a syntax error without quoting it.
 std::string positionOf(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
@@ -211,12 +205,9 @@ std::string ServiceSettings::problem() {
         "certificates (" +
         source.mend + ")";
     if (ca.refused()) {
-      // The device directory's files are ours to keep aside; one elsewhere is the user's.
-      const std::string aside = isInDeviceDirectory(settings.caFile)
-                                    ? ca.moveAside(foundation::MainLoop::main().now())
-                                    : "";
+      // A setting names it, so it is the user's wherever it lies: named, never moved.
       return source.what + " refused (" + settings.caFile + ": " + ca.state().error().message +
-             ")" + aside + "; " + mend;
+             "); " + mend;
     }
     if (!ca.state() && ca.state().error().kind == foundation::ErrorKind::Io)
       return source.what + " cannot be read (" + settings.caFile + ": " +

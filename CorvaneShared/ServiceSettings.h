@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/DeviceDirectory.h"
+
 namespace corvane::shared {
 
 // The settings every deliverable needs to reach the weather service, read at run time and
@@ -28,11 +30,12 @@ namespace corvane::shared {
 // never printed: this type has no text form, and no line names a value of the file.
 struct ServiceSettings {
   // The most read of the settings file (a 4096-bit key in Base64 takes about 3 KB) and of the
-  // CA file (the system's whole store of trusted certificates is about 220 KB). A file past
-  // its bound, or one that is no regular file (a FIFO, a device), is refused unread: the
-  // settings file reads as missing, the CA file gives no certificate.
+  // CA file (the bound of bundle files: the system's whole store of trusted certificates is
+  // about 220 KB, a company's bundle some MB). A file past its bound, or one that is no
+  // regular file (a FIFO, a device), is refused unread: the settings file reads as missing,
+  // the CA file gives no certificate.
   static constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
-  static constexpr std::size_t kMaxCaFileBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxCaFileBytes = foundation::DeviceDirectory::kDefaultMaxReadBytes;
   static constexpr std::string_view kDefaultAppGroup = "group.com.corvane.weather";
   static constexpr std::string_view kDefaultStoreScheme = "appstore";
   static constexpr std::string_view kDefaultStoreHost = "store.corvane.app";
@@ -54,8 +57,9 @@ struct ServiceSettings {
   // What keeps the settings load() gives from reaching a service, as one line that names the
   // file (or the environment variable the bad value came from), what is wrong and how to mend
   // it; empty when nothing is. Looks at the file and the environment as they are now; never
-  // quotes a value. A settings file that is refused, and a refused CA file inside the device
-  // directory, are moved aside ("<name>.corrupt-<seconds>") and the line says so.
+  // quotes a value. A settings file that is refused is moved aside
+  // ("<name>.corrupt-<seconds>") and the line says so; a CA file, wherever it lies, is the
+  // user's and stays as it is.
   static std::string problem();
 
   // The CA file to hand an HTTP client, checked now: caFile, or "/dev/null" (no certificate,

@@ -6,16 +6,22 @@
 #include "platform/extensions/ExtensionMessage.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/intents/KeyedCoding.h"
 #include "platform/system/SystemFiles.h"
 
 namespace corvane::home {
 
 namespace {
 
-// Full pages of configured widgets fit well within these; a configuration is an archived
-// choice of a few hundred bytes.
-constexpr foundation::JsonLimits kLimits{
-    .maxBytes = 1024 * 1024, .maxTextBytes = 4096, .maxDepth = 8, .maxListItems = 64};
+// A configuration is an archived choice, stored as one text: any archive its reader takes
+// (a place's name of 4 KB, twice) fits, with each of its quotes escaped, and so do full pages
+// of widgets configured so. A change past these is refused, never written.
+constexpr std::size_t kMaxConfigurationBytes =
+    2 * intents::KeyedUnarchiver::kArchiveLimits.maxBytes;
+constexpr foundation::JsonLimits kLimits{.maxBytes = 4 * 1024 * 1024,
+                                         .maxTextBytes = kMaxConfigurationBytes,
+                                         .maxDepth = 8,
+                                         .maxListItems = 64};
 
 // What every host writes: "pages", an object of lists. Anything else was not written by a
 // host, and writing over it would lose it without a copy.
@@ -169,7 +175,7 @@ foundation::Status PlacedWidgetStore::setConfiguration(std::string_view id,
 foundation::Status PlacedWidgetStore::update(
     const std::function<foundation::Result<bool>(Pages& pages)>& change) {
   foundation::Status outcome = foundation::ok();
-  bool changed = false;
+  std::optional<Pages> changed;
   auto written =
       system::updateSystemFile(kFileName, kLimits, shapeProblem,
                                [&](std::optional<json::Value> file) -> std::optional<std::string> {
@@ -179,15 +185,19 @@ foundation::Status PlacedWidgetStore::update(
                                    outcome = result.error();
                                    return std::nullopt;
                                  }
-                                 changed = true;
-                                 pages_ = std::move(pages);
+                                 changed = std::move(pages);
                                  if (!*result) return std::nullopt;
-                                 return render(pages_);
+                                 return render(*changed);
                                });
   if (!outcome) return outcome;
-  // Without the file (say, a folder this user cannot write), the change still holds for this
-  // run.
-  if (!written && !changed) {
+  // A change the file's reader would refuse is not made, here either: the file and the store
+  // stay as they were.
+  if (!written && written.error().kind == foundation::ErrorKind::Refused) return written;
+  if (changed) {
+    pages_ = std::move(*changed);
+  } else if (!written) {
+    // Without the file (say, a folder this user cannot write), the change still holds for
+    // this run.
     if (auto result = change(pages_); !result) return result.error();
   }
   return written;

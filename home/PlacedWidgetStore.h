@@ -46,7 +46,9 @@ struct PlacedWidget {
 //
 // The file is read within bounds (System/ files: see system::readSystemFile): one that is
 // refused, or is not of the shape above ("pages" an object of lists), is moved aside, and the
-// store starts with no pages. Of what it holds, the first kMaxPages pages and of each the
+// store starts with no pages. The bounds take any configuration the widget's reader takes; a
+// change that would pass them anyway is refused (Refused, one line's reason) and neither the
+// file nor the store changes. Of what it holds, the first kMaxPages pages and of each the
 // first kMaxWidgetsPerPage widgets count (a line says so).
 class PlacedWidgetStore {
  public:

@@ -248,7 +248,12 @@ HttpFrontend::Router::Router(WeatherService& service, const ServerLimits& limits
 
 httplib::Server::HandlerResponse HttpFrontend::Router::checkFraming(const httplib::Request& req,
                                                                     httplib::Response& res) {
-  if (req.headers.size() > limits_.maxHeaderCount) {
+  // The HTTP library files the peer's and our own address and port among the headers; only
+  // the fields the client sent count.
+  std::size_t added = 0;
+  for (const char* name : {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"})
+    added += req.has_header(name) ? 1 : 0;
+  if (req.headers.size() - added > limits_.maxHeaderCount) {
     refuse(res, 431);
     return HandlerResponse::Handled;
   }

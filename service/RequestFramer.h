@@ -34,6 +34,10 @@ class RequestFramer {
   bool scan(std::string_view received);
   // Where the request ends (valid once scan() returned true).
   std::size_t end() const { return end_; }
+  // Whether the request's head (request line and headers) has come whole.
+  bool headComplete() const {
+    return complete_ || (phase_ != Phase::RequestLine && phase_ != Phase::Headers);
+  }
   // The head asked to be told to go on ("Expect: 100-continue") and a body is awaited.
   bool expectsContinue() const { return expectsContinue_; }
   void reset();

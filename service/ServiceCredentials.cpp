@@ -10,8 +10,10 @@
 #include <span>
 
 #include "platform/base/Check.h"
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/security/Base64.h"
+#include "platform/security/RsaPrivateKey.h"
 
 namespace corvane::service {
 
@@ -243,12 +245,16 @@ bool namesThisMachine(std::string_view url) {
   return false;
 }
 
-// Why no client can use the settings `text`, or "" when one can (they may still be stale).
-std::string unusable(const std::string& text) {
-  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+// The most read of an existing settings file: the clients' own bound.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+// The members the service writes; every other member is the user's and stays as it is.
+constexpr const char* kOwnedMembers[] = {"baseURL", "apiSecret", "privateKey", "caFile"};
+
+// Why no client can use the settings `parsed`, or "" when one can (they may still be stale).
+std::string unusable(const nlohmann::ordered_json& parsed) {
   if (parsed.is_discarded()) return "is not JSON";
   if (!parsed.is_object()) return "holds no JSON object";
-  for (const char* key : {"baseURL", "apiSecret", "privateKey", "caFile"}) {
+  for (const char* key : kOwnedMembers) {
     const auto value = parsed.find(key);
     const bool optional = std::string_view(key) == "caFile";
     if (value == parsed.end() ? !optional : !value->is_string())
@@ -260,32 +266,77 @@ std::string unusable(const std::string& text) {
   return "";
 }
 
+// What a hand (or an earlier service) put in the members this service writes and would now
+// lose, or "" when only the port of the base URL changes.
+std::string overwritten(const nlohmann::ordered_json& existing,
+                        const nlohmann::ordered_json& wanted) {
+  for (const char* key : kOwnedMembers) {
+    const auto value = existing.find(key);
+    if (std::string_view(key) == "baseURL" || value == existing.end() || *value == wanted[key])
+      continue;
+    if (std::string_view(key) == "privateKey") {
+      auto der = security::base64DecodeLenient(value->get<std::string>());
+      if (!der || der->empty() || !security::RsaPrivateKey::fromDer(*der).ok())
+        return "holds a damaged \"privateKey\"";
+      return "holds a \"privateKey\" that is not this service's client key";
+    }
+    if (std::string_view(key) == "apiSecret")
+      return "holds an \"apiSecret\" that is not this service's secret";
+    return "holds a \"caFile\" that does not name this service's certificate";
+  }
+  return "";
+}
+
 }  // namespace
 
 Result<ClientSettingsFile::Updated> ClientSettingsFile::update(
     const fs::path& deviceDir, const ServiceCredentials& credentials, int port, double now) {
-  fs::path file = path(deviceDir);
-  std::string wanted = render(credentials, port);
+  const fs::path file = path(deviceDir);
+  const auto wanted = nlohmann::ordered_json::parse(render(credentials, port));
   Updated updated;
-  if (auto existing = DeviceDirectory::readFile(file)) {
-    if (*existing == wanted) return updated;
-    updated.refused = unusable(*existing);
-    if (updated.refused.empty()) {
-      // A usable file that points elsewhere is the user's; one that names this machine is ours
-      // to bring up to date (a new port).
-      const std::string baseURL = nlohmann::json::parse(*existing)["baseURL"].get<std::string>();
-      if (!namesThisMachine(baseURL)) {
-        updated.outcome =
-            isPlainHttp(baseURL) ? Outcome::NamesPlainHttpService : Outcome::NamesAnotherService;
-        return updated;
-      }
+  auto keepAside = [&](std::string why) -> Status {
+    auto aside = DeviceDirectory::moveAside(file, now);
+    if (!aside) return aside.error();
+    updated.refused = std::move(why);
+    updated.keptAside = *aside;
+    return foundation::ok();
+  };
+  // The user's members, in their order, with this service's own brought up to date.
+  nlohmann::ordered_json merged = wanted;
+  foundation::BoundedFile opened = foundation::BoundedFile::open(file, kMaxSettingsBytes);
+  if (opened.state().ok() || opened.state().error().kind != ErrorKind::NotFound) {
+    auto text = opened.read();
+    if (!text) {
+      // A FIFO, a device, a file past the bound or one this user cannot read: kept aside
+      // unread, never replaced in place.
+      if (auto kept = keepAside("could not be read (" + text.error().message + ")"); !kept)
+        return kept.error();
     } else {
-      auto aside = DeviceDirectory::moveAside(file, now);
-      if (!aside) return aside.error();
-      updated.keptAside = *aside;
+      const auto existing = nlohmann::ordered_json::parse(*text, nullptr, false);
+      if (std::string why = unusable(existing); !why.empty()) {
+        if (auto kept = keepAside(std::move(why)); !kept) return kept.error();
+      } else {
+        // A usable file that points elsewhere is the user's; one that names this machine is
+        // ours to bring up to date (a new port, members this service writes).
+        const std::string baseURL = existing["baseURL"].get<std::string>();
+        if (!namesThisMachine(baseURL)) {
+          updated.outcome =
+              isPlainHttp(baseURL) ? Outcome::NamesPlainHttpService : Outcome::NamesAnotherService;
+          return updated;
+        }
+        merged = existing;
+        for (const char* key : kOwnedMembers) merged[key] = wanted[key];
+        if (!merged.contains("appGroup") || !merged["appGroup"].is_string())
+          merged["appGroup"] = wanted["appGroup"];
+        if (merged.dump(2) + "\n" == *text) return updated;
+        if (std::string lost = overwritten(existing, wanted); !lost.empty()) {
+          if (auto kept = keepAside(std::move(lost)); !kept) return kept.error();
+        }
+      }
     }
   }
-  if (auto w = DeviceDirectory::writeFileAtomically(file, wanted); !w) return w.error();
+  if (auto w = DeviceDirectory::writeFileAtomically(file, merged.dump(2) + "\n"); !w)
+    return w.error();
   updated.outcome = Outcome::Written;
   return updated;
 }

@@ -42,16 +42,21 @@ class ClientSettingsFile {
   enum class Outcome { Written, Unchanged, NamesAnotherService, NamesPlainHttpService };
   struct Updated {
     Outcome outcome = Outcome::Unchanged;
-    // A file there that no client can use (not JSON, no object, a value that is not text, a
-    // plain-http base URL on this machine): why, and where it was moved before the new one was
-    // written, so that a hand edit is never lost; empty when there was none.
+    // Why the file there was kept aside before this one was written, and where it went, so
+    // that a hand edit is never lost; empty when it was not. It is kept aside when no client
+    // can use it (it cannot be read within 64 KB, is no regular file, not JSON, no object, a
+    // value that is not text, a plain-http base URL on this machine), and when a member this
+    // service writes held another value than its own (a damaged or other "privateKey", a
+    // hand-changed "apiSecret" or "caFile"); a new port alone is no reason.
     std::string refused;
     std::filesystem::path keptAside;
   };
-  // Writes the file for a service on `port`. A file whose base URL names a host other than
-  // this machine's loopback was pointed at another service by the user and is left alone
-  // (NamesPlainHttpService when it names it over plain http, which the clients refuse). A
-  // refused file is moved aside as "service.json.corrupt-<seconds of `now`>".
+  // Writes the file for a service on `port`: the members baseURL, apiSecret, privateKey and
+  // caFile (and appGroup when there is none), keeping every other member of the file there as
+  // it is. A file whose base URL names a host other than this machine's loopback was pointed
+  // at another service by the user and is left alone (NamesPlainHttpService when it names it
+  // over plain http, which the clients refuse). A file kept aside is moved to
+  // "service.json.corrupt-<seconds of `now`>".
   static foundation::Result<Updated> update(const std::filesystem::path& deviceDir,
                                             const ServiceCredentials& credentials, int port,
                                             double now);

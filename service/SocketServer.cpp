@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "service/RequestFramer.h"
 
@@ -35,9 +36,6 @@ constexpr std::uint64_t kStopKey = kListenKey - 1;
 constexpr std::uint64_t kWakeKey = kListenKey - 2;
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-constexpr std::string_view kBusy =
-    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
-    "Retry-After: 1\r\nConnection: close\r\n\r\ntoo many connections\n";
 // After an answer that refused a body, what the peer still sends is read away for a moment
 // so that the answer reaches it instead of a reset.
 constexpr milliseconds kDrainTime(1000);
@@ -45,6 +43,9 @@ constexpr milliseconds kDrainSilence(200);
 constexpr std::size_t kMaxDrainBytes = 4 << 20;
 // A full descriptor table: try accepting again after this pause instead of spinning.
 constexpr milliseconds kAcceptPause(100);
+// Connections accepted in one go before the loop turns to the events of those it holds: a
+// burst of newcomers must not close one another before their hellos have been read.
+constexpr std::size_t kAcceptBatch = 32;
 
 int portOf(int fd) {
   sockaddr_storage address{};
@@ -55,21 +56,6 @@ int portOf(int fd) {
   if (address.ss_family == AF_INET6)
     return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
   return 0;
-}
-
-// The peer's address as bytes, the key of its connection count. An IPv4 peer on an IPv6
-// socket counts as the IPv4 address it is.
-std::string addressKey(const sockaddr_storage& address) {
-  if (address.ss_family == AF_INET) {
-    const auto& ip = reinterpret_cast<const sockaddr_in&>(address).sin_addr;
-    return std::string(reinterpret_cast<const char*>(&ip), sizeof ip);
-  }
-  if (address.ss_family == AF_INET6) {
-    const auto& ip = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
-    if (IN6_IS_ADDR_V4MAPPED(&ip)) return std::string(reinterpret_cast<const char*>(&ip) + 12, 4);
-    return std::string(reinterpret_cast<const char*>(&ip), sizeof ip);
-  }
-  return {};
 }
 
 bool addToEpoll(int epollFd, int fd, std::uint64_t key) {
@@ -88,14 +74,16 @@ struct SocketServer::Connection {
       : id(key), tls(fd, context), framer(maxPayloadBytes) {}
 
   Clock::time_point wakeAt() const {
-    return phase == Phase::Processing ? Clock::time_point::max() : std::min(deadline, idleUntil);
+    if (phase == Phase::Processing) return Clock::time_point::max();
+    const auto at = std::min(deadline, idleUntil);
+    return phase == Phase::Reading && !framer.headComplete() ? std::min(at, headUntil) : at;
   }
-
+  // Whether it waits for its peer to finish a handshake or a request, rather than for us.
+  bool waitsForPeer() const { return phase == Phase::Handshake || phase == Phase::Reading; }
   std::uint64_t id;
   TlsConnection tls;
   RequestFramer framer;
-  std::string address;   // the peer's, as addressKey gives it
-  bool refused = false;  // past the bounds: answered 503 once its handshake is done
+  bool spoken = false;  // its peer has said hello (see ServerLimits)
   Phase phase = Phase::Handshake;
   std::string input;  // the current request as far as it came, and any after it
   std::string output;
@@ -109,7 +97,17 @@ struct SocketServer::Connection {
   bool refusedBody = false;
   std::size_t drained = 0;
   Clock::time_point deadline;   // the request's whole time
-  Clock::time_point idleUntil;  // the silence allowed now
+  Clock::time_point idleUntil;  // the silence allowed now (the handshake's time, in it)
+  Clock::time_point headUntil;  // the current request's head must have come by then
+  Clock::time_point acceptedAt;
+  // When it last took a step while waiting for its peer (its hello, its handshake done, an
+  // answer written): when the connections reach their bound, the one that has gone longest
+  // without a step gives way first. A real client takes each step within milliseconds; a
+  // half-open, idle or trickling one stops taking them.
+  Clock::time_point steppedAt;
+  // As filed in the server's queues.
+  Clock::time_point scheduled = Clock::time_point::max();
+  std::optional<Clock::time_point> filedWaiting;
 };
 
 SocketServer::SocketServer(Handler handler, const TlsContext& tls, ServerLimits limits, Cheap cheap)
@@ -178,7 +176,7 @@ void SocketServer::run() {
   while (!stopping_ || !connections_.empty()) {
     // Wake for the earliest time a connection runs out, at least once a second.
     auto next = Clock::now() + seconds(1);
-    for (const auto& [id, connection] : connections_) next = std::min(next, connection->wakeAt());
+    if (!timers_.empty()) next = std::min(next, timers_.begin()->first);
     if (!accepting_ && !stopping_) next = std::min(next, resumeAccepting);
     const auto wait = std::chrono::ceil<milliseconds>(next - Clock::now()).count();
     const int ready = epoll_wait(epollFd_, events, 64, static_cast<int>(std::max<long>(wait, 0)));
@@ -205,6 +203,7 @@ void SocketServer::run() {
         collectAnswers();
       } else if (auto found = connections_.find(key); found != connections_.end()) {
         onEvent(*found->second);
+        if (found = connections_.find(key); found != connections_.end()) reschedule(*found->second);
       }
     }
     expire();
@@ -214,8 +213,9 @@ void SocketServer::run() {
     }
   }
   connections_.clear();
-  perAddress_.clear();
-  refusals_ = 0;
+  timers_.clear();
+  silent_.clear();
+  waiting_.clear();
   buffered_ = 0;
   {
     std::lock_guard lock(mutex_);
@@ -235,11 +235,9 @@ void SocketServer::stop() {
 }
 
 void SocketServer::acceptAll() {
+  std::size_t taken = 0;
   while (true) {
-    sockaddr_storage peer{};
-    socklen_t peerLength = sizeof peer;
-    const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength,
-                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         // No descriptor free: stop listening for a moment rather than be woken at once again.
@@ -250,36 +248,65 @@ void SocketServer::acceptAll() {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
       continue;  // the peer left already: try the next one
     }
-    std::string address = addressKey(peer);
-    const auto held = perAddress_.find(address);
-    const bool refused =
-        connections_.size() - refusals_ >= limits_.maxConnections ||
-        (held != perAddress_.end() && held->second >= limits_.maxConnectionsPerAddress);
-    if (refused && refusals_ >= limits_.maxRefusals) {
-      ::close(fd);
-      continue;
-    }
+    // Silent connections cost no TLS: past their bound the oldest goes, whatever comes.
+    if (silent_.size() >= limits_.maxSilentConnections) closeFirst(silent_);
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     const std::uint64_t id = nextId_++;
     auto connection = std::make_unique<Connection>(id, fd, tls_, limits_.maxPayloadBytes);
     const auto now = Clock::now();
-    if (refused) {
-      connection->refused = true;
-      ++refusals_;
-      // The whole refusal, handshake and answer, has a short time of its own.
-      connection->deadline = now + seconds(limits_.refusalTimeoutSeconds);
-      connection->idleUntil = connection->deadline;
-    } else {
-      ++perAddress_[address];
-      // The handshake and the first request share one request's time.
-      connection->deadline = now + seconds(limits_.requestTimeoutSeconds);
-      connection->idleUntil = now + seconds(limits_.readTimeoutSeconds);
-    }
-    connection->address = std::move(address);
+    // Silent, it may wait out one request's time, which the handshake and the first request
+    // share: a client may take seconds before its hello (loading a large CA bundle, say).
+    connection->deadline = now + seconds(limits_.requestTimeoutSeconds);
+    connection->idleUntil = connection->deadline;
+    connection->acceptedAt = now;
     Connection& added = *connection;
     connections_.emplace(id, std::move(connection));
+    silent_.emplace(now, id);
     watch(added, EPOLLIN);
+    reschedule(added);
+    // The rest waits for the next turn of the loop, after the events of those held.
+    if (++taken == kAcceptBatch) return;
+  }
+}
+
+bool SocketServer::admit(Connection& connection) {
+  silent_.erase({connection.acceptedAt, connection.id});
+  connection.spoken = true;
+  connection.steppedAt = Clock::now();
+  // From its hello on, the handshake has a short time of its own.
+  connection.idleUntil = connection.steppedAt + seconds(limits_.handshakeTimeoutSeconds);
+  // Not yet among the waiting: it never makes room for itself.
+  if (connections_.size() - silent_.size() > limits_.maxConnections && !closeFirst(waiting_)) {
+    close(connection);
+    return false;
+  }
+  return true;
+}
+
+bool SocketServer::closeFirst(const Queue& queue) {
+  if (queue.empty()) return false;
+  const auto found = connections_.find(queue.begin()->second);
+  if (found == connections_.end()) return false;
+  close(*found->second);
+  return true;
+}
+
+void SocketServer::reschedule(Connection& connection) {
+  const auto wake = connection.wakeAt();
+  if (wake != connection.scheduled) {
+    if (connection.scheduled != Clock::time_point::max())
+      timers_.erase({connection.scheduled, connection.id});
+    if (wake != Clock::time_point::max()) timers_.emplace(wake, connection.id);
+    connection.scheduled = wake;
+  }
+  const auto waiting = connection.spoken && connection.waitsForPeer()
+                           ? std::optional<Clock::time_point>(connection.steppedAt)
+                           : std::nullopt;
+  if (waiting != connection.filedWaiting) {
+    if (connection.filedWaiting) waiting_.erase({*connection.filedWaiting, connection.id});
+    if (waiting) waiting_.emplace(*waiting, connection.id);
+    connection.filedWaiting = waiting;
   }
 }
 
@@ -302,24 +329,38 @@ void SocketServer::watch(Connection& connection, std::uint32_t events) {
 void SocketServer::onEvent(Connection& connection) {
   using Phase = Connection::Phase;
   switch (connection.phase) {
-    case Phase::Handshake:
-      switch (connection.tls.handshake()) {
-        case TlsConnection::Step::Done:
-          if (connection.refused) return refuse(connection);
+    case Phase::Handshake: {
+      const bool silent = !connection.spoken;
+      // No room to be made: closed before any TLS is spent on it.
+      if (silent && connections_.size() - silent_.size() >= limits_.maxConnections &&
+          waiting_.empty())
+        return close(connection);
+      const auto step = connection.tls.handshake();
+      if (silent && step != TlsConnection::Step::Failed && step != TlsConnection::Step::Closed) {
+        // It speaks once its whole hello has come; a part of one, or bytes that are no hello,
+        // make no room.
+        if (!connection.tls.heardHello()) return watch(connection, EPOLLIN);
+        if (!admit(connection)) return;
+      }
+      switch (step) {
+        case TlsConnection::Step::Done: {
           connection.phase = Phase::Reading;
-          // Until its first byte the first request may wait for the rest of its time.
-          connection.idleUntil = connection.deadline;
+          connection.steppedAt = Clock::now();
+          // Until its first byte the first request may wait for the time of its head.
+          connection.headUntil = Clock::now() + seconds(limits_.headTimeoutSeconds);
+          connection.idleUntil = connection.headUntil;
           readRequest(connection);
           return;
+        }
+        // The handshake keeps the time it was given when the connection was accepted.
         case TlsConnection::Step::WantRead:
-          connection.idleUntil = Clock::now() + seconds(limits_.readTimeoutSeconds);
           return watch(connection, EPOLLIN);
         case TlsConnection::Step::WantWrite:
-          connection.idleUntil = Clock::now() + seconds(limits_.writeTimeoutSeconds);
           return watch(connection, EPOLLOUT);
         default:
           return close(connection);
       }
+    }
     case Phase::Reading:
       return readRequest(connection);
     case Phase::Writing:
@@ -448,9 +489,12 @@ void SocketServer::collectAnswers() {
     std::lock_guard lock(mutex_);
     done.swap(done_);
   }
-  for (Done& each : done)
+  for (Done& each : done) {
     if (auto found = connections_.find(each.id); found != connections_.end())
       answered(*found->second, std::move(each.answer));
+    if (auto found = connections_.find(each.id); found != connections_.end())
+      reschedule(*found->second);
+  }
 }
 
 void SocketServer::answered(Connection& connection, Answer answer) {
@@ -495,6 +539,8 @@ void SocketServer::writeAnswer(Connection& connection) {
   }
   connection.phase = Connection::Phase::Reading;
   connection.continueSent = false;
+  connection.steppedAt = now;
+  connection.headUntil = now + seconds(limits_.headTimeoutSeconds);
   // Bytes of the next request may be here already; else it may wait a short while.
   connection.started = !connection.input.empty();
   if (connection.started) {
@@ -522,34 +568,26 @@ void SocketServer::drain(Connection& connection) {
   close(connection);
 }
 
-void SocketServer::refuse(Connection& connection) {
-  // Written before any of the request is read; what the peer sends meanwhile is read away
-  // while the answer goes, so that it reaches the peer instead of a reset.
-  connection.output = kBusy;
-  connection.keepOpen = false;
-  connection.refusedBody = true;
-  connection.phase = Connection::Phase::Writing;
-  writeAnswer(connection);
-}
-
 void SocketServer::close(Connection& connection) {
   watch(connection, 0);
-  if (connection.refused) {
-    --refusals_;
-  } else if (auto held = perAddress_.find(connection.address);
-             held != perAddress_.end() && --held->second == 0) {
-    perAddress_.erase(held);
-  }
+  if (connection.scheduled != Clock::time_point::max())
+    timers_.erase({connection.scheduled, connection.id});
+  if (!connection.spoken) silent_.erase({connection.acceptedAt, connection.id});
+  if (connection.filedWaiting) waiting_.erase({*connection.filedWaiting, connection.id});
   buffered_ -= connection.input.size();
   connections_.erase(connection.id);
 }
 
 void SocketServer::expire() {
   const auto now = Clock::now();
-  std::vector<Connection*> late;
-  for (auto& [id, connection] : connections_)
-    if (connection->wakeAt() <= now) late.push_back(connection.get());
-  for (Connection* connection : late) close(*connection);
+  while (!timers_.empty() && timers_.begin()->first <= now) {
+    const auto found = connections_.find(timers_.begin()->second);
+    if (found == connections_.end()) {
+      timers_.erase(timers_.begin());
+      continue;
+    }
+    close(*found->second);
+  }
 }
 
 }  // namespace corvane::service

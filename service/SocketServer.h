@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -7,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -27,27 +30,39 @@ struct ServerLimits {
   // What one request may put on the wire in all (request line, headers, chunk framing,
   // compressed body); past it the connection is dropped.
   std::size_t maxRequestBytes = 1024 * 1024;
+  // A connection's TLS handshake must be done this long after its hello came (a client may
+  // load its CA bundle between its hello and the rest: seconds for one of some MB on a busy
+  // machine), and a request's head (its request line and headers) this long after the
+  // connection was ready for it (its handshake done, or the answer before it written),
+  // however the bytes trickle. Before its hello a connection is silent, and may stay so for
+  // one request's time; the handshake and the first request share that time too.
+  int handshakeTimeoutSeconds = 8;
+  int headTimeoutSeconds = 5;
   int readTimeoutSeconds = 5;   // silence in the middle of a request
   int writeTimeoutSeconds = 5;  // a peer that does not take the answer
-  // A request's whole time, from its first byte (or the connection's TLS handshake) until
-  // its answer is written.
+  // A request's whole time, from its first byte (or the connection's arrival) until its
+  // answer is written.
   int requestTimeoutSeconds = 10;
   std::size_t keepAliveMaxRequests = 100;
   int keepAliveTimeoutSeconds = 2;
   // Threads that answer whole requests. They never wait for a client: requests are read
   // and answers written by the event loop.
   std::size_t workers = 8;
-  // Connections held at once, in all and from one client address: one client holding many
-  // must leave room for the others. Every local client (the app, each extension's runner)
-  // comes from 127.0.0.1, so the bound per address is far above what all of them use at once.
+  // Connections held at once. Every local client (the app, each extension's runner, and
+  // any other local process) comes from 127.0.0.1, so no bound may let one of them keep the
+  // others out: a new connection is never refused while a held one only waits for its peer.
+  //
+  // Until its peer has sent its whole TLS hello a connection is silent, and silent ones have a
+  // bound of their own: past it, the oldest silent one is closed for the newcomer (no TLS is
+  // spent on either). A real client says hello at once, so a flood of silent connections
+  // never reaches it. Once it has said hello, a connection counts towards maxConnections: past
+  // it, of the connections that wait for their peer (a handshake under way or done, an idle
+  // connection, a request that trickles) the one that has gone longest without a step (its
+  // hello, its handshake done, an answer written) is closed to make room; a real client takes
+  // each step within milliseconds. Only when every one is being answered is the newcomer
+  // closed at once, before any TLS is spent on it.
   std::size_t maxConnections = 1024;
-  std::size_t maxConnectionsPerAddress = 256;
-  // A connection past those bounds is answered "503 Service Unavailable" as soon as its TLS
-  // handshake is done, and closed. At most this many such answers are under way at once, each
-  // for at most refusalTimeoutSeconds; past that a connection is closed as soon as it is
-  // accepted.
-  std::size_t maxRefusals = 256;
-  int refusalTimeoutSeconds = 2;
+  std::size_t maxSilentConnections = 2048;
   // Request bytes held for all connections together; the connection that would pass it is
   // dropped, so many half-sent requests cannot take the memory.
   std::size_t maxBufferedBytes = 64u << 20;
@@ -109,8 +124,16 @@ class SocketServer {
   void answered(Connection& connection, Answer answer);
   void writeAnswer(Connection& connection);
   void drain(Connection& connection);
-  void refuse(Connection& connection);
   void close(Connection& connection);
+  // Files the connection's next wake-up and whether, and since when, it waits for its peer;
+  // called after anything that may have changed them.
+  void reschedule(Connection& connection);
+  // Its hello has come: it now counts towards maxConnections (see ServerLimits). False when it
+  // was closed, there being no room for it.
+  bool admit(Connection& connection);
+  // Closes the first connection of `queue`; false when there is none.
+  using Queue = std::set<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>>;
+  bool closeFirst(const Queue& queue);
   void watch(Connection& connection, std::uint32_t events);
   // True when the step is done; else waits for what it wants, or closes after a failure.
   bool goOn(Connection& connection, TlsConnection::Step step);
@@ -128,9 +151,12 @@ class SocketServer {
 
   // Loop thread only.
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections_;
-  // Connections held per client address (refusals are not counted), and refusals under way.
-  std::unordered_map<std::string, std::size_t> perAddress_;
-  std::size_t refusals_ = 0;
+  // Each connection's next wake-up, earliest first.
+  Queue timers_;
+  // The silent connections, oldest first; and of the others, those that wait for their peer,
+  // by the time of their last step.
+  Queue silent_;
+  Queue waiting_;
   std::uint64_t nextId_ = 1;
   std::size_t buffered_ = 0;
   bool stopping_ = false;

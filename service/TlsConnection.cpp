@@ -72,6 +72,12 @@ TlsConnection::Step TlsConnection::handshake() {
   return stepOf(SSL_accept(ssl_));
 }
 
+bool TlsConnection::heardHello() const {
+  // SSL_in_before() turns false at the first SSL_accept(), read or not; the state moves on
+  // only once a whole hello has been read.
+  return ssl_ != nullptr && SSL_get_state(ssl_) != TLS_ST_BEFORE;
+}
+
 TlsConnection::Step TlsConnection::read(std::string& into, std::size_t limit) {
   if (!ssl_) return Step::Failed;
   char buffer[16384];

@@ -48,6 +48,8 @@ class TlsConnection {
   TlsConnection& operator=(const TlsConnection&) = delete;
 
   Step handshake();
+  // Whether the peer's first handshake message (its hello) has come whole.
+  bool heardHello() const;
   // Appends at most `limit` bytes to `into`.
   Step read(std::string& into, std::size_t limit);
   // Writes from `data` onwards, adding what went to `written`; Done once all of it went. A

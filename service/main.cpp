@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   if (!settings) return fail("cannot write config/service.json: " + settings.error().message);
   if (!settings->keptAside.empty()) {
     Console::print("config/service.json " + settings->refused + "; kept aside as " +
-                   settings->keptAside.filename().string() + " and written anew for this service");
+                   settings->keptAside.filename().string() + ", and written for this service");
   }
   if (settings->outcome == ClientSettingsFile::Outcome::NamesAnotherService)
     Console::print("config/service.json names another service; left as it is");

@@ -1,110 +1,41 @@
 #include "Corvane/foundation/DatabaseUtility.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <deque>
-#include <limits>
-#include <map>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
 
+#include "Corvane/foundation/DatabaseFiles.h"
 #include "CorvaneShared/ServiceSettings.h"
-#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
-#include "platform/foundation/MainLoop.h"
 #include "platform/foundation/SingletonRegistry.h"
 
 namespace corvane::app {
 
 namespace {
 
+using database::Column;
+using database::Connection;
+using database::DatabaseFiles;
+using database::kBusyTimeoutMilliseconds;
+using database::kColumns;
+using database::Kind;
+using database::quoted;
+using database::Statement;
 using foundation::ErrorKind;
 using foundation::makeError;
-
-enum class Kind { Integer, Real, Text, Flag };
-
-struct Column {
-  std::string_view name;
-  std::string_view sqlType;
-  Kind kind;
-};
-
-// The table, in column order. The file format depends on this order: SELECT * is read by
-// position, and the saved-places text lists the members in it.
-constexpr std::array<Column, DatabaseUtility::kColumnCount> kColumns = {{
-    {"weatherId", "INTEGER", Kind::Integer},
-    {"latitude", "REAL", Kind::Real},
-    {"longitude", "REAL", Kind::Real},
-    {"location_city", "TEXT", Kind::Text},
-    {"location_country", "TEXT", Kind::Text},
-    {"location_detail", "TEXT", Kind::Text},
-    {"is_current_location", "INTEGER", Kind::Flag},
-    {"is_show_location_detail", "INTEGER", Kind::Flag},
-    {"is_bluetooth_device", "INTEGER", Kind::Flag},
-    {"is_show_widget", "INTEGER", Kind::Flag},
-    {"is_show_watch", "INTEGER", Kind::Flag},
-    {"is_show_current", "INTEGER", Kind::Flag},
-    {"temperature_current", "REAL", Kind::Real},
-    {"temperature_max", "REAL", Kind::Real},
-    {"temperature_min", "REAL", Kind::Real},
-    {"temperature_uint", "TEXT", Kind::Text},
-    {"weather_description", "TEXT", Kind::Text},
-    {"weather_icon", "TEXT", Kind::Text},
-    {"humidity", "REAL", Kind::Real},
-    {"rain_chance", "REAL", Kind::Real},
-    {"wind", "TEXT", Kind::Text},
-    {"precipitation", "REAL", Kind::Real},
-    {"pressure", "REAL", Kind::Real},
-    {"visibility", "REAL", Kind::Real},
-    {"uv_index", "INTEGER", Kind::Integer},
-    {"air_quality_idx", "INTEGER", Kind::Integer},
-    {"pollutant_pm25", "INTEGER", Kind::Integer},
-    {"pollutant_pm10", "INTEGER", Kind::Integer},
-    {"pollutant_no2", "INTEGER", Kind::Integer},
-    {"pollutant_so2", "INTEGER", Kind::Integer},
-    {"pollutant_ozone", "INTEGER", Kind::Integer},
-    {"pollutant_co", "REAL", Kind::Real},
-}};
-
-// Another writer could be between its statements; wait this long before giving up.
-constexpr int kBusyTimeoutMilliseconds = 3000;
 
 struct Param {
   std::string_view column;
   std::variant<std::int64_t, double, std::string_view> value;
 };
 
-struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 // Reads one result row; an error stops the statement.
 using RowReader = std::function<foundation::Status(sqlite3_stmt*)>;
-
-std::string quoted(std::string_view identifier) {
-  std::string out = "\"";
-  for (char c : identifier) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
 
 const std::string kTable = quoted("Weather");
 
@@ -306,226 +237,6 @@ std::int64_t readFirstInteger(sqlite3_stmt* statement) {
   return static_cast<std::int64_t>(sqlite3_column_int64(statement, 0));
 }
 
-// The process's open database files: one connection per file, opened on first use and kept,
-// in WAL mode with normal synchronization (this process is the only one that writes the
-// file), each statement prepared once. A file that was replaced or removed behind the
-// connection's back, a connection inherited through fork(), and one whose statement failed are
-// let go and opened again on the next use. Main thread.
-class OpenFiles {
- public:
-  struct File {
-    Connection db;
-    std::map<const std::string*, Statement> statements;  // by the static SQL text they run
-    dev_t device = 0;
-    ino_t inode = 0;
-    pid_t owner = 0;
-    // The log of the rows changed through this connection (DatabaseUtility::changedSince).
-    std::uint64_t serial = 0;         // unique among the connections of the process; a new log
-    std::uint64_t logged = 0;         // row changes reported so far
-    std::deque<std::int64_t> recent;  // the ids of the last kLoggedChanges of them
-    sqlite3_int64 unlogged = 0;       // changes sqlite counted but never reported
-  };
-
-  // Enough for any run of edits between two writes of the list; past it, readers read all.
-  static constexpr std::size_t kLoggedChanges = 4096;
-
-  static OpenFiles& shared() {
-    static OpenFiles files;
-    return files;
-  }
-
-  foundation::Result<File*> open(const std::filesystem::path& path) {
-    const std::string key = path.string();
-    struct stat st {};
-    const bool exists = ::stat(key.c_str(), &st) == 0;
-    if (auto found = files_.find(key); found != files_.end()) {
-      File& file = found->second;
-      if (file.owner == ::getpid() && exists && file.device == st.st_dev && file.inode == st.st_ino)
-        return &file;
-      forget(found);
-    }
-    // What is no regular file (a FIFO, a link to a device) fails every open: aside first.
-    if (const auto existing =
-            foundation::BoundedFile::open(path, std::numeric_limits<std::size_t>::max());
-        existing.refused()) {
-      moveAside(path, existing.state().error().message);
-    }
-    int code = SQLITE_OK;
-    auto opened = openConnection(key, code);
-    std::optional<std::string> unusable;
-    if (!opened.ok() && isDamage(code)) unusable = opened.error().message;
-    if (opened.ok()) {
-      if (auto schema = checkSchema(opened->get()); !schema.ok()) {
-        unusable = schema.error().message;
-        opened = schema.error();  // closes the file before it moves
-      }
-    }
-    if (unusable && moveAside(path, *unusable)) opened = openConnection(key, code);
-    if (!opened.ok()) return opened.error();
-    File file;
-    file.db = std::move(opened).value();
-    file.owner = ::getpid();
-    if (::stat(key.c_str(), &st) == 0) {
-      file.device = st.st_dev;
-      file.inode = st.st_ino;
-    }
-    File& stored = files_.insert_or_assign(key, std::move(file)).first->second;
-    stored.serial = ++serials_;
-    sqlite3_update_hook(stored.db.get(), &OpenFiles::logChange, &stored);
-    return &stored;
-  }
-
-  // Whether the log still accounts for every change sqlite counted on the connection. A
-  // change it never reported (sqlite deletes a whole table without visiting the rows) starts
-  // a new log, so no reader trusts the old one.
-  bool logComplete(File& file) {
-    const sqlite3_int64 counted = sqlite3_total_changes64(file.db.get()) - file.unlogged;
-    if (counted == static_cast<sqlite3_int64>(file.logged)) return true;
-    file.unlogged += counted - static_cast<sqlite3_int64>(file.logged);
-    file.serial = ++serials_;
-    file.recent.clear();
-    return false;
-  }
-
-  // The statement for `sql` on `file`, prepared on first use; reset and unbound.
-  foundation::Result<sqlite3_stmt*> statement(File& file, const std::string& sql) {
-    if (auto found = file.statements.find(&sql); found != file.statements.end())
-      return found->second.get();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(file.db.get(), sql.c_str(), static_cast<int>(sql.size() + 1),
-                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK)
-      return makeError(ErrorKind::Storage, sqlite3_errmsg(file.db.get()));
-    return file.statements.emplace(&sql, Statement(raw)).first->second.get();
-  }
-
-  void forget(const std::filesystem::path& path) {
-    if (auto found = files_.find(path.string()); found != files_.end()) forget(found);
-  }
-
-  void closeAll() {
-    while (!files_.empty()) forget(files_.begin());
-  }
-
- private:
-  using Files = std::map<std::string, File>;
-
-  void forget(Files::iterator found) {
-    File& file = found->second;
-    if (file.owner != ::getpid()) {
-      // A copy of the parent's connection: closing it here could undo the parent's locks.
-      for (auto& [sql, statement] : file.statements) (void)statement.release();
-      (void)file.db.release();
-    }
-    files_.erase(found);  // statements are finalized before their connection closes
-  }
-
-  // A file that is no database, or one whose pages do not hold together.
-  static bool isDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-  }
-
-  // Whether the file's "Weather" is ours: absent (the create statement makes it), or a table of
-  // our columns in our order, each of our type and NOT NULL, weatherId its key. Another
-  // program's table of that name, or ours changed by another hand, would fail every statement
-  // for good. Other tables are left alone.
-  static foundation::Status checkSchema(sqlite3* db) {
-    const auto notOurs = makeError(ErrorKind::Storage, "its table Weather is not ours");
-    auto prepare = [db](const char* sql) {
-      sqlite3_stmt* raw = nullptr;
-      sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-      return Statement(raw);
-    };
-    const Statement kind = prepare(
-        "SELECT type FROM sqlite_schema WHERE type IN ('table', 'view') AND "
-        "name = 'Weather' COLLATE NOCASE");
-    if (!kind) return makeError(ErrorKind::Storage, sqlite3_errmsg(db));
-    const int found = sqlite3_step(kind.get());
-    if (found == SQLITE_DONE) return foundation::ok();
-    if (found != SQLITE_ROW) return makeError(ErrorKind::Storage, sqlite3_errmsg(db));
-    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.get(), 0));
-    if (type == nullptr || std::string_view(type) != "table") return notOurs;
-    const Statement columns = prepare("PRAGMA table_info(\"Weather\")");
-    if (!columns) return makeError(ErrorKind::Storage, sqlite3_errmsg(db));
-    std::size_t index = 0;
-    for (int rc = sqlite3_step(columns.get()); rc == SQLITE_ROW; rc = sqlite3_step(columns.get())) {
-      if (index == kColumns.size()) return notOurs;
-      const Column& column = kColumns[index];
-      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
-      const auto* sqlType = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 2));
-      const bool same = name != nullptr && column.name == name && sqlType != nullptr &&
-                        sqlite3_stricmp(sqlType, std::string(column.sqlType).c_str()) == 0 &&
-                        sqlite3_column_int(columns.get(), 3) == 1 &&
-                        sqlite3_column_int(columns.get(), 5) == (index == 0 ? 1 : 0);
-      if (!same) return notOurs;
-      ++index;
-    }
-    return index == kColumns.size() ? foundation::ok() : foundation::Status(notOurs);
-  }
-
-  // Kept in place, a damaged file or a table not ours fails every save and hides every city
-  // for good; aside, it stays for whoever wants to look at it, and the next open starts an
-  // empty file. Its write-ahead log goes with it: replayed into the new file, it would bring
-  // the damage back.
-  static bool moveAside(const std::filesystem::path& path, const std::string& reason) {
-    const auto seconds = static_cast<std::int64_t>(std::floor(foundation::MainLoop::main().now()));
-    std::string suffix = ".corrupt-" + std::to_string(seconds);
-    auto taken = [&path](const std::string& ending) {
-      std::error_code ec;
-      return std::filesystem::exists(path.string() + ending, ec);
-    };
-    for (int n = 1; taken(suffix); ++n)
-      suffix = ".corrupt-" + std::to_string(seconds) + "-" + std::to_string(n);
-    const std::string aside = path.string() + suffix;
-    if (::rename(path.c_str(), aside.c_str()) != 0) return false;
-    ::rename((path.string() + "-wal").c_str(), (aside + "-wal").c_str());
-    ::unlink((path.string() + "-shm").c_str());
-    foundation::Console::print("Database: " + path.filename().string() + " could not be read (" +
-                               reason + "); moved aside as " +
-                               std::filesystem::path(aside).filename().string() +
-                               ", starting empty");
-    return true;
-  }
-
-  static foundation::Result<Connection> openConnection(const std::string& path, int& code) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-        nullptr);
-    Connection db(raw);
-    code = rc;
-    if (rc != SQLITE_OK)
-      return makeError(ErrorKind::Storage,
-                       std::string("cannot open the file: ") +
-                           (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMilliseconds);
-    // A double-quoted name that matches no column would otherwise be read as a string
-    // literal, and a query against a table of another layout would quietly match nothing.
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // A commit appends to the write-ahead log without waiting for the disk; a checkpoint
-    // syncs. A crash of the process loses nothing; a power loss at most the last commits.
-    // Reading the schema now finds a damaged file here, before any statement needs it.
-    code = sqlite3_exec(db.get(),
-                        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                        "SELECT count(*) FROM sqlite_schema",
-                        nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
-    return db;
-  }
-
-  static void logChange(void* context, int, const char*, const char* table, sqlite3_int64 id) {
-    if (std::string_view(table) != "Weather") return;
-    File& file = *static_cast<File*>(context);
-    ++file.logged;
-    file.recent.push_back(id);
-    if (file.recent.size() > kLoggedChanges) file.recent.pop_front();
-  }
-
-  Files files_;
-  std::uint64_t serials_ = 0;
-};
-
 class Runner {
  public:
   explicit Runner(const DatabaseUtility::ContainerLookup& container) : container_(container) {}
@@ -543,10 +254,10 @@ class Runner {
   }
 
   // The open file itself, for what no statement tells; nullptr when it does not open.
-  OpenFiles::File* file() const {
+  DatabaseFiles::File* file() const {
     const std::optional<std::filesystem::path> dir = container_ ? container_() : std::nullopt;
     if (!dir) return nullptr;
-    auto file = OpenFiles::shared().open(*dir / DatabaseUtility::kFileName);
+    auto file = DatabaseFiles::shared().open(*dir / DatabaseUtility::kFileName);
     return file.ok() ? *file : nullptr;
   }
 
@@ -556,7 +267,7 @@ class Runner {
     const std::optional<std::filesystem::path> dir = container_ ? container_() : std::nullopt;
     if (!dir) return makeError(ErrorKind::Unavailable, "no app-group container");
     const std::filesystem::path path = *dir / DatabaseUtility::kFileName;
-    OpenFiles& files = OpenFiles::shared();
+    DatabaseFiles& files = DatabaseFiles::shared();
     auto file = files.open(path);
     if (!file.ok()) return file.error();
     auto status = step(files, **file, sql, params, onRow, insertedId);
@@ -565,9 +276,9 @@ class Runner {
     return status;
   }
 
-  static foundation::Status step(OpenFiles& files, OpenFiles::File& file, const std::string& sql,
-                                 const std::vector<Param>& params, const RowReader& onRow,
-                                 std::int64_t* insertedId) {
+  static foundation::Status step(DatabaseFiles& files, DatabaseFiles::File& file,
+                                 const std::string& sql, const std::vector<Param>& params,
+                                 const RowReader& onRow, std::int64_t* insertedId) {
     auto prepared = files.statement(file, sql);
     if (!prepared.ok()) return prepared.error();
     sqlite3_stmt* statement = *prepared;
@@ -596,8 +307,8 @@ class Runner {
 };
 
 // Tests begin from the state of a fresh process, with no file left open.
-[[maybe_unused]] const bool kDatabaseUtilityResetRegistered =
-    foundation::SingletonRegistry::add("DatabaseUtility", [] { OpenFiles::shared().closeAll(); });
+[[maybe_unused]] const bool kDatabaseUtilityResetRegistered = foundation::SingletonRegistry::add(
+    "DatabaseUtility", [] { DatabaseFiles::shared().closeAll(); });
 
 bool isUsableGroupId(std::string_view id) {
   return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
@@ -700,9 +411,9 @@ std::optional<std::vector<std::int64_t>> DatabaseUtility::changedSince(ChangeMar
     version = readFirstInteger(s);
     return foundation::ok();
   });
-  OpenFiles::File* file = read.ok() ? runner.file() : nullptr;
+  DatabaseFiles::File* file = read.ok() ? runner.file() : nullptr;
   if (!file) return std::nullopt;
-  const bool complete = OpenFiles::shared().logComplete(*file);
+  const bool complete = DatabaseFiles::shared().logComplete(*file);
   mark = {file->serial, file->logged, version};
   const std::uint64_t count = file->logged - since.position;
   if (!complete || since.connection != file->serial || since.foreignVersion != version ||
@@ -800,7 +511,7 @@ foundation::Result<std::optional<std::int64_t>> DatabaseUtility::deviceLocationR
 }
 
 void DatabaseUtility::closeOpenFiles() {
-  OpenFiles::shared().closeAll();
+  DatabaseFiles::shared().closeAll();
 }
 
 bool DatabaseUtility::isDeviceLocationRow(const json::Value& row) {

@@ -52,8 +52,8 @@ struct CityValues {
 // The saved-city record by its other name: one type serves for the values of a row.
 using WeatherEntiy = CityValues;
 
-// The saved-cities store: the sqlite table "Weather" in "db.sqlite3" inside the app group's
-// container, one row per saved city with the last weather written for it.
+// The saved-cities store: the sqlite table "Weather" in "db.sqlite3" (mode 0600) inside the
+// app group's container, one row per saved city with the last weather written for it.
 //
 // A row read back is a JSON object of 32 members keyed by column name, in table order:
 // "weatherId" and the integer columns as integers, the REAL columns as doubles, the TEXT
@@ -68,11 +68,12 @@ using WeatherEntiy = CityValues;
 // a statement or row read that fails, a number that is not finite) prints one console line
 // and gives the operation's neutral result: no id, 0, an empty object, an empty list,
 // nothing changed. Two failures are mended instead: a file that is no database, is damaged, or
-// whose table "Weather" is not ours (other columns, types or constraints, or a view) is moved
-// aside (db.sqlite3.corrupt-<seconds>, with a console line) and an empty one started;
-// a row of the list whose values do not read is left out with a console line, and the other
-// rows are listed. Callers that must tell a failure from an empty table use the
-// Result-returning reads. Main thread.
+// whose table "Weather" is shown not to be ours (other columns, types or constraints, or a
+// view) is moved aside (db.sqlite3.corrupt-<seconds>, with a console line) and an empty one
+// started, while one that cannot be read now (locked by another process, a failing disk) is
+// kept as it is and the operation fails (DatabaseFiles.h); a row of the list whose values do not
+// read is left out with a console line, and the other rows are listed. Callers that must tell a
+// failure from an empty table use the Result-returning reads. Main thread.
 //
 // Row ids follow sqlite's INTEGER PRIMARY KEY rule without AUTOINCREMENT: one more than the
 // highest id present, 1 in an empty table, so ids at the top are given out again. The row

@@ -89,7 +89,8 @@ void BM_ProbeAmongTricklingClients(benchmark::State& state) {
       int failed = 0;
       for (int i = 0; i < kProbes; ++i) {
         const auto start = Clock::now();
-        // From an address of its own: the trickling clients may hold all one address may.
+        // From an address of its own, as in earlier runs of this benchmark; the service
+        // treats every address alike.
         RawTlsClient probe(service.port(), 15, "127.0.0.2");
         const bool answered =
             probe.connected() && probe.send(probeRequest) && probe.readAnswer().status == 200;

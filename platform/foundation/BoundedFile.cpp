@@ -145,11 +145,21 @@ std::optional<json::Value> BoundedFile::readJsonObject(const fs::path& file,
     if (bytes.error().kind != ErrorKind::Refused) return std::nullopt;
     return refuse(bytes.error().message);
   }
-  if (auto bounded = limits.check(*bytes); !bounded) return refuse(bounded.error().message);
-  auto value = json::tryParse(*bytes);
-  if (!value || !value->isObject()) return refuse(value ? "not a JSON object" : "not JSON");
+  auto value = parseJsonObject(*bytes, limits, shape);
+  if (!value) return refuse(value.error().message);
+  return std::move(value).value();
+}
+
+Result<json::Value> BoundedFile::parseJsonObject(std::string_view text, const JsonLimits& limits,
+                                                 const ShapeCheck& shape) {
+  auto refused = [](std::string reason) {
+    return makeError(ErrorKind::Refused, std::move(reason));
+  };
+  if (auto bounded = limits.check(text); !bounded) return refused(bounded.error().message);
+  auto value = json::tryParse(text);
+  if (!value || !value->isObject()) return refused(value ? "not a JSON object" : "not JSON");
   if (shape) {
-    if (std::string wrong = shape(*value); !wrong.empty()) return refuse(wrong);
+    if (std::string wrong = shape(*value); !wrong.empty()) return refused(std::move(wrong));
   }
   return std::move(value).value();
 }

@@ -44,6 +44,12 @@ class BoundedFile {
                                                    const JsonLimits& limits, std::string_view label,
                                                    const ShapeCheck& shape = {});
 
+  // The JSON object readJsonObject takes from `text`, or the reason it refuses it (Refused):
+  // what a writer checks before it writes a file of that kind, so that it never writes what
+  // its own reader moves aside.
+  static Result<json::Value> parseJsonObject(std::string_view text, const JsonLimits& limits,
+                                             const ShapeCheck& shape = {});
+
   BoundedFile(BoundedFile&& other) noexcept;
   BoundedFile& operator=(BoundedFile&& other) noexcept;
   ~BoundedFile();

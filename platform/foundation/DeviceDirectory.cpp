@@ -5,13 +5,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/BoundedFile.h"
 
@@ -46,6 +51,50 @@ void DeviceDirectory::setRoot(const fs::path& path) {
   overrideRoot() = path;
 }
 
+namespace {
+
+// The stamp of "<name>.corrupt-<seconds>" or "<name>.corrupt-<seconds>-<n>" as (seconds, n),
+// nullopt for any other name.
+std::optional<std::pair<long long, long long>> asideStamp(std::string_view name,
+                                                          std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  std::string_view rest = name.substr(prefix.size());
+  auto number = [](std::string_view digits) -> std::optional<long long> {
+    if (digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    return std::stoll(std::string(digits));
+  };
+  const auto dash = rest.find('-');
+  const auto seconds = number(rest.substr(0, dash));
+  if (!seconds) return std::nullopt;
+  if (dash == std::string_view::npos) return std::pair{*seconds, 0LL};
+  const auto n = number(rest.substr(dash + 1));
+  if (!n) return std::nullopt;
+  return std::pair{*seconds, *n};
+}
+
+// Removes all but the newest DeviceDirectory::kKeptAside files kept aside for `file`.
+void removeOldAside(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::vector<std::pair<std::pair<long long, long long>, fs::path>> kept;
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (auto stamp = asideStamp(name, prefix)) kept.emplace_back(*stamp, it->path());
+  }
+  if (kept.size() <= static_cast<std::size_t>(DeviceDirectory::kKeptAside)) return;
+  std::sort(kept.begin(), kept.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = DeviceDirectory::kKeptAside; i < kept.size(); ++i) {
+    ::unlink(kept[i].second.c_str());
+    // A database kept aside keeps its write-ahead log beside it.
+    ::unlink((kept[i].second.string() + "-wal").c_str());
+  }
+}
+
+}  // namespace
+
 Result<fs::path> DeviceDirectory::moveAside(const fs::path& file, double now) {
   const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::floor(now)));
   fs::path aside = file;
@@ -57,6 +106,7 @@ Result<fs::path> DeviceDirectory::moveAside(const fs::path& file, double now) {
   if (::rename(file.c_str(), aside.c_str()) != 0) {
     return makeError(ErrorKind::Io, std::string("cannot move aside: ") + std::strerror(errno));
   }
+  removeOldAside(file);
   return aside;
 }
 

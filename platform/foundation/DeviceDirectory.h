@@ -53,7 +53,10 @@ class DeviceDirectory {
                                     double olderThanSeconds = 60.0);
   // Renames a file that cannot be used to "<name>.corrupt-<whole seconds of `now`>" (with
   // "-1", "-2"... when that name is taken), so that it stays for whoever wants to look at it
-  // while the next reader starts clean. Returns the new path.
+  // while the next reader starts clean. Of the files so kept for one name, the newest
+  // kKeptAside stay and older ones are removed (with a "-wal" beside one), so that a file
+  // refused at every start does not fill the folder. Returns the new path.
+  static constexpr int kKeptAside = 3;
   static Result<std::filesystem::path> moveAside(const std::filesystem::path& file, double now);
   // What readFile() reads at most unless told otherwise: four times the largest resource the
   // bundle carries.

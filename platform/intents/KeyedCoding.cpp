@@ -97,10 +97,7 @@ Result<KeyedUnarchiver> KeyedUnarchiver::fromValue(const json::Value& value) {
 }
 
 Result<KeyedUnarchiver> KeyedUnarchiver::open(std::string_view archive) {
-  // An archive is a widget's configuration as another process stored it: a few small objects.
-  constexpr foundation::JsonLimits kLimits{
-      .maxBytes = 64 * 1024, .maxTextBytes = 4096, .maxDepth = 16, .maxListItems = 64};
-  if (auto bounded = kLimits.check(archive); !bounded) {
+  if (auto bounded = kArchiveLimits.check(archive); !bounded) {
     return Error{ErrorKind::Parse, "archive refused: " + bounded.error().message};
   }
   auto parsed = json::tryParse(archive);

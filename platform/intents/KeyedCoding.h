@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/foundation/JsonLimits.h"
 #include "platform/json/Value.h"
 
 namespace corvane::intents {
@@ -79,6 +80,12 @@ class ClassRegistry {
 // Reads one archived object's values by key. A value of another type reads as absent.
 class KeyedUnarchiver {
  public:
+  // What open() reads at most. An archive is a widget's configuration as another process
+  // stored it: a few small objects, whose texts (a place's name, twice) stay within the
+  // bound of one text.
+  static constexpr foundation::JsonLimits kArchiveLimits{
+      .maxBytes = 64 * 1024, .maxTextBytes = 4096, .maxDepth = 16, .maxListItems = 64};
+
   // The archive's root object; Parse error when the text is no archive.
   static foundation::Result<KeyedUnarchiver> open(std::string_view archive);
 

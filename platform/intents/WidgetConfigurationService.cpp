@@ -77,6 +77,11 @@ foundation::Status WidgetConfigurationService::choose(std::string_view widget,
   if (!archive) return Error{ErrorKind::NotFound, "no such placed widget"};
   auto updated = withParameter(*archive, definition_, chosen);
   if (!updated.ok()) return updated.error();
+  // Never stored when the widget's own reader would refuse it (a place's name past the bound
+  // of a text): the widget keeps the place it had.
+  if (auto readable = KeyedUnarchiver::open(*updated); !readable.ok())
+    return Error{ErrorKind::InvalidInput,
+                 "the configuration would not be read back (" + readable.error().message + ")"};
   if (auto stored = placement_.store(widget, std::move(updated).value()); !stored.ok()) {
     return stored;
   }

@@ -197,8 +197,10 @@ void DeviceLocationManager::requestWhenInUseAuthorization() {
       stored.set("latitude", file.position->latitude);
       stored.set("longitude", file.position->longitude);
     }
-    // A failed write only means the question is asked again next time.
-    if (auto text = stored.renderPretty(2)) {
+    // A failed write only means the question is asked again next time; what the reader would
+    // refuse is not written.
+    if (auto text = stored.renderPretty(2);
+        text && foundation::BoundedFile::parseJsonObject(*text, {})) {
       (void)DeviceDirectory::writeFileAtomically(
           DeviceDirectory::systemDir() / std::string(kFileName), *text + "\n");
     }

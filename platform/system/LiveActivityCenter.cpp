@@ -187,7 +187,10 @@ foundation::Status writeStore(Store store) {
       json::Value::object({{"enabled", store.enabled}, {"activities", std::move(activities)}});
   auto text = value.render({/*indent=*/2, /*sortedKeys=*/false, /*lenient=*/true});
   if (!text) return text.error();
-  auto written = DeviceDirectory::writeFileAtomically(storePath(), *text + "\n",
+  *text += "\n";
+  if (auto taken = checkSystemFile(LiveActivityCenter::kFileName, *text, kStoreLimits); !taken)
+    return taken;
+  auto written = DeviceDirectory::writeFileAtomically(storePath(), *text,
                                                       DeviceDirectory::Durability::visible);
   if (written) scheduleFlush();
   return written;

@@ -43,10 +43,11 @@ void removeLeftoversOnce(std::string_view name) {
   DeviceDirectory::removeStaleTemporaries(DeviceDirectory::systemDir() / std::string(name));
 }
 
-using foundation::ErrorKind;
 namespace fs = std::filesystem;
 
 }  // namespace
+
+using foundation::ErrorKind;
 
 std::optional<json::Value> readSystemFile(std::string_view name,
                                           const foundation::JsonLimits& limits,
@@ -56,11 +57,23 @@ std::optional<json::Value> readSystemFile(std::string_view name,
                                                  limits, "System/" + std::string(name), shape);
 }
 
-foundation::Status writeSystemFile(std::string_view name, const json::Value& value) {
+foundation::Status checkSystemFile(std::string_view name, std::string_view text,
+                                   const foundation::JsonLimits& limits, const ShapeCheck& shape) {
+  auto taken = foundation::BoundedFile::parseJsonObject(text, limits, shape);
+  if (taken) return foundation::ok();
+  return foundation::makeError(
+      ErrorKind::Refused, "System/" + std::string(name) + " not written (" + taken.error().message +
+                              ", which its reader refuses); the file is kept as it was");
+}
+
+foundation::Status writeSystemFile(std::string_view name, const json::Value& value,
+                                   const foundation::JsonLimits& limits, const ShapeCheck& shape) {
   auto text = value.render({/*indent=*/2, /*sortedKeys=*/true, /*lenient=*/true});
   if (!text) return text.error();
+  *text += "\n";
+  if (auto taken = checkSystemFile(name, *text, limits, shape); !taken) return taken;
   return DeviceDirectory::writeFileAtomically(DeviceDirectory::systemDir() / std::string(name),
-                                              *text + "\n");
+                                              *text);
 }
 
 foundation::Status updateSystemFile(
@@ -77,6 +90,7 @@ foundation::Status updateSystemFile(
   // Read under the lock: no other update can write between this read and the rename.
   auto text = change(readSystemFile(name, limits, shape));
   if (!text) return foundation::ok();
+  if (auto taken = checkSystemFile(name, *text, limits, shape); !taken) return taken;
   return DeviceDirectory::writeFileAtomically(folder / std::string(name), *text);
 }
 

@@ -29,15 +29,26 @@ std::optional<json::Value> readSystemFile(std::string_view name,
                                           const foundation::JsonLimits& limits = {},
                                           const ShapeCheck& shape = {});
 // Replaces the file atomically (0600 in a 0700 directory): members in name order, two spaces
-// an indent.
-foundation::Status writeSystemFile(std::string_view name, const json::Value& value);
+// an indent. What its reader (readSystemFile with `limits` and `shape`) would refuse is not
+// written: the file stays as it was, and the error (Refused) says why in one line.
+foundation::Status writeSystemFile(std::string_view name, const json::Value& value,
+                                   const foundation::JsonLimits& limits = {},
+                                   const ShapeCheck& shape = {});
+// Why the text `text` of System/`name` would be refused by its reader (readSystemFile with
+// `limits` and `shape`), as the Refused error a writer returns instead of writing it; ok when
+// it would be read.
+foundation::Status checkSystemFile(std::string_view name, std::string_view text,
+                                   const foundation::JsonLimits& limits = {},
+                                   const ShapeCheck& shape = {});
 
 // Reads, changes and replaces the file as one step among processes: under an exclusive lock
 // on the System/ folder (foundation::FolderLock) that every update takes, so that processes
 // changing the file at once each see the others' changes and none is lost, as with the
 // app-group defaults. `change` gets what readSystemFile gives for the file (nullopt: missing
 // or refused) and returns its new text, or nullopt to leave it as it is; it is not called
-// when the lock cannot be had (the error says why). The text replaces the file atomically.
+// when the lock cannot be had (the error says why). The text replaces the file atomically,
+// unless the file's reader (`limits`, `shape`) would refuse it: then the file stays as it was
+// and the error (Refused, checkSystemFile) says why.
 // Main thread or any other, but not inside another update.
 foundation::Status updateSystemFile(
     std::string_view name, const foundation::JsonLimits& limits, const ShapeCheck& shape,

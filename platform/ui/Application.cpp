@@ -171,9 +171,12 @@ void Application::setAlternateIconName(
       const auto stored =
           json::Value::object({{kIconKey, name ? json::Value(*name) : json::Value()}});
       auto text = stored.renderPretty(2);
+      // Never what the reader would refuse.
+      auto taken = text ? foundation::BoundedFile::parseJsonObject(*text, {})
+                        : foundation::Result<json::Value>(text.error());
       auto written =
-          text ? foundation::DeviceDirectory::writeFileAtomically(iconChoiceFile(), *text + "\n")
-               : foundation::Status(text.error());
+          taken ? foundation::DeviceDirectory::writeFileAtomically(iconChoiceFile(), *text + "\n")
+                : foundation::Status(taken.error());
       if (written) {
         alternateIcon_ = name;
       } else {

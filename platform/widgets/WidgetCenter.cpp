@@ -20,6 +20,10 @@ std::filesystem::path recordPath() {
   return DeviceDirectory::systemDir() / std::string(WidgetCenter::kFileName);
 }
 
+// Two numbers: anything larger is not this file.
+constexpr foundation::JsonLimits kLimits{
+    .maxBytes = 1024, .maxTextBytes = 64, .maxDepth = 2, .maxListItems = 8};
+
 }  // namespace
 
 WidgetCenter& WidgetCenter::shared() {
@@ -29,9 +33,6 @@ WidgetCenter& WidgetCenter::shared() {
 
 WidgetReloadRecord WidgetCenter::record() {
   WidgetReloadRecord record;
-  // Two numbers: anything larger is not this file.
-  constexpr foundation::JsonLimits kLimits{
-      .maxBytes = 1024, .maxTextBytes = 64, .maxDepth = 2, .maxListItems = 8};
   const auto value = system::readSystemFile(kFileName, kLimits);
   if (!value) return record;
   if ((*value)["reloadCount"].isInteger() && (*value)["reloadCount"].asInt64() >= 0) {
@@ -56,10 +57,14 @@ void WidgetCenter::reloadAllTimelines() {
   auto text = value.renderPretty(2);
   // A request for the hosts to notice, not data: visible at once, never flushed to the disk
   // on the refresh's way.
-  if (auto written = text ? DeviceDirectory::writeFileAtomically(
-                                recordPath(), *text + "\n", DeviceDirectory::Durability::visible)
-                          : foundation::Status(text.error());
-      !written) {
+  auto write = [&]() -> foundation::Status {
+    if (!text) return text.error();
+    if (auto taken = system::checkSystemFile(kFileName, *text + "\n", kLimits); !taken)
+      return taken;
+    return DeviceDirectory::writeFileAtomically(recordPath(), *text + "\n",
+                                                DeviceDirectory::Durability::visible);
+  };
+  if (auto written = write(); !written) {
     foundation::Console::print("widget reload request not recorded: " + written.error().message);
   }
 }

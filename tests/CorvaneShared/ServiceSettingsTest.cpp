@@ -192,13 +192,14 @@ TEST_F(ServiceSettingsTest, aBadValueFromTheEnvironmentIsNamedByItsVariable) {
 }
 
 // What an outside hand leaves at the settings file or at the CA file neither stalls a program
-// nor fills its memory: it is refused unread, named in the one line, and moved aside; the TLS
-// library is never handed it.
-TEST_F(ServiceSettingsTest, aSettingsOrCaFileThatCannotBeUsedIsRefusedAndMovedAside) {
+// nor fills its memory: it is refused unread and named in the one line; the TLS library is
+// never handed it. The settings file is ours and moved aside; a CA file is the user's wherever
+// it lies, and stays as it is.
+TEST_F(ServiceSettingsTest, aSettingsOrCaFileThatCannotBeUsedIsRefusedAndOnlyTheSettingsMove) {
   auto pair = security::generateRsaKeyPair(1024);
   ASSERT_TRUE(pair);
   const auto settingsFile = DeviceDirectory::configDir() / "service.json";
-  const auto caFile = DeviceDirectory::root() / "service" / "ca.pem";
+  const auto inDeviceDir = DeviceDirectory::root() / "service" / "ca.pem";
   const auto elsewhere = testing::makeTempDir("corvane-ca") / "ca.pem";
   auto settingsNaming = [&](const std::filesystem::path& ca) {
     return R"({"baseURL": "https://127.0.0.1:8443", "apiSecret": ")" + kSecret +
@@ -217,30 +218,19 @@ TEST_F(ServiceSettingsTest, aSettingsOrCaFileThatCannotBeUsedIsRefusedAndMovedAs
         << line;
     std::filesystem::remove(settingsFile.string() + ".corrupt-1700000000");
 
-    // A CA file in the device directory is moved aside; then it names nothing, and requests
-    // fail as they do without one.
-    writeServiceFile(settingsNaming(caFile));
-    testing::placeHostileFile(caFile, c.kind, ServiceSettings::kMaxCaFileBytes);
-    const ServiceSettings settings = ServiceSettings::load();
-    EXPECT_EQ(settings.caFileForRequests(), "/dev/null");
-    const std::string caLine = ServiceSettings::problem();
-    EXPECT_NE(caLine.find(R"("caFile" refused ()" + caFile.string() + ": " + c.reason),
-              std::string::npos)
-        << caLine;
-    EXPECT_NE(caLine.find("; moved aside as ca.pem.corrupt-1700000000; "), std::string::npos)
-        << caLine;
-    EXPECT_EQ(settings.caFileForRequests(), caFile.string());
-    std::filesystem::remove(caFile.string() + ".corrupt-1700000000");
-
-    // One elsewhere is the user's: named, left where it is, never handed over.
-    writeServiceFile(settingsNaming(elsewhere));
-    testing::placeHostileFile(elsewhere, c.kind, ServiceSettings::kMaxCaFileBytes);
-    const std::string userLine = ServiceSettings::problem();
-    EXPECT_NE(userLine.find(R"("caFile" refused ()" + elsewhere.string() + ": " + c.reason),
-              std::string::npos)
-        << userLine;
-    EXPECT_EQ(userLine.find("moved aside"), std::string::npos) << userLine;
-    EXPECT_EQ(ServiceSettings::load().caFileForRequests(), "/dev/null");
+    for (const auto& caFile : {inDeviceDir, elsewhere}) {
+      SCOPED_TRACE(caFile.string());
+      writeServiceFile(settingsNaming(caFile));
+      testing::placeHostileFile(caFile, c.kind, ServiceSettings::kMaxCaFileBytes);
+      const std::string caLine = ServiceSettings::problem();
+      EXPECT_NE(caLine.find(R"("caFile" refused ()" + caFile.string() + ": " + c.reason),
+                std::string::npos)
+          << caLine;
+      EXPECT_EQ(caLine.find("moved aside"), std::string::npos) << caLine;
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(caFile)));
+      EXPECT_EQ(ServiceSettings::load().caFileForRequests(), "/dev/null");
+      std::filesystem::remove(caFile);
+    }
   }
   std::filesystem::remove_all(elsewhere.parent_path());
 }

@@ -7,6 +7,10 @@
 #include <fstream>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceDirectory.h"
+#include "platform/intents/INObject.h"
+#include "platform/intents/KeyedCoding.h"
+#include "platform/intents/WidgetConfigurationService.h"
 #include "tests/support/LeftTemporaries.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -126,7 +130,9 @@ TEST(PlacedWidgetStoreTest, aFileOutOfBoundsIsMovedAsideBeforeANewOneIsWritten) 
   } cases[] = {
       {"10,000 widgets", placedWidgets(10'000), "more than 64 items"},
       {"100 widgets", placedWidgets(100), "more than 64 items"},
-      {"a configuration of 2 MB", placedWidgets(1, {}, std::string(2 << 20, 'c')), "larger than"},
+      {"a configuration of 2 MB", placedWidgets(1, {}, std::string(2 << 20, 'c')),
+       "text longer than"},
+      {"a file of 5 MB", placedWidgets(50, {}, std::string(100'000, 'c')), "larger than"},
       {"an id of 200 KB", placedWidgets(1, std::string(200'000, '7')), "text longer than"},
       {"not JSON", "{\"pages\": ", "not JSON"},
       {"pages that are a number", R"({"pages": 5})", "\"pages\" is not an object"},
@@ -180,6 +186,78 @@ TEST(PlacedWidgetStoreTest, loadingRemovesWhatKilledWritersLeftAMinuteAgo) {
   PlacedWidgetStore::load();
   EXPECT_FALSE(std::filesystem::exists(left.stale));
   EXPECT_TRUE(std::filesystem::exists(left.fresh));  // its writer may be at work
+}
+
+// A place's name as long as a user may give it, configured to a widget the way the host does
+// it, is stored where the widget's reader and the file's reader both take it, and every
+// placement survives the next start. A name the widget's reader would refuse is refused before
+// anything is written, and so is a configuration past the file's own bound.
+TEST(PlacedWidgetStoreTest, placeNamesAtTheReadersBoundsAreStoredAndSurviveARestart) {
+  const intents::ConfigurationDefinition definition{"DynamicConfigurationIntent", "place", "Place"};
+  std::string cjk;
+  for (int i = 0; i < 700; ++i) cjk += "\u6771";  // 東: three bytes each
+  ASSERT_EQ(cjk.size(), 2100u);
+  const std::size_t textBound = intents::KeyedUnarchiver::kArchiveLimits.maxTextBytes;
+  enum class Outcome { stored, refusedByTheWidgetsReader, refusedByTheFilesReader };
+  const struct {
+    const char* what;
+    std::string name;           // the place chosen through the configuration service
+    std::string configuration;  // or, when no name, this configuration stored directly
+    Outcome outcome;
+  } cases[] = {
+      {"a name of 2,100 bytes", std::string(2100, 'a'), "", Outcome::stored},
+      {"a name of 700 CJK characters", cjk, "", Outcome::stored},
+      {"a name of quotes at the bound of a text", std::string(textBound / 2, '"'), "",
+       Outcome::stored},
+      {"a name a byte past it", std::string(textBound + 1, 'a'), "",
+       Outcome::refusedByTheWidgetsReader},
+      {"a configuration past the file's bound", "", std::string(200'000, 'c'),
+       Outcome::refusedByTheFilesReader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestEnvironment environment;
+    auto store = PlacedWidgetStore::load();
+    ASSERT_TRUE(store.placeFirstWidgets("home", "ext", sampleBundle(),
+                                        {WidgetFamily::systemSmall, WidgetFamily::systemMedium}));
+    ASSERT_TRUE(store.setConfiguration("2", "before"));
+    const std::string fileBefore =
+        *foundation::DeviceDirectory::readFile(PlacedWidgetStore::path());
+    intents::WidgetConfigurationService service(
+        nullptr, definition,
+        {[&](std::string_view id) -> std::optional<std::string> {
+           const PlacedWidget* widget = store.find(id);
+           return widget ? std::optional(widget->configuration) : std::nullopt;
+         },
+         [&](std::string_view id, std::string archive) {
+           return store.setConfiguration(id, std::move(archive));
+         },
+         {}});
+    const foundation::Status chosen = c.name.empty()
+                                          ? store.setConfiguration("2", c.configuration)
+                                          : service.choose("2", intents::INObject(c.name, c.name));
+    const auto again = PlacedWidgetStore::load();
+    ASSERT_EQ(again.widgets("home").size(), 3u) << "every placement survives";
+    if (c.outcome != Outcome::stored) {
+      ASSERT_FALSE(chosen);
+      EXPECT_EQ(chosen.error().kind, c.outcome == Outcome::refusedByTheFilesReader
+                                         ? foundation::ErrorKind::Refused
+                                         : foundation::ErrorKind::InvalidInput);
+      EXPECT_EQ(store.find("2")->configuration, "before");
+      EXPECT_EQ(*foundation::DeviceDirectory::readFile(PlacedWidgetStore::path()), fileBefore);
+      continue;
+    }
+    ASSERT_TRUE(chosen) << chosen.error().message;
+    const std::string configuration = again.find("2")->configuration;
+    EXPECT_EQ(configuration, store.find("2")->configuration);
+    auto archive = intents::KeyedUnarchiver::open(configuration);
+    ASSERT_TRUE(archive.ok()) << archive.error().message;
+    auto place = archive->decodeContainer("parameters");
+    ASSERT_TRUE(place.ok());
+    auto chosenPlace = place->decodeContainer("place");
+    ASSERT_TRUE(chosenPlace.ok());
+    EXPECT_EQ(chosenPlace->decodeString("displayString"), c.name);
+  }
 }
 
 }  // namespace

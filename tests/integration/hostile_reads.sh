@@ -5,7 +5,8 @@
 # wait for ever nor fill its memory until it aborts: it starts (the app lays out its first
 # screen, corvane-home draws a widget), ends with status 0, keeps its peak memory and that of
 # the processes it started within MAX_MB (0: no bound, for the sanitizer build, whose shadow
-# memory is no measure), prints one line that refuses the file, and has moved the file aside.
+# memory is no measure), prints one line that refuses the file, and has moved the file aside
+# (all but the CA file, which a setting names: that one is the user's and stays where it is).
 # ROW chooses the file:
 #   member-repeat   an app-group defaults.json whose member index names one 1 MB member file
 #                   5,000 times
@@ -106,6 +107,13 @@ case $program in
 esac
 
 [ "$(grep -cF -- "$says" "$log")" -eq 1 ] || fail "not one line with: $says"
+if [ "$row" = ca-fifo ]; then
+  grep -F -- "$says" "$log" | grep -q "moved aside" && fail "the line says the CA file was moved"
+  [ -p "$file" ] || fail "$file is no longer the FIFO that was placed"
+  ls -d "$file".corrupt-* >/dev/null 2>&1 && fail "the CA file was moved aside"
+  echo "$row, $program: $(cat "$work/measured.txt"); $(grep -F -- "$says" "$log")"
+  exit 0
+fi
 grep -F -- "$says" "$log" | grep -q "moved aside as $(basename "$file").corrupt-" ||
   fail "the line does not say the file was moved aside"
 # Aside is what was placed; at the path, at most what the program wrote since.

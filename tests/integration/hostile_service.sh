@@ -10,9 +10,18 @@
 #   redirect  config/service.json names a server that redirects every request to plain HTTP on
 #             another port: no program follows it (the plain server hears nothing) and each
 #             names the refusal
-#   flood     a client on 127.0.0.2 holds 1,100 connections to the service and opens a new one
-#             whenever one is closed: the app's refresh, the widgets and the Today widget are
-#             still answered
+#   flood     a client on 127.0.0.2 holds 1,100 connections to the service, none starting TLS,
+#             and opens a new one whenever one is closed
+#   local-300, local-1100
+#             one client on 127.0.0.1, the address of the app and of every widget runner,
+#             holds 300 (1,100) connections and opens a new one whenever one is closed: a
+#             third never start TLS, a third finish the handshake and stay silent, a third
+#             trickle a request's head that never ends
+#             In these three the app's refresh, the widgets and the Today widget are answered,
+#             every request of theirs, and the service's processor time meanwhile is printed
+#   ca-bundle config/service.json names a CA bundle of 5 MB in the device directory (many
+#             certificates, the service's last), as a company's bundle may be: every program
+#             refreshes, and the bundle keeps its name and its bytes
 case=$1
 corvane=$2
 home=$3
@@ -88,22 +97,58 @@ case $case in
       fail "plain HTTP on port $plain_port was asked: $(head -n 3 "$device/ports.plain-requests")"
     echo "the app, the widgets and the Today widget refused the redirect to plain HTTP"
     ;;
-  flood)
+  flood | local-300 | local-1100)
+    case $case in
+      flood) count=1100 source=127.0.0.2 kinds=silent ;;
+      *) count=${case#local-} source=127.0.0.1 kinds=mixed ;;
+    esac
     start_service "$service" "$device" --now 1700000000
     trap stop_all EXIT
     port=$(sed -n 's/^listening on https:\/\/127.0.0.1:\([0-9]*\)$/\1/p' "$device/service.log")
-    "$python" -u "$peers" flood "$port" 1100 200 > "$device/flood.log" 2>&1 &
+    "$python" -u "$peers" flood "$port" "$count" 200 "$source" "$kinds" > "$device/flood.log" 2>&1 &
     peer_pid=$!
-    wait_line 60 "$device/flood.log" "^holding 1100" || fail "the flood did not start"
+    wait_line 60 "$device/flood.log" "^holding $count" || fail "the flood did not start"
+    # The service's processor time (user and system, in clock ticks) while the clients run.
+    ticks() { awk '{ print $14 + $15 }' "/proc/$service_pid/stat"; }
+    ticks_before=$(ticks)
+    started=$(date +%s.%N)
     refresh_app flooded
-    grep -q "^InitWeatherState success" "$device/app-flooded.log" ||
-      fail "the app was not answered during the flood"
-    run_page home 60 "shows its entry of" || fail "the widgets were not answered during the flood"
-    grep -q "weather error" "$device/home.log" && fail "a widget's request failed during the flood"
+    for line in "InitWeatherState success" "InitAirQuality success"; do
+      grep -q "^$line" "$device/app-flooded.log" || fail "the app was not answered: no $line"
+    done
+    grep -q "failure" "$device/app-flooded.log" && fail "a request of the app failed"
+    run_page home 60 "shows its entry of" || fail "the widgets were not answered"
+    grep -q "\(token\|weather\|air quality\|air quality fallback\) error" "$device/home.log" &&
+      fail "a widget's request failed"
     run_page today 60 "the Today widget (compact) shows .*[0-9]" ||
-      fail "the Today widget was not answered during the flood"
+      fail "the Today widget was not answered"
     kill -0 "$peer_pid" 2>/dev/null || fail "the flood ended early"
-    echo "the app, the widgets and the Today widget were answered beside 1,100 held connections"
+    used=$(awk -v t="$(($(ticks) - ticks_before))" -v hz="$(getconf CLK_TCK)" \
+      -v s="$started" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f s of processor time in %.1f s", t / hz, e - s }')
+    echo "the app, the widgets and the Today widget were answered beside $count connections ($kinds) from $source; the service used $used"
+    ;;
+  ca-bundle)
+    start_service "$service" "$device" --now 1700000000
+    trap stop_all EXIT
+    bundle="$device/config/company-ca.pem"
+    others=/etc/ssl/certs/ca-certificates.crt
+    [ -s "$others" ] || others="$device/service/tls-certificate.pem"
+    : > "$bundle"
+    while [ "$(wc -c < "$bundle")" -lt 5000000 ]; do cat "$others" >> "$bundle"; done
+    cat "$device/service/tls-certificate.pem" >> "$bundle"
+    before=$(cksum < "$bundle")
+    sed -i "s|\"caFile\": *\"[^\"]*\"|\"caFile\": \"$bundle\"|" "$device/config/service.json"
+    grep -q "company-ca.pem" "$device/config/service.json" || fail "caFile not rewritten"
+    refresh_app bundle
+    grep -q "^InitWeatherState success" "$device/app-bundle.log" ||
+      fail "the app did not refresh with the bundle"
+    run_page home 60 "shows its entry of" || fail "the widgets did not draw with the bundle"
+    grep -q "weather error\|token error" "$device/home.log" && fail "a widget's request failed"
+    run_page today 60 "the Today widget (compact) shows .*[0-9]" ||
+      fail "the Today widget was not answered with the bundle"
+    [ "$(cksum < "$bundle")" = "$before" ] || fail "the bundle changed"
+    ls "$bundle".* >/dev/null 2>&1 && fail "the bundle was moved or copied: $(ls "$bundle".*)"
+    echo "the app, the widgets and the Today widget refreshed with a $(wc -c < "$bundle")-byte CA bundle, which kept its name and bytes"
     ;;
   *)
     fail "unknown case $case"

@@ -5,10 +5,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,13 +37,15 @@ class HttpFrontendTest : public ::testing::Test {
  protected:
   // Silence in the middle of a request is allowed for long, so that only the bounds under
   // test can end a connection early.
-  void start(ServerLimits limits = patientLimits(), DocumentOptions documents = {}) {
+  void start(ServerLimits limits = patientLimits(), DocumentOptions documents = {},
+             double answerDelaySeconds = 0) {
     auto credentials = ServiceCredentials::prepare(env_.deviceDir());
     ASSERT_TRUE(credentials) << credentials.error().message;
     secret_ = credentials->apiSecret;
     ServiceConfig config;
     config.apiSecret = secret_;
     config.documents = std::move(documents);
+    config.answerDelaySeconds = answerDelaySeconds;
     service_ = std::make_unique<WeatherService>(
         config, ResponseCipher::fromKey(credentials->clientKey.get()).value(), clock_);
     frontend_ = std::make_unique<HttpFrontend>(*service_, credentials->certificateFile,
@@ -54,6 +58,8 @@ class HttpFrontendTest : public ::testing::Test {
 
   static ServerLimits patientLimits() {
     ServerLimits limits;
+    limits.handshakeTimeoutSeconds = 60;
+    limits.headTimeoutSeconds = 60;
     limits.readTimeoutSeconds = 60;
     limits.requestTimeoutSeconds = 60;
     return limits;
@@ -227,7 +233,7 @@ TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
   }
   for (auto& client : slow) ASSERT_TRUE(client->send("x"));
 
-  // From another address: the slow ones fill what one address may hold.
+  // From another address, beside them all.
   RawTlsClient probe(port_, 5, "127.0.0.2");
   ASSERT_TRUE(probe.connected());
   ASSERT_TRUE(probe.send(post("")));
@@ -241,53 +247,166 @@ TEST_F(HttpFrontendTest, twoHundredFiftySixTricklingClientsLeaveRoomForAProbe) {
   }
 }
 
-TEST_F(HttpFrontendTest, connectionsPastTheBoundsAreAnswered503AtOnce) {
-  ServerLimits limits = patientLimits();
-  limits.maxConnections = 4;
-  limits.maxConnectionsPerAddress = 2;
-  limits.maxRefusals = 1;
-  start(limits);
-  auto connect = [&](const char* from) { return std::make_unique<RawTlsClient>(port_, 5, from); };
-  auto expectRefused = [&](const char* from) {
-    SCOPED_TRACE(from);
-    auto client = connect(from);
-    ASSERT_TRUE(client->connected());
-    // Told at once, before it sends anything, and closed.
-    const auto answer = client->readAnswer();
-    EXPECT_EQ(answer.status, 503) << answer.head;
-    EXPECT_EQ(answer.body, "too many connections\n");
-    EXPECT_TRUE(client->closedByServer());
-  };
-  std::vector<std::unique_ptr<RawTlsClient>> held;
-  for (const char* from : {"127.0.0.1", "127.0.0.1", "127.0.0.2", "127.0.0.2"}) {
-    held.push_back(connect(from));
-    ASSERT_TRUE(held.back()->connected()) << from;
+// A TCP connection to the server that never starts TLS, whose reads wait `waitSeconds` at
+// most; -1 when it fails.
+int silentConnection(int port, long waitSeconds = 5) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
   }
-  expectRefused("127.0.0.1");  // past its address's bound
-  expectRefused("127.0.0.3");  // past the bound of all
-  // A refusal whose handshake never comes holds the only place for one: the next connection
-  // past the bounds is closed without a word.
-  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port_));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  bool closedAtOnce = false;
-  for (int attempt = 0; attempt < 50 && !closedAtOnce; ++attempt)
-    closedAtOnce = !connect("127.0.0.3")->connected();
-  EXPECT_TRUE(closedAtOnce);
-  ::close(silent);
+  timeval wait{waitSeconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  return fd;
+}
 
-  // One of the first address's gone: there is room for it again (the server notices the
-  // close when it next looks).
-  held.erase(held.begin());
-  bool answered = false;
-  for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
-    auto again = connect("127.0.0.1");
-    answered = again->connected() && again->send(post("")) && again->readAnswer().status == 200;
+// Past the bound a newcomer is never refused while a held connection only waits for its peer:
+// the one that has gone longest without a step (its hello, its handshake, an answer) makes
+// room, be it half-way through a request or idle since an answer. Silent connections, that
+// never said hello, have a bound of their own and make room for each other.
+TEST_F(HttpFrontendTest, connectionsPastTheBoundsCloseTheOneLongestWithoutAStep) {
+  ServerLimits limits = patientLimits();
+  limits.maxConnections = 3;
+  limits.maxSilentConnections = 2;
+  start(limits);
+  auto connect = [&] { return std::make_unique<RawTlsClient>(port_, 5); };
+  // Each has done its handshake and begun a request that it never ends; the first is oldest.
+  std::vector<std::unique_ptr<RawTlsClient>> begun;
+  for (int i = 0; i < 2; ++i) {
+    begun.push_back(connect());
+    ASSERT_TRUE(begun.back()->connected());
+    ASSERT_TRUE(begun.back()->send("GET / HTTP/1.1\r\n"));
   }
-  EXPECT_TRUE(answered);
+  // Each newcomer is answered and held on, idle, so that the places stay taken.
+  std::vector<std::unique_ptr<RawTlsClient>> answered;
+  auto expectAnswered = [&] {
+    auto& client = answered.emplace_back(connect());
+    ASSERT_TRUE(client->connected());
+    ASSERT_TRUE(client->send(post("")));
+    EXPECT_EQ(client->readAnswer().status, 200);
+  };
+  expectAnswered();  // a third place is free
+  for (RawTlsClient* gone : {begun[0].get(), begun[1].get(), answered[0].get()}) {
+    expectAnswered();
+    EXPECT_TRUE(gone->closedByServer());
+  }
+  for (auto& kept : answered) {
+    if (kept == answered[0]) continue;
+    kept->setTimeout(0);
+    EXPECT_FALSE(kept->closedByServer());
+  }
+
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) {
+    silent.push_back(silentConnection(port_));
+    ASSERT_GE(silent.back(), 0);
+  }
+  char byte = 0;
+  EXPECT_EQ(::recv(silent[0], &byte, 1, 0), 0) << "the oldest silent one makes room";
+  timeval none{0, 100'000};
+  ::setsockopt(silent[1], SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+  EXPECT_EQ(::recv(silent[1], &byte, 1, 0), -1) << "the others stay";
+  for (int fd : silent) ::close(fd);
+}
+
+// A connection that is being answered never gives way: when every place is taken by one, a
+// newcomer is closed at once, before its handshake.
+TEST_F(HttpFrontendTest, aNewcomerIsClosedUnshakenWhenEveryConnectionIsBeingAnswered) {
+  ServerLimits limits = patientLimits();
+  limits.maxConnections = 2;
+  start(limits, {}, /*answerDelaySeconds=*/3);
+  const std::string tokenAnswer = frontend_->serveBytes(post(""));
+  const auto valueStart = tokenAnswer.find("\"access_token\":\"") + 16;
+  const std::string token =
+      tokenAnswer.substr(valueStart, tokenAnswer.find('"', valueStart) - valueStart);
+  const std::string weather =
+      "GET /app/corvane/v2/getweather.aspx?id=6499000001&secret=" + secret_ +
+      "&latitude=35.7&longitude=139.7 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Authorization: Bearer " +
+      token + "\r\n\r\n";
+  RawTlsClient first(port_, 10);
+  RawTlsClient second(port_, 10, "127.0.0.2");
+  ASSERT_TRUE(first.send(weather));
+  ASSERT_TRUE(second.send(weather));
+  // Half a second for the server to take both requests in; their answers take three.
+  first.setTimeout(0.5);
+  ASSERT_FALSE(first.closedByServer());
+  first.setTimeout(10);
+  bool shut = false;
+  for (int attempt = 0; attempt < 20 && !shut; ++attempt)
+    shut = !RawTlsClient(port_, 1).connected();
+  EXPECT_TRUE(shut);
+  EXPECT_EQ(first.readAnswer().status, 200);
+  EXPECT_EQ(second.readAnswer().status, 200);
+}
+
+// A client's TLS hello, as the first bytes a client sends.
+std::string clientHello() {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(context);
+  BIO* out = BIO_new(BIO_s_mem());
+  SSL_set_bio(ssl, BIO_new(BIO_s_mem()), out);
+  SSL_set_connect_state(ssl);
+  SSL_do_handshake(ssl);  // writes the hello, then wants the server's answer
+  char* bytes = nullptr;
+  const long size = BIO_get_mem_data(out, &bytes);
+  std::string hello(bytes, static_cast<std::size_t>(std::max(size, 0L)));
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  return hello;
+}
+
+// Neither a handshake nor a request's head may take longer than its own time, however the
+// bytes trickle and however patient the server is otherwise.
+TEST_F(HttpFrontendTest, aHandshakeOrAHeadThatTakesTooLongIsCut) {
+  ServerLimits limits = patientLimits();
+  limits.handshakeTimeoutSeconds = 1;
+  limits.headTimeoutSeconds = 1;
+  start(limits);
+  {
+    SCOPED_TRACE("a hello, then nothing");
+    const int stalled = silentConnection(port_, 10);
+    ASSERT_GE(stalled, 0);
+    const std::string hello = clientHello();
+    ASSERT_FALSE(hello.empty());
+    ASSERT_EQ(::send(stalled, hello.data(), hello.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(hello.size()));
+    // The server's own handshake messages come first, then the end.
+    char bytes[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(stalled, bytes, sizeof bytes, 0)) > 0) {
+    }
+    EXPECT_EQ(got, 0) << "the handshake was not cut within 10 seconds";
+    ::close(stalled);
+  }
+  for (bool sendsAByte : {false, true}) {
+    SCOPED_TRACE(sendsAByte ? "a header byte every 0.2 s" : "silent after the handshake");
+    RawTlsClient client(port_, 10);
+    ASSERT_TRUE(client.connected());
+    client.setTimeout(0.2);
+    ASSERT_TRUE(client.send("GET /app/corvane/v2/getipaddress.aspx HTTP/1.1\r\nX: "));
+    bool closed = false;
+    for (int tick = 0; tick < 50 && !closed; ++tick)
+      closed = client.closedByServer() || (sendsAByte && !client.send("x"));
+    EXPECT_TRUE(closed) << "still open after 10 seconds";
+  }
+}
+
+// The header fields a client sends count, up to the bound and not one more.
+TEST_F(HttpFrontendTest, aRequestPastTheHeaderFieldBoundIsAnswered431) {
+  start();
+  for (std::size_t fields : {64u, 65u}) {
+    SCOPED_TRACE(fields);
+    std::string headers;  // post() sends Host as well
+    for (std::size_t i = 1; i < fields; ++i) headers += "X-Field-" + std::to_string(i) + ": 1\r\n";
+    RawTlsClient client(port_, 5);
+    ASSERT_TRUE(client.send(post(headers)));
+    EXPECT_EQ(client.readAnswer().status, fields <= 64 ? 200 : 431);
+  }
 }
 
 TEST_F(HttpFrontendTest, elevenHundredConnectionsFromOneClientLeaveRoomForOthers) {
@@ -301,22 +420,19 @@ TEST_F(HttpFrontendTest, elevenHundredConnectionsFromOneClientLeaveRoomForOthers
   // Connections that never start their handshake: with patient limits the server would keep
   // each for a minute.
   std::vector<int> flood;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port_));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   for (int i = 0; i < 1100; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    flood.push_back(fd);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+    flood.push_back(silentConnection(port_));
+    ASSERT_GE(flood.back(), 0) << i;
   }
-  int answered = 0;
-  for (int i = 0; i < 28; ++i) {
-    RawTlsClient probe(port_, 5, "127.0.0.2");
-    answered += probe.connected() && probe.send(post("")) && probe.readAnswer().status == 200;
+  // From another address, and from the flood's own, as every local client comes.
+  for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+    int answered = 0;
+    for (int i = 0; i < 28; ++i) {
+      RawTlsClient probe(port_, 5, from);
+      answered += probe.connected() && probe.send(post("")) && probe.readAnswer().status == 200;
+    }
+    EXPECT_EQ(answered, 28) << from;
   }
-  EXPECT_EQ(answered, 28);
   for (int fd : flood) ::close(fd);
 }
 

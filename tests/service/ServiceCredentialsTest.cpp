@@ -10,6 +10,7 @@
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/security/Base64.h"
+#include "platform/security/RsaKeyPair.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::service {
@@ -147,34 +148,98 @@ TEST_F(ServiceCredentialsTest, settingsFollowThePortButNeverOverwriteAnotherServ
   }
 }
 
-// A file no client can use is written anew for this service, but only once the one there is
-// kept aside: it may hold a hand edit.
-TEST_F(ServiceCredentialsTest, aFileNoClientCanUseIsKeptAsideBeforeItIsWrittenAnew) {
+// The members the service does not write are the user's: a new port, or a start that finds
+// its own members as it writes them, keeps every other member as it was, with no copy aside.
+TEST_F(ServiceCredentialsTest, membersAddedByHandSurviveAStart) {
   auto made = ServiceCredentials::prepare(dir_);
   ASSERT_TRUE(made.ok());
   const fs::path file = ClientSettingsFile::path(dir_);
+  auto settings = nlohmann::ordered_json::parse(ClientSettingsFile::render(*made, 8443));
+  settings["storeHost"] = "store.example.org";
+  settings["appGroup"] = "group.example.mine";
+  settings["note"] = {{"by", "hand"}};
+  ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, settings.dump(2) + "\n"));
+  for (int port : {8443, 9000}) {
+    SCOPED_TRACE(port);
+    auto updated = ClientSettingsFile::update(dir_, *made, port, 1700000000.0);
+    ASSERT_TRUE(updated.ok()) << updated.error().message;
+    EXPECT_EQ(updated->outcome, port == 8443 ? ClientSettingsFile::Outcome::Unchanged
+                                             : ClientSettingsFile::Outcome::Written);
+    EXPECT_TRUE(updated->keptAside.empty()) << updated->refused;
+    settings["baseURL"] = "https://127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(fileText(file), settings.dump(2) + "\n");
+  }
+}
+
+// A file the service must replace, whole or in a member it writes, is kept aside first with the
+// reason: it may hold a hand edit. Of a file clients can use, the members it does not write are
+// kept in the new one.
+TEST_F(ServiceCredentialsTest, aFileItMustReplaceIsKeptAsideWithTheReason) {
+  auto made = ServiceCredentials::prepare(dir_);
+  ASSERT_TRUE(made.ok());
+  const fs::path file = ClientSettingsFile::path(dir_);
+  const std::string rendered = ClientSettingsFile::render(*made, 9000);
+  auto withMember = [&](const char* key, const std::string& value) {
+    auto settings = nlohmann::ordered_json::parse(rendered);
+    settings[key] = value;
+    settings["storeHost"] = "store.example.org";
+    return settings.dump(2) + "\n";
+  };
+  const std::string otherKey =
+      security::base64Encode(security::generateRsaKeyPair(1024)->privateKeyDer);
+  enum class Placed { text, fifo };
   const struct {
-    const char* text;
+    const char* name;
+    Placed placed;
+    std::string text;
     const char* refused;
+    bool keepsOthers;
   } cases[] = {
-      {"{not json", "is not JSON"},
-      {"[1, 2]", "holds no JSON object"},
-      {R"({"baseURL": 8443, "apiSecret": "x", "privateKey": "y"})", R"(has no text "baseURL")"},
-      {R"({"baseURL": "https://127.0.0.1:9000", "privateKey": "y"})", R"(has no text "apiSecret")"},
-      {R"({"baseURL": "http://127.0.0.1:9000", "apiSecret": "x", "privateKey": "y"})",
-       "names this machine over plain http"},
+      {"not JSON", Placed::text, "{not json", "is not JSON", false},
+      {"no object", Placed::text, "[1, 2]", "holds no JSON object", false},
+      {"a base URL that is no text", Placed::text,
+       R"({"baseURL": 8443, "apiSecret": "x", "privateKey": "y", "storeHost": "s"})",
+       R"(has no text "baseURL")", false},
+      {"no secret", Placed::text, R"({"baseURL": "https://127.0.0.1:9000", "privateKey": "y"})",
+       R"(has no text "apiSecret")", false},
+      {"plain http here", Placed::text,
+       R"({"baseURL": "http://127.0.0.1:9000", "apiSecret": "x", "privateKey": "y"})",
+       "names this machine over plain http", false},
+      {"damaged privateKey", Placed::text, withMember("privateKey", "AAAA" + std::string(40, 'x')),
+       R"(holds a damaged "privateKey")", true},
+      {"another privateKey", Placed::text, withMember("privateKey", otherKey),
+       R"("privateKey" that is not this service's client key)", true},
+      {"hand-changed apiSecret", Placed::text, withMember("apiSecret", std::string(64, 'a')),
+       R"("apiSecret" that is not this service's secret)", true},
+      {"a FIFO", Placed::fifo, "", "could not be read (a FIFO)", false},
+      {"past 64 KB", Placed::text, std::string(64 * 1024 + 1, ' '),
+       "could not be read (larger than 65536 bytes)", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.name);
     fs::remove_all(file.parent_path());
-    ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, c.text).ok());
+    fs::create_directories(file.parent_path());
+    if (c.placed == Placed::fifo) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    } else {
+      ASSERT_TRUE(DeviceDirectory::writeFileAtomically(file, c.text).ok());
+    }
     auto updated = ClientSettingsFile::update(dir_, *made, 9000, 1700000000.0);
     ASSERT_TRUE(updated.ok()) << updated.error().message;
     EXPECT_EQ(updated->outcome, ClientSettingsFile::Outcome::Written);
     EXPECT_NE(updated->refused.find(c.refused), std::string::npos) << updated->refused;
     EXPECT_EQ(updated->keptAside, file.parent_path() / "service.json.corrupt-1700000000");
-    EXPECT_EQ(fileText(updated->keptAside), c.text);
-    EXPECT_EQ(fileText(file), ClientSettingsFile::render(*made, 9000));
+    if (c.placed == Placed::fifo) {
+      struct stat st {};
+      EXPECT_TRUE(::lstat(updated->keptAside.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    } else {
+      EXPECT_EQ(fileText(updated->keptAside), c.text);
+    }
+    if (c.keepsOthers) {
+      EXPECT_EQ(fileText(file), withMember("apiSecret", made->apiSecret));
+    } else {
+      EXPECT_EQ(fileText(file), rendered);
+    }
   }
 }
 

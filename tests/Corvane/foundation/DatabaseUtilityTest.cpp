@@ -490,6 +490,48 @@ TEST_F(DatabaseUtilityTest, aDamagedFileIsMovedAsideAndANewOneStarted) {
   }
 }
 
+// Another process may hold the file locked while the table is checked: a check that cannot
+// read proves nothing, so the file stays, the failure is said, and the rows are there once the
+// lock is gone.
+TEST_F(DatabaseUtilityTest, aFileLockedDuringTheCheckIsKeptAndTheFailureSaid) {
+  ASSERT_EQ(open().insertCity(city("Tokyo")), 1);
+  DatabaseUtility::closeOpenFiles();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(holder);
+  {
+    foundation::ConsoleCapture console;
+    auto db = open();  // its table check waits for the lock, then gives up
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_NE(console.lines()[0].find("cannot be read now (database is locked)"), std::string::npos)
+        << console.lines()[0];
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  for (const auto& entry : fs::directory_iterator(container))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos);
+  auto rows = open().readAllCities();
+  ASSERT_TRUE(rows.ok()) << rows.error().message;
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0]["location_city"].asText(), "Tokyo");
+}
+
+// The saved cities are the owner's alone, as every file of the device directory: a new file is
+// made so, and one another build left readable to others is brought to it.
+TEST_F(DatabaseUtilityTest, theFileIsReadableByItsOwnerAlone) {
+  const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  open().insertCity(city("Tokyo"));
+  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::mask, ownerOnly);
+  EXPECT_EQ(fs::status(file().string() + "-wal").permissions() & fs::perms::mask, ownerOnly);
+  DatabaseUtility::closeOpenFiles();
+  fs::permissions(file(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+  EXPECT_EQ(open().cityCount(), 1);
+  EXPECT_EQ(fs::status(file()).permissions() & fs::perms::mask, ownerOnly);
+}
+
 TEST_F(DatabaseUtilityTest, whatIsNoRegularFileIsMovedAsideAndANewOneStarted) {
   for (const auto& c : testing::kHostileFiles) {
     if (c.kind == testing::HostileFile::pastBound) continue;  // a database has no bound

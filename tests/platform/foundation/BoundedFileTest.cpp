@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -120,6 +122,28 @@ TEST_F(BoundedFileTest, aFileAnotherProcessPutInPlaceMeanwhileIsNotMoved) {
 
   fs::remove(path);
   EXPECT_EQ(refused.moveAside(kNow), "");
+}
+
+// A file refused at every start is kept aside each time; only the newest few stay, of each
+// name on its own, with a database's log beside it, and other files are left alone.
+TEST_F(BoundedFileTest, onlyTheNewestFilesKeptAsideOfEachNameStay) {
+  const fs::path folder = at("kept");
+  fs::create_directories(folder);
+  std::ofstream(folder / "other.json.corrupt-1") << "x";
+  std::ofstream(folder / "file.json.corrupt-notes") << "x";
+  std::ofstream(folder / "file.json.corrupt-1699999000-wal") << "log";
+  for (double now : {kNow - 1000, kNow - 10, kNow, kNow, kNow + 5}) {
+    std::ofstream(folder / "file.json") << "refused";
+    ASSERT_TRUE(DeviceDirectory::moveAside(folder / "file.json", now));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"file.json.corrupt-1700000000",
+                                             "file.json.corrupt-1700000000-1",
+                                             "file.json.corrupt-1700000005",
+                                             "file.json.corrupt-notes", "other.json.corrupt-1"}));
 }
 
 TEST_F(BoundedFileTest, aJsonObjectFileThatCannotBeUsedIsRefusedWithOneLineOnce) {

@@ -51,5 +51,58 @@ TEST(SystemFiles, whatIsNoRegularFileOrPastItsBoundIsRefusedOnceAndMovedAside) {
   }
 }
 
+// A writer never writes what its own reader would move aside: at the reader's bounds it
+// writes, one past them it says why and leaves the file as it was, whether it replaces the file
+// or changes it under the folder's lock.
+TEST(SystemFiles, aWriterWritesOnlyWhatItsReaderTakes) {
+  const foundation::JsonLimits limits{
+      .maxBytes = 1024, .maxTextBytes = 16, .maxDepth = 4, .maxListItems = 4};
+  const ShapeCheck named = [](const json::Value& value) {
+    return value["name"].isString() ? "" : "no name";
+  };
+  const struct {
+    const char* what;
+    json::Value value;
+    const char* refused;  // nullptr: written
+  } cases[] = {
+      {"a text at the bound", json::Value::object({{"name", std::string(16, 'n')}}), nullptr},
+      {"a text past it", json::Value::object({{"name", std::string(17, 'n')}}),
+       "a text longer than 16 bytes"},
+      {"a list past its bound",
+       json::Value::object({{"name", "x"}, {"list", json::Value::array({1, 2, 3, 4, 5})}}),
+       "a list of more than 4 items"},
+      {"not of its shape", json::Value::object({{"other", "x"}}), "no name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestEnvironment env;
+    const auto kept = json::Value::object({{"name", "kept"}});
+    ASSERT_TRUE(writeSystemFile("named.json", kept, limits, named));
+    const auto text = c.value.renderPretty(2);
+    ASSERT_TRUE(text);
+    const foundation::Status statuses[] = {
+        writeSystemFile("named.json", c.value, limits, named),
+        updateSystemFile("named.json", limits, named,
+                         [&](std::optional<json::Value>) { return std::optional(*text); }),
+    };
+    for (const auto& status : statuses) {
+      if (!c.refused) {
+        EXPECT_TRUE(status);
+        continue;
+      }
+      ASSERT_FALSE(status);
+      EXPECT_EQ(status.error().kind, foundation::ErrorKind::Refused);
+      EXPECT_EQ(status.error().message, std::string("System/named.json not written (") + c.refused +
+                                            ", which its reader refuses); the file is kept as "
+                                            "it was");
+    }
+    foundation::ConsoleCapture console;
+    const auto read = readSystemFile("named.json", limits, named);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, c.refused ? kept : c.value);
+    EXPECT_TRUE(console.lines().empty());
+  }
+}
+
 }  // namespace
 }  // namespace corvane::system
