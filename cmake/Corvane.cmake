@@ -43,6 +43,37 @@ function(corvane_library name)
   endif()
 endfunction()
 
+# corvane_add_test(NAME name [TIMEOUT SECONDS] [SHOW DIR...] COMMAND command...): a CTest case
+# (time-out SECONDS, default 300) whose command runs under tests/support/deadline.py, in a work
+# folder of its own (its TMPDIR, removed however the case ends) and with a deadline a quarter
+# of the time-out short of it (at least 30 s): a case still running then prints the tree of its
+# processes, every thread's stack of each program of this build, and the programs' output (the
+# *.out, *.err and *.log files of the work folder and of each SHOW folder), then ends them and
+# fails, so that CTest's own time-out, which shows none of that, is never reached. A target
+# named as the command's first word must be given as $<TARGET_FILE:...>.
+function(corvane_add_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SHOW;COMMAND" ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_COMMAND)
+    message(FATAL_ERROR "corvane_add_test needs NAME and COMMAND")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  math(EXPR margin "${ARG_TIMEOUT} / 4")
+  if(margin LESS 30)
+    set(margin 30)
+  endif()
+  math(EXPR deadline "${ARG_TIMEOUT} - ${margin}")
+  set(shown)
+  foreach(dir IN LISTS ARG_SHOW)
+    list(APPEND shown --show ${dir})
+  endforeach()
+  add_test(NAME ${ARG_NAME}
+           COMMAND ${CORVANE_PYTHON} ${PROJECT_SOURCE_DIR}/tests/support/deadline.py ${deadline}
+                   --programs ${PROJECT_BINARY_DIR} ${shown} -- ${ARG_COMMAND})
+  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
 # corvane_test(NAME [THREADED] SOURCES ... [DEPS ...]): one GoogleTest executable, one CTest
 # entry. Tests run with a pinned time zone and locale; each test makes its own device directory.
 # THREADED marks a suite whose code under test runs threads of its own: it joins the target
@@ -54,10 +85,9 @@ function(corvane_test name)
   # Unoptimised, with gtest precompiled (tests/CMakeLists.txt says why).
   target_compile_options(${name} PRIVATE ${CORVANE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM corvane_test_pch)
-  add_test(NAME ${name} COMMAND ${name})
+  corvane_add_test(NAME ${name} TIMEOUT 600 COMMAND $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CORVANE_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources;CORVANE_AUDIO_DRIVER=dummy"
-    TIMEOUT 600)
+    ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CORVANE_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources;CORVANE_AUDIO_DRIVER=dummy")
   if(ARG_THREADED)
     set_property(TEST ${name} APPEND PROPERTY LABELS threaded)
     add_dependencies(threaded_tests ${name})
