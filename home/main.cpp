@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     }
     widgets::OSVersion::setCurrent(*osVersion);
   }
+  // First, while this is the process's only thread (see openDisplay).
+  desktop.openDisplay(options.headless);
   foundation::MainLoop::main();  // this thread is the main thread
   quitOnSignals();
   if (options.deviceDir) foundation::DeviceDirectory::setRoot(*options.deviceDir);

@@ -87,10 +87,13 @@ int main(int argc, char** argv) {
     complain(usable.error().message + "; give --device-dir a folder this user can write");
     return 1;
   }
+  // Before the door's thread and every other one (see openDisplay).
+  desktop.openDisplay(options.headless);
   DoorOutcome door;
   if (!options.headless) {
     door = openDoor();
     if (door.handedOver) {
+      desktop.detach();
       std::printf("corvane: the app is open on this device directory; brought it to the front\n");
       return 0;
     }
