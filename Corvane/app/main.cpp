@@ -70,10 +70,8 @@ int main(int argc, char** argv) {
   foundation::OptionParser parser("corvane");
   options.declare(parser);
   desktop.declareOptions(parser);
-  if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
-  if (auto usable = options.check(); !usable) {
-    complain(usable.error().message);
-    return 2;
+  if (auto exitCode = parser.parseCommandLine(argc, argv, [&options] { return options.check(); })) {
+    return *exitCode;
   }
 
   if (!options.headless) {
