@@ -117,6 +117,12 @@ struct OptionValue {
 // which must outlive parse(). Single-threaded.
 class OptionParser {
  public:
+  // How a program's help text names the device directory it takes without --device-dir (see
+  // DeviceDirectory::root()).
+  static constexpr const char* kDefaultDeviceDirectoryHelp =
+      "(default: $CORVANE_DEVICE_DIR, else $XDG_DATA_HOME/corvane,\n"
+      "else ~/.local/share/corvane)";
+
   explicit OptionParser(std::string program);
 
   // `--name` sets `target` to true.
