@@ -70,7 +70,7 @@ function(corvane_add_test)
   endforeach()
   add_test(NAME ${ARG_NAME}
            COMMAND ${CORVANE_PYTHON} ${PROJECT_SOURCE_DIR}/tests/support/deadline.py ${deadline}
-                   --programs ${PROJECT_BINARY_DIR} ${shown} -- ${ARG_COMMAND})
+                   --grace ${margin} --programs ${PROJECT_BINARY_DIR} ${shown} -- ${ARG_COMMAND})
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 

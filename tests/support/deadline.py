@@ -2,7 +2,7 @@
 """Runs one test command with a deadline shorter than CTest's own time-out, in a work folder of
 its own.
 
-    deadline.py SECONDS [--programs DIR] [--show DIR]... -- COMMAND [ARGUMENT...]
+    deadline.py SECONDS [--grace SECONDS] [--programs DIR] [--show DIR]... -- COMMAND...
 
 The command runs with TMPDIR set to a fresh folder, so that everything it makes with mktemp,
 tempfile or the suites' temporary directories lies there; the folder goes when the command
@@ -18,8 +18,9 @@ prints:
     *.out, *.err and *.log), the last lines of each.
 Then it ends every process and removes the work folder (and each --show folder).
 
-The deadline leaves CTest's time-out room for the stacks: gdb on a large program of the
-sanitizer build takes seconds to read its symbols on a busy machine.
+The deadline leaves CTest's time-out room for the stacks (--grace, the seconds between the two:
+gdb gets them but ten): gdb on a large program of the sanitizer build takes seconds to read
+its symbols on a busy machine.
 """
 
 import ctypes
@@ -34,15 +35,15 @@ import time
 
 PR_SET_CHILD_SUBREAPER = 36
 SHOWN_LINES = 200
+DEFAULT_GRACE = 30
 # What the tests name the files that catch their programs' output.
 OUTPUT_SUFFIXES = (".out", ".err", ".log")
-STACK_SECONDS = 60
 
 
 def usage(message):
     print(f"deadline: {message}", file=sys.stderr)
-    print("usage: deadline.py SECONDS [--programs DIR] [--show DIR]... -- COMMAND...",
-          file=sys.stderr)
+    print("usage: deadline.py SECONDS [--grace SECONDS] [--programs DIR] [--show DIR]... "
+          "-- COMMAND...", file=sys.stderr)
     sys.exit(2)
 
 
@@ -57,17 +58,22 @@ def parse(argv):
         seconds = float(options[0])
     except ValueError:
         usage(f"not a number of seconds: {options[0]}")
-    programs, shown = None, []
+    programs, shown, grace = None, [], DEFAULT_GRACE
     rest = options[1:]
     while rest:
-        if len(rest) < 2 or rest[0] not in ("--programs", "--show"):
+        if len(rest) < 2 or rest[0] not in ("--programs", "--show", "--grace"):
             usage(f"unknown option {rest[0]}")
         if rest[0] == "--programs":
             programs = os.path.realpath(rest[1])
+        elif rest[0] == "--grace":
+            try:
+                grace = float(rest[1])
+            except ValueError:
+                usage(f"not a number of seconds: {rest[1]}")
         else:
             shown.append(rest[1])
         rest = rest[2:]
-    return seconds, programs, shown, command
+    return seconds, grace, programs, shown, command
 
 
 def descendants(root):
@@ -180,7 +186,7 @@ def collect():
             return
 
 
-def report_time_out(me, seconds, programs, folders, command):
+def report_time_out(me, seconds, grace, programs, folders, command):
     print(f"deadline: the test still ran after {seconds:g} s: {' '.join(command)}")
     processes = descendants(me)
     print("---- its processes")
@@ -193,7 +199,7 @@ def report_time_out(me, seconds, programs, folders, command):
     stacks = {}
 
     def take(pid):
-        stacks[pid] = stack_of(pid, STACK_SECONDS)
+        stacks[pid] = stack_of(pid, max(grace - 10, 5))
 
     workers = [threading.Thread(target=take, args=(pid,)) for pid in chosen]
     for worker in workers:
@@ -209,7 +215,7 @@ def report_time_out(me, seconds, programs, folders, command):
 
 
 def main(argv):
-    seconds, programs, shown, command = parse(argv)
+    seconds, grace, programs, shown, command = parse(argv)
     me = os.getpid()
     # Processes the command leaves behind come to this one, so that none is missed.
     libc = ctypes.CDLL(None, use_errno=True)
@@ -240,7 +246,7 @@ def main(argv):
         status = child.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
         sys.stdout.flush()
-        report_time_out(me, seconds, programs, [work] + shown, command)
+        report_time_out(me, seconds, grace, programs, [work] + shown, command)
         clean()
         for folder in shown:
             shutil.rmtree(folder, ignore_errors=True)
