@@ -43,6 +43,41 @@ function(corvane_library name)
   endif()
 endfunction()
 
+# corvane_add_test(NAME name [DEADLINE SECONDS] [SHOW DIR...] COMMAND command...): a CTest case
+# whose command runs under tests/support/deadline.py, in a work folder of its own (its TMPDIR,
+# removed however the case ends) and with a deadline of SECONDS (default 300). A case still
+# running then prints the tree of its processes, every thread's stack of each program of this
+# build, and the programs' output (the *.out, *.err and *.log files of the work folder and of
+# each SHOW folder), then ends them and fails. CTest's own time-out, which shows none of that,
+# comes a quarter of the deadline later (at least 30 s), the room the stacks take. A target
+# named as the command's first word must be given as $<TARGET_FILE:...>.
+function(corvane_add_test)
+  cmake_parse_arguments(ARG "" "NAME;DEADLINE" "SHOW;COMMAND" ${ARGN})
+  if(NOT ARG_NAME OR NOT ARG_COMMAND)
+    message(FATAL_ERROR "corvane_add_test needs NAME and COMMAND")
+  endif()
+  if(NOT ARG_DEADLINE)
+    set(ARG_DEADLINE 300)
+  endif()
+  math(EXPR grace "${ARG_DEADLINE} / 4")
+  if(grace LESS 30)
+    set(grace 30)
+  endif()
+  math(EXPR timeout "${ARG_DEADLINE} + ${grace}")
+  set(shown)
+  foreach(dir IN LISTS ARG_SHOW)
+    list(APPEND shown --show ${dir})
+  endforeach()
+  add_test(NAME ${ARG_NAME}
+           COMMAND ${CORVANE_PYTHON} ${PROJECT_SOURCE_DIR}/tests/support/deadline.py
+                   ${ARG_DEADLINE} --grace ${grace} --programs ${PROJECT_BINARY_DIR} ${shown}
+                   -- ${ARG_COMMAND})
+  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${timeout})
+endfunction()
+
+# The deadline of a GoogleTest suite (corvane_test) and of each of its shards.
+set(CORVANE_SUITE_DEADLINE 600)
+
 # corvane_test(NAME [THREADED] SOURCES ... [DEPS ...]): one GoogleTest executable, one CTest
 # entry. Tests run with a pinned time zone and locale; each test makes its own device directory.
 # THREADED marks a suite whose code under test runs threads of its own: it joins the target
@@ -54,10 +89,9 @@ function(corvane_test name)
   # Unoptimised, with gtest precompiled (tests/CMakeLists.txt says why).
   target_compile_options(${name} PRIVATE ${CORVANE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM corvane_test_pch)
-  add_test(NAME ${name} COMMAND ${name})
+  corvane_add_test(NAME ${name} DEADLINE ${CORVANE_SUITE_DEADLINE} COMMAND $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CORVANE_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources;CORVANE_AUDIO_DRIVER=dummy"
-    TIMEOUT 600)
+    ENVIRONMENT "TZ=Asia/Shanghai;LANG=C.UTF-8;LC_ALL=C.UTF-8;CORVANE_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources;CORVANE_AUDIO_DRIVER=dummy")
   if(ARG_THREADED)
     set_property(TEST ${name} APPEND PROPERTY LABELS threaded)
     add_dependencies(threaded_tests ${name})

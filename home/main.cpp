@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   foundation::OptionParser parser("corvane-home");
   parser.flag("--headless", options.headless, "run without a window")
       .option("--device-dir", foundation::OptionValue::path(options.deviceDir),
-              "the device directory the app uses\n"
-              "(default: $CORVANE_DEVICE_DIR, else ~/.local/share/corvane)")
+              std::string("the device directory the app uses\n") +
+                  foundation::OptionParser::kDefaultDeviceDirectoryHelp)
       .option("--exit-after", foundation::OptionValue::seconds(options.exitAfterSeconds),
               "stop after SECONDS (real time: the widgets wait for other processes)")
       .option("--page", foundation::OptionValue::oneOf(options.page, pages, "NAME"),
@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     }
     widgets::OSVersion::setCurrent(*osVersion);
   }
+  // First, while this is the process's only thread (see openDisplay).
+  desktop.openDisplay(options.headless);
   foundation::MainLoop::main();  // this thread is the main thread
   quitOnSignals();
   if (options.deviceDir) foundation::DeviceDirectory::setRoot(*options.deviceDir);

@@ -1,5 +1,7 @@
 #include "service/ServiceOptions.h"
 
+#include <string>
+
 namespace corvane::service {
 
 using foundation::OptionValue;
@@ -7,8 +9,9 @@ using foundation::OptionValue;
 void ServiceOptions::declare(foundation::OptionParser& parser) {
   const auto& products = knownProducts();
   parser
-      .option("--device-dir", OptionValue::path(deviceDir),
-              "device directory (default: $CORVANE_DEVICE_DIR or ~/.local/share/corvane)")
+      .option(
+          "--device-dir", OptionValue::path(deviceDir),
+          std::string("device directory\n") + foundation::OptionParser::kDefaultDeviceDirectoryHelp)
       .option("--port", OptionValue::integer(port, 0, 65535),
               "port to listen on; 0 picks a free one (default 0)")
       .option("--host", OptionValue::text(host, "ADDRESS"),

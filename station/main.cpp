@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corvane-station: no display found; run with --headless\n");
     return 2;
   }
+  // First, while this is the process's only thread (see DesktopLauncher::openDisplay).
+  desktop.openDisplay(options.headless);
 
   // SIGINT and SIGTERM end the loop through a thread of their own; every other thread
   // (the bus thread included) inherits the blocked mask.
@@ -264,6 +266,7 @@ int main(int argc, char** argv) {
   stations.stop();
   if (desktopWindow) desktopWindow->drawFrame();
   desktopWindow.reset();  // writes the display's last state
+  desktop.detach();
   bus->post([peer] { peer->reset(); });
   bus.reset();
   say("corvane-station: stopped");

@@ -1,5 +1,7 @@
 #include "Corvane/app/AppOptions.h"
 
+#include <string>
+
 namespace corvane::app {
 
 using foundation::OptionValue;
@@ -7,8 +9,8 @@ using foundation::OptionValue;
 void AppOptions::declare(foundation::OptionParser& parser) {
   parser.flag("--headless", headless, "run without a window")
       .option("--device-dir", OptionValue::path(deviceDir),
-              "keep settings, defaults and the city database in DIR\n"
-              "(default: $CORVANE_DEVICE_DIR, else ~/.local/share/corvane)")
+              std::string("keep settings, defaults and the city database in DIR\n") +
+                  foundation::OptionParser::kDefaultDeviceDirectoryHelp)
       .option("--exit-after", OptionValue::seconds(exitAfterSeconds),
               "stop after SECONDS; the run then uses virtual time, so a\n"
               "headless one ends at once")

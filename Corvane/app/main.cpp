@@ -70,10 +70,8 @@ int main(int argc, char** argv) {
   foundation::OptionParser parser("corvane");
   options.declare(parser);
   desktop.declareOptions(parser);
-  if (auto exitCode = parser.parseCommandLine(argc, argv)) return *exitCode;
-  if (auto usable = options.check(); !usable) {
-    complain(usable.error().message);
-    return 2;
+  if (auto exitCode = parser.parseCommandLine(argc, argv, [&options] { return options.check(); })) {
+    return *exitCode;
   }
 
   if (!options.headless) {
@@ -87,10 +85,13 @@ int main(int argc, char** argv) {
     complain(usable.error().message + "; give --device-dir a folder this user can write");
     return 1;
   }
+  // Before the door's thread and every other one (see openDisplay).
+  desktop.openDisplay(options.headless);
   DoorOutcome door;
   if (!options.headless) {
     door = openDoor();
     if (door.handedOver) {
+      desktop.detach();
       std::printf("corvane: the app is open on this device directory; brought it to the front\n");
       return 0;
     }

@@ -54,15 +54,16 @@ void ReverseGeocoding::fillLocationLabels(
     title.setText(kNoAddressTitle);
     subtitle.setText(kLookupFailedSubtitle);
   } else if (placemarks && !placemarks->empty()) {
+    // A label this place leaves without a text of its own would keep an earlier place's.
     const location::Placemark& place = placemarks->front();
-    if (const auto& street = firstPresent(place.name, place.thoroughfare)) {
-      subtitle.setText(*street);
-      PublicFunction::applyLabelFont(title, *street, pad ? 26 : 13);
-    }
-    if (const auto& city = firstPresent(place.locality, place.country)) {
-      title.setText(*city);
-      PublicFunction::applyLabelFont(subtitle, *city, pad ? 24 : 12);
-    }
+    const auto& street = firstPresent(place.name, place.thoroughfare);
+    const auto& city = firstPresent(place.locality, place.country);
+    const std::string titleText = city ? *city : std::string(kNoAddressTitle);
+    const std::string subtitleText = street ? *street : titleText;
+    subtitle.setText(subtitleText);
+    PublicFunction::applyLabelFont(title, subtitleText, pad ? 26 : 13);
+    title.setText(titleText);
+    PublicFunction::applyLabelFont(subtitle, titleText, pad ? 24 : 12);
   } else {
     title.setText(kNoAddressTitle);
     subtitle.setText(kNoMatchSubtitle);

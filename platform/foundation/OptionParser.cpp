@@ -234,10 +234,12 @@ std::string OptionParser::usage() const {
   return text;
 }
 
-std::optional<int> OptionParser::parseCommandLine(int argc, const char* const* argv) {
+std::optional<int> OptionParser::parseCommandLine(int argc, const char* const* argv,
+                                                  const std::function<Status()>& check) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   auto parsed = parse(arguments);
+  if (parsed && check) parsed = check();
   if (!parsed) {
     std::fprintf(stderr, "%s: %s\n", program_.c_str(),
                  Console::escaped(parsed.error().message).c_str());

@@ -117,6 +117,12 @@ struct OptionValue {
 // which must outlive parse(). Single-threaded.
 class OptionParser {
  public:
+  // How a program's help text names the device directory it takes without --device-dir (see
+  // DeviceDirectory::root()).
+  static constexpr const char* kDefaultDeviceDirectoryHelp =
+      "(default: $CORVANE_DEVICE_DIR, else $XDG_DATA_HOME/corvane,\n"
+      "else ~/.local/share/corvane)";
+
   explicit OptionParser(std::string program);
 
   // `--name` sets `target` to true.
@@ -137,10 +143,14 @@ class OptionParser {
   // The help text: a usage line, then each option with its help, in the declared order.
   std::string usage() const;
 
-  // main()'s way in: parses argv[1..argc). Asked for help: prints the help text on stdout and
-  // answers 0. Wrong arguments: prints "<program>: <reason>" and the help text on stderr and
-  // answers 2. Otherwise answers nothing and the program goes on.
-  std::optional<int> parseCommandLine(int argc, const char* const* argv);
+  // main()'s way in: parses argv[1..argc), then asks `check` (the program's rules between
+  // options, when given) about what was read. Wrong arguments, or a check that fails: prints
+  // "<program>: <reason>" and the help text on stderr and answers 2, also when the help was asked
+  // for, so that a command line with --help is checked without running anything. Asked for
+  // help: prints the help text on stdout and answers 0. Otherwise answers nothing and the
+  // program goes on.
+  std::optional<int> parseCommandLine(int argc, const char* const* argv,
+                                      const std::function<Status()>& check = {});
 
   const std::string& program() const { return program_; }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/foundation/Console.h"
@@ -72,6 +73,16 @@ void DesktopLauncher::declareOptions(foundation::OptionParser& parser) {
                       "KEY@SECONDS", parseKey),
                   "press KEY (backspace or return) SECONDS after the window shows\n"
                   "(repeatable)");
+}
+
+void DesktopLauncher::openDisplay(bool headless) {
+  if (headless || displayHeld_) return;
+  displayHeld_ = DesktopWindow::holdDisplay();
+}
+
+void DesktopLauncher::detach() {
+  desktop_.reset();
+  if (std::exchange(displayHeld_, false)) DesktopWindow::releaseDisplay();
 }
 
 void DesktopLauncher::attach(ui::Window& window, bool headless) {

@@ -77,6 +77,14 @@ bool DesktopWindow::displayAvailable() {
   return true;
 }
 
+bool DesktopWindow::holdDisplay() {
+  return sdlLibrary().load().empty() && LAZY_SDL(SDL_InitSubSystem)(SDL_INIT_VIDEO) == 0;
+}
+
+void DesktopWindow::releaseDisplay() {
+  LAZY_SDL(SDL_QuitSubSystem)(SDL_INIT_VIDEO);
+}
+
 int DesktopWindow::fittingScale(int requested, ui::Size points, int screenWidth, int screenHeight) {
   int scale = std::max(requested, 1);
   while (scale > 1 && (points.width * scale > screenWidth ||

@@ -69,6 +69,10 @@ class DesktopWindow : public ui::WindowObserver,
  public:
   // Whether SDL can open a window here (a display is present).
   static bool displayAvailable();
+  // Connects to the display (SDL's video) and holds the connection, which the windows opened
+  // meanwhile share, until releaseDisplay(). False when it cannot (attach() then says why).
+  static bool holdDisplay();
+  static void releaseDisplay();
   // The largest scale up to `requested` at which a window of `points` (plus its title bar)
   // fits a usable screen area of `screenWidth` × `screenHeight` pixels; at least 1.
   static int fittingScale(int requested, ui::Size points, int screenWidth, int screenHeight);

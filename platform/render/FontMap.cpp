@@ -53,17 +53,24 @@ std::string matchedFamily(const std::string& face, FcConfig* config) {
   return lower(reinterpret_cast<const char*>(family));
 }
 
-// Adds the faces that lie beside `file` (*.ttf: the ones the bundle carries itself) and those
-// in the folder "strikes" beside it (made at build time) to `config` (nullptr: the current
-// one). The strikes are large faces: their folder is read through fontconfig's cache, which
-// it writes on the first start.
+// Adds the faces that lie beside `file` (*.ttf: the ones the bundle carries itself) and the
+// strikes made at build time to `config` (nullptr: the current one): those the build made
+// beside the program's bin/ (fonts/strikes/ of its build folder), else, for a program installed
+// with them, those of the folder "strikes" beside `file`. The strikes are large faces: their
+// folder is read through fontconfig's cache, which it writes on the first start.
 void addFacesBeside(const std::filesystem::path& file, FcConfig* config) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
     if (entry.path().extension() != ".ttf") continue;
     FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(entry.path().c_str()));
   }
-  const auto strikes = file.parent_path() / "strikes";
+  auto strikes = file.parent_path() / "strikes";
+  if (const auto program = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) {
+    if (auto built = program.parent_path().parent_path() / "fonts" / "strikes";
+        std::filesystem::is_directory(built, ec)) {
+      strikes = std::move(built);
+    }
+  }
   if (std::filesystem::is_directory(strikes, ec)) {
     FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(strikes.c_str()));
   }

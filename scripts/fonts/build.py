@@ -17,12 +17,13 @@ Two kinds of face come out of here:
   pixels wide), so that a glyph of it sits in a line of Unifont text where Unifont's would.
 
 * Strikes: the bitmaps of an installed face at the one size it is designed at, listed in
-  resources/fonts/strikes.txt, written to resources/fonts/strikes/<Name>.ttf (made here, at
-  build time, from the Debian packages scripts/setup installs; not committed). A bitmap face
-  (PCF) gives its own bitmaps; an outline face drawn on a pixel grid is rasterised once, without
-  anti-aliasing, at its design size. Where a rasterised glyph comes out muddled (an outline
-  whose dots are not all on the grid, so that strokes come out one and two pixels wide), it is
-  drawn again by hand in resources/fonts/redrawn.txt, which replaces the strike's own:
+  resources/fonts/strikes.txt, written to DIR/<Name>.ttf (made here at build time, into the
+  build folder's fonts/strikes/, from the Debian packages scripts/setup installs; never into
+  the source tree). A bitmap face (PCF) gives its own bitmaps; an outline face drawn on a
+  pixel grid is rasterised once, without anti-aliasing, at its design size. Where a rasterised
+  glyph comes out muddled (an outline whose dots are not all on the grid, so that strokes come
+  out one and two pixels wide), it is drawn again by hand in resources/fonts/redrawn.txt,
+  which replaces the strike's own:
 
       strike Corvane Dot 16
       glyph 0034 13
@@ -37,8 +38,9 @@ its grid, every glyph pixel covers the same whole number of screen pixels.
 
     build.py              rewrite every face of our own whose source changed
     build.py --check      exit 1 when a face of our own is missing, stale or has no source
-    build.py --strikes    make the strikes that are missing or older than their sources
-                          (needs python3-freetype)
+    build.py --strikes DIR
+                          make into DIR the strikes that are missing there or older than
+                          their sources (needs python3-freetype)
 
 Python 3 standard library only, and freetype-py for the strikes.
 """
@@ -51,7 +53,6 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FONTS = ROOT / "resources" / "fonts"
-STRIKES = FONTS / "strikes"
 STRIKE_LIST = FONTS / "strikes.txt"
 REDRAWN = FONTS / "redrawn.txt"
 
@@ -384,7 +385,7 @@ def build_face(face):
 
 
 def write_atomically(target, data):
-    # Several builds of one checkout may make the same strike at once.
+    # A build stopped halfway leaves no half-written face for the next one to take as made.
     target.parent.mkdir(parents=True, exist_ok=True)
     with tempfile.NamedTemporaryFile(dir=target.parent, delete=False) as out:
         out.write(data)
@@ -412,13 +413,13 @@ def build_own(check):
     return 0
 
 
-def make_strike(strike):
-    target = STRIKES / (strike[0].replace(" ", "") + ".ttf")
+def make_strike(strike, folder):
+    target = folder / (strike[0].replace(" ", "") + ".ttf")
     write_atomically(target, build_face(read_strike(*strike)))
     return target
 
 
-def build_strikes():
+def build_strikes(folder):
     newest_rule = max(pathlib.Path(__file__).stat().st_mtime, STRIKE_LIST.stat().st_mtime,
                       REDRAWN.stat().st_mtime)
     todo = []
@@ -427,7 +428,7 @@ def build_strikes():
         if not source.exists():
             print(f"{source} is not installed: run scripts/setup", file=sys.stderr)
             return 1
-        target = STRIKES / (family.replace(" ", "") + ".ttf")
+        target = folder / (family.replace(" ", "") + ".ttf")
         if (not target.exists()
                 or target.stat().st_mtime < max(newest_rule, source.stat().st_mtime)):
             todo.append(strike)
@@ -440,14 +441,18 @@ def build_strikes():
         return 1
     from concurrent.futures import ProcessPoolExecutor
     with ProcessPoolExecutor(max_workers=min(len(todo), os.cpu_count() or 1)) as pool:
-        for target in pool.map(make_strike, todo):
-            print(f"wrote {target.relative_to(ROOT)}")
+        for target in pool.map(make_strike, todo, [folder] * len(todo)):
+            print(f"wrote {target}")
     return 0
 
 
 def main(argv):
     if "--strikes" in argv:
-        return build_strikes()
+        at = argv.index("--strikes")
+        if at + 1 >= len(argv):
+            print("--strikes needs the folder to make them into", file=sys.stderr)
+            return 2
+        return build_strikes(pathlib.Path(argv[at + 1]).resolve())
     return build_own("--check" in argv)
 
 

@@ -5,9 +5,12 @@ Runs every `sh` block of README.md and docs/*.md (or of the PAGEs given) as a us
 it from the repository's root, against the programs of BUILD_DIR, and fails when one fails.
 
 A block runs under `bash -e -o pipefail` in a copy of the root made of links, whose `build`
-is BUILD_DIR, with $CORVANE_DEVICE_DIR a temporary device directory that one corvane-service
-serves for the whole run, and $OUT an empty folder of its own. A block is left out when a line
-of it is one of the marks below, or when it calls scripts/run, scripts/test, scripts/setup or
+is BUILD_DIR, as it would in a fresh shell: none of the variables the examples use is set
+($CORVANE_DEVICE_DIR, $OUT, $XDG_DATA_HOME, a Bluetooth bus, a display), $HOME is an empty
+folder of its own (so the default device directory is too), and no service runs. Each block
+gives its device directory and its folders itself, and starts the service it asks; what it
+leaves running in its process group is ended with it. A block is left out when a line of it is
+one of the marks below, or when it calls scripts/run, scripts/test, scripts/setup or
 scripts/fuzz (this test is itself part of scripts/test, and they set up and build).
 """
 
@@ -61,20 +64,10 @@ def linked_root(source, build, root):
     (root / "build").symlink_to(build)
 
 
-def start_service(build, device, log):
-    service = subprocess.Popen(
-        [str(build / "bin/corvane-service"), "--device-dir", str(device), "--port", "0"],
-        stdout=subprocess.PIPE, stderr=log, text=True)
-    line = service.stdout.readline()
-    if not line.startswith("listening on"):
-        service.kill()
-        raise SystemExit("corvane-service did not start:\n" + log_text(log))
-    return service
-
-
-def log_text(log):
-    log.flush()
-    return Path(log.name).read_text(errors="replace")
+# What a shell that a user opens has not set: the examples set what they use themselves.
+UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "CORVANE_DEVICE_DIR", "OUT", "XDG_DATA_HOME",
+         "CORVANE_BLUETOOTH_BUS", "DBUS_SYSTEM_BUS_ADDRESS", "CORVANE_SERVICE_BASE_URL",
+         "CORVANE_API_SECRET", "CORVANE_PRIVATE_KEY", "CORVANE_CA_FILE", "CORVANE_RESOURCES_DIR")
 
 
 def main():
@@ -84,60 +77,53 @@ def main():
     pages = [Path(p) for p in sys.argv[4:]] or [source / "README.md",
                                                 *sorted((source / "docs").glob("*.md"))]
     shutil.rmtree(work, ignore_errors=True)
-    root, device = work / "root", work / "device"
+    root = work / "root"
     linked_root(source, build, root)
-    (device / "System").mkdir(parents=True)
-    (device / "System/location.json").write_text(
-        '{"status": "authorizedWhenInUse", "latitude": 35.6895, "longitude": 139.6917}\n')
 
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(CORVANE_DEVICE_DIR=str(device), CORVANE_AUDIO_DRIVER="dummy")
-    with open(work / "service.log", "w") as log:
-        service = start_service(build, device, log)
-        failed, ran, left_out = [], 0, 0
-        try:
-            for page in pages:
-                for line, text in blocks(page):
-                    name = page.relative_to(source) if page.is_relative_to(source) else page
-                    where = f"{name}:{line}"
-                    reason = why_left_out(text)
-                    if reason:
-                        print(f"left out {where} ({reason})")
-                        left_out += 1
-                        continue
-                    out = work / f"out-{ran}"
-                    out.mkdir()
-                    ran += 1
-                    started = time.monotonic()
-                    # A process group of its own, so that what a block leaves running ends with it.
-                    run = subprocess.Popen(["bash", "-e", "-o", "pipefail", "-c", text], cwd=root,
-                                           env={**env, "OUT": str(out)}, stdout=subprocess.PIPE,
-                                           stderr=subprocess.STDOUT, text=True,
-                                           start_new_session=True)
-                    try:
-                        output, _ = run.communicate(timeout=BLOCK_SECONDS)
-                        status = run.returncode
-                    except subprocess.TimeoutExpired:
-                        os.killpg(run.pid, signal.SIGKILL)
-                        output, _ = run.communicate()
-                        status = f"still running after {BLOCK_SECONDS} s"
-                    try:
-                        os.killpg(run.pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
-                    seconds = time.monotonic() - started
-                    if status != 0:
-                        failed.append(where)
-                        print(f"FAILED {where} (status {status}, {seconds:.1f} s):\n{text}"
-                              f"--- its output:\n{output}---")
-                    else:
-                        print(f"ran {where} ({seconds:.1f} s)")
-        finally:
-            service.terminate()
-            service.wait()
+    env = {k: v for k, v in os.environ.items() if k not in UNSET}
+    env.update(CORVANE_AUDIO_DRIVER="dummy")
+    failed, ran, left_out = [], 0, 0
+    for page in pages:
+        for line, text in blocks(page):
+            name = page.relative_to(source) if page.is_relative_to(source) else page
+            where = f"{name}:{line}"
+            reason = why_left_out(text)
+            if reason:
+                print(f"left out {where} ({reason})")
+                left_out += 1
+                continue
+            # A home and a temporary folder of its own, as a fresh account's.
+            home, temporary = work / f"home-{ran}", work / f"tmp-{ran}"
+            home.mkdir()
+            temporary.mkdir()
+            ran += 1
+            started = time.monotonic()
+            # A process group of its own, so that what a block leaves running ends with it.
+            run = subprocess.Popen(["bash", "-e", "-o", "pipefail", "-c", text], cwd=root,
+                                   env={**env, "HOME": str(home), "TMPDIR": str(temporary)},
+                                   stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True,
+                                   start_new_session=True)
+            try:
+                output, _ = run.communicate(timeout=BLOCK_SECONDS)
+                status = run.returncode
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                output, _ = run.communicate()
+                status = f"still running after {BLOCK_SECONDS} s"
+            try:
+                os.killpg(run.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            seconds = time.monotonic() - started
+            if status != 0:
+                failed.append(where)
+                print(f"FAILED {where} (status {status}, {seconds:.1f} s):\n{text}"
+                      f"--- its output:\n{output}---")
+            else:
+                print(f"ran {where} ({seconds:.1f} s)")
     print(f"{ran} examples ran, {left_out} left out, {len(failed)} failed")
     if failed:
-        print("the service's log:\n" + Path(work / "service.log").read_text(errors="replace"))
         return 1
     if ran == 0:
         print("no example ran: the pages have no sh block this test can run")

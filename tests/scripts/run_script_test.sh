@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run_script_test.sh SOURCE_DIR BUILD_DIR WORK_DIR PART [HELP_SECONDS]
 # PART help: `scripts/run --help` prints the script's and the app's options within
-#    HELP_SECONDS (1) of processor time, setting up, building and starting nothing.
+#    HELP_SECONDS (1) of processor time, setting up, building and starting nothing; a wrong
+#    option of the app, and programs missing from the build, are named before anything starts.
 # PART headless: without a display, `scripts/run --no-build --device-dir X` starts the service
 #    in X and the app on X, headless for 10 virtual seconds, and the app refreshes against it
 #    and leaves the pictures of its screen in the folder the script names; the default device
@@ -56,10 +57,38 @@ case $part in
     grep -q "^usage: corvane " <<<"$help" || fail "no help of the app"
     grep -q -- "--scale N" <<<"$help" || fail "no window options of the app"
     [ ! -e "$XDG_DATA_HOME/corvane" ] || fail "--help made a device directory"
+
+    # A value the app refuses stops the run before the service or the station starts (they
+    # would make the device directory and their logs).
+    output=$("$source_dir/scripts/run" --no-build --device-dir "$work/refused" --exit-after abc 2>&1)
+    status=$?
+    printf '%s\n' "$output"
+    ((status == 2)) || fail "a wrong --exit-after ended with $status, not 2"
+    grep -q '^run: corvane: --exit-after needs .*"abc"' <<<"$output" ||
+      fail "the app's refusal was not shown"
+    [ ! -e "$work/refused" ] || fail "something started before the options were checked"
+    # With nothing built, or a program missing, --no-build says which.
+    mkdir -p "$work/empty" "$work/partial/bin"
+    output=$(CORVANE_BUILD_DIR="$work/empty" "$source_dir/scripts/run" --no-build 2>&1)
+    status=$?
+    printf '%s\n' "$output"
+    ((status == 1)) || fail "--no-build without a build ended with $status"
+    grep -q "^run: nothing is built in $work/empty " <<<"$output" ||
+      fail "--no-build without a build did not say so"
+    for program in corvane corvane-service; do
+      ln -s "$build_dir/bin/$program" "$work/partial/bin/$program"
+    done
+    output=$(CORVANE_BUILD_DIR="$work/partial" "$source_dir/scripts/run" --no-build 2>&1)
+    printf '%s\n' "$output"
+    grep -q "^run: $work/partial/bin/corvane-station is not built" <<<"$output" ||
+      fail "the missing station was not named"
+    [ ! -e "$XDG_DATA_HOME/corvane" ] || fail "a refused run made the device directory"
     ;;
   headless)
     device="$work/device"
     tokyo_device "$device"
+    # A log holds the last run's lines only.
+    echo "a line of an earlier run" >"$device/service.log"
     output=$(cd "$work" && "$source_dir/scripts/run" --no-build --device-dir device 2>&1)
     status=$?
     printf '%s\n' "$output"
@@ -71,6 +100,7 @@ case $part in
     done
     grep -q "GET /app/corvane/v2/getweather.aspx 200" "$device/service.log" ||
       fail "the app did not ask the service in the device directory"
+    ! grep -q "an earlier run" "$device/service.log" || fail "the service's log kept an earlier run"
     grep -q "^run: no display found; the app runs headless for 10 virtual seconds" <<<"$output" ||
       fail "run did not say how long the app runs"
     grep -q "^run: the app's pictures are in $device/app-pictures$" <<<"$output" ||

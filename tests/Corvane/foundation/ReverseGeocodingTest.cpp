@@ -48,17 +48,18 @@ TEST_F(ReverseGeocodingTest, fillsTheLabelsFromTheFirstPlacemark) {
        std::vector<Placemark>{{"Tokyo Tower", "Shiba-koen", "Minato", "Japan"},
                               {"Other", "Other", "Other", "Other"}},
        "Minato", "Tokyo Tower"},
-      {"name only: the title keeps its text",
-       std::vector<Placemark>{{"Tokyo Tower", std::nullopt, std::nullopt, std::nullopt}},
-       "Old title", "Tokyo Tower"},
+      {"name only: no earlier title stays",
+       std::vector<Placemark>{{"Tokyo Tower", std::nullopt, std::nullopt, std::nullopt}}, "--",
+       "Tokyo Tower"},
       {"street when there is no name",
        std::vector<Placemark>{{std::nullopt, "Main Street", "Springfield", std::nullopt}},
        "Springfield", "Main Street"},
-      {"country when there is no locality",
+      {"country when there is no locality, nor a name: no earlier subtitle stays",
        std::vector<Placemark>{{std::nullopt, std::nullopt, std::nullopt, "Japan"}}, "Japan",
-       "Old subtitle"},
-      {"empty list", std::vector<Placemark>{}, ": (", "No Matching Addresses Found"},
-      {"no list", std::nullopt, ": (", "No Matching Addresses Found"},
+       "Japan"},
+      {"nothing at all", std::vector<Placemark>{{}}, "--", "--"},
+      {"empty list", std::vector<Placemark>{}, "--", "No Matching Addresses Found"},
+      {"no list", std::nullopt, "--", "No Matching Addresses Found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,7 +80,7 @@ TEST_F(ReverseGeocodingTest, anErrorIsPrintedAndShown) {
       foundation::makeError(foundation::ErrorKind::Network, "offline"), *title, *subtitle);
   EXPECT_EQ(console.lines(),
             std::vector<std::string>{"Unable to Reverse Geocode Location (offline)"});
-  EXPECT_EQ(title->text(), ": (");
+  EXPECT_EQ(title->text(), "--");
   EXPECT_EQ(subtitle->text(), "Unable to Find Address for Location");
   EXPECT_TRUE(title->adjustsFontSizeToFitWidth());
 }

@@ -168,5 +168,42 @@ TEST(OptionParser, commandLineAnswersTheExitCodeForHelpAndErrors) {
   EXPECT_TRUE(program.headless);
 }
 
+// A program's own rule between options refuses a command line as a wrong value does, with the
+// help asked for too: "--help" checks a command line without running it.
+TEST(OptionParser, commandLineChecksTheProgramsRuleEvenWithHelp) {
+  const auto needsExitAfter = [](const Program& program) {
+    return [&program]() -> Status {
+      if (program.scale > 1 && !program.exitAfter) {
+        return makeError(ErrorKind::InvalidInput, "--scale needs --exit-after");
+      }
+      return ok();
+    };
+  };
+  struct Case {
+    std::vector<const char*> arguments;
+    std::optional<int> exitCode;
+  } cases[] = {
+      {{"demo", "--scale", "2", "--help"}, 2},
+      {{"demo", "--scale", "2"}, 2},
+      {{"demo", "--scale", "2", "--exit-after", "1", "--help"}, 0},
+      {{"demo", "--scale", "2", "--exit-after", "1"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.size());
+    Program program;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const auto exitCode = program.parser.parseCommandLine(
+        static_cast<int>(c.arguments.size()), c.arguments.data(), needsExitAfter(program));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, c.exitCode);
+    if (c.exitCode == 2) {
+      EXPECT_EQ(err.rfind("demo: --scale needs --exit-after\nusage: demo ", 0), 0u) << err;
+      EXPECT_EQ(out, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane::foundation

@@ -5,14 +5,20 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/json/Value.h"
 #include "platform/maps/MapView.h"
+#include "platform/render/DesktopLauncher.h"
 #include "platform/render/FontMap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -313,6 +319,46 @@ TEST(DesktopWindowSnapshots, aScreensFirstPictureShowsWhatItQueuedWhileLoading) 
     drawn.push_back(t["text"].asText());
   }
   EXPECT_EQ(drawn, std::vector<std::string>{"10:42"});
+}
+
+// Forks made while the process ran more than one thread.
+std::atomic<int> forksBesideOtherThreads{0};
+
+void countForkBesideOtherThreads() {
+  std::error_code ec;
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task", ec);
+  if (!ec && std::distance(begin(tasks), end(tasks)) > 1) ++forksBesideOtherThreads;
+}
+
+// A program opening a window, in a process of its own (the case runs alone, first): where the
+// environment names no session bus, the display's set-up forks the process to start one. Done
+// first (openDisplay), while the process has one thread, the window opened later, beside the
+// program's other threads, forks nothing; a fork beside them may leave its copy waiting
+// forever for a lock one of them held, and the window never opens.
+TEST(DesktopDisplay, openedFirstTheWindowLaterForksNothingBesideOtherThreads) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ::unsetenv("XDG_RUNTIME_DIR");  // no per-user bus either
+  ASSERT_EQ(pthread_atfork(countForkBesideOtherThreads, nullptr, nullptr), 0);
+  corvane::testing::TestEnvironment env;
+  DesktopLauncher launcher;
+  launcher.openDisplay(/*headless=*/false);
+
+  // The program's transfers and queues run from here on.
+  std::promise<void> stop;
+  std::thread other([done = stop.get_future()] { done.wait(); });
+  ASSERT_TRUE(installBundleFonts().ok());
+  auto window = ui::Window::make();
+  window->setRootViewController(std::make_shared<ui::ViewController>());
+  window->makeKeyAndVisible();
+  launcher.attach(*window, /*headless=*/false);
+  env.runUntilIdle();
+  stop.set_value();
+  other.join();
+
+  EXPECT_FALSE(launcher.failed());
+  EXPECT_EQ(forksBesideOtherThreads.load(), 0);
+  launcher.detach();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/render/TextPainter.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace corvane::render {
 namespace {
@@ -160,11 +161,11 @@ TEST(FontMap, theBundlesFontConfigurationIsTheOneInUse) {
 }
 
 // A configuration that does not load, or finds none of the faces, is refused and changes
-// nothing.
+// nothing. The build's strikes come with every configuration; the faces the bundle keeps beside
+// its own font map (Corvane Zero) do not lie beside this one.
 TEST(FontMap, aFontConfigurationWithoutTheFacesIsRefused) {
   ASSERT_TRUE(installBundleFonts().ok());
-  const auto dir = std::filesystem::temp_directory_path() / "corvane-fontmap-test";
-  std::filesystem::create_directories(dir);
+  const auto dir = corvane::testing::makeTempDir("corvane-fontmap-test");
   struct Case {
     const char* text;
     foundation::ErrorKind kind;
@@ -180,7 +181,8 @@ TEST(FontMap, aFontConfigurationWithoutTheFacesIsRefused) {
     ASSERT_FALSE(used.ok());
     EXPECT_EQ(used.error().kind, c.kind);
     if (c.kind == foundation::ErrorKind::NotFound) {
-      EXPECT_NE(used.error().message.find("Corvane Song 12"), std::string::npos);
+      EXPECT_NE(used.error().message.find("Corvane Zero"), std::string::npos)
+          << used.error().message;
     }
     EXPECT_TRUE(FontMap::current().missingFaces().empty());
   }

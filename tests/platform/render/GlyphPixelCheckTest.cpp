@@ -58,8 +58,7 @@ TEST(GlyphPixelCheck, tellsUnevenAndOffGridGlyphsFromPixelFacesDrawnRight) {
   ASSERT_TRUE(wrongGrid.ok());
   FontMap::install(*drawing);
 
-  const auto dir = std::filesystem::temp_directory_path() / "corvane-glyph-pixel-check";
-  std::filesystem::remove_all(dir);
+  const auto dir = corvane::testing::makeTempDir("corvane-glyph-pixel-check");
   constexpr const char* kLatin = "Sunrise / Sunset 12:45";
   constexpr const char* kChinese = "周三 12时 差";
   struct Case {
