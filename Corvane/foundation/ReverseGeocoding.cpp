@@ -58,7 +58,7 @@ void ReverseGeocoding::fillLocationLabels(
     const location::Placemark& place = placemarks->front();
     const auto& street = firstPresent(place.name, place.thoroughfare);
     const auto& city = firstPresent(place.locality, place.country);
-    const std::string titleText = city ? *city : std::string(kNoAddressTitle);
+    const std::string titleText = city ? *city : std::string(kUnnamedPlaceTitle);
     const std::string subtitleText = street ? *street : titleText;
     subtitle.setText(subtitleText);
     PublicFunction::applyLabelFont(title, subtitleText, pad ? 26 : 13);

@@ -22,8 +22,10 @@ namespace corvane::app {
 // answer has been written; the labels are held weakly. Main thread.
 class ReverseGeocoding : public std::enable_shared_from_this<ReverseGeocoding> {
  public:
-  // The title of a place without a name: the screen's own placeholder, as before any answer.
-  static constexpr const char* kNoAddressTitle = "--";
+  static constexpr const char* kNoAddressTitle = ": (";
+  // The title of a place found without a locality or a country: the screen's own placeholder,
+  // as before any answer, rather than an earlier place's name over this place's weather.
+  static constexpr const char* kUnnamedPlaceTitle = "--";
   static constexpr const char* kLookupFailedSubtitle = "Unable to Find Address for Location";
   static constexpr const char* kNoMatchSubtitle = "No Matching Addresses Found";
 
@@ -40,14 +42,14 @@ class ReverseGeocoding : public std::enable_shared_from_this<ReverseGeocoding> {
   void reverseGeocode(std::weak_ptr<ui::Label> title, std::weak_ptr<ui::Label> subtitle);
 
   // Writes an answer into the labels:
-  //  - an error: one console line with its text; title "--", subtitle "Unable to Find
+  //  - an error: one console line with its text; title ": (", subtitle "Unable to Find
   //    Address for Location";
   //  - placemarks: from the first, the name (else the street) goes to the subtitle and the
   //    locality (else the country) to the title; without a locality or a country the title
   //    is "--", and without a name or a street the subtitle is the title's text (never
   //    what an earlier place left there); each label's font is chosen from the text put into
   //    the *other* label;
-  //  - no placemark: title "--", subtitle "No Matching Addresses Found".
+  //  - no placemark: title ": (", subtitle "No Matching Addresses Found".
   // The title then shrinks its font to fit its width.
   void fillLocationLabels(const std::optional<std::vector<location::Placemark>>& placemarks,
                           const std::optional<foundation::Error>& error, ui::Label& title,

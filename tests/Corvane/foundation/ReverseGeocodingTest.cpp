@@ -58,8 +58,8 @@ TEST_F(ReverseGeocodingTest, fillsTheLabelsFromTheFirstPlacemark) {
        std::vector<Placemark>{{std::nullopt, std::nullopt, std::nullopt, "Japan"}}, "Japan",
        "Japan"},
       {"nothing at all", std::vector<Placemark>{{}}, "--", "--"},
-      {"empty list", std::vector<Placemark>{}, "--", "No Matching Addresses Found"},
-      {"no list", std::nullopt, "--", "No Matching Addresses Found"},
+      {"empty list", std::vector<Placemark>{}, ": (", "No Matching Addresses Found"},
+      {"no list", std::nullopt, ": (", "No Matching Addresses Found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +80,7 @@ TEST_F(ReverseGeocodingTest, anErrorIsPrintedAndShown) {
       foundation::makeError(foundation::ErrorKind::Network, "offline"), *title, *subtitle);
   EXPECT_EQ(console.lines(),
             std::vector<std::string>{"Unable to Reverse Geocode Location (offline)"});
-  EXPECT_EQ(title->text(), "--");
+  EXPECT_EQ(title->text(), ": (");
   EXPECT_EQ(subtitle->text(), "Unable to Find Address for Location");
   EXPECT_TRUE(title->adjustsFontSizeToFitWidth());
 }

@@ -102,7 +102,7 @@ TEST_F(MainScreenLocationTest, withoutAccessTwoIPLookupsFollowOneSecondAfterTheR
   ASSERT_FALSE(geocoder->requests().empty());
   geocoder->succeed({});
   env.runUntilIdle();
-  EXPECT_EQ(text(screen->labelCurrentLocation), "--");
+  EXPECT_EQ(text(screen->labelCurrentLocation), ": (");
   EXPECT_EQ(text(screen->labelCurrentLocationSubtitle), "No Matching Addresses Found");
 
   // A failed lookup leaves the spinner turning; an answered one stops it.
@@ -173,7 +173,7 @@ TEST_F(MainScreenLocationTest, accessGrantedRefreshesTwoSecondsAfterTheReport) {
   EXPECT_EQ(geocoder->requests().size(), geocodes + 1);
   geocoder->fail("offline");
   env.runUntilIdle();
-  EXPECT_EQ(text(screen->labelCurrentLocation), "--");
+  EXPECT_EQ(text(screen->labelCurrentLocation), ": (");
   EXPECT_EQ(text(screen->labelCurrentLocationSubtitle), "Unable to Find Address for Location");
 }
 
