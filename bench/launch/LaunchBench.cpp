@@ -167,6 +167,10 @@ void privateDirtyOfALaunch(benchmark::State& state) {
     sampler.stop();
     ::waitpid(app, nullptr, 0);
     peaks.push_back(bench::megabytes(sampler.peakKilobytes()));
+    const bench::Pages& at = sampler.pagesAtPeak();
+    std::printf("  at the peak: heap %.1f MB, other anonymous %.1f, library data %.1f\n",
+                bench::megabytes(at.privateDirtyHeap), bench::megabytes(at.privateDirtyAnonymous),
+                bench::megabytes(at.privateDirtyLibraries));
   }
   std::sort(peaks.begin(), peaks.end());
   state.counters["peak_private_dirty_MB"] = peaks.back();
