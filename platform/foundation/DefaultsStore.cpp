@@ -217,7 +217,9 @@ void DefaultsStore::refuseFile(const struct stat& opened, const std::string& rea
   // Under the folder's lock no writer replaces the file between the check and the move. A reader
   // does not wait for it: when a writer holds it, the file stays, read as empty until it changes.
   std::optional<FolderLock> lock;
-  if (!folderLocked) lock.emplace(file_.parent_path(), FolderLock::kNoWait);
+  if (!folderLocked) {
+    lock.emplace(file_.parent_path(), FolderLock::kNoWait, FolderLock::ThisProcess::tryOnly);
+  }
   const std::string moved = !lock || lock->held()
                                 ? BoundedFile::moveAside(file_, opened, MainLoop::main().now())
                                 : std::string();

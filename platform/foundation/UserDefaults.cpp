@@ -259,14 +259,25 @@ void UserDefaults::queueSaveLocked(bool UserDefaults::*queued, double delaySecon
   }
 }
 
-void UserDefaults::giveWayLocked() {
-  if (!givenWay_) {
-    givenWay_ = true;
-    const fs::path folder = store_.file().parent_path();
-    Console::print("UserDefaults: another process holds " +
-                   (folder.parent_path().filename() / folder.filename()).string() +
-                   " past the wait; its changes stay in memory and are saved once it lets go");
+void UserDefaults::lockBusyLocked() {
+  if (givenWay_) {
+    scheduleRetryLocked();
+    return;
   }
+  // No thread waits for another process: the save is tried again shortly, on the main loop, and
+  // given up once the lock's bound has passed on the loop's clock.
+  const double now = MainLoop::main().now();
+  if (!busySince_) busySince_ = now;
+  const double bound = std::chrono::duration<double>(FolderLock::wait()).count();
+  if (now - *busySince_ < bound) {
+    queueSaveLocked(&UserDefaults::retryScheduled_, kBusyRetrySeconds);
+    return;
+  }
+  givenWay_ = true;
+  const fs::path folder = store_.file().parent_path();
+  Console::print("UserDefaults: another process holds " +
+                 (folder.parent_path().filename() / folder.filename()).string() +
+                 " past the wait; its changes stay in memory and are saved once it lets go");
   scheduleRetryLocked();
 }
 
@@ -283,24 +294,22 @@ bool UserDefaults::synchronize() {
 }
 
 bool UserDefaults::save() {
-  std::chrono::milliseconds wait = FolderLock::wait();
   {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) return true;
-    // Once another process has kept the folder past a wait, no save waits again until one
-    // succeeds: the program goes on as if read-only.
-    if (givenWay_) wait = FolderLock::kNoWait;
   }
   const fs::path folder = store_.file().parent_path();
   if (!DeviceDirectory::ensureDirectory(folder)) return false;
-  // Waited for outside mutex_: readers of this process go on meanwhile.
-  const FolderLock folderLock(folder, wait);
+  // Taken outside mutex_, so that readers of this process go on meanwhile. This process's other
+  // savers are waited for; another process is not (see lockBusyLocked).
+  const FolderLock folderLock(folder, FolderLock::kNoWait);
   std::lock_guard lock(mutex_);
   if (!folderLock.held()) {
-    if (folderLock.busy()) giveWayLocked();
+    if (folderLock.busy()) lockBusyLocked();
     return false;
   }
   givenWay_ = false;
+  busySince_.reset();
   return saveLocked();
 }
 

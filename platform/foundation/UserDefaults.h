@@ -35,11 +35,12 @@ namespace corvane::foundation {
 // synchronize() still reaches the disk on the next turn of the loop (that save is not counted
 // by synchronizeCount()).
 //
-// The lock is waited for a bounded time (FolderLock::kWait); past it the save is given up, one
-// console line says that another process holds the folder, and the writes stay in memory (reads
-// see them) while the defaults try again every kRetrySeconds on the main loop. Until a save
-// succeeds no save waits for the lock: each only tries, so a program whose folder another
-// process keeps locked waits once at the most, and then goes on as if read-only.
+// No thread waits for another process's lock, the main thread drawing the screens least of all
+// (the savers of this process are waited for: they hold it for milliseconds). A save that finds
+// the folder held by another process leaves its writes pending, in memory, where reads see them,
+// and is tried again every kBusyRetrySeconds on the main loop, for the lock's bound
+// (FolderLock::kWait); past it one console line says that another process holds the folder, and
+// the defaults go on as if read-only, trying again every kRetrySeconds, until a save succeeds.
 //
 // A save does not wait for the disk: the main loop's next turn hands the newest file, and the
 // member files it wrote, to a flushing thread, once however many saves the turn made. An
@@ -63,7 +64,9 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   static constexpr std::size_t kChunkPieces = DefaultsMemberFiles::kChunkPieces;
   // The reserved member that names the member files; set() refuses it as a key.
   static inline const std::string& kSeparateMembersKey = DefaultsStore::kSeparateMembersKey;
-  // How often writes kept while another process held the folder are tried again.
+  // How often writes kept while another process holds the folder are tried again: within the
+  // lock's bound, and after it.
+  static constexpr double kBusyRetrySeconds = 0.25;
   static constexpr double kRetrySeconds = 5.0;
 
   // The running deliverable's standard defaults. Never null.
@@ -138,8 +141,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // Saves under the folder's lock, waited for without holding mutex_.
   bool save();
   bool saveLocked();
-  // Another process held the folder past the wait: one line, and a later try.
-  void giveWayLocked();
+  // Another process held the folder: a later try, and past the bound one line.
+  void lockBusyLocked();
   // Saves the unsaved writes and flushes the newest file on the loop's next turn, once.
   void scheduleTurnWorkLocked();
   void scheduleRetryLocked();
@@ -152,7 +155,9 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   DefaultsWrites pending_;
   bool turnWorkScheduled_ = false;
   bool retryScheduled_ = false;
-  // A save found the folder held by another process, and none has succeeded since.
+  // When a save first found the folder held by another process since the last one that
+  // succeeded (main loop seconds), and whether the saves gave way to it since.
+  std::optional<double> busySince_;
   bool givenWay_ = false;
   std::uint64_t synchronizeCount_ = 0;
 };

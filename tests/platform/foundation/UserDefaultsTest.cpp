@@ -165,6 +165,16 @@ pid_t spawn(Body body) {
   return pid;
 }
 
+// Saves, trying again while the other writer holds the folder: no save waits for another
+// process, it finds the folder held and keeps its writes.
+bool synchronizeSoon(UserDefaults& defaults) {
+  for (int attempt = 0; attempt < 100'000; ++attempt) {
+    if (defaults.synchronize()) return true;
+    ::sched_yield();
+  }
+  return false;
+}
+
 // The exit code of a child that has ended, -1 for one that did not exit normally, nullopt
 // while it runs.
 std::optional<int> exitCodeIfEnded(pid_t child) {
@@ -212,7 +222,7 @@ TEST_F(UserDefaultsTest, twoWriterProcessesLoseNoKeyAndReadersSeeOnlyWholeFiles)
           defaults.set(name + ".large", large(i));
         }
         if (i % kKeptEvery == 0) defaults.set(name + ".kept" + std::to_string(i), i);
-        if (!defaults.synchronize()) return 2;
+        if (!synchronizeSoon(defaults)) return 2;
       }
       return lost == 0 ? 0 : 1;
     };
@@ -1123,11 +1133,11 @@ TEST_F(UserDefaultsTest, aPiecedTextIsReadRunByRunAndRunsKeepTheirNames) {
   EXPECT_EQ(readAll("missing", false), std::nullopt);
 }
 
-// Another process holding the folder's lock past the wait: the save is given up with one line,
-// the write stays visible here, the next saves do not wait, and the write reaches the file on a
-// later try once the lock is free.
-TEST_F(UserDefaultsTest, aLockHeldByAnotherProcessIsWaitedForOnceAndTheWriteIsSavedLater) {
-  FolderLock::setWaitForTesting(std::chrono::milliseconds(20));
+// Another process holding the folder's lock: no thread waits for it; the writes stay visible
+// here and are tried again, past the lock's bound one line says so (once), and the writes reach
+// the file on a later try once the lock is free.
+TEST_F(UserDefaultsTest, aLockHeldByAnotherProcessIsWaitedForByNoThreadAndTheWritesComeLater) {
+  FolderLock::setWaitForTesting(std::chrono::milliseconds(2'000));
   const auto defaults = UserDefaults::suite("group.locked");
   ASSERT_NE(defaults, nullptr);
   testing::LockedFolder locked(defaults->filePath().parent_path());
@@ -1135,20 +1145,22 @@ TEST_F(UserDefaultsTest, aLockHeldByAnotherProcessIsWaitedForOnceAndTheWriteIsSa
 
   ConsoleCapture console;
   defaults->set("temperatureNumber", "23");
-  EXPECT_FALSE(defaults->synchronize());
-  EXPECT_EQ(FolderLock::waitsInVain(), 1u);
-  EXPECT_EQ(console.lines(),
-            std::vector<std::string>{"UserDefaults: another process holds AppGroup/group.locked "
-                                     "past the wait; its changes stay in memory and are saved "
-                                     "once it lets go"});
+  EXPECT_FALSE(defaults->synchronize());  // the test's thread is the main thread
+  std::thread([&defaults] {
+    defaults->set("humidity", "40%");
+    EXPECT_FALSE(defaults->synchronize());
+  }).join();
+  EXPECT_EQ(FolderLock::mainThreadWaits(), 0u);
+  EXPECT_EQ(FolderLock::waitsInVain(), 0u);
   EXPECT_EQ(defaults->string("temperatureNumber"), "23");
-  EXPECT_FALSE(fs::exists(defaults->filePath()));
-  // Tried again without a wait, and said once.
-  FolderLock::setWaitForTesting(std::chrono::milliseconds(10'000));
-  defaults->set("humidity", "40%");
-  EXPECT_FALSE(defaults->synchronize());
-  env.advance(UserDefaults::kRetrySeconds);
-  EXPECT_EQ(FolderLock::waitsInVain(), 1u);
+  env.advance(1.5);  // tried again within the bound, silently
+  EXPECT_TRUE(console.lines().empty());
+  env.advance(1.0);
+  EXPECT_EQ(console.lines(), std::vector<std::string>{
+                                 "UserDefaults: another process holds AppGroup/group.locked past "
+                                 "the wait; its changes stay in memory and are saved once it lets "
+                                 "go"});
+  env.advance(3 * UserDefaults::kRetrySeconds);
   EXPECT_EQ(console.lines().size(), 1u);
   EXPECT_FALSE(fs::exists(defaults->filePath()));
 
@@ -1157,7 +1169,7 @@ TEST_F(UserDefaultsTest, aLockHeldByAnotherProcessIsWaitedForOnceAndTheWriteIsSa
   UserDefaults reader(defaults->filePath());
   EXPECT_EQ(reader.string("temperatureNumber"), "23");
   EXPECT_EQ(reader.string("humidity"), "40%");
-  EXPECT_EQ(console.lines().size(), 1u);
+  EXPECT_EQ(FolderLock::waitsInVain(), 0u);
 }
 
 }  // namespace
