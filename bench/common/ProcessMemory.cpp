@@ -66,8 +66,11 @@ long privateDirtyKilobytes(pid_t pid) {
   return 0;
 }
 
-double cpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+namespace {
+
+// User and system time from a /proc stat file, in seconds.
+double cpuSecondsIn(const std::string& file) {
+  std::ifstream stat(file);
   std::string text;
   std::getline(stat, text);
   // The name may hold spaces; the fields after it are plain. utime and stime are fields 14
@@ -81,6 +84,16 @@ double cpuSeconds(pid_t pid) {
   long system = 0;
   fields >> user >> system;
   return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double cpuSeconds(pid_t pid) {
+  return cpuSecondsIn("/proc/" + std::to_string(pid) + "/stat");
+}
+
+double mainThreadCpuSeconds(pid_t pid) {
+  return cpuSecondsIn("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
 }
 
 PeakSampler::PeakSampler(pid_t pid) : thread_([this, pid] { run(pid); }) {}

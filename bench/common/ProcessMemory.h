@@ -35,6 +35,8 @@ Pages readPages(pid_t pid);
 long privateDirtyKilobytes(pid_t pid);
 // The CPU time `pid` has used so far, user and system, in seconds; 0 when it cannot be read.
 double cpuSeconds(pid_t pid);
+// The same for its main thread alone.
+double mainThreadCpuSeconds(pid_t pid);
 
 // Samples a process's private dirty memory on a thread of its own until stop(), keeping the
 // highest value and the pages as they were when it was reached: the kernel keeps no peak of it.

@@ -62,8 +62,8 @@ struct Scratch {
 };
 
 // Seconds from fork() to the first PNG closed in `shots`; a negative value when the program
-// ended or wrote nothing within ten seconds. `cpu`: the CPU seconds the program had used by
-// then, which a busy machine changes less than the time.
+// ended or wrote nothing within ten seconds. `cpu`: the CPU seconds the program's main thread
+// had used by then, which a busy machine changes less than the time.
 double firstPicture(const fs::path& device, const fs::path& shots, double* cpu = nullptr) {
   fs::remove_all(shots);
   fs::create_directories(shots);
@@ -89,7 +89,7 @@ double firstPicture(const fs::path& device, const fs::path& shots, double* cpu =
   pollfd entry{watch, POLLIN, 0};
   if (::poll(&entry, 1, 10'000) > 0) {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (cpu) *cpu = bench::cpuSeconds(child);
+    if (cpu) *cpu = bench::mainThreadCpuSeconds(child);
   }
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
@@ -134,7 +134,7 @@ void firstPictureAfterStart(benchmark::State& state) {
   // The goal's figure, on a line of its own.
   std::printf(
       "cities=%d first_picture_ms=%.0f median_ms=%.0f range_ms=%.0f-%.0f worst_ms=%.0f "
-      "cpu_median_ms=%.0f\n",
+      "main_thread_cpu_median_ms=%.0f\n",
       static_cast<int>(state.range(0)), total / static_cast<double>(state.iterations()) * 1000,
       runs[runs.size() / 2], runs.front(), runs.back(), worst * 1000, cpus[cpus.size() / 2]);
 }

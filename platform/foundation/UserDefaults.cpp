@@ -228,7 +228,11 @@ void UserDefaults::remove(std::string_view key) {
 // as the callers expect of the system's defaults; the same turn flushes what the saves of this
 // one wrote, so a refresh that saves a dozen keys waits for the disk once, and not inside it.
 void UserDefaults::scheduleTurnWorkLocked() {
-  queueSaveLocked(&UserDefaults::turnWorkScheduled_, 0);
+  // A write made on another thread is saved by that thread's synchronize(), which follows it
+  // (a long list, written off the main thread so that the main thread never pays for it): the
+  // main loop's save comes later, for what nobody saved.
+  queueSaveLocked(&UserDefaults::turnWorkScheduled_,
+                  MainLoop::main().isMainThread() ? 0 : kBusyRetrySeconds);
 }
 
 void UserDefaults::scheduleRetryLocked() {

@@ -32,8 +32,9 @@ namespace corvane::foundation {
 // file. Saves are serialized across processes by an advisory lock on the file's folder
 // (FolderLock), held from the reload through the rename, so two writers never drop each other's
 // keys. set()/remove() also schedule one such save on the main loop, so a value set without
-// synchronize() still reaches the disk on the next turn of the loop (that save is not counted
-// by synchronizeCount()).
+// synchronize() still reaches the disk on the next turn of the loop, or a quarter second later
+// when it was set on another thread, whose own synchronize() comes first (that save is not
+// counted by synchronizeCount()).
 //
 // No thread waits for another process's lock, the main thread drawing the screens least of all
 // (the savers of this process are waited for: they hold it for milliseconds). A save that finds
