@@ -3,8 +3,10 @@
 // and the title, loaded, presented, its first frame drawn by the same renderer, and what
 // the opening queued run. Every main-loop item is timed, as is the first frame; the goal is
 // every one under 16.7 ms (a frame at 60 Hz). The console line the screen prints goes to
-// /dev/null, as a written line would. The first opening in a process is the one a person waits
-// for, so each run of the program opens the screen once; run it several times for a spread.
+// /dev/null, as a written line would. The app readies the chart a second after its first
+// weather answer (ChartDataReceiver::prepare), as the benchmark does before the opening with
+// argument 1 (0: not). The first opening in a process is the one a person waits for, so each
+// run of the program opens the screen once; run it several times for a spread.
 // Printed: the number of items, the first frame, the longest and the longest twelve.
 
 #include <benchmark/benchmark.h>
@@ -54,6 +56,12 @@ double threadCpuMilliseconds() {
 }
 
 void BM_OpenChart(benchmark::State& state) {
+  // What the first opening loads stays for the process.
+  static bool opened = false;
+  if (std::exchange(opened, true)) {
+    state.SkipWithError("one opening a process: pick one with --benchmark_filter");
+    return;
+  }
   std::string pattern =
       (std::filesystem::temp_directory_path() / "corvane-chart-bench-XXXXXX").string();
   const std::filesystem::path deviceDir = ::mkdtemp(pattern.data());
@@ -85,6 +93,11 @@ void BM_OpenChart(benchmark::State& state) {
                           static_cast<int>(std::ceil(bounds.height() * kScale)));
   renderer.renderInto(surface, *presenter->view());
   foundation::MainLoop::main().runUntilIdle();
+  const bool prepared = state.range(0) != 0;
+  if (prepared) {
+    app::ChartDataReceiver::prepare(document, "Tokyo");
+    foundation::MainLoop::main().advance(2.0);
+  }
   for (auto _ : state) {
     bench::ItemTimes times;
     const auto start = Clock::now();
@@ -108,10 +121,10 @@ void BM_OpenChart(benchmark::State& state) {
     state.counters["first_frame_ms"] = firstFrame;
     state.counters["longest_ms"] = times.longest();
     std::printf(
-        "open_chart items=%zu first_frame_ms=%.1f longest_ms=%.1f items_ms=[%s] "
+        "open_chart prepared=%d items=%zu first_frame_ms=%.1f longest_ms=%.1f items_ms=[%s] "
         "cpu_ms: opening=%.1f first_frame=%.1f\n",
-        times.items().size(), firstFrame, times.longest(), times.longestText().c_str(),
-        openedCpu - startCpu, firstFrameCpu);
+        prepared ? 1 : 0, times.items().size(), firstFrame, times.longest(),
+        times.longestText().c_str(), openedCpu - startCpu, firstFrameCpu);
     screen->dismiss(false);
     foundation::MainLoop::main().runUntilIdle();
   }
@@ -120,7 +133,8 @@ void BM_OpenChart(benchmark::State& state) {
   system::DeviceModel::setCurrentForTesting(std::nullopt);
   std::filesystem::remove_all(deviceDir);
 }
-BENCHMARK(BM_OpenChart)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument: 1 with the chart readied as the app readies it, 0 without.
+BENCHMARK(BM_OpenChart)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
