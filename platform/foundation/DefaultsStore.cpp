@@ -462,8 +462,11 @@ std::optional<DefaultsStore::Member> DefaultsStore::savePieces(
       const std::size_t end = offset + chunk.size;
       // The old text's last chunk ended with the text, not where the pieces end a chunk: after
       // it the new text's chunks are cut again, or every append would leave a small one behind.
+      // A chunk kept ends where a piece of the new text ends, so that every chunk holds whole
+      // pieces, as readers of the runs rely on.
       const bool last = i + 1 == old->chunks.size();
       alike = alike && end <= bytes.size() && (!last || end == bytes.size()) &&
+              std::binary_search(text.ends.begin(), text.ends.end(), end) &&
               Files::digest(bytes.substr(offset, chunk.size)) == chunk.digest;
       if (alike) {
         next.chunks.push_back(chunk);
