@@ -95,8 +95,11 @@ void BM_OpenChart(benchmark::State& state) {
   foundation::MainLoop::main().runUntilIdle();
   const bool prepared = state.range(0) != 0;
   if (prepared) {
+    // The readying is an item of its own, long before the opening: it must fit in a frame too.
+    bench::ItemTimes readying;
     app::ChartDataReceiver::prepare(document, "Tokyo");
     foundation::MainLoop::main().advance(2.0);
+    std::printf("readying_longest_item_ms=%.1f\n", readying.longest());
   }
   for (auto _ : state) {
     bench::ItemTimes times;
