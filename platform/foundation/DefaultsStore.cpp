@@ -497,6 +497,120 @@ std::optional<DefaultsStore::Member> DefaultsStore::savePieces(
   return next;
 }
 
+std::size_t DefaultsStore::Draft::fileBytes() const {
+  std::size_t size = 4;
+  for (const auto& [key, line] : lines) size += line.size() + 2;
+  if (!members.empty()) size += indexLine(members).size() + 2;
+  return size;
+}
+
+void DefaultsStore::Draft::undo() {
+  for (const auto& [path, fd] : written) {
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  written.clear();
+}
+
+bool DefaultsStore::storedAs(Draft& draft, std::string_view key, std::string_view bytes) {
+  const auto found = draft.members.find(key);
+  if (found == draft.members.end() || found->second.pieced) return false;
+  Member& member = found->second;
+  if (!member.bytes) {
+    if (member.chunks[0].size != bytes.size()) return false;
+    std::string stored;
+    std::string problem;
+    if (!Files::isMemberFile(file_, member.chunks[0].file) ||
+        readFile(member.chunks[0].file, kMaxJsonFileBytes, stored, problem) != Read::read) {
+      return false;
+    }
+    member.bytes = std::make_shared<const std::string>(std::move(stored));
+  }
+  return *member.bytes == bytes;
+}
+
+bool DefaultsStore::draftWrite(Draft& draft, const std::string& key, const DefaultsWrite& write,
+                               std::vector<std::string>& refused) {
+  if (write.isRemoval()) {
+    draft.changed = draft.lines.erase(key) > 0 || draft.changed;
+    draft.changed = draft.members.erase(key) > 0 || draft.changed;
+    return true;
+  }
+  if (write.pieces && write.pieces->bytes->size() > kSeparateBytes) {
+    draft.changed = draft.lines.erase(key) > 0 || draft.changed;
+    const auto found = draft.members.find(key);
+    const auto known = [](const Chunk& chunk) { return chunk.digest.has_value(); };
+    Member* old =
+        found != draft.members.end() && found->second.pieced &&
+                std::all_of(found->second.chunks.begin(), found->second.chunks.end(), known)
+            ? &found->second
+            : nullptr;
+    auto next = savePieces(*write.pieces, old, draft.written);
+    if (!next) return false;
+    const bool same =
+        old &&
+        std::equal(next->chunks.begin(), next->chunks.end(), old->chunks.begin(), old->chunks.end(),
+                   [](const Chunk& a, const Chunk& b) { return a.file == b.file; });
+    draft.changed = !same || draft.changed;
+    draft.members.insert_or_assign(key, std::move(*next));
+    return true;
+  }
+  const json::Value& value = write.pieces ? write.pieces->asValue() : *write.value;
+  // A text past the bound goes to a file of its own however it escapes: rendering its line
+  // would only measure it, at the cost of escaping it once more.
+  const bool longText = value.isString() && value.asText().size() > kSeparateBytes;
+  std::string line = longText ? std::string() : DefaultsFile::memberLine(key, value);
+  if (!longText && line.size() <= kSeparateBytes) {
+    if (storedAs(draft, key, lineValue(key, line))) return true;  // moved out of a full file
+    draft.changed = draft.members.erase(key) > 0 || draft.changed;
+    auto found = draft.lines.find(key);
+    if (found == draft.lines.end() || found->second != line) {
+      draft.lines.insert_or_assign(key, std::move(line));
+      draft.changed = true;
+    }
+    draft.inlineValues.insert_or_assign(key, value);
+    return true;
+  }
+  auto text = std::make_shared<const std::string>(longText ? compactJson(value)
+                                                           : std::string(lineValue(key, line)));
+  if (text->size() > kMaxJsonFileBytes) {
+    // Readers would refuse it: it stays out, and the stored value stays.
+    Console::print("UserDefaults: the value for " + key + " is larger than " +
+                   std::to_string(kMaxJsonFileBytes) + " bytes; it is not stored");
+    refused.push_back(key);
+    return true;
+  }
+  draft.changed = draft.lines.erase(key) > 0 || draft.changed;
+  if (storedAs(draft, key, *text)) return true;
+  auto member = saveMemberFile(std::move(text), draft.written);
+  if (!member) return false;
+  member->value = std::make_shared<const json::Value>(value);
+  draft.members.insert_or_assign(key, std::move(*member));
+  draft.changed = true;
+  return true;
+}
+
+bool DefaultsStore::spillToFit(Draft& draft) {
+  // A line costs kSeparateBytes at most, so only a store of hundreds of keys needs it.
+  while (draft.fileBytes() > kMaxJsonFileBytes && !draft.lines.empty()) {
+    const auto largest = std::max_element(
+        draft.lines.begin(), draft.lines.end(),
+        [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    // A line no longer than its entry in the index would not make the file smaller.
+    if (largest->second.size() <= 2 * largest->first.size() + 64) break;
+    auto member = saveMemberFile(
+        std::make_shared<const std::string>(lineValue(largest->first, largest->second)),
+        draft.written);
+    if (!member) return false;
+    const auto value = draft.inlineValues.find(largest->first);
+    member->value = std::make_shared<const json::Value>(
+        value != draft.inlineValues.end() ? value->second : inline_[largest->first]);
+    draft.members.insert_or_assign(largest->first, std::move(*member));
+    draft.lines.erase(largest);
+  }
+  return true;
+}
+
 DefaultsStore::Saved DefaultsStore::save(const DefaultsWrites& writes,
                                          std::vector<std::string>& refused) {
   // Merged over what is on disk now, under the folder's lock, so keys other processes wrote
@@ -510,131 +624,23 @@ DefaultsStore::Saved DefaultsStore::save(const DefaultsWrites& writes,
       (void)learnDigests(found->second);
     }
   }
-  DefaultsFile::Lines lines = lines_;
-  Members members = members_;
-  std::map<std::string, json::Value, std::less<>> inlineValues;  // written into the file now
-  std::vector<std::pair<fs::path, int>> written;                 // new member files
-  auto undo = [&written] {
-    for (const auto& [path, fd] : written) {
-      ::close(fd);
-      ::unlink(path.c_str());
-    }
-  };
-  // Whether `key` is in a member file of its own holding `bytes` already, which it then keeps.
-  auto storedAs = [this, &members](std::string_view key, std::string_view bytes) {
-    const auto found = members.find(key);
-    if (found == members.end() || found->second.pieced) return false;
-    Member& member = found->second;
-    if (!member.bytes) {
-      if (member.chunks[0].size != bytes.size()) return false;
-      std::string stored;
-      std::string problem;
-      if (!Files::isMemberFile(file_, member.chunks[0].file) ||
-          readFile(member.chunks[0].file, kMaxJsonFileBytes, stored, problem) != Read::read) {
-        return false;
-      }
-      member.bytes = std::make_shared<const std::string>(std::move(stored));
-    }
-    return *member.bytes == bytes;
-  };
-  bool changed = false;
+  Draft draft{lines_, members_, {}, {}, false};
   for (const auto& [key, write] : writes) {
-    if (write.isRemoval()) {
-      changed = lines.erase(key) > 0 || changed;
-      changed = members.erase(key) > 0 || changed;
-      continue;
-    }
-    if (write.pieces && write.pieces->bytes->size() > kSeparateBytes) {
-      changed = lines.erase(key) > 0 || changed;
-      const auto found = members.find(key);
-      const auto known = [](const Chunk& chunk) { return chunk.digest.has_value(); };
-      Member* old =
-          found != members.end() && found->second.pieced &&
-                  std::all_of(found->second.chunks.begin(), found->second.chunks.end(), known)
-              ? &found->second
-              : nullptr;
-      auto next = savePieces(*write.pieces, old, written);
-      if (!next) {
-        undo();
-        return Saved::failed;
-      }
-      const bool same =
-          old && std::equal(next->chunks.begin(), next->chunks.end(), old->chunks.begin(),
-                            old->chunks.end(),
-                            [](const Chunk& a, const Chunk& b) { return a.file == b.file; });
-      changed = !same || changed;
-      members.insert_or_assign(key, std::move(*next));
-      continue;
-    }
-    const json::Value& value = write.pieces ? write.pieces->asValue() : *write.value;
-    // A text past the bound goes to a file of its own however it escapes: rendering its line
-    // would only measure it, at the cost of escaping it once more.
-    const bool longText = value.isString() && value.asText().size() > kSeparateBytes;
-    std::string line = longText ? std::string() : DefaultsFile::memberLine(key, value);
-    if (!longText && line.size() <= kSeparateBytes) {
-      if (storedAs(key, lineValue(key, line))) continue;  // moved out of a full file before
-      changed = members.erase(key) > 0 || changed;
-      auto found = lines.find(key);
-      if (found == lines.end() || found->second != line) {
-        lines.insert_or_assign(key, std::move(line));
-        changed = true;
-      }
-      inlineValues.insert_or_assign(key, value);
-      continue;
-    }
-    auto text = std::make_shared<const std::string>(longText ? compactJson(value)
-                                                             : std::string(lineValue(key, line)));
-    if (text->size() > kMaxJsonFileBytes) {
-      // Readers would refuse it: it stays out, and the stored value stays.
-      Console::print("UserDefaults: the value for " + key + " is larger than " +
-                     std::to_string(kMaxJsonFileBytes) + " bytes; it is not stored");
-      refused.push_back(key);
-      continue;
-    }
-    changed = lines.erase(key) > 0 || changed;
-    if (storedAs(key, *text)) continue;
-    auto member = saveMemberFile(std::move(text), written);
-    if (!member) {
-      undo();
+    if (!draftWrite(draft, key, write, refused)) {
+      draft.undo();
       return Saved::failed;
     }
-    member->value = std::make_shared<const json::Value>(value);
-    members.insert_or_assign(key, std::move(*member));
-    changed = true;
   }
-  if (!changed) return Saved::written;  // rewriting the file would show others nothing new
-
+  if (!draft.changed) return Saved::written;  // rewriting the file would show others nothing new
   // The defaults file stays within what its reader takes: its largest members go to files of
-  // their own until it does (a line costs kSeparateBytes at most, so only a store of hundreds of
-  // keys needs it).
-  auto fileBytes = [&lines, &members] {
-    std::size_t size = 4;
-    for (const auto& [key, line] : lines) size += line.size() + 2;
-    if (!members.empty()) size += indexLine(members).size() + 2;
-    return size;
-  };
-  std::size_t size = fileBytes();
-  while (size > kMaxJsonFileBytes && !lines.empty()) {
-    const auto largest = std::max_element(
-        lines.begin(), lines.end(),
-        [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
-    // A line no longer than its entry in the index would not make the file smaller.
-    if (largest->second.size() <= 2 * largest->first.size() + 64) break;
-    auto member = saveMemberFile(
-        std::make_shared<const std::string>(lineValue(largest->first, largest->second)), written);
-    if (!member) {
-      undo();
-      return Saved::failed;
-    }
-    const auto value = inlineValues.find(largest->first);
-    member->value = std::make_shared<const json::Value>(
-        value != inlineValues.end() ? value->second : inline_[largest->first]);
-    members.insert_or_assign(largest->first, std::move(*member));
-    lines.erase(largest);
-    size = fileBytes();
+  // their own until it does.
+  if (!spillToFit(draft)) {
+    draft.undo();
+    return Saved::failed;
   }
+  const std::size_t size = draft.fileBytes();
   std::size_t total = size;
-  for (const auto& [key, member] : members) total += member.bytesSize();
+  for (const auto& [key, member] : draft.members) total += member.bytesSize();
   if (size > kMaxJsonFileBytes || total > kMaxStoreBytes) {
     Console::print(
         "UserDefaults: the save of " + file_.filename().string() +
@@ -642,21 +648,26 @@ DefaultsStore::Saved DefaultsStore::save(const DefaultsWrites& writes,
         std::to_string(size > kMaxJsonFileBytes ? kMaxJsonFileBytes : kMaxStoreBytes) +
         (size > kMaxJsonFileBytes ? " bytes in the file itself" : " bytes with its member files") +
         ", more than its readers take; the stored values stay");
-    undo();
+    draft.undo();
     return Saved::refused;
   }
-
-  DefaultsFile::Lines fileLines = lines;
-  if (!members.empty()) fileLines.emplace(kSeparateMembersKey, indexLine(members));
+  DefaultsFile::Lines fileLines = draft.lines;
+  if (!draft.members.empty()) fileLines.emplace(kSeparateMembersKey, indexLine(draft.members));
   const int fd = Files::replace(file_, DefaultsFile::assemble(fileLines));
   if (fd < 0) {
-    undo();
+    draft.undo();
     return Saved::failed;
   }
+  commit(draft, writes, refused, fd, total);
+  return Saved::written;
+}
+
+void DefaultsStore::commit(Draft& draft, const DefaultsWrites& writes,
+                           const std::vector<std::string>& refused, int fd, std::size_t total) {
   // Nobody reads the member files the new file no longer names but a reader of the file just
   // replaced, who reads again when it finds one gone.
   std::set<std::string, std::less<>> named;
-  for (const auto& [key, member] : members) {
+  for (const auto& [key, member] : draft.members) {
     for (const Chunk& chunk : member.chunks) named.insert(chunk.file);
   }
   for (const auto& [key, member] : members_) {
@@ -677,11 +688,11 @@ DefaultsStore::Saved DefaultsStore::save(const DefaultsWrites& writes,
   for (const auto& [key, write] : writes) {
     if (std::find(refused.begin(), refused.end(), key) == refused.end()) inline_.remove(key);
   }
-  for (auto& [key, value] : inlineValues) {
-    if (lines.contains(key)) inline_.set(key, std::move(value));
+  for (auto& [key, value] : draft.inlineValues) {
+    if (draft.lines.contains(key)) inline_.set(key, std::move(value));
   }
-  for (const auto& [key, member] : members) inline_.remove(key);
-  for (auto& [key, member] : members) {
+  for (const auto& [key, member] : draft.members) inline_.remove(key);
+  for (auto& [key, member] : draft.members) {
     member.room = kMaxStoreBytes - (total - member.bytesSize());
     // A long list's bytes stay with the caller; read again here only if asked for.
     if (member.pieced) {
@@ -689,14 +700,13 @@ DefaultsStore::Saved DefaultsStore::save(const DefaultsWrites& writes,
       member.value.reset();
     }
   }
-  lines_ = std::move(lines);
-  members_ = std::move(members);
+  lines_ = std::move(draft.lines);
+  members_ = std::move(draft.members);
   loaded_ = true;
   if (heldFd_ >= 0) FileFlusher::shared().close(heldFd_);
   heldFd_ = fd;
-  for (auto& member : written) unflushedMembers_.push_back(std::move(member));
+  for (auto& member : draft.written) unflushedMembers_.push_back(std::move(member));
   needsFlush_ = true;
-  return Saved::written;
 }
 
 void DefaultsStore::flush() {

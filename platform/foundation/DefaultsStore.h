@@ -192,7 +192,33 @@ class DefaultsStore {
   // cannot be read.
   bool learnDigests(Member& member);
 
-  // Saving: the pieces of `text` in chunk files, keeping `old`'s chunks whose bytes are the same.
+  // Saving. What a save will write, made from what the store holds and the writes: the file's
+  // lines, the members in files of their own, the values written into the file now, and the
+  // member files written so far (with a descriptor each), which undo() removes.
+  struct Draft {
+    DefaultsFile::Lines lines;
+    Members members;
+    std::map<std::string, json::Value, std::less<>> inlineValues;
+    std::vector<std::pair<std::filesystem::path, int>> written;
+    bool changed = false;
+    // The size of the defaults file the draft makes.
+    std::size_t fileBytes() const;
+    void undo();
+  };
+  // Puts one write in the draft; false when a member file cannot be written. A value readers
+  // would refuse is left out, with a line, and its key put in `refused`.
+  bool draftWrite(Draft& draft, const std::string& key, const DefaultsWrite& write,
+                  std::vector<std::string>& refused);
+  // Whether `key` is in a member file of its own holding `bytes` already, which it then keeps.
+  bool storedAs(Draft& draft, std::string_view key, std::string_view bytes);
+  // Moves the largest members of the defaults file to files of their own until it is within its
+  // bound (or nothing more would make it smaller); false when a file cannot be written.
+  bool spillToFit(Draft& draft);
+  // Takes the draft as what the store holds, its file `fd` written; the store holds `total`
+  // bytes with its member files.
+  void commit(Draft& draft, const DefaultsWrites& writes, const std::vector<std::string>& refused,
+              int fd, std::size_t total);
+  // The pieces of `text` in chunk files, keeping `old`'s chunks whose bytes are the same.
   // Nullopt when a chunk cannot be written.
   std::optional<Member> savePieces(const PiecedText& text, Member* old,
                                    std::vector<std::pair<std::filesystem::path, int>>& written);
