@@ -30,8 +30,6 @@ namespace {
 
 using namespace corvane;
 
-constexpr double kCityDataAfterHoldSeconds = 0.5;
-
 void complain(const std::string& message) {
   std::fprintf(stderr, "corvane: %s\n", foundation::Console::escaped(message).c_str());
 }
@@ -138,10 +136,6 @@ int main(int argc, char** argv) {
         options.virtualClockStart(foundation::RealClock().now()));
   }
 
-  // The city screens' data loads on a worker once the first picture is up (the launch
-  // screen's hold, then a little more), long before a person can reach those screens. Queued
-  // on the clock the run keeps (choosing one drops what was queued before).
-  app::prepareCityData(app::AppDelegate::kLaunchHoldSeconds + kCityDataAfterHoldSeconds);
   int status = ui::applicationMain(argc, argv, app::AppDelegate::kClassName, appOptions);
   if (desktop.failed()) status = 1;
   desktop.detach();

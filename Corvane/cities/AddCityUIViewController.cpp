@@ -73,6 +73,19 @@ void AddCityUIViewController::setupMapRegion() {
   if (!map) return;
   map->setDelegate(std::static_pointer_cast<maps::MapViewDelegate>(
       std::static_pointer_cast<AddCityUIViewController>(shared_from_this())));
+  // The map is drawn at once, its land once the city data brings the shapes.
+  cityData_ = CityData::current();
+  map->setShapes(cityData_ ? cityData_->map : nullptr);
+  if (!cityData_) {
+    std::weak_ptr<AddCityUIViewController> weak =
+        std::static_pointer_cast<AddCityUIViewController>(shared_from_this());
+    CityData::whenReady([weak](const std::shared_ptr<const CityData::Loaded>& data) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->cityData_ = data;
+      if (auto shown = self->mapView.lock()) shown->setShapes(data->map);
+    });
+  }
   const std::string language = PublicFunction::currentLanguageCode();
   if (language == "zhcn" || language == "zhtw") {
     map->setRegion({{28, 104}, {55, 67}}, false);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Corvane/cities/CityData.h"
 #include "Corvane/cities/LocationSearchTable.h"
 #include "Corvane/foundation/DatabaseUtility.h"
 #include "Corvane/shell/BaseUIViewController.h"
@@ -104,6 +105,8 @@ class AddCityUIViewController : public BaseUIViewController,
   Dependencies dependencies_;
   std::shared_ptr<location::LocationManager> locationManager_;
   std::optional<DatabaseUtility> db_;
+  // The map's shapes, held while the screen is.
+  std::shared_ptr<const CityData::Loaded> cityData_;
 };
 
 }  // namespace corvane::app

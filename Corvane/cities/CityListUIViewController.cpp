@@ -12,7 +12,6 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/location/TimeZoneLookup.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RefreshHeader.h"
@@ -59,11 +58,6 @@ double screenScale() {
 std::shared_ptr<CityListUIViewController> CityListUIViewController::make(
     Dependencies dependencies) {
   if (!dependencies.decrypt) dependencies.decrypt = shared::ServiceSession::decryptOnWorker();
-  if (!dependencies.zoneAt) {
-    dependencies.zoneAt = [](float latitude, float longitude) {
-      return location::TimeZoneLookup::shared().zoneIdentifier(latitude, longitude);
-    };
-  }
   return std::shared_ptr<CityListUIViewController>(
       new CityListUIViewController(std::move(dependencies)));
 }
@@ -90,6 +84,28 @@ void CityListUIViewController::viewDidLoad() {
     }
   }
   setupTable();
+  if (!dependencies_.zoneAt) {
+    // The rows are drawn at once; their local times come with the time zones.
+    std::weak_ptr<CityListUIViewController> weak =
+        std::static_pointer_cast<CityListUIViewController>(shared_from_this());
+    CityData::whenReady([weak](const std::shared_ptr<const CityData::Loaded>& data) {
+      if (auto self = weak.lock()) self->timeZonesReady(data);
+    });
+  }
+}
+
+void CityListUIViewController::timeZonesReady(std::shared_ptr<const CityData::Loaded> data) {
+  cityData_ = std::move(data);
+  auto table = tableCityList.lock();
+  if (!table) return;
+  for (const auto& visible : table->visibleCells()) {
+    auto cell = std::dynamic_pointer_cast<CityUITableViewCell>(visible);
+    const json::Value* row = cell ? rows_.find(cell->weatherId) : nullptr;
+    auto label = cell ? cell->labelTime.lock() : nullptr;
+    if (row && label) {
+      label->setText(localTimeText((*row)["latitude"].asDouble(), (*row)["longitude"].asDouble()));
+    }
+  }
 }
 
 void CityListUIViewController::viewWillAppear(bool animated) {
@@ -231,8 +247,16 @@ void CityListUIViewController::showRow(CityUITableViewCell& cell, const json::Va
 }
 
 std::string CityListUIViewController::localTimeText(double latitude, double longitude) const {
-  const std::string zone =
-      dependencies_.zoneAt(static_cast<float>(latitude), static_cast<float>(longitude));
+  const auto lat = static_cast<float>(latitude);
+  const auto lon = static_cast<float>(longitude);
+  std::string zone;
+  if (dependencies_.zoneAt) {
+    zone = dependencies_.zoneAt(lat, lon);
+  } else if (cityData_ && cityData_->timeZones) {
+    zone = cityData_->timeZones->zoneIdentifier(lat, lon);
+  } else {
+    return "";  // until the time zones come
+  }
   const std::string_view pattern = PublicFunction::currentLanguageCode() == "en"
                                        ? PublicFunction::timeFormat12AmPm
                                        : PublicFunction::timeFormat24;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Corvane/cities/CityData.h"
 #include "Corvane/cities/CityRows.h"
 #include "Corvane/cities/CityUITableViewCell.h"
 #include "Corvane/foundation/DatabaseUtility.h"
@@ -59,7 +60,8 @@ class CityListUIViewController : public BaseUIViewController,
     std::shared_ptr<net::HttpClient> http;
     // Empty: on a worker thread of the list's own (ServiceSession::decryptOnWorker).
     shared::ServiceSession::Decrypt decrypt;
-    // The IANA zone at a coordinate; empty: the bundle's time-zone lookup.
+    // The IANA zone at a coordinate; empty: the time zones of the city data (CityData), loaded
+    // when the screen's view is, the rows' times shown once they come.
     std::function<std::string(float latitude, float longitude)> zoneAt;
   };
   static std::shared_ptr<CityListUIViewController> make(Dependencies dependencies);
@@ -89,7 +91,7 @@ class CityListUIViewController : public BaseUIViewController,
   // rows show their new values.
   void showChangedCities();
   // The local time at a coordinate: "hh:mm a" for English, "HH:mm" otherwise; GMT where the
-  // zone is unknown.
+  // zone is unknown; "" while the time zones are on their way.
   std::string localTimeText(double latitude, double longitude) const;
   virtual void refreshCityWeather(std::int64_t weatherId, double latitude, double longitude);
   // The answer to request `request` of row `weatherId`; dropped unless it is the row's newest.
@@ -123,10 +125,13 @@ class CityListUIViewController : public BaseUIViewController,
   // The cell on screen that shows `weatherId`, if any.
   std::shared_ptr<CityUITableViewCell> cellShowing(std::int64_t weatherId) const;
   void setSpinner(bool spinning);
+  // The time zones are here: the rows on screen show their local times.
+  void timeZonesReady(std::shared_ptr<const CityData::Loaded> data);
   // The session of the rows' requests, with the token read when the view loaded.
   shared::ServiceSession& session();
 
   Dependencies dependencies_;
+  std::shared_ptr<const CityData::Loaded> cityData_;
   std::shared_ptr<shared::ServiceSession> session_;
   std::optional<DatabaseUtility> db_;
   CityRows rows_;

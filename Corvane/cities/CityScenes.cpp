@@ -4,11 +4,6 @@
 
 #include "Corvane/shell/AppScene.h"
 #include "CorvaneShared/ServiceSession.h"
-#include "platform/foundation/MainLoop.h"
-#include "platform/foundation/SerialQueue.h"
-#include "platform/location/TimeZoneLookup.h"
-#include "platform/location/WorldCityTable.h"
-#include "platform/maps/WorldMap.h"
 #include "platform/ui/Storyboard.h"
 
 namespace corvane::app {
@@ -62,28 +57,6 @@ void registerCityScenes() {
                                 [] { return makeAddCityScene(); });
   ui::Storyboard::registerScene(main, std::string(LocationSearchTable::kStoryboardIdentifier),
                                 [] { return LocationSearchTable::make(); });
-}
-
-void prepareCityData(double delaySeconds) {
-  foundation::MainLoop::main().asyncAfter(delaySeconds, [] {
-    // Kept to the end of the process: its thread is let go, after its work, at exit.
-    static foundation::SerialQueue worker;
-    auto inFlight =
-        std::make_shared<foundation::OutsideWork>(foundation::MainLoop::main().beginOutsideWork());
-    worker.post([inFlight] {
-      // Each is loaded once per process and immutable after, so any thread may load it.
-      (void)location::TimeZoneLookup::shared();
-      (void)maps::WorldMap::shared();
-      std::shared_ptr<const WorldCitySearch> search;
-      if (auto table = location::WorldCityTable::bundled()) {
-        search = std::make_shared<const WorldCitySearch>(*table);
-      }
-      foundation::MainLoop::main().async([search] {
-        if (search) LocationSearchTable::usePreparedSearch(search);
-      });
-      inFlight->end();
-    });
-  });
 }
 
 }  // namespace corvane::app

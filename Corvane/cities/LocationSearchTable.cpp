@@ -4,30 +4,12 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
-#include "platform/foundation/SingletonRegistry.h"
 #include "platform/location/LocalSearch.h"
 #include "platform/ui/Font.h"
 
 namespace corvane::app {
 
 namespace {
-
-std::shared_ptr<const location::WorldCityTable> bundledWorldCities() {
-  auto table = location::WorldCityTable::bundled();
-  if (table) return *table;
-  foundation::Console::print("LocationSearchTable: " + table.error().message);
-  return nullptr;
-}
-
-// The search made ahead, once it is back on the main thread.
-std::shared_ptr<const WorldCitySearch>& preparedSearch() {
-  static std::shared_ptr<const WorldCitySearch> search;
-  return search;
-}
-
-// Tests begin as a fresh process would, with nothing prepared.
-[[maybe_unused]] const bool kPreparedSearchResetRegistered =
-    foundation::SingletonRegistry::add("LocationSearchTable", [] { preparedSearch().reset(); });
 
 const ui::Color kRowText = ui::Color::rgba8(0xf2, 0xf4, 0xff);
 const ui::Color kRowDetail = ui::Color::rgba8(0xa8, 0xb2, 0xe0);
@@ -36,25 +18,34 @@ const ui::Color kSeparator = ui::Color::rgba8(0xff, 0xff, 0xff, 0x28);
 
 }  // namespace
 
-void LocationSearchTable::usePreparedSearch(std::shared_ptr<const WorldCitySearch> search) {
-  preparedSearch() = std::move(search);
-}
-
 std::shared_ptr<LocationSearchTable> LocationSearchTable::make(Dependencies dependencies) {
-  if (!dependencies.worldCities && preparedSearch()) {
-    dependencies.worldCities = preparedSearch()->table();
-  }
-  if (!dependencies.worldCities) dependencies.worldCities = bundledWorldCities();
   if (!dependencies.languageCode) dependencies.languageCode = &PublicFunction::currentLanguageCode;
   if (!dependencies.isNotchedPhone) dependencies.isNotchedPhone = &PublicFunction::isNotchedPhone;
-  return std::shared_ptr<LocationSearchTable>(new LocationSearchTable(std::move(dependencies)));
+  const bool ownTable = dependencies.worldCities != nullptr;
+  auto table =
+      std::shared_ptr<LocationSearchTable>(new LocationSearchTable(std::move(dependencies)));
+  if (!ownTable) {
+    // The city data's search, loaded on a worker if need be: a text typed before it comes is
+    // searched once it is here.
+    std::weak_ptr<LocationSearchTable> weak = table;
+    CityData::whenReady([weak](const std::shared_ptr<const CityData::Loaded>& data) {
+      if (auto self = weak.lock()) self->searchReady(data);
+    });
+  }
+  return table;
 }
 
 LocationSearchTable::LocationSearchTable(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),
-      worldSearch_(preparedSearch() && preparedSearch()->table() == dependencies_.worldCities
-                       ? preparedSearch()
-                       : std::make_shared<const WorldCitySearch>(dependencies_.worldCities)) {}
+      worldSearch_(dependencies_.worldCities
+                       ? std::make_shared<const WorldCitySearch>(dependencies_.worldCities)
+                       : nullptr) {}
+
+void LocationSearchTable::searchReady(std::shared_ptr<const CityData::Loaded> data) {
+  cityData_ = std::move(data);
+  worldSearch_ = cityData_->search;
+  if (auto waiting = std::exchange(waitingQuery_, std::nullopt)) runWorldSearch(*waiting);
+}
 
 void LocationSearchTable::loadView() {
   ui::TableViewController::loadView();
@@ -137,11 +128,16 @@ void LocationSearchTable::queueWorldSearch(std::weak_ptr<ui::SearchBar> bar) {
 
 void LocationSearchTable::runWorldSearch(const std::string& text) {
   if (!isWorldSearchQuery(text)) return;
+  if (!worldSearch_ && !cityData_) {
+    waitingQuery_ = text;
+    return;
+  }
   matchingItems = searchTable(text);
   reload();
 }
 
 SearchRows LocationSearchTable::searchTable(std::string_view query) const {
+  if (!worldSearch_) return {};
   std::string language = dependencies_.languageCode();
   auto found = worldSearch_->matches(query, language);
   return SearchRows(worldSearch_, std::move(found), std::move(language));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Corvane/cities/CityData.h"
 #include "Corvane/cities/CitySearch.h"
 #include "platform/location/MapItem.h"
 #include "platform/location/Placemark.h"
@@ -45,17 +46,13 @@ class LocationSearchTable : public ui::TableViewController,
   static constexpr double kRowHeight = 56;
 
   struct Dependencies {
-    // Empty: the bundle's world-city table.
+    // Empty: the search of the city data (CityData), loaded when the table is made.
     std::shared_ptr<const location::WorldCityTable> worldCities;
     // Empty: PublicFunction's.
     std::function<std::string()> languageCode;
     std::function<bool()> isNotchedPhone;
   };
   static std::shared_ptr<LocationSearchTable> make(Dependencies dependencies = {});
-
-  // The search of the bundle's world-city table, made ahead (prepareCityData): every table
-  // made after this serves from it rather than making its own.
-  static void usePreparedSearch(std::shared_ptr<const WorldCitySearch> search);
 
   SearchRows matchingItems;
   std::weak_ptr<maps::MapView> mapView;
@@ -69,6 +66,7 @@ class LocationSearchTable : public ui::TableViewController,
   void updateSearchResults(ui::SearchController& controller) override;
   void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
   // The table search of `text` when it has at least two characters; the rows stay otherwise.
+  // Before the city data is here, the newest such text waits for it.
   void runWorldSearch(const std::string& text);
   SearchRows searchTable(std::string_view query) const;
 
@@ -84,9 +82,12 @@ class LocationSearchTable : public ui::TableViewController,
  private:
   void reload();
   void queueWorldSearch(std::weak_ptr<ui::SearchBar> bar);
+  void searchReady(std::shared_ptr<const CityData::Loaded> data);
 
   Dependencies dependencies_;
+  std::shared_ptr<const CityData::Loaded> cityData_;
   std::shared_ptr<const WorldCitySearch> worldSearch_;
+  std::optional<std::string> waitingQuery_;
   bool worldSearchQueued_ = false;
 };
 

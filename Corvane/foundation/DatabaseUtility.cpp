@@ -459,8 +459,9 @@ std::int64_t DatabaseUtility::highestCityId() {
   return status.ok() ? id : 0;
 }
 
-foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCitiesAt(
-    const std::filesystem::path& database) {
+foundation::Status DatabaseUtility::forEachCityAt(
+    const std::filesystem::path& database,
+    const std::function<foundation::Status(json::Value row)>& visit) {
   std::error_code missing;
   if (!std::filesystem::exists(database, missing)) {
     return makeError(ErrorKind::NotFound, "no database file");
@@ -479,6 +480,7 @@ foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCitiesAt(
     return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
   }
   const Statement statement(prepared);
+  // One row at a time: thousands of rows as values would cost many times their text.
   std::vector<json::Value> rows;
   const RowReader reader = listReader(rows, UnreadRow::skip);
   for (;;) {
@@ -486,8 +488,12 @@ foundation::Result<std::vector<json::Value>> DatabaseUtility::readAllCitiesAt(
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) return makeError(ErrorKind::Storage, sqlite3_errmsg(db.get()));
     if (auto read = reader(statement.get()); !read.ok()) return read.error();
+    for (json::Value& row : rows) {
+      if (auto visited = visit(std::move(row)); !visited.ok()) return visited;
+    }
+    rows.clear();
   }
-  return rows;
+  return foundation::ok();
 }
 
 std::vector<json::Value> DatabaseUtility::allCities() {

@@ -121,11 +121,13 @@ class DatabaseUtility {
   foundation::Result<std::vector<json::Value>> readCities(std::int64_t offset, std::int64_t limit);
   // The highest id present; 0 in an empty table or when the read fails.
   std::int64_t highestCityId();
-  // readAllCities() of the file `database` on a connection of its own, opened read-only for
-  // this call and closed before it returns: for a reader on another thread (any thread). It
-  // neither creates nor mends the file; NotFound when there is none.
-  static foundation::Result<std::vector<json::Value>> readAllCitiesAt(
-      const std::filesystem::path& database);
+  // Every row of the file `database` as readAllCities() reads them, handed to `visit` one at a
+  // time (its error ends the read), on a connection of its own, opened read-only for this call
+  // and closed before it returns: for a reader on another thread (any thread). It neither
+  // creates nor mends the file; NotFound when there is none.
+  static foundation::Status forEachCityAt(
+      const std::filesystem::path& database,
+      const std::function<foundation::Status(json::Value row)>& visit);
   bool deleteCity(std::int64_t id);
 
   // The id of the row flagged is_current_location (the lowest when several are); nullopt

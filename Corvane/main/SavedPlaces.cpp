@@ -23,8 +23,13 @@ constexpr std::string_view kSeparator = ",\n";
 foundation::Result<std::string> renderRow(const json::Value& row) {
   auto text = row.renderPretty();
   if (!text.ok()) return text;
-  std::string nested = std::string(kSeparator) + "  ";
-  nested.reserve(text->size() + text->size() / 16);
+  // Sized to the byte: thousands of rows are kept, and a string that outgrows its reservation
+  // doubles it.
+  const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
+  std::string nested;
+  nested.reserve(kSeparator.size() + 2 + text->size() + 2 * lines);
+  nested += kSeparator;
+  nested += "  ";
   for (const char c : *text) {
     nested += c;
     if (c == '\n') nested += "  ";
@@ -45,18 +50,39 @@ foundation::Result<json::Value> SavedPlaces::read() {
   return json::Value::array(*rows);
 }
 
+foundation::Status SavedPlaces::appendRendered(std::vector<Row>& rows, const json::Value& row) {
+  auto text = renderRow(row);
+  if (!text.ok()) return text.error();
+  rows.push_back(Row{row["weatherId"].asInt64(),
+                     std::make_shared<const std::string>(std::move(text).value())});
+  return foundation::ok();
+}
+
+void SavedPlaces::sortById(std::vector<Row>& rows) {
+  const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
+  if (!std::is_sorted(rows.begin(), rows.end(), byId)) std::sort(rows.begin(), rows.end(), byId);
+}
+
 foundation::Result<std::vector<SavedPlaces::Row>> SavedPlaces::renderRows(
     const std::vector<json::Value>& rows) {
   std::vector<Row> out;
   out.reserve(rows.size());
   for (const json::Value& row : rows) {
-    auto text = renderRow(row);
-    if (!text.ok()) return text.error();
-    out.push_back(Row{row["weatherId"].asInt64(),
-                      std::make_shared<const std::string>(std::move(text).value())});
+    if (auto kept = appendRendered(out, row); !kept.ok()) return kept.error();
   }
-  const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
-  if (!std::is_sorted(out.begin(), out.end(), byId)) std::sort(out.begin(), out.end(), byId);
+  sortById(out);
+  return out;
+}
+
+foundation::Result<std::vector<SavedPlaces::Row>> SavedPlaces::renderRowsAt(
+    const std::filesystem::path& database) {
+  std::vector<Row> out;
+  // Each row rendered as it is read: thousands of rows held as values would cost several times
+  // their text.
+  auto read = DatabaseUtility::forEachCityAt(
+      database, [&out](json::Value row) { return appendRendered(out, row); });
+  if (!read.ok()) return read.error();
+  sortById(out);
   return out;
 }
 
@@ -194,10 +220,7 @@ void SavedPlaces::writeAllOnWorker() {
   worker().post([this, weak, mark, container, suite, inFlight] {
     foundation::Result<std::vector<Row>> rows =
         foundation::makeError(foundation::ErrorKind::Unavailable, "no app-group container");
-    if (container) {
-      auto read = DatabaseUtility::readAllCitiesAt(*container / DatabaseUtility::kFileName);
-      rows = read.ok() ? renderRows(*read) : foundation::Result<std::vector<Row>>(read.error());
-    }
+    if (container) rows = renderRowsAt(*container / DatabaseUtility::kFileName);
     if (suite) {
       const std::string key(shared::AppGroupKeys::locationData.name());
       if (rows.ok()) {

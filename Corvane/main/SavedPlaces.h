@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,10 @@ class SavedPlaces {
   std::vector<Row>::iterator rowAt(std::int64_t id);
   // Every row of `rows` rendered, in id order; any thread.
   static foundation::Result<std::vector<Row>> renderRows(const std::vector<json::Value>& rows);
+  // Every row of the file `database` rendered, in id order, one read at a time; any thread.
+  static foundation::Result<std::vector<Row>> renderRowsAt(const std::filesystem::path& database);
+  static foundation::Status appendRendered(std::vector<Row>& rows, const json::Value& row);
+  static void sortById(std::vector<Row>& rows);
   // The text of `rows` in pieces, pointing into them.
   static std::vector<std::string_view> joined(const std::vector<Row>& rows);
 

@@ -6,6 +6,7 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/foundation/SettingUtility.h"
 #include "Corvane/main/MainScreenEnvironment.h"
+#include "Corvane/shell/ChartDataReceiver.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/widgets/WidgetCenter.h"
@@ -141,6 +142,7 @@ void WeatherRefresh::weatherDecrypted(const std::string& clear, const RequestCon
   display_->showWeather(shown);
 
   const RefreshPlace place = display_->shownPlace(request.latitude, request.longitude);
+  ChartDataReceiver::prepare(*forecastsAllData_, place.title);
   snapshotFor(shown, place).save();
   // The widgets read their unit and place from the snapshot: ask them again now that it holds
   // this answer's, not only when the request left (they would keep the old ones for hours).

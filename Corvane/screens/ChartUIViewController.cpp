@@ -1,11 +1,15 @@
 #include "Corvane/screens/ChartUIViewController.h"
 
+#include <utility>
+
 #include "Corvane/foundation/GlobalConfig.h"
 #include "Corvane/foundation/PublicFunction.h"
 #include "Corvane/screens/SalesOverviewChart.h"
 #include "Corvane/shell/AppScene.h"
 #include "CorvaneShared/ServiceSettings.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/MainLoop.h"
+#include "platform/foundation/SingletonRegistry.h"
 #include "platform/ui/HostingView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Storyboard.h"
@@ -88,10 +92,38 @@ std::shared_ptr<ChartUIViewController> makeChartScene() {
   return screen;
 }
 
+namespace {
+
+// After the answer's own turns, well before a person can reach the chart key.
+constexpr double kPrepareAfterSeconds = 1.0;
+// The charts' container on a phone (the scene's view1).
+const ui::Size kChartArea{362, 642};
+
+bool& prepared() {
+  static bool done = false;
+  return done;
+}
+
+[[maybe_unused]] const bool kChartPreparedResetRegistered =
+    foundation::SingletonRegistry::add("ChartUIViewController", [] { prepared() = false; });
+
+void prepareFirstFrame(const json::Value& forecastsAllData, const std::string& city) {
+  // Once a process: the fonts stay loaded, and the axis's texts are much the same whatever the
+  // answer.
+  if (std::exchange(prepared(), true)) return;
+  foundation::MainLoop::main().asyncAfter(kPrepareAfterSeconds, [forecastsAllData, city] {
+    auto chart = SalesOverviewChart::make(forecastsAllData, city);
+    widgets::HostingContent::make([chart] { return chart->body(); })->layout(kChartArea);
+  });
+}
+
+}  // namespace
+
 void registerChartScene() {
   ui::Storyboard::registerScene(std::string(ui::Storyboard::kMainName),
                                 std::string(ChartUIViewController::kStoryboardIdentifier),
                                 [] { return makeChartScene(); });
+  ChartDataReceiver::setPreparation(&prepareFirstFrame);
 }
 
 }  // namespace corvane::app

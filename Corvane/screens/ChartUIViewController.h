@@ -63,7 +63,11 @@ class ChartUIViewController : public BaseUIViewController, public ChartDataRecei
 
 // A chart screen built from its scene and connected.
 std::shared_ptr<ChartUIViewController> makeChartScene();
-// Registers the chart screen in the main storyboard (the main screen's chart key opens it).
+// Registers the chart screen in the main storyboard (the main screen's chart key opens it), and
+// its preparation (ChartDataReceiver::prepare): a second after the first weather answer of the
+// process is shown, its charts are made and laid out once, unseen, so that the fonts they use
+// and the texts they measure are ready when a person opens the screen, whose first frame then
+// fits in a frame's time.
 void registerChartScene();
 
 }  // namespace corvane::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,14 @@ class ChartDataReceiver {
   virtual ~ChartDataReceiver() = default;
   virtual void setChartData(std::optional<json::Value> forecastsAllData,
                             std::optional<std::string> city) = 0;
+
+  // The same data handed ahead, when a weather answer is shown: the chart screen, once
+  // registered, may get its first frame ready with it (see setPreparation) before a person
+  // opens the screen. Nothing happens while none is registered.
+  using Preparation =
+      std::function<void(const json::Value& forecastsAllData, const std::string& city)>;
+  static void prepare(const json::Value& forecastsAllData, const std::string& city);
+  static void setPreparation(Preparation preparation);
 };
 
 }  // namespace corvane::app

@@ -16,9 +16,8 @@
 #include "CorvaneHomeWidgetExtension/timeline/PublicFunction.h"
 #include "CorvaneHomeWidgetExtension/timeline/SampleWidgetData.h"
 #include "CorvaneHomeWidgetExtension/timeline/WeatherSampleData.h"
-#include "CorvaneShared/AppGroupKeys.h"
-#include "CorvaneShared/AppGroupReader.h"
 #include "CorvaneShared/NumberText.h"
+#include "CorvaneShared/SavedCityLookup.h"
 #include "CorvaneShared/ServiceSession.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/MainLoop.h"
@@ -274,21 +273,20 @@ RefreshPlace Provider::refreshPlace(const DynamicConfigurationIntent& configurat
   const auto chosen = configuration.place();
   const std::string identifier = chosen ? chosen->identifier().value_or("") : "";
   if (identifier.empty()) return place;
-  // Every saved city of that name is visited, so the last one on the globe wins. Row by row:
-  // the list may be longer than a reader of the whole text would take.
+  // Every saved city of that name is looked at, so the last one on the globe wins. Looked up,
+  // not read row by row: the list may hold thousands of cities, and a timeline is asked for
+  // every widget after every refresh.
   std::optional<location::LocationCoordinate2D> found;
-  const bool read = shared::AppGroupReader::forEachElement(
-      shared::AppGroupKeys::locationData, [&](const json::Value& city) {
-        if (city["location_city"].asText() != identifier) return;
-        const location::LocationCoordinate2D point{city["latitude"].asDouble(),
-                                                   city["longitude"].asDouble()};
-        if (!location::isValid(point)) {
-          Console::print("the saved place's coordinates are no place on the globe; not taken");
-          return;
-        }
-        found = point;
-      });
-  if (read && found) {
+  const auto saved = shared::SavedCityLookup::find(identifier);
+  for (std::size_t i = 0; saved && i < saved->size(); ++i) {
+    const location::LocationCoordinate2D point{(*saved)[i].latitude, (*saved)[i].longitude};
+    if (!location::isValid(point)) {
+      Console::print("the saved place's coordinates are no place on the globe; not taken");
+      continue;
+    }
+    found = point;
+  }
+  if (found) {
     place.location = identifier;
     place.latitude = found->latitude;
     place.longitude = found->longitude;

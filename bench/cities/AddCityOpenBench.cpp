@@ -5,10 +5,11 @@
 // the calls that stand for the window's event and frame items; the goal is every one under
 // 16.7 ms (a frame at 60 Hz).
 //
-// The app prepares the city screens' data on a worker after its launch; with argument 1 the
-// benchmark does the same and waits for it (printing how long the data took, which must be
-// less than a person needs to reach the screen); with 0 the screen loads it itself, on the main
-// thread, as before the app prepared it. The first opening in a process is the one a person
+// The list loads the city screens' data on a worker when it opens; with argument 1 the
+// benchmark waits for it (printing how long the data took), as a person who looked at the list
+// first does; with 0 the list is given its time zones and loads nothing, so the add-city screen
+// asks for the data itself: it is drawn at once and gets its land and its search when the data
+// comes. The first opening in a process is the one a person
 // waits for, so each run of the program opens the screen once (pick the argument with
 // --benchmark_filter); run it several times for a spread. Printed: the number of items, the
 // longest and the longest twelve.
@@ -65,22 +66,20 @@ void BM_OpenAddCity(benchmark::State& state) {
   root->loadViewIfNeeded();
   app::CityListUIViewController::Dependencies list;
   list.http = std::make_shared<net::HttpClient>(std::make_shared<net::FakeHttpTransport>());
+  if (!prepared) list.zoneAt = [](float, float) { return std::string("Asia/Tokyo"); };
   auto presenter = app::makeCityListScene(std::move(list));
   presenter->setStoryboardName(std::string(ui::Storyboard::kMainName));
   root->present(presenter, false);
+  const auto listShown = Clock::now();
   foundation::MainLoop::main().runUntilIdle();
+  if (prepared) {
+    std::printf("city_data_ready_after_ms=%.0f (a person needs more than %lld)\n",
+                millisecondsSince(listShown),
+                static_cast<long long>(kPersonReachesAddCity.count()));
+  }
   render::ViewRenderer renderer;
   render::Surface surface(390, 844);
   renderer.renderInto(surface, *presenter->view());
-  if (prepared) {
-    // What the app starts once its first picture is up; the loop waits for the worker.
-    const auto launched = Clock::now();
-    app::prepareCityData(0);
-    foundation::MainLoop::main().runUntilIdle();
-    const double readyMs = millisecondsSince(launched);
-    std::printf("city_data_ready_after_ms=%.0f (a person needs more than %lld)\n", readyMs,
-                static_cast<long long>(kPersonReachesAddCity.count()));
-  }
   for (auto _ : state) {
     bench::ItemTimes times;
     const auto start = Clock::now();
@@ -103,8 +102,7 @@ void BM_OpenAddCity(benchmark::State& state) {
   if (auto header = presenter->headerView.lock()) header->screenDidDisappear();
   location::LocationManager::setFactory({});
 }
-// Argument: 1 with the city data prepared as the app does, 0 without (the screen then loads it
-// itself, on the main thread).
+// Argument: 1 with the city data loaded by the list, 0 without (the screen then asks for it).
 BENCHMARK(BM_OpenAddCity)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

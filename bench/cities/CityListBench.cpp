@@ -48,8 +48,6 @@ struct ListRun {
     presenter->loadViewIfNeeded();
     presenter->beginAppearance(false);
     presenter->endAppearance(false);
-    // What the app loads on a worker after its launch, before a person can open the list.
-    app::prepareCityData(0);
     foundation::MainLoop::main().runUntilIdle();
   }
   ~ListRun() {

@@ -82,52 +82,66 @@ std::string lowercased(std::string_view utf8) {
   return lower;
 }
 
-std::string replacingInvalidUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
+namespace {
+
+// How many bytes from `i` on are well-formed UTF-8: up to the first that is not, or the end.
+std::size_t wellFormedRun(std::string_view bytes, std::size_t i) {
+  const std::size_t start = i;
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) {
-      // A run of ASCII, found eight bytes at a time and copied whole: most stored text is.
-      std::size_t end = i + 1;
-      for (std::uint64_t word = 0; end + 8 <= bytes.size(); end += 8) {
-        std::memcpy(&word, bytes.data() + end, sizeof word);
+      // A run of ASCII, found eight bytes at a time: most stored text is.
+      ++i;
+      for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
         if ((word & 0x8080808080808080ULL) != 0) break;
       }
-      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
-      out.append(bytes.substr(i, end - i));
-      i = end;
+      while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
       continue;
     }
     const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                                : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                               : 0;
-    bool wellFormed = length != 0 && i + length <= bytes.size();
-    if (wellFormed) {
-      // The second byte's range shuts out overlong forms, surrogates and code points past
-      // U+10FFFF; the others are plain continuation bytes.
-      unsigned low = 0x80;
-      unsigned high = 0xBF;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-      const auto second = static_cast<unsigned char>(bytes[i + 1]);
-      wellFormed = second >= low && second <= high;
-      for (std::size_t k = 2; wellFormed && k < length; ++k)
-        wellFormed = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-    }
-    if (wellFormed) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
+    if (length == 0 || i + length > bytes.size()) break;
+    // The second byte's range shuts out overlong forms, surrogates and code points past
+    // U+10FFFF; the others are plain continuation bytes.
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    bool wellFormed = second >= low && second <= high;
+    for (std::size_t k = 2; wellFormed && k < length; ++k)
+      wellFormed = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    if (!wellFormed) break;
+    i += length;
+  }
+  return i - start;
+}
+
+}  // namespace
+
+std::string replacingInvalidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t run = wellFormedRun(bytes, i);
+    out.append(bytes.substr(i, run));
+    i += run;
+    if (i < bytes.size()) {
       out += "\xEF\xBF\xBD";
       ++i;
     }
   }
   return out;
+}
+
+void mendUtf8(std::string& bytes) {
+  if (wellFormedRun(bytes, 0) != bytes.size()) bytes = replacingInvalidUtf8(bytes);
 }
 
 }  // namespace corvane::foundation

@@ -30,5 +30,7 @@ std::string lowercased(std::string_view utf8);
 // (a stray continuation byte, a truncated sequence, an overlong form, a surrogate, a code point
 // past U+10FFFF) becomes U+FFFD. Valid text comes back unchanged.
 std::string replacingInvalidUtf8(std::string_view bytes);
+// The same in place, which copies nothing when the text is well-formed already.
+void mendUtf8(std::string& bytes);
 
 }  // namespace corvane::foundation

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "platform/foundation/DefaultsFile.h"
+#include "platform/foundation/DefaultsMemberFiles.h"
+#include "platform/foundation/DefaultsStore.h"
 #include "platform/json/Value.h"
 
 namespace corvane::foundation {
@@ -25,57 +21,33 @@ namespace corvane::foundation {
 //   standard()      Containers/<bundle id>/defaults.json  (Bundle::main().bundleIdentifier())
 //   suite(groupId)  AppGroup/<group id>/defaults.json
 //
-// under DeviceDirectory::root(). The file's form is DefaultsFile's: one JSON object, one
-// member a line in name order. Values are JSON values (string, number, bool, array, object); a
-// number that is not finite is stored as null, bytes of a text that are not UTF-8 as U+FFFD.
+// under DeviceDirectory::root(). The files, how they are read (by key: a member file when its
+// key is first asked for) and their bounds are DefaultsStore's. Values are JSON values (string,
+// number, bool, array, object); a number that is not finite is stored as null, bytes of a text
+// that are not UTF-8 as U+FFFD.
 //
-// A member whose line would be longer than kSeparateBytes (the saved-city list) lives in a
-// file of its own beside the defaults file, "defaults.json.member-<16 hex digits>", holding the
-// value's compact JSON; the defaults file names it in a reserved member (kSeparateMembersKey:
-// {"<key>": "<member file name>"}). A member file is never changed: a new value is a new file,
-// named by the next defaults file, and the old one goes once that file is in place. So a save
-// writes the small members and the large ones that changed, not every large one again: its
-// cost follows what changed, not what the store holds. A member written into the defaults file
-// itself (by hand, or by a script) wins over a member file of the same key.
+// Writes stay in memory until synchronize(), which merges them over the file's current content
+// and replaces the file atomically (0600 file, 0700 directories), so another process sees the
+// new file at once and never half of one. A local write that is not saved yet wins over the
+// file. Saves are serialized across processes by an advisory lock on the file's folder
+// (FolderLock), held from the reload through the rename, so two writers never drop each other's
+// keys. set()/remove() also schedule one such save on the main loop, so a value set without
+// synchronize() still reaches the disk on the next turn of the loop, or a quarter second later
+// when it was set on another thread, whose own synchronize() comes first (that save is not
+// counted by synchronizeCount()).
 //
-// A long text stored through setPieces() (the saved-city list, one piece a row) is kept in
-// chunk files instead: member files of the same name form, each holding a run of whole pieces
-// as raw bytes (about kChunkPieces pieces; where a run ends depends on the pieces themselves, so
-// an insertion or a removal changes the chunks around it, not every one after it). The reserved
-// member names them in order ({"<key>": ["<chunk>", ...]}) and readers join them to the text.
-// A save writes only the chunks whose bytes are new and reuses the others by name, so adding a
-// row writes about one chunk, whatever the length of the list. A chunk file, too, is never
-// changed: new chunks are written under new names before the defaults file that names them
-// replaces the old one, and the chunks only the old one named go after that, so a reader sees
-// the old list or the new one whole.
-//
-// Writes stay in memory until synchronize(), which merges them over the file's current
-// content and replaces the file atomically (0600 file, 0700 directories), so another process
-// sees the new file at once and never half of one. Saves are serialized across processes by an
-// advisory lock (flock) on the file's folder, held from the reload through the rename, so two
-// writers never drop each other's keys. set()/remove() also schedule one such save on the main
-// loop, so a value set without synchronize() still reaches the disk on the next turn of the
-// loop (that save is not counted by synchronizeCount()).
+// No thread waits for another process's lock, the main thread drawing the screens least of all
+// (the savers of this process are waited for: they hold it for milliseconds). A save that finds
+// the folder held by another process leaves its writes pending, in memory, where reads see them,
+// and is tried again every kBusyRetrySeconds on the main loop, for the lock's bound
+// (FolderLock::kWait); past it one console line says that another process holds the folder, and
+// the defaults go on as if read-only, trying again every kRetrySeconds, until a save succeeds.
 //
 // A save does not wait for the disk: the main loop's next turn hands the newest file, and the
-// member files it wrote, to a flushing thread, once however many saves the turn made; that
-// flushes these files and their folder, nothing else. An instance that goes away (at exit for
-// the shared ones) flushes its last files itself. A power loss may lose the last
-// writes, never the file as a whole. An instance not owned by a shared_ptr flushes only when
-// it goes away.
-//
-// Reads reload the file whenever it changed on disk (inode, size or modification time), so a
-// second process or a second instance sees every synchronised write; a file this instance has
-// just written is not read back. A local write that is not saved yet wins over the file. A file
-// that is refused (no regular file, past the bounds below, nested too deeply, not JSON, not an
-// object, or naming a member file twice) is moved aside as "defaults.json.corrupt-<seconds>",
-// one console line says so, and the store reads as empty. A member file that is no regular
-// file or past its bound is moved aside likewise, and only its key reads as absent. No read
-// waits: a FIFO at any of these files is refused, not opened for good (BoundedFile).
-//
-// Opening a store removes what killed writers left beside its file more than a minute ago:
-// temporary files ("defaults.json.tmp.<pid>.<n>") and member files and chunks that no defaults
-// file names.
+// member files it wrote, to a flushing thread, once however many saves the turn made. An
+// instance that goes away (at exit for the shared ones) flushes its last files itself. A power
+// loss may lose the last writes, never the file as a whole. An instance not owned by a
+// shared_ptr saves only on synchronize() and flushes only when it goes away.
 //
 // Thread-safe. Instances are shared: standard() and suite() return the same object for the
 // same file for the life of the process.
@@ -84,19 +56,19 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   using Value = json::Value;
 
   // Longest member line kept in the defaults file itself.
-  static constexpr std::size_t kSeparateBytes = 8192;
-  // What a reader takes, so that a file another hand left can neither stall it nor fill its
-  // memory: a file it parses as JSON whole (the defaults file, a member file) holds at most
-  // kMaxJsonFileBytes; the defaults file and every member file and chunk it names, each
-  // named once, at most kMaxStoreBytes. A save keeps within them: a value whose member file
-  // would be larger, or a pieced text longer than kMaxPiecedBytes, is not stored.
-  static constexpr std::size_t kMaxJsonFileBytes = std::size_t{1} << 20;
-  static constexpr std::size_t kMaxStoreBytes = std::size_t{32} << 20;
-  static constexpr std::size_t kMaxPiecedBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kSeparateBytes = DefaultsStore::kSeparateBytes;
+  // What a reader takes of a file it parses as JSON whole, and of the whole store: a save past
+  // them is not written (see synchronize()).
+  static constexpr std::size_t kMaxJsonFileBytes = DefaultsStore::kMaxJsonFileBytes;
+  static constexpr std::size_t kMaxStoreBytes = DefaultsStore::kMaxStoreBytes;
   // Pieces a chunk file holds on average.
-  static constexpr std::size_t kChunkPieces = 64;
+  static constexpr std::size_t kChunkPieces = DefaultsMemberFiles::kChunkPieces;
   // The reserved member that names the member files; set() refuses it as a key.
-  static const std::string kSeparateMembersKey;
+  static inline const std::string& kSeparateMembersKey = DefaultsStore::kSeparateMembersKey;
+  // How often writes kept while another process holds the folder are tried again: within the
+  // lock's bound, and after it.
+  static constexpr double kBusyRetrySeconds = 0.25;
+  static constexpr double kRetrySeconds = 5.0;
 
   // The running deliverable's standard defaults. Never null.
   static std::shared_ptr<UserDefaults> standard();
@@ -112,7 +84,6 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
 
   // Opens defaults stored in `file` (need not exist yet). Prefer standard()/suite().
   explicit UserDefaults(std::filesystem::path file);
-  ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -129,6 +100,20 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // Every key and value (the file's content with the unsaved writes applied).
   Value dictionaryRepresentation() const;
 
+  // The text stored under `key` in the runs it is kept in, for a reader that wants one thing
+  // out of a long list without reading, or holding, all of it: the chunks of a text given by
+  // setPieces() (each holds whole pieces), or one run for any other text. For each run in
+  // order, `want(name)` says whether to read it, and `visit(name, bytes)` gets those wanted,
+  // read one at a time. A run's name stays its own for as long as its bytes are the same, so a
+  // reader may keep what it found in a run by its name; "" names a run that may change (a text
+  // kept in the defaults file itself, or not saved yet). When another writer replaces the list
+  // meanwhile, the runs of the new one are offered from the start. Returns the names of the runs
+  // in order, or nullopt when the key is absent, no text, or cannot be read. Both callbacks run
+  // under the defaults' lock: neither may use these defaults.
+  std::optional<std::vector<std::string>> readTextRuns(
+      std::string_view key, const std::function<bool(std::string_view name)>& want,
+      const std::function<void(std::string_view name, std::string_view bytes)>& visit) const;
+
   // A value that nests deeper than a defaults file allows (DefaultsFile::fitsAsMember) is not
   // stored; one console line says so.
   void set(std::string_view key, Value value);
@@ -138,131 +123,43 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
   // the pieces where a change is likely to fall between them (one row each): a save then
   // writes the chunks that hold changed pieces, not the whole text.
   void setPieces(std::string_view key, const std::vector<std::string_view>& pieces);
-  // Saves the unsaved writes; true on success (also when nothing was pending). On failure
-  // the writes stay pending and a later synchronize() tries again.
+  // Saves the unsaved writes; true on success (also when nothing was pending). False when the
+  // save failed (the writes stay pending, and a later save tries again), when another process
+  // held the folder past the wait (likewise, see above), and when readers would refuse what it
+  // wrote: a value past a member file's bound, or a store past its bounds as a whole. Those
+  // writes are dropped with one line each, and the stored values stay, in the file as here.
   bool synchronize();
 
   // Number of synchronize() calls made on this instance (tests).
   std::uint64_t synchronizeCount() const;
-  const std::filesystem::path& filePath() const { return file_; }
+  // Number of member files read (tests): a key nobody asks for costs none.
+  std::uint64_t memberFileReads() const;
+  const std::filesystem::path& filePath() const { return store_.file(); }
 
  private:
-  struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    std::int64_t mtimeNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
   static std::shared_ptr<UserDefaults> shared(const std::filesystem::path& file);
-  static FileStamp stampOf(const struct stat& st);
-  // Caller holds mutex_. `folderLocked`: the caller also holds the folder's lock.
-  void reloadIfChangedLocked(bool folderLocked = false) const;
-  // Moves the unreadable file `opened` describes aside, unless another file has replaced it.
-  void moveAsideLocked(const struct stat& opened, const std::string& reason,
-                       bool folderLocked) const;
-  void forgetFileLocked() const;
-  // One attempt of reloadIfChangedLocked; false when a member file the file names was gone
-  // because another writer replaced the file meanwhile (the caller reads again).
-  bool reloadOnceLocked(bool folderLocked) const;
-  void removeStaleFilesLocked() const;
+  std::optional<Value> lookupLocked(std::string_view key) const;
+  // Saves under the folder's lock, waited for without holding mutex_.
+  bool save();
   bool saveLocked();
-  // Hands the newest written file to the flushing thread.
-  void flushLocked();
+  // Another process held the folder: a later try, and past the bound one line.
+  void lockBusyLocked();
   // Saves the unsaved writes and flushes the newest file on the loop's next turn, once.
   void scheduleTurnWorkLocked();
-  std::optional<Value> lookupLocked(std::string_view key) const;
-  // The unsaved write of `key`, pieced ones included; nullopt for a removal.
-  std::optional<Value> pendingValueLocked(const std::string& key,
-                                          const std::optional<Value>& value) const;
+  void scheduleRetryLocked();
+  // Saves what is pending, then flushes, on the main loop `delaySeconds` from now (0: on its
+  // next turn), unless `queued` says it is queued already.
+  void queueSaveLocked(bool UserDefaults::*queued, double delaySeconds);
 
-  // A file holding a member, or a run of a pieced text: its name in the folder and where its
-  // bytes are in the member's text.
-  struct Chunk {
-    std::string file;
-    std::size_t offset = 0;
-    std::size_t size = 0;
-  };
-  // A pieced text's bytes, and the Value of them once somebody reads it. The writer of a long
-  // list seldom reads it back, and a Value holds a copy of the bytes: made on every save, that
-  // copy was as costly as the save itself.
-  struct PiecedText {
-    std::shared_ptr<const std::string> bytes;
-    mutable std::optional<Value> value;
-    const Value& asValue() const;
-  };
-  // A member kept in files of its own: one file holding the value's compact JSON, or (pieced)
-  // chunk files holding the text's bytes. `text` is those bytes (the compact JSON, or the whole
-  // text), to tell whether a new value changes them; `text.value` is the member's value (made
-  // on first read for a pieced text). These members are not in onDisk_.
-  struct Separate {
-    std::vector<Chunk> files;
-    PiecedText text;
-    bool pieced = false;
-  };
-  using SeparateMembers = std::map<std::string, Separate, std::less<>>;
-  // A text given by setPieces() and not saved yet, and where each piece ends. A text longer
-  // than kSeparateBytes has no Value in pending_ (a null stands in for it): reads take it from
-  // here.
-  struct PendingPieces {
-    PiecedText text;
-    std::vector<std::size_t> ends;
-  };
-  enum class MemberRead {
-    Read,
-    Gone,        // not there: another writer may have replaced the defaults file meanwhile
-    Unreadable,  // not a member file of ours, not JSON, refused (moved aside)
-    PastBound,   // the store with it would be larger than kMaxStoreBytes
-  };
-  // A member file's bytes, at most `maxBytes` (or `budget`, the room the store has left). A
-  // file that is no regular file or past `maxBytes` is moved aside, and `problem` says why.
-  static MemberRead readMemberFile(const std::filesystem::path& path, std::size_t maxBytes,
-                                   std::size_t budget, std::string& bytes, std::string& problem);
-  enum class SeparateRead {
-    Read,
-    Replaced,  // another writer replaced the defaults file meanwhile: the caller reads again
-    Refused,   // the index names a file twice, or more than the store's bound
-  };
-  // Reads the member files `index` names into `object` (a member already in it wins) and
-  // `separate`, reusing what separate_ already holds, within `budget` bytes. `opened` is the
-  // defaults file they were read for; `refusal` says why it is refused.
-  SeparateRead readSeparateLocked(const Value& index, const struct stat& opened, std::size_t budget,
-                                  Value& object, SeparateMembers& separate,
-                                  std::string& refusal) const;
-  // Reads the member `named` (a member file's name, or the list of a pieced text's chunks),
-  // taking what it holds from `budget`.
-  MemberRead readMemberLocked(const std::string& key, const Value& named, std::size_t& budget,
-                              Separate& member, std::string& problem) const;
-  // Writes the chunks of `pieces` that no chunk of `separate`'s member `key` already holds and
-  // makes `separate` name the new list; the chunk files it no longer names go to `replaced`.
-  // Nullopt when a chunk cannot be written; otherwise whether the list changed.
-  std::optional<bool> savePiecesLocked(const std::string& key, const PendingPieces& pieces,
-                                       SeparateMembers& separate,
-                                       std::vector<std::string>& replaced,
-                                       std::vector<std::pair<std::filesystem::path, int>>& written);
-
-  std::filesystem::path file_;
   mutable std::mutex mutex_;
-  mutable Value onDisk_ = Value::object();
-  // onDisk_'s members as the file writes them, so a save renders only what it changes. The
-  // members kept in files of their own are in neither, but in separate_.
-  mutable DefaultsFile::Lines onDiskLines_;
-  mutable SeparateMembers separate_;
-  mutable bool staleFilesRemoved_ = false;
-  mutable std::optional<FileStamp> stamp_;  // of the file content in onDisk_; nullopt: none
-  mutable bool loaded_ = false;
-  // The file last read or written stays open, so its inode cannot be reused by a later
-  // replacement and a changed inode number always means a changed file; it is also the one a
-  // flush makes durable.
-  mutable int heldFd_ = -1;
-  // Unsaved writes: key -> value, or nullopt for a removal.
-  std::map<std::string, std::optional<Value>, std::less<>> pending_;
-  // The pieces of the unsaved writes made by setPieces(), by key (each also in pending_).
-  std::map<std::string, PendingPieces, std::less<>> pendingPieces_;
-  bool needsFlush_ = false;  // a written file has not been flushed yet
-  // Member files written since the last flush, with a descriptor each to flush them.
-  std::vector<std::pair<std::filesystem::path, int>> unflushedMembers_;
+  mutable DefaultsStore store_;
+  DefaultsWrites pending_;
   bool turnWorkScheduled_ = false;
+  bool retryScheduled_ = false;
+  // When a save first found the folder held by another process since the last one that
+  // succeeded (main loop seconds), and whether the saves gave way to it since.
+  std::optional<double> busySince_;
+  bool givenWay_ = false;
   std::uint64_t synchronizeCount_ = 0;
 };
 

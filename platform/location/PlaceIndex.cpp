@@ -1,5 +1,8 @@
 #include "platform/location/PlaceIndex.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,6 +11,7 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/foundation/BoundedFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/location/PlaceRules.h"
@@ -111,13 +115,25 @@ const Result<std::shared_ptr<const PlaceIndex>>& PlaceIndex::shared() {
 }
 
 Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromFile(const std::filesystem::path& file) {
-  // Read in one go: the file is a few megabytes and is read once per process.
-  const auto text = foundation::DeviceDirectory::readFile(file);
-  if (!text) {
-    return makeError(text.error().kind == ErrorKind::NotFound ? ErrorKind::NotFound : ErrorKind::Io,
+  // Mapped rather than read: the file is a few megabytes, read once per process, and the pages
+  // of a mapping stay the file's (the system takes them back at will) where a copy would be
+  // the process's own for as long as it is parsed.
+  auto failed = [](ErrorKind kind) {
+    return makeError(kind == ErrorKind::NotFound ? ErrorKind::NotFound : ErrorKind::Io,
                      "the place index cannot be read");
-  }
-  return fromText(*text);
+  };
+  foundation::BoundedFile opened =
+      foundation::BoundedFile::open(file, foundation::DeviceDirectory::kDefaultMaxReadBytes);
+  if (!opened.state()) return failed(opened.state().error().kind);
+  const auto size = static_cast<std::size_t>(opened.info().st_size);
+  if (size == 0) return fromText({});
+  const int fd = opened.release();
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) return failed(ErrorKind::Io);
+  auto index = fromText(std::string_view(static_cast<const char*>(mapped), size));
+  ::munmap(mapped, size);
+  return index;
 }
 
 Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view source) {
@@ -229,7 +245,6 @@ Result<std::shared_ptr<const PlaceIndex>> PlaceIndex::fromText(std::string_view 
 
   index->names_.shrink_to_fit();
   index->buildGrid();
-  index->buildSearchColumns();
   return std::shared_ptr<const PlaceIndex>(std::move(index));
 }
 
@@ -246,7 +261,7 @@ void PlaceIndex::buildGrid() {
   places_ = std::move(ordered);
 }
 
-void PlaceIndex::buildSearchColumns() {
+void PlaceIndex::buildSearchColumns() const {
   for (std::uint32_t i = 0; i < places_.size(); ++i) {
     const Place& place = places_[i];
     english_.starts.push_back(static_cast<std::uint32_t>(english_.lines.size()));

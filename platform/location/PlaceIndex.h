@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ enum class PlaceKind : std::uint8_t {
 // characters).
 //
 // Immutable once built, so any thread may read it; the shared instance is loaded once, on
-// first use. Places are held on a one-degree grid for lookups by position; names are kept
-// folded to lower case for search.
+// first use. Places are held on a one-degree grid for lookups by position; the names are laid
+// out folded to lower case for search on the first search (the offline geocoder, which every
+// launch asks, never searches by name).
 class PlaceIndex {
  public:
   // The most results one search gives.
@@ -124,7 +126,8 @@ class PlaceIndex {
 
   PlaceIndex() = default;
   void buildGrid();
-  void buildSearchColumns();
+  // Lays out english_ and chinese_ once, on the first search.
+  void buildSearchColumns() const;
   std::string_view text(std::uint32_t offset) const;
   std::string_view chineseName(std::uint32_t zh, bool hasTraditional, PlaceLanguage language) const;
   std::string_view nameOf(const Place& place, PlaceLanguage language) const;
@@ -137,9 +140,10 @@ class PlaceIndex {
   std::vector<Place> places_;  // ordered by grid cell
   std::vector<Country> countries_;
   std::vector<Names> areas_;
-  std::string names_;   // every name once, NUL-terminated; offset 0 is the empty text
-  NameColumn english_;  // folded English names
-  NameColumn chinese_;  // Chinese names as they are
+  std::string names_;  // every name once, NUL-terminated; offset 0 is the empty text
+  mutable std::once_flag searchColumns_;
+  mutable NameColumn english_;  // folded English names
+  mutable NameColumn chinese_;  // Chinese names as they are
   // The places of cell c are places_[cellStart_[c], cellStart_[c + 1]).
   std::vector<std::uint32_t> cellStart_;
 };

@@ -52,6 +52,7 @@ std::vector<MapItem> PlaceIndex::search(std::string_view query,
                                         PlaceLanguage language) const {
   const std::vector<std::string> words = wordsOf(folded(query));
   if (words.empty()) return {};
+  std::call_once(searchColumns_, [this] { buildSearchColumns(); });
   // The name may be made of the first k words, for the largest k that finds anything, the
   // words after them naming its area or country. Every such name starts with the first word,
   // so one scan of each column for that word finds every place that could match; the longer

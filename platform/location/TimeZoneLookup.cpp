@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <optional>
 
@@ -105,22 +106,32 @@ Result<TimeZoneLookup> TimeZoneLookup::fromFile(const std::filesystem::path& fil
   return fromText(*text);
 }
 
-const TimeZoneLookup& TimeZoneLookup::shared() {
-  static const TimeZoneLookup instance = [] {
+std::shared_ptr<const TimeZoneLookup> TimeZoneLookup::bundled() {
+  static std::mutex mutex;
+  static std::weak_ptr<const TimeZoneLookup> held;
+  std::lock_guard lock(mutex);
+  if (auto lookup = held.lock()) return lookup;
+  auto lookup = [] {
     const auto path = foundation::Bundle::main().pathForResource("timezones/places", "txt");
     if (!path) {
       foundation::Console::print(
           "time-zone data timezones/places.txt is missing from the resources");
-      return TimeZoneLookup();
+      return std::make_shared<const TimeZoneLookup>(TimeZoneLookup());
     }
     auto loaded = fromFile(*path);
     if (!loaded) {
       foundation::Console::print(loaded.error().message);
-      return TimeZoneLookup();
+      return std::make_shared<const TimeZoneLookup>(TimeZoneLookup());
     }
-    return std::move(loaded).value();
+    return std::make_shared<const TimeZoneLookup>(std::move(loaded).value());
   }();
-  return instance;
+  held = lookup;
+  return lookup;
+}
+
+const TimeZoneLookup& TimeZoneLookup::shared() {
+  static const std::shared_ptr<const TimeZoneLookup> instance = bundled();
+  return *instance;
 }
 
 void TimeZoneLookup::buildGrid() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,12 @@ class TimeZoneLookup {
   static constexpr double kReachKilometres = 500.0;
   static constexpr std::string_view kOpenSeaZone = "GMT";
 
-  // The process's lookup over the bundle's data. When the resource is missing or
-  // malformed it prints one line and answers "GMT" everywhere.
+  // The process's lookup over the bundle's data, kept for the life of the process. When the
+  // resource is missing or malformed it prints one line and answers "GMT" everywhere.
   static const TimeZoneLookup& shared();
+  // The same data, kept only while somebody holds it (a screen that shows local times): asked
+  // for again after every holder let go, it is loaded again. Never null.
+  static std::shared_ptr<const TimeZoneLookup> bundled();
 
   // Reads the text form: "#" comment lines, then "zones N" followed by N zone ids, one a
   // line, then "places M" followed by M lines "<lat> <lon> <zone index>" with the

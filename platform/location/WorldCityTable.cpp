@@ -1,12 +1,12 @@
 #include "platform/location/WorldCityTable.h"
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "platform/base/NumberFormat.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
-#include "platform/foundation/ResettableLazy.h"
 #include "platform/json/Value.h"
 
 namespace corvane::location {
@@ -39,12 +39,16 @@ std::optional<double> WorldCityRecord::longitude() const {
 }
 
 Loaded WorldCityTable::bundled() {
-  static foundation::ResettableLazy<Loaded> table("WorldCityTable");
-  return table.get([] {
-    auto path = foundation::Bundle::main().pathForResource("world-cities", "json");
-    if (!path) return Loaded(makeError(ErrorKind::NotFound, "the world-city table is missing"));
-    return fromFile(*path);
-  });
+  // Held weakly: only the city screens need the table, and it is a few megabytes.
+  static std::mutex mutex;
+  static std::weak_ptr<const WorldCityTable> held;
+  std::lock_guard lock(mutex);
+  if (auto table = held.lock()) return table;
+  auto path = foundation::Bundle::main().pathForResource("world-cities", "json");
+  if (!path) return Loaded(makeError(ErrorKind::NotFound, "the world-city table is missing"));
+  auto table = fromFile(*path);
+  if (table) held = *table;
+  return table;
 }
 
 Loaded WorldCityTable::fromFile(const std::filesystem::path& file) {

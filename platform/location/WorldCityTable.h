@@ -31,15 +31,16 @@ struct WorldCityRecord {
 
 // The world-city table the app carries: the bundle resource "world-cities.json", a JSON array
 // of records whose members are the eight texts of WorldCityRecord, in that order. The one
-// reader of that file: the offline geocoder, the app's configuration and the city search all
-// take the table from here. Immutable; any thread may read it.
+// reader of that file: the app's configuration and the city search take the table from here.
+// Immutable; any thread may read it.
 class WorldCityTable {
  public:
   static constexpr std::array<std::string_view, 8> kMembers = {
       "id", "cityEn", "cityZh", "countryCode", "countryEn", "countryZh", "lat", "lon"};
 
-  // The bundle's table, read on first use and kept (thread-safe) until tests reset it. Fails
-  // with NotFound when the resource is missing and with Parse when it is not a JSON array.
+  // The bundle's table, read on first use and kept for as long as somebody holds it: asked for
+  // again after every holder let go, it is read again (thread-safe). Fails with NotFound when
+  // the resource is missing and with Parse when it is not a JSON array.
   static foundation::Result<std::shared_ptr<const WorldCityTable>> bundled();
 
   // A table from its JSON text. Lenient: an element that is not an object is left out and a

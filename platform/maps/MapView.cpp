@@ -387,11 +387,24 @@ void MapView::placeCallout() {
 
 // ---- Picture ---------------------------------------------------------------------------------
 
+void MapView::setShapes(std::shared_ptr<const WorldMap> shapes) {
+  shapesGiven_ = true;
+  shapes_ = std::move(shapes);
+  raster_.reset();
+  picture_.reset();
+  setNeedsDisplay();
+}
+
 std::shared_ptr<const ui::Image> MapView::mapPicture() {
   if (!raster_) {
-    const auto& shapes = WorldMap::shared();
-    if (!shapes) return nullptr;
-    raster_ = std::make_unique<MapRaster>(*shapes);
+    if (shapesGiven_) {
+      if (!shapes_) return nullptr;
+      raster_ = std::make_unique<MapRaster>(shapes_);
+    } else {
+      const auto shapes = WorldMap::shared();
+      if (!shapes) return nullptr;
+      raster_ = std::make_unique<MapRaster>(*shapes);
+    }
   }
   const ui::Size size = bounds().size;
   if (!picture_ || !(pictureCamera_ == camera_) || !(pictureSize_ == size)) {

@@ -106,6 +106,11 @@ class MapView : public ui::View {
   const MapCamera& camera() const { return camera_; }
   void setCamera(const MapCamera& camera, bool animated);
 
+  // The land and borders it draws: the bundle's (WorldMap::shared(), loaded when the map is
+  // first drawn) until a screen gives its own. A screen that loads the shapes on a worker gives
+  // nullptr first, so that the map draws the bare sky until they come, then gives them.
+  void setShapes(std::shared_ptr<const WorldMap> shapes);
+
   // The gestures: the map follows a finger that moved by (dx, dy) points; the map zooms by
   // `factor` about a point of the view. Ignored while the gesture is turned off.
   bool isScrollEnabled() const { return scrollEnabled_; }
@@ -212,6 +217,8 @@ class MapView : public ui::View {
   ui::Point dragTranslation_;
   std::shared_ptr<UserTracker> tracker_;
 
+  bool shapesGiven_ = false;
+  std::shared_ptr<const WorldMap> shapes_;
   std::unique_ptr<MapRaster> raster_;
   std::shared_ptr<const ui::Image> picture_;
   MapCamera pictureCamera_;

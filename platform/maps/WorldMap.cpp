@@ -1,6 +1,7 @@
 #include "platform/maps/WorldMap.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceDirectory.h"
@@ -50,16 +51,20 @@ MapPoint project(std::int16_t lon, std::int16_t lat) {
 
 }  // namespace
 
-const Result<std::shared_ptr<const WorldMap>>& WorldMap::shared() {
-  static const Result<std::shared_ptr<const WorldMap>> map = [] {
-    const auto path = foundation::Bundle::main().pathForResource("map/world", "bin");
-    if (!path) {
-      return Result<std::shared_ptr<const WorldMap>>(
-          makeError(ErrorKind::NotFound, "the map shapes map/world.bin are missing"));
-    }
-    return fromFile(*path);
-  }();
-  return map;
+Result<std::shared_ptr<const WorldMap>> WorldMap::shared() {
+  // Held weakly: the shapes are a few megabytes that only the map's screens need.
+  static std::mutex mutex;
+  static std::weak_ptr<const WorldMap> held;
+  std::lock_guard lock(mutex);
+  if (auto map = held.lock()) return map;
+  const auto path = foundation::Bundle::main().pathForResource("map/world", "bin");
+  if (!path) {
+    return Result<std::shared_ptr<const WorldMap>>(
+        makeError(ErrorKind::NotFound, "the map shapes map/world.bin are missing"));
+  }
+  auto loaded = fromFile(*path);
+  if (loaded) held = *loaded;
+  return loaded;
 }
 
 Result<std::shared_ptr<const WorldMap>> WorldMap::fromFile(const std::filesystem::path& file) {

@@ -15,8 +15,9 @@ namespace corvane::maps {
 // cut into tiles so that a close view touches only what it shows. Points are held already
 // projected, as unit map points (MapPoint).
 //
-// Immutable once built, so any thread may read it; the shared instance is loaded once, on first
-// use.
+// Immutable once built, so any thread may read it. The shared instance is loaded on first use
+// and kept for as long as somebody holds it: a map drawn again after every holder let go loads
+// it again.
 class WorldMap {
  public:
   // A polygon (its rings, the first one outer) or a run of border line, with its bounds in unit
@@ -37,7 +38,7 @@ class WorldMap {
   };
 
   // The bundle's shapes. NotFound or Parse when the resource is missing or malformed.
-  static const foundation::Result<std::shared_ptr<const WorldMap>>& shared();
+  static foundation::Result<std::shared_ptr<const WorldMap>> shared();
 
   // The binary form: "CVMP", version 1, the level count, two spare bytes; per level the
   // minimum world width, the polygon count and the line count (u32 each), then the polygons

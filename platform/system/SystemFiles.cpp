@@ -1,5 +1,6 @@
 #include "platform/system/SystemFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,16 @@ Cleared& cleared() {
       std::lock_guard lock(cleared().mutex);
       cleared().names.clear();
     });
+
+// Whether an update found System/ held by another process past the wait, and none has had the
+// lock since. Main thread or any other: updates come one at a time.
+std::atomic<bool>& givenWay() {
+  static std::atomic<bool> given{false};
+  return given;
+}
+
+[[maybe_unused]] const bool kGivenWayResetRegistered =
+    foundation::SingletonRegistry::add("SystemFiles.givenWay", [] { givenWay() = false; });
 
 // Once per file and process: what writers killed between writing and renaming left beside it.
 void removeLeftoversOnce(std::string_view name) {
@@ -81,12 +92,22 @@ foundation::Status updateSystemFile(
     const std::function<std::optional<std::string>(std::optional<json::Value> file)>& change) {
   const fs::path folder = DeviceDirectory::systemDir();
   if (auto made = DeviceDirectory::ensureDirectory(folder); !made) return made;
-  const foundation::FolderLock lock(folder);
+  // Once another process has kept the folder past a wait, the updates after it only try, until
+  // one gets the lock: a process waits for a lock it cannot have once at the most.
+  const foundation::FolderLock lock(
+      folder, givenWay() ? foundation::FolderLock::kNoWait : foundation::FolderLock::wait());
   if (!lock.held()) {
     const int reason = errno;
+    if (lock.busy()) {
+      givenWay() = true;
+      return foundation::makeError(ErrorKind::Unavailable,
+                                   "another process holds System/ past the wait; " +
+                                       std::string(name) + " is not changed this time");
+    }
     return foundation::makeError(
         ErrorKind::Io, "cannot lock " + folder.string() + ": " + std::strerror(reason), reason);
   }
+  givenWay() = false;
   // Read under the lock: no other update can write between this read and the rename.
   auto text = change(readSystemFile(name, limits, shape));
   if (!text) return foundation::ok();

@@ -48,7 +48,10 @@ foundation::Status checkSystemFile(std::string_view name, std::string_view text,
 // or refused) and returns its new text, or nullopt to leave it as it is; it is not called
 // when the lock cannot be had (the error says why). The text replaces the file atomically,
 // unless the file's reader (`limits`, `shape`) would refuse it: then the file stays as it was
-// and the error (Refused, checkSystemFile) says why.
+// and the error (Refused, checkSystemFile) says why. The lock is waited for a bounded time
+// (foundation::FolderLock::kWait): when another process holds it longer, the update is not
+// made (Unavailable; the caller goes on without it and may try again later), and until an
+// update gets the lock again the next ones do not wait for it.
 // Main thread or any other, but not inside another update.
 foundation::Status updateSystemFile(
     std::string_view name, const foundation::JsonLimits& limits, const ShapeCheck& shape,

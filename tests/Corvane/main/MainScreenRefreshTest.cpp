@@ -10,9 +10,11 @@
 #include "Corvane/foundation/PublicFunction.h"
 #include "MainScreenFixture.h"
 #include "WeatherDocuments.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/MainLoop.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/widgets/WidgetCenter.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/WeatherAnswers.h"
 
 namespace corvane::app {
@@ -211,6 +213,48 @@ TEST_F(MainScreenRefreshTest, aRefreshFillsTheScreenAndStoresThePlace) {
 
   for (const auto& line : console.lines())
     EXPECT_EQ(line.find(test::kSecret), std::string::npos) << line;
+}
+
+// Another process holding the app group's folder and the app's own: the screen shows the
+// cached weather and then the answer without waiting for either lock (it only tries them), one
+// line for each says so once the lock's bound has passed, and what the refresh wrote reaches the
+// files once the locks are let go.
+TEST_F(MainScreenRefreshTest, foldersHeldByAnotherProcessKeepNoScreenWaiting) {
+  const std::string group = shared::ServiceSettings::current().appGroup;
+  {
+    auto suite = foundation::UserDefaults::suite(group);
+    suite->set("temperatureNumber", "19");
+    ASSERT_TRUE(suite->synchronize());
+  }
+  foundation::FolderLock::setWaitForTesting(std::chrono::milliseconds(50));
+  const auto groupFile = foundation::UserDefaults::suite(group)->filePath();
+  const auto ownFile = foundation::UserDefaults::standard()->filePath();
+  testing::LockedFolder groupHeld(groupFile.parent_path());
+  testing::LockedFolder ownHeld(ownFile.parent_path());
+  ASSERT_TRUE(groupHeld.held() && ownHeld.held());
+
+  build();
+  appearAt(31.23, 121.47);
+  EXPECT_EQ(text(screen->labelTemperature), "19");
+  answerToken("tok");
+  answerWeather(test::weatherDocument());
+  EXPECT_EQ(text(screen->labelTemperature), "24");
+  EXPECT_EQ(appGroup("temperatureNumber"), "24");  // this process sees its writes
+  EXPECT_EQ(foundation::FolderLock::mainThreadWaits(), 0u);
+  EXPECT_EQ(foundation::UserDefaults(groupFile).string("temperatureNumber"), "19");
+  env.advance(1.0);
+  for (const std::string& folder :
+       {"AppGroup/" + group, "Containers/" + foundation::Bundle::main().bundleIdentifier()}) {
+    EXPECT_TRUE(
+        console.contains("UserDefaults: another process holds " + folder + " past the wait"))
+        << folder;
+  }
+
+  groupHeld.release();
+  ownHeld.release();
+  env.advance(foundation::UserDefaults::kRetrySeconds);
+  EXPECT_EQ(foundation::UserDefaults(groupFile).string("temperatureNumber"), "24");
+  EXPECT_EQ(foundation::UserDefaults(ownFile).string("Key_AccessToken"), "tok");
 }
 
 TEST_F(MainScreenRefreshTest, aCitySavedFirstIsNeverTakenForTheDevicesRow) {

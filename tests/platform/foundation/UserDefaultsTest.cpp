@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,10 @@
 #include "platform/foundation/DefaultsFile.h"
 #include "platform/foundation/DeviceDirectory.h"
 #include "platform/foundation/FileFlusher.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/Graphemes.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::foundation {
@@ -162,6 +165,16 @@ pid_t spawn(Body body) {
   return pid;
 }
 
+// Saves, trying again while the other writer holds the folder: no save waits for another
+// process, it finds the folder held and keeps its writes.
+bool synchronizeSoon(UserDefaults& defaults) {
+  for (int attempt = 0; attempt < 100'000; ++attempt) {
+    if (defaults.synchronize()) return true;
+    ::sched_yield();
+  }
+  return false;
+}
+
 // The exit code of a child that has ended, -1 for one that did not exit normally, nullopt
 // while it runs.
 std::optional<int> exitCodeIfEnded(pid_t child) {
@@ -209,7 +222,7 @@ TEST_F(UserDefaultsTest, twoWriterProcessesLoseNoKeyAndReadersSeeOnlyWholeFiles)
           defaults.set(name + ".large", large(i));
         }
         if (i % kKeptEvery == 0) defaults.set(name + ".kept" + std::to_string(i), i);
-        if (!defaults.synchronize()) return 2;
+        if (!synchronizeSoon(defaults)) return 2;
       }
       return lost == 0 ? 0 : 1;
     };
@@ -946,35 +959,217 @@ TEST_F(UserDefaultsTest, aMemberIndexNamingAFileTwiceOrPastTheStoresBoundIsRefus
   }
 }
 
-// What a save writes is what readers take: a value past their bounds stays out, and the one
-// stored before stays in, for this instance too.
+// What a save writes is what readers take: a value past a member file's bound stays out, the
+// one stored before stays in, for this instance too, and synchronize() says so.
 TEST_F(UserDefaultsTest, aValueReadersWouldRefuseIsNotStoredAndTheStoredOneStays) {
   const auto file = fileIn("bounded");
   UserDefaults writer(file);
   writer.set("whole", "before");
-  writer.set("list", "before");
   ASSERT_TRUE(writer.synchronize());
   ConsoleCapture console;
   // With its quotes, one byte past a member file's bound.
   writer.set("whole", std::string(UserDefaults::kMaxJsonFileBytes - 1, 'w'));
-  const std::string megabyte(std::size_t{1} << 20, 'p');
-  std::vector<std::string_view> pieces(UserDefaults::kMaxPiecedBytes / megabyte.size(), megabyte);
-  pieces.emplace_back("!");
-  writer.setPieces("list", pieces);
   writer.set("small", true);
-  ASSERT_TRUE(writer.synchronize());
+  EXPECT_FALSE(writer.synchronize());
   EXPECT_EQ(console.lines(),
-            (std::vector<std::string>{
-                "UserDefaults: the value for list is larger than 16777216 bytes; it is not stored",
-                "UserDefaults: the value for whole is larger than 1048576 bytes; it is not "
-                "stored"}));
+            std::vector<std::string>{"UserDefaults: the value for whole is larger than 1048576 "
+                                     "bytes; it is not stored"});
   const UserDefaults reader(file);
   for (const UserDefaults* defaults :
        std::initializer_list<const UserDefaults*>{&writer, &reader}) {
     EXPECT_EQ(defaults->string("whole"), "before");
-    EXPECT_EQ(defaults->string("list"), "before");
     EXPECT_EQ(defaults->boolean("small"), true);
   }
+}
+
+// Hundreds of keys of a few kilobytes each: each line fits the defaults file, all of them do not,
+// and the largest go to files of their own rather than past what the file's reader takes.
+TEST_F(UserDefaultsTest, manyMembersThatFillTheFileAreAllReadBack) {
+  const auto file = fileIn("many");
+  UserDefaults writer(file);
+  auto valueOf = [](int i) { return std::string(6 * 1024, static_cast<char>('a' + i % 26)); };
+  for (int i = 0; i < 200; ++i) writer.set("key" + std::to_string(i), valueOf(i));
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_LE(fs::file_size(file), UserDefaults::kMaxJsonFileBytes);
+  EXPECT_FALSE(memberFiles(file).empty());
+  const UserDefaults reader(file);
+  for (int i = 0; i < 200; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reader.string("key" + std::to_string(i)), valueOf(i));
+  }
+  // Saved again unchanged, nothing is written anew; a key changed, the rest keeps its files.
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = sorted(memberFiles(file));
+  for (int i = 0; i < 200; ++i) writer.set("key" + std::to_string(i), valueOf(i));
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(sorted(memberFiles(file)), before);
+  writer.set("key7", "short now");
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(UserDefaults(file).string("key7"), "short now");
+  EXPECT_EQ(UserDefaults(file).string("key8"), valueOf(8));
+}
+
+// The saved-city list may hold what the whole store may hold; a save past that is refused as a
+// whole, reported, and leaves the files as they were.
+TEST_F(UserDefaultsTest, aSavePastTheStoresBoundIsRefusedAndTheFilesStayAsTheyWere) {
+  const auto file = fileIn("total");
+  UserDefaults writer(file);
+  const std::string megabyte(std::size_t{1} << 20, 'p');
+  auto piecesOf = [&megabyte](std::size_t megabytes) {
+    return std::vector<std::string_view>(megabytes, megabyte);
+  };
+  writer.setPieces("list", piecesOf(20));  // past half the store
+  writer.set("small", 1);
+  ASSERT_TRUE(writer.synchronize());
+  EXPECT_EQ(UserDefaults(file).string("list")->size(), 20u << 20);
+
+  const auto contents = [&file] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      files[entry.path().filename()] = *DeviceDirectory::readFile(entry.path(), 64u << 20);
+    }
+    return files;
+  };
+  const auto before = contents();
+  ConsoleCapture console;
+  auto pieces = piecesOf(UserDefaults::kMaxStoreBytes >> 20);
+  writer.setPieces("list", pieces);
+  writer.set("small", 2);
+  EXPECT_FALSE(writer.synchronize());
+  EXPECT_EQ(console.lines(),
+            std::vector<std::string>{
+                "UserDefaults: the save of defaults.json is refused: it would hold more than "
+                "33554432 bytes with its member files, more than its readers take; the stored "
+                "values stay"});
+  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(writer.integer("small"), 1);
+  EXPECT_EQ(writer.string("list")->size(), 20u << 20);
+}
+
+// A reader of a few keys reads the defaults file and nothing else: the member files of the keys
+// it never asks for stay unread.
+TEST_F(UserDefaultsTest, aKeyNobodyAsksForCostsNoRead) {
+  const auto file = fileIn("by-key");
+  {
+    UserDefaults writer(file);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 500; ++i)
+      rows.push_back(",{\"row\":" + std::to_string(i) + "}" + std::string(100, ' '));
+    writer.setPieces("list", {rows.begin(), rows.end()});
+    writer.set("large", std::string(UserDefaults::kSeparateBytes, 'l'));
+    writer.set("latitude", "35.0");
+    ASSERT_TRUE(writer.synchronize());
+  }
+  ASSERT_GT(memberFiles(file).size(), 2u);
+  UserDefaults reader(file);
+  EXPECT_EQ(reader.string("latitude"), "35.0");
+  EXPECT_EQ(reader.string("missing"), std::nullopt);
+  EXPECT_EQ(reader.memberFileReads(), 0u);
+  EXPECT_EQ(reader.string("large")->size(), UserDefaults::kSeparateBytes);
+  EXPECT_EQ(reader.memberFileReads(), 1u);
+  // Asked again, it is not read again; nor after another key changed the file.
+  EXPECT_TRUE(reader.string("large"));
+  {
+    UserDefaults writer(file);
+    writer.set("latitude", "36.0");
+    ASSERT_TRUE(writer.synchronize());
+  }
+  EXPECT_EQ(reader.string("latitude"), "36.0");
+  EXPECT_TRUE(reader.string("large"));
+  EXPECT_EQ(reader.memberFileReads(), 1u);
+}
+
+// A long list read run by run: each chunk once, in order, by a name that stays its own while its
+// bytes do; after a change of one row, only the runs that changed are new.
+TEST_F(UserDefaultsTest, aPiecedTextIsReadRunByRunAndRunsKeepTheirNames) {
+  const auto file = fileIn("runs");
+  UserDefaults writer(file);
+  std::vector<std::string> rows{"["};
+  for (int i = 0; i < 2000; ++i) {
+    rows.push_back(std::string(i ? ",\n" : "\n") + "{\"row\":" + std::to_string(i) + "}" +
+                   std::string(60, ' '));
+  }
+  rows.emplace_back("\n]");
+  writer.setPieces("list", viewsOf(rows));
+  writer.set("short", "[1]");
+  ASSERT_TRUE(writer.synchronize());
+
+  UserDefaults reader(file);
+  std::map<std::string, std::string> runs;
+  auto readAll = [&reader, &runs](std::string_view key, bool onlyNew) {
+    return reader.readTextRuns(
+        key, [&](std::string_view name) { return !onlyNew || !runs.contains(std::string(name)); },
+        [&](std::string_view name, std::string_view bytes) {
+          runs[std::string(name)] = std::string(bytes);
+        });
+  };
+  const auto names = readAll("list", false);
+  ASSERT_TRUE(names);
+  EXPECT_GT(names->size(), 2u);
+  std::string text;
+  for (const auto& name : *names) text += runs.at(name);
+  EXPECT_EQ(text, joined(rows));
+  EXPECT_EQ(reader.memberFileReads(), names->size());
+
+  rows[1000] = ",\n{\"row\":\"changed\"}";
+  writer.setPieces("list", viewsOf(rows));
+  ASSERT_TRUE(writer.synchronize());
+  const std::size_t readBefore = reader.memberFileReads();
+  const auto changed = readAll("list", true);
+  ASSERT_TRUE(changed);
+  EXPECT_LE(reader.memberFileReads() - readBefore, 2u);
+  text.clear();
+  for (const auto& name : *changed) text += runs.at(name);
+  EXPECT_EQ(text, joined(rows));
+
+  // A text kept in the file itself is one run with no name; a key that is no text has none.
+  EXPECT_EQ(readAll("short", false), std::vector<std::string>{""});
+  EXPECT_EQ(runs.at(""), "[1]");
+  writer.set("number", 1);
+  EXPECT_EQ(readAll("number", false), std::nullopt);
+  EXPECT_EQ(readAll("missing", false), std::nullopt);
+}
+
+// Another process holding the folder's lock: no thread waits for it; the writes stay visible
+// here and are tried again, past the lock's bound one line says so (once), and the writes reach
+// the file on a later try once the lock is free.
+TEST_F(UserDefaultsTest, aLockHeldByAnotherProcessIsWaitedForByNoThreadAndTheWritesComeLater) {
+  FolderLock::setWaitForTesting(std::chrono::milliseconds(2'000));
+  const auto defaults = UserDefaults::suite("group.locked");
+  ASSERT_NE(defaults, nullptr);
+  testing::LockedFolder locked(defaults->filePath().parent_path());
+  ASSERT_TRUE(locked.held());
+
+  ConsoleCapture console;
+  defaults->set("temperatureNumber", "23");
+  EXPECT_FALSE(defaults->synchronize());  // the test's thread is the main thread
+  std::thread([&defaults] {
+    defaults->set("humidity", "40%");
+    EXPECT_FALSE(defaults->synchronize());
+  }).join();
+  EXPECT_EQ(FolderLock::mainThreadWaits(), 0u);
+  EXPECT_EQ(FolderLock::waitsInVain(), 0u);
+  EXPECT_EQ(defaults->string("temperatureNumber"), "23");
+  env.advance(1.5);  // tried again within the bound, silently
+  EXPECT_TRUE(console.lines().empty());
+  env.advance(1.0);
+  EXPECT_EQ(console.lines(), std::vector<std::string>{
+                                 "UserDefaults: another process holds AppGroup/group.locked past "
+                                 "the wait; its changes stay in memory and are saved once it lets "
+                                 "go"});
+  env.advance(3 * UserDefaults::kRetrySeconds);
+  EXPECT_EQ(console.lines().size(), 1u);
+  EXPECT_FALSE(fs::exists(defaults->filePath()));
+
+  locked.release();
+  env.advance(UserDefaults::kRetrySeconds);
+  UserDefaults reader(defaults->filePath());
+  EXPECT_EQ(reader.string("temperatureNumber"), "23");
+  EXPECT_EQ(reader.string("humidity"), "40%");
+  EXPECT_EQ(FolderLock::waitsInVain(), 0u);
 }
 
 }  // namespace

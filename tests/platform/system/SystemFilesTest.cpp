@@ -6,14 +6,50 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceDirectory.h"
+#include "platform/foundation/FolderLock.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LeftTemporaries.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace corvane::system {
 namespace {
 
 using foundation::DeviceDirectory;
+using foundation::FolderLock;
+
+// Another process that keeps System/ locked: an update waits for it once, is not made, and the
+// updates after it do not wait until one has the lock again.
+TEST(SystemFiles, anUpdateGivesWayToALockHeldPastTheWait) {
+  testing::TestEnvironment env;
+  FolderLock::setWaitForTesting(std::chrono::milliseconds(20));
+  const std::string name = "placed-widgets.json";
+  auto update = [&name](int value) {
+    bool called = false;
+    auto status = updateSystemFile(name, {}, {}, [&called, value](auto) {
+      called = true;
+      return std::optional<std::string>("{\"value\": " + std::to_string(value) + "}\n");
+    });
+    EXPECT_EQ(called, status.ok());
+    return status;
+  };
+  testing::LockedFolder locked(DeviceDirectory::systemDir());
+  ASSERT_TRUE(locked.held());
+  auto first = update(1);
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error().kind, foundation::ErrorKind::Unavailable);
+  EXPECT_EQ(first.error().message,
+            "another process holds System/ past the wait; placed-widgets.json is not changed "
+            "this time");
+  FolderLock::setWaitForTesting(std::chrono::milliseconds(10'000));  // would be waited for
+  EXPECT_FALSE(update(2));
+  EXPECT_EQ(FolderLock::waitsInVain(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(DeviceDirectory::systemDir() / name));
+
+  locked.release();
+  ASSERT_TRUE(update(3));
+  EXPECT_EQ((*readSystemFile(name))["value"].asInt64(), 3);
+}
 
 TEST(SystemFiles, theFirstReadRemovesTemporaryFilesKilledWritersLeft) {
   testing::TestEnvironment env;
