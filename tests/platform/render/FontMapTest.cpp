@@ -230,8 +230,8 @@ TEST(FontMap, theBundlesFontConfigurationIsTheOneInUse) {
 }
 
 // A configuration that does not load, or finds none of the faces, is refused and changes
-// nothing. The build's strikes come with every configuration; the faces the bundle keeps beside
-// its own font map (Corvane Zero) do not lie beside this one.
+// nothing. The build's strikes come with every configuration; the installed faces the map
+// names first (DejaVu Sans, the system font's) are not in this one.
 TEST(FontMap, aFontConfigurationWithoutTheFacesIsRefused) {
   ASSERT_TRUE(installBundleFonts().ok());
   const auto dir = corvane::testing::makeTempDir("corvane-fontmap-test");
@@ -250,7 +250,7 @@ TEST(FontMap, aFontConfigurationWithoutTheFacesIsRefused) {
     ASSERT_FALSE(used.ok());
     EXPECT_EQ(used.error().kind, c.kind);
     if (c.kind == foundation::ErrorKind::NotFound) {
-      EXPECT_NE(used.error().message.find("Corvane Zero"), std::string::npos)
+      EXPECT_NE(used.error().message.find("DejaVu Sans"), std::string::npos)
           << used.error().message;
     }
     EXPECT_TRUE(FontMap::current().missingFaces().empty());
