@@ -179,6 +179,7 @@ std::string HomeScreenViewController::clockText() const {
 
 void HomeScreenViewController::updateClock() {
   clock_->setText(clockText());
+  clearSkyUnderClock_ = keepStarsOff(*clock_, clearSkyUnderClock_);
 }
 
 }  // namespace corvane::home

@@ -61,6 +61,7 @@ class HomeScreenViewController : public ui::ViewController, public ui::ScrollVie
   std::shared_ptr<ui::ScrollView> pages_;
   std::shared_ptr<ui::PageControl> dots_;
   std::shared_ptr<ui::Label> clock_;
+  std::shared_ptr<ui::View> clearSkyUnderClock_;
   std::shared_ptr<foundation::Timer> clockTimer_;
 };
 

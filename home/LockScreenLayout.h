@@ -18,11 +18,13 @@ struct LockScreenMetrics {
   // The Dynamic Island's strip at the top (its compact form; expanded it grows downwards).
   static constexpr double kIslandTop = 11;
   static constexpr double kInlineTop = 62;
-  static constexpr double kDateTop = 92;
+  // The date lies below the expanded island as the live activity draws it, which covers the
+  // inline widget above.
+  static constexpr double kDateTop = 100;
   static constexpr double kDateHeight = 22;
-  static constexpr double kClockTop = 116;
+  static constexpr double kClockTop = 124;
   static constexpr double kClockHeight = 104;
-  static constexpr double kAccessoriesTop = 236;
+  static constexpr double kAccessoriesTop = 244;
   static constexpr double kAccessoryGap = 12;
   static constexpr double kRowGap = 12;
   static constexpr double kSideMargin = 24;

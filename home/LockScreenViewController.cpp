@@ -240,6 +240,8 @@ std::string LockScreenViewController::dateText() const {
 void LockScreenViewController::updateClock() {
   clock_->setText(clockText());
   date_->setText(dateText());
+  clearSkyUnderClock_ = keepStarsOff(*clock_, clearSkyUnderClock_);
+  clearSkyUnderDate_ = keepStarsOff(*date_, clearSkyUnderDate_);
 }
 
 }  // namespace corvane::home

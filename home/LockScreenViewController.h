@@ -79,6 +79,8 @@ class LockScreenViewController : public ui::ViewController {
   std::shared_ptr<ui::ImageView> card_;
   std::shared_ptr<ui::Label> clock_;
   std::shared_ptr<ui::Label> date_;
+  std::shared_ptr<ui::View> clearSkyUnderClock_;
+  std::shared_ptr<ui::View> clearSkyUnderDate_;
   std::shared_ptr<foundation::Timer> clockTimer_;
 };
 

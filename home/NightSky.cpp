@@ -67,7 +67,10 @@ std::shared_ptr<ui::View> makeNightSkyScreen() {
   return root;
 }
 
-std::shared_ptr<ui::View> makeClearSkyPatch(ui::Rect frame, double cornerRadius) {
+namespace {
+
+// A patch at `frame` showing the clear sky that lies at `onScreen` on the screen.
+std::shared_ptr<ui::View> clearSkyPatch(ui::Rect frame, double cornerRadius, ui::Point onScreen) {
   using M = HomeScreenMetrics;
   auto patch = ui::View::make(frame);
   patch->setClipsToBounds(true);
@@ -75,11 +78,52 @@ std::shared_ptr<ui::View> makeClearSkyPatch(ui::Rect frame, double cornerRadius)
   patch->setUserInteractionEnabled(false);
   // The whole sky, placed where the wallpaper lies, seen through the patch.
   auto sky = ui::ImageView::make(
-      ui::Rect::make(-frame.x(), -frame.y(), M::kScreenWidth, M::kScreenHeight));
+      ui::Rect::make(-onScreen.x, -onScreen.y, M::kScreenWidth, M::kScreenHeight));
   sky->setImage(clearSky());
   sky->setContentMode(ui::ContentMode::scaleToFill);
   patch->addSubview(sky);
   return patch;
+}
+
+// What a patch under a text leaves on each side of it: a star's glow is a point or two wide.
+constexpr double kTextMargin = 3;
+
+}  // namespace
+
+std::shared_ptr<ui::View> makeClearSkyPatch(ui::Rect frame, double cornerRadius) {
+  return clearSkyPatch(frame, cornerRadius, frame.origin);
+}
+
+std::shared_ptr<ui::View> makeClearSkyUnder(const ui::Label& label, ui::Point superviewOnScreen) {
+  const ui::Rect frame = label.frame();
+  const double width = std::min(frame.width(), label.sizeThatFits(frame.size).width);
+  double x = frame.x();
+  switch (label.textAlignment()) {
+    case ui::TextAlignment::center:
+      x += (frame.width() - width) / 2;
+      break;
+    case ui::TextAlignment::right:
+      x += frame.width() - width;
+      break;
+    default:
+      break;
+  }
+  const ui::Rect under =
+      ui::Rect::make(x - kTextMargin, frame.y(), width + 2 * kTextMargin, frame.height());
+  return clearSkyPatch(under, 0,
+                       {superviewOnScreen.x + under.x(), superviewOnScreen.y + under.y()});
+}
+
+std::shared_ptr<ui::View> keepStarsOff(ui::Label& label, const std::shared_ptr<ui::View>& patch) {
+  if (patch) patch->removeFromSuperview();
+  auto screen = label.superview();
+  if (!screen) return nullptr;
+  auto under = makeClearSkyUnder(label, {0, 0});
+  const auto& siblings = screen->subviews();
+  const auto at = std::find_if(siblings.begin(), siblings.end(),
+                               [&](const auto& view) { return view.get() == &label; });
+  screen->insertSubview(under, static_cast<std::size_t>(at - siblings.begin()));
+  return under;
 }
 
 }  // namespace corvane::home

@@ -2,6 +2,7 @@
 
 #include "home/HomePalette.h"
 #include "home/HomeScreenLayout.h"
+#include "home/NightSky.h"
 #include "platform/ui/Font.h"
 
 namespace corvane::home {
@@ -44,6 +45,7 @@ void WidgetView::build(ui::Size widgetSize, const std::string& name) {
   name_->setFont(ui::Font::namedOrSystem("Minecraft", 12));
   name_->setTextColor(HomePalette::text());
   name_->setTextAlignment(ui::TextAlignment::center);
+  addSubview(makeClearSkyUnder(*name_, frame().origin));
   addSubview(name_);
 }
 

@@ -339,8 +339,9 @@ std::string SyntheticWeather::phrase(const Conditions& c, PhraseKind kind) {
   if (c.visibilityKm < 1.0) return "Fog";
   if (c.cloudCover < 0.2) return c.daylight ? "Sunny" : "Clear";
   if (c.cloudCover < 0.4) {
-    if (observation) return "Fair";
-    return c.daylight ? "Mostly Sunny" : "Mostly Clear";
+    // "Fair" is a day's word: the pictures it goes with are a sun's.
+    if (!c.daylight) return "Mostly Clear";
+    return observation ? "Fair" : "Mostly Sunny";
   }
   if (c.cloudCover < 0.6) return "Partly Cloudy";
   if (c.cloudCover < 0.85) return "Mostly Cloudy";

@@ -56,7 +56,9 @@ class SyntheticWeather {
   static Pollution pollutionAt(const Place& place, double atSeconds);
 
   // A phrase the app's icon and phrase tables know ("Sunny", "Mostly Cloudy", "Rain", ...).
-  // Observations say "Fair" and "Light Rain" where forecasts say "Mostly Clear" and "Showers".
+  // Observations say "Fair" and "Light Rain" where forecasts say "Mostly Sunny" and "Showers";
+  // the words of a clear sky fit the hour: "Sunny" and "Fair" by day, "Clear" and "Mostly Clear"
+  // by night.
   enum class PhraseKind { Forecast, Observation };
   static std::string phrase(const Conditions& conditions, PhraseKind kind);
 

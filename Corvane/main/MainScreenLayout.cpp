@@ -9,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/system/DeviceModel.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Layer.h"
 
 namespace corvane::app {
 
@@ -46,6 +47,11 @@ void styleScale(const std::weak_ptr<ui::View>& outlet, const std::vector<ui::Col
   auto view = outlet.lock();
   if (!view) return;
   addGradient(*view, colors, ACShadeDirection::leftToRight);
+  // Pixel art draws a scale in a few flat bands: two for each step between its colours, and
+  // one for the last.
+  if (auto scale = std::dynamic_pointer_cast<ui::GradientLayer>(view->layer().sublayers().back())) {
+    scale->bands = 2 * static_cast<int>(colors.size() - 1) + 1;
+  }
   view->layer().masksToBounds = true;
   view->layer().cornerRadius = 6;
   view->layer().borderWidth = 1.5;

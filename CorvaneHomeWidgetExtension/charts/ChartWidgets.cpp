@@ -230,7 +230,8 @@ View LockScreenChartsEntryView::body(const Environment& environment) const {
   const std::string& city = entry.data.city;
   const View stack = widgets::VStack(
       HorizontalAlignment::leading,
-      {Text(city).font(chartTitleFont(city, kLockScreenTitleSize)),
+      // One line: a long name is cut rather than take a second line from the plot.
+      {Text(city).font(chartTitleFont(city, kLockScreenTitleSize)).lineLimit(1),
        points.chart(series, kLockScreenLabelSize, unit, series == ChartSeries::daily)});
   if (drawsContainerBackground(environment)) return stack.containerBackground(ui::Color::clear());
   return stack.background(View(ui::Color::clear()));

@@ -6,7 +6,6 @@
 #include "CorvaneHomeWidgetExtension/views/HomeWidgetSubviews.h"
 #include "CorvaneHomeWidgetExtension/views/NamedView.h"
 #include "CorvaneHomeWidgetExtension/views/WidgetBackground.h"
-#include "platform/widgets/Image.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Layouts.h"
 #include "platform/widgets/NamedColor.h"
@@ -24,7 +23,6 @@ using widgets::FlexibleFrame;
 using widgets::Font;
 using widgets::HorizontalAlignment;
 using widgets::HStack;
-using widgets::Image;
 using widgets::Text;
 using widgets::TextAlignment;
 using widgets::VerticalAlignment;
@@ -33,6 +31,10 @@ using widgets::View;
 namespace {
 
 constexpr const char* kBlue = "color_blue";
+// How far the unit sign is pulled towards the temperature. Its picture is drawn a point a pixel,
+// larger than the 6 or 8 points asked, so the pull that suits a sign of that size would lay it
+// over the last digit; this much leaves a few points between them.
+constexpr double kUnitPull = -4;
 
 Font minecraft(double size) {
   return Font::custom(std::string(GlobalConfig::pixelFontName), size);
@@ -45,14 +47,15 @@ View leadingText(const std::string& shown, Font font) {
 // Phrase in its script font beside the weather icon.
 View phraseLabel(const CorvaneWidgetData& d, double textSize, double iconSide) {
   return widgets::Label(Text(d.weatherPhrase).font(scriptFont(d.weatherPhrase, textSize)),
-                        Image(d.icon).resizable().frame(iconSide, iconSide));
+                        picture(d.icon, iconSide));
 }
 
 View compactTrailing(const CorvaneWidgetData& d) {
-  return HStack(VerticalAlignment::center,
-                {HStack(VerticalAlignment::center, {leadingText(d.temperature, minecraft(14))}),
-                 HStack(VerticalAlignment::center,
-                        {unitImage(d, 6).padding(Edges::top, -10).padding(Edges::leading, -8)})});
+  return HStack(
+      VerticalAlignment::center,
+      {HStack(VerticalAlignment::center, {leadingText(d.temperature, minecraft(14))}),
+       HStack(VerticalAlignment::center,
+              {unitImage(d, 6).padding(Edges::top, -10).padding(Edges::leading, kUnitPull)})});
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ DynamicIsland corvaneDynamicIsland(const ActivityContext& context) {
   const View trailing =
       HStack(VerticalAlignment::center,
              {leadingText(d.temperature, minecraft(24)),
-              unitImage(d, 8).padding(Edges::top, -16).padding(Edges::leading, -8)})
+              unitImage(d, 8).padding(Edges::top, -16).padding(Edges::leading, kUnitPull)})
           .padding(Edges::trailing, 16);
   const View bottom = HStack(
       VerticalAlignment::center,

@@ -61,7 +61,7 @@ constexpr Symbol kRainSymbol{nullptr, "umbrella.percent.fill"};
 constexpr Symbol kAirQualitySymbol{nullptr, "aqi.medium"};
 
 View icon(const CorvaneWidgetData& d, double side) {
-  return Image(d.icon).resizable().frame(side, side);
+  return picture(d.icon, side);
 }
 
 View fullWidth(const View& stack) {

@@ -5,6 +5,7 @@
 #include "CorvaneHomeWidgetExtension/views/NamedView.h"
 #include "platform/ui/Image.h"
 #include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutMetrics.h"
 #include "platform/widgets/Layouts.h"
 #include "platform/widgets/Text.h"
 
@@ -29,6 +30,9 @@ namespace {
 
 constexpr double kSmallTextSize = 15;
 constexpr double kNarrowGap = 2;
+constexpr double kGapBeforeMinus = 6;
+// How much lower the watch face's large digits sit than their line's pull-up would put them.
+constexpr double kWatchDigitsDrop = 13;
 
 Font pixelFont(double size) {
   return Font::custom(std::string(GlobalConfig::pixelFontName), size);
@@ -36,10 +40,6 @@ Font pixelFont(double size) {
 
 View text(const std::string& shown, Font font, TextAlignment alignment) {
   return Text(shown).font(std::move(font)).multilineTextAlignment(alignment);
-}
-
-View picture(const std::string& name, double side) {
-  return Image(name).resizable().frame(side, side);
 }
 
 // Icon and temperature, side by side in whatever holds them.
@@ -59,6 +59,11 @@ View detailRow(const char* image, const std::string& shown) {
 }
 
 }  // namespace
+
+View picture(const std::string& name, double side) {
+  const double drawn = widgets::pictureSide(side);
+  return Image(name).resizable().frame(drawn, drawn);
+}
 
 Font numberFont(double size) {
   return Font::custom(std::string(GlobalConfig::pixelNumberFontName), size);
@@ -114,8 +119,11 @@ View HomeWidgetSimpleTemperatureView::body() const {
 View HomeWidgetLocationView::body() const {
   // Where the widget's margins leave little room, a three-character Chinese name and a range
   // with a three-digit end (80~100 in Fahrenheit) fit on one row only with a gap between them
-  // much narrower than a spacer's own.
-  return HStack({location(data, TextAlignment::leading, Alignment::leading), Spacer(kNarrowGap),
+  // much narrower than a spacer's own. A range that starts with a minus keeps a wider one: the
+  // dots of a cut name's "…" would run into the minus, and "-3" would read "3".
+  const bool minus = data.temperatureRange.starts_with("-");
+  return HStack({location(data, TextAlignment::leading, Alignment::leading),
+                 Spacer(minus ? kGapBeforeMinus : kNarrowGap),
                  text(data.temperatureRange, pixelFont(kSmallTextSize), TextAlignment::trailing)});
 }
 
@@ -125,12 +133,16 @@ View HomeWidgetWatchLocationView::body() const {
 }
 
 View HomeWidgetWatchTemperatureView::body() const {
+  // The large digits sit high in their line: pulled up as far as a face with room above its
+  // digits would be, they would rise into the icon and location over them. They are pulled up
+  // less, and the room under them is given up instead, so the face keeps its height.
   return HStack(VerticalAlignment::top,
                 {Spacer(),
                  text(data.temperature, numberFont(80), TextAlignment::center)
-                     .padding(Edges::top, -25),
+                     .padding(Edges::top, -25 + kWatchDigitsDrop),
                  unitImage(data, 16)})
-      .padding(Edges::vertical, -5);
+      .padding(Edges::top, -5)
+      .padding(Edges::bottom, -5 - kWatchDigitsDrop);
 }
 
 View HomeWidgetWatchFeellikeView::body() const {

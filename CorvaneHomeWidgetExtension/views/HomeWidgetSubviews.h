@@ -65,6 +65,10 @@ struct HomeWidgetMediumView {
       const;  // NOLINT(google-explicit-constructor): family from the environment
 };
 
+// The bundle picture `name`, resizable, in a square frame of the side it is drawn at when
+// asked to be `side` points (widgets::pictureSide): its pixels are whole points, and what is
+// laid out around it is laid out around what is drawn.
+widgets::View picture(const std::string& name, double side);
 // "PixelPlay", the pixel font of large numbers, at `size`.
 widgets::Font numberFont(double size);
 // "Zpix" for a text with a Chinese character, "Minecraft" for any other.
@@ -72,7 +76,7 @@ widgets::Font scriptFont(std::string_view text, double size);
 
 // The unit sign: "031-fahrenheit" for exactly "imperial", "031-celsius" for anything else.
 std::string_view unitImageName(std::string_view temperatureUint);
-// The sign resizable in a `side` × `side` frame.
+// The sign as a picture() asked to be `side` points.
 widgets::View unitImage(const CorvaneWidgetData& data, double side);
 
 // The decorative picture of a feels-like temperature `t` in `unit`: "duck" when warm, "tree"

@@ -17,6 +17,8 @@ DrawingLog* activeLog = nullptr;
 
 // Faces a text may name: a face and the fallbacks of a few scripts.
 constexpr std::size_t kMaxFaces = 8;
+// The widest and tallest picture a layout may name, in its own pixels.
+constexpr std::int64_t kMaxPicturePixels = 1 << 16;
 
 json::Value rectInPoints(ui::Rect rect, double scale) {
   // Hundredths of a point are finer than any pixel and keep the file readable.
@@ -268,9 +270,13 @@ json::Value DrawingLog::textsJson(double scale) const {
 json::Value DrawingLog::picturesJson(double scale) const {
   json::Value list = json::Value::array();
   for (const Picture& p : pictures) {
-    list.append(json::Value::object({{"image", p.name},
-                                     {"frame", rectInPoints(p.rect, scale)},
-                                     {"ink", rectInPoints(p.ink, scale)}}));
+    json::Value item = json::Value::object({{"image", p.name},
+                                            {"frame", rectInPoints(p.rect, scale)},
+                                            {"ink", rectInPoints(p.ink, scale)}});
+    if (p.pixelWidth > 0 && p.pixelHeight > 0) {
+      item.set("pixels", json::Value::array({p.pixelWidth, p.pixelHeight}));
+    }
+    list.append(std::move(item));
   }
   return list;
 }
@@ -313,10 +319,25 @@ std::optional<std::vector<DrawingLog::Text>> DrawingLog::textsFromJson(const jso
 
 std::optional<std::vector<DrawingLog::Picture>> DrawingLog::picturesFromJson(
     const json::Value& list, std::size_t maxPictures, std::size_t maxNameBytes) {
-  return itemsFromJson<Picture>(list, "image", maxPictures, maxNameBytes,
-                                [](std::string name, ui::Rect frame, ui::Rect ink) {
-                                  return Picture{std::move(name), 0, 0, frame, ink};
-                                });
+  auto pictures = itemsFromJson<Picture>(list, "image", maxPictures, maxNameBytes,
+                                         [](std::string name, ui::Rect frame, ui::Rect ink) {
+                                           return Picture{std::move(name), 0, 0, frame, ink};
+                                         });
+  if (!pictures) return pictures;
+  // The source size is optional: a list written without it, or with anything but two whole
+  // numbers of pixels in it, leaves it unknown (0).
+  for (std::size_t i = 0; i < pictures->size(); ++i) {
+    const json::Value pixels = list[i]["pixels"];
+    const auto side = [&](int at) -> int {
+      const json::Value v = pixels[at];
+      if (!v.isInteger() || v.asInt64() <= 0 || v.asInt64() > kMaxPicturePixels) return 0;
+      return static_cast<int>(v.asInt64());
+    };
+    if (!pixels.isArray() || pixels.size() != 2 || side(0) == 0 || side(1) == 0) continue;
+    (*pictures)[i].pixelWidth = side(0);
+    (*pictures)[i].pixelHeight = side(1);
+  }
+  return pictures;
 }
 
 std::string DrawingLog::layoutJson(double scale) const {

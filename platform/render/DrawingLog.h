@@ -93,6 +93,9 @@ class DrawingLog {
 
   // Keeps a picture of the glyphs from now on (see glyphCanvas).
   void recordGlyphs() { recordsGlyphs_ = true; }
+  // That picture (RGB24, each text's glyphs in its glyph colour), or nullptr when no text has
+  // been drawn since.
+  cairo_surface_t* glyphPicture() const { return glyphs_.get(); }
 
   // The texts as a JSON list, in points (device pixels divided by `scale`):
   //   [{"text": "...", "frame": [x, y, w, h], "ink": [x, y, w, h],
@@ -106,11 +109,12 @@ class DrawingLog {
                                                         std::size_t maxTexts,
                                                         std::size_t maxTextBytes);
   // The pictures of a picturesJson list (at scale 1), checked as textsFromJson checks texts;
-  // their source sizes are not in the list and read as 0.
+  // a source size the list does not give reads as 0.
   static std::optional<std::vector<Picture>> picturesFromJson(const json::Value& list,
                                                               std::size_t maxPictures,
                                                               std::size_t maxNameBytes);
-  // The pictures as a JSON list, in points: [{"image": "name", "frame": [...], "ink": [...]}].
+  // The pictures as a JSON list, in points, with their size in their own pixels:
+  //   [{"image": "name", "frame": [...], "ink": [...], "pixels": [16, 16]}].
   json::Value picturesJson(double scale) const;
   // The texts and pictures as a document:
   //   {"scale": 2, "texts": textsJson(scale), "images": picturesJson(scale)}.

@@ -120,14 +120,26 @@ foundation::Result<FontMap> FontMap::parse(std::string_view text) {
       const std::string digits = trim(std::string_view(name).substr(5));
       int grid = 0;
       const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), grid);
-      const auto faces = splitFaces(std::string_view(content).substr(equals + 1));
+      std::string_view rest = std::string_view(content).substr(equals + 1);
+      bool unscaled = false;
+      if (const auto semicolon = rest.find(';'); semicolon != std::string_view::npos) {
+        const std::string flags = trim(rest.substr(semicolon + 1));
+        if (flags != "unscaled") {
+          return foundation::makeError(
+              foundation::ErrorKind::InvalidInput,
+              "font map line " + std::to_string(number) + ": unknown style \"" + flags + "\"");
+        }
+        unscaled = true;
+        rest = rest.substr(0, semicolon);
+      }
+      const auto faces = splitFaces(rest);
       if (error != std::errc() || end != digits.data() + digits.size() || grid <= 0 ||
           faces.empty()) {
         return foundation::makeError(
             foundation::ErrorKind::InvalidInput,
             "font map line " + std::to_string(number) + " needs a grid in pixels and its faces");
       }
-      for (const std::string& face : faces) map.grids_.emplace_back(face, grid);
+      for (const std::string& face : faces) map.grids_.push_back({face, grid, unscaled});
       continue;
     }
     Entry entry;
@@ -170,11 +182,28 @@ const FontMap::Entry* FontMap::find(std::string_view family) const {
   return it == entries_.end() ? nullptr : &*it;
 }
 
+const FontMap::Grid* FontMap::gridLineOf(std::string_view face) const {
+  auto it = std::find_if(grids_.begin(), grids_.end(),
+                         [&](const Grid& grid) { return grid.face == face; });
+  return it == grids_.end() ? nullptr : &*it;
+}
+
 int FontMap::gridOf(std::string_view face) const {
-  for (const auto& [name, grid] : grids_) {
-    if (name == face) return grid;
-  }
-  return kPixelGrid;
+  const Grid* line = gridLineOf(face);
+  return line ? line->pixels : kPixelGrid;
+}
+
+bool FontMap::isUnscaled(std::string_view face) const {
+  const Grid* line = gridLineOf(face);
+  return line && line->unscaled;
+}
+
+std::string FontMap::typefaceOf(std::string_view face) {
+  const std::string name = trim(face);
+  std::size_t end = name.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
+  if (end == name.size() || end == 0 || name[end - 1] != ' ') return name;
+  return trim(std::string_view(name).substr(0, end));
 }
 
 bool FontMap::hasWideCharacters(std::string_view text) {
@@ -197,42 +226,75 @@ FontMap::Drawn FontMap::drawn(const ui::Font& font, std::string_view text) const
   if (!entry) return {font.familyName(), font.pointSize(), 0};
   if (!entry->pixel || font.pointSize() <= 0) return {entry->faces, font.pointSize(), 0};
   const auto faces = splitFaces(entry->faces);
-  // Wide characters keep off the small grids, where the family has a larger one.
-  int smallest = 0;
-  if (hasWideCharacters(text) &&
-      std::any_of(faces.begin(), faces.end(),
-                  [&](const std::string& face) { return gridOf(face) >= kWideGrid; })) {
-    smallest = kWideGrid;
-  }
+  // Wide characters keep off the small grids, where the family has a larger one; any face of
+  // those grids may draw them. Other text keeps to the family's own typeface (that of its first
+  // face) and to the faces drawn at their own grid alone.
+  const bool wide = hasWideCharacters(text) &&
+                    std::any_of(faces.begin(), faces.end(),
+                                [&](const std::string& face) { return gridOf(face) >= kWideGrid; });
+  const std::string own = typefaceOf(faces.front());
   // The nearest whole multiple of a grid; the smaller of two as near; the larger grid of two
   // that give the same size.
   const double asked = font.pointSize();
   double size = 0;
   int grid = 0;
+  auto consider = [&](double candidate, int g) {
+    const double distance = std::abs(candidate - asked);
+    const double best = std::abs(size - asked);
+    if (grid == 0 || distance < best - 1e-9 ||
+        (distance < best + 1e-9 && (candidate < size || (candidate == size && g > grid)))) {
+      size = candidate;
+      grid = g;
+    }
+  };
   for (const std::string& face : faces) {
     const int g = gridOf(face);
-    if (g < smallest) continue;
+    if (wide) {
+      if (g < kWideGrid) continue;
+    } else if (isUnscaled(face)) {
+      consider(g, g);
+      continue;
+    } else if (typefaceOf(face) != own) {
+      continue;
+    }
     const double lower = std::max(1.0, std::floor(asked / g)) * g;
-    for (const double candidate : {lower, lower + g}) {
-      const double distance = std::abs(candidate - asked);
-      const double best = std::abs(size - asked);
-      if (grid == 0 || distance < best - 1e-9 ||
-          (distance < best + 1e-9 && (candidate < size || (candidate == size && g > grid)))) {
-        size = candidate;
-        grid = g;
-      }
+    for (const double candidate : {lower, lower + g}) consider(candidate, g);
+  }
+  // The faces of that grid first, in the family's order (the own typeface's first for text
+  // that keeps to it), then the others for what they lack.
+  std::string ordered;
+  auto add = [&](const std::string& face) {
+    if (!ordered.empty()) ordered += ", ";
+    ordered += face;
+  };
+  for (const int pass : {0, 1}) {
+    for (const std::string& face : faces) {
+      const bool ofGrid = gridOf(face) == grid;
+      const bool first = wide || typefaceOf(face) == own || isUnscaled(face);
+      if (pass == 0 && ofGrid && first) add(face);
+      if (pass == 1 && ofGrid && !first) add(face);
     }
   }
-  // The faces of that grid first, in the family's order, then the others for what they lack.
-  std::string ordered;
-  for (const bool ofGrid : {true, false}) {
-    for (const std::string& face : faces) {
-      if ((gridOf(face) == grid) != ofGrid) continue;
-      if (!ordered.empty()) ordered += ", ";
-      ordered += face;
-    }
+  for (const std::string& face : faces) {
+    if (gridOf(face) != grid) add(face);
   }
   return {ordered, size, grid};
+}
+
+std::optional<std::vector<double>> FontMap::shrinkSizes(const ui::Font& font, std::string_view text,
+                                                        double smallest) const {
+  const Drawn own = drawn(font, text);
+  if (own.grid == 0) return std::nullopt;
+  const std::string typeface = typefaceOf(own.faces.substr(0, own.faces.find(',')));
+  std::vector<double> sizes;
+  for (double size = std::ceil(own.pointSize) - 1; size >= std::max(1.0, smallest - 1e-9); --size) {
+    const Drawn smaller = drawn(font.withSize(size), text);
+    if (smaller.pointSize == size &&
+        typefaceOf(smaller.faces.substr(0, smaller.faces.find(','))) == typeface) {
+      sizes.push_back(size);
+    }
+  }
+  return sizes;
 }
 
 double FontMap::drawnPointSize(const ui::Font& font, std::string_view text) const {

@@ -25,8 +25,12 @@ namespace corvane::render {
 //     grid 12 = Corvane Song 12, Corvane Song 12 Bold
 //
 // give the grid, in pixels to the em, that pixel faces are designed on (a pixel face that no
-// such line names has a grid of kPixelGrid). Blank lines and lines starting with '#' are
-// skipped.
+// such line names has a grid of kPixelGrid). A grid line ending in "; unscaled" names faces
+// drawn at their grid alone, never at a multiple of it. Blank lines and lines starting with
+// '#' are skipped.
+//
+// The strikes of one typeface share its name and differ in the grid at its end ("Corvane Song
+// 12", "Corvane Song 13"): typefaceOf() gives that name.
 //
 // A pixel family is drawn only at whole multiples of the grids of its faces: a size is moved to
 // the nearest such multiple (the smaller one when two lie as near; of two faces whose grids
@@ -35,10 +39,14 @@ namespace corvane::render {
 // keeps its size and its face at every drawing scale, and at a whole scale every glyph pixel is
 // the same whole number of screen pixels.
 //
+// Which grids a text may take depends on its script. A text without wide characters keeps to
+// the family's own typeface (that of its first face) at every size, so a word never changes
+// face with its size, and to the unscaled faces at their own grid (a small face for the
+// smallest texts); the own typeface's faces of the chosen grid come first.
 // A text with wide characters (ideographs, kana, hangul, full-width forms) is drawn on a grid
-// of at least kWideGrid where the family has one: the strokes of an ideograph do not stay
-// apart in fewer pixels to the em (at 10 a character like 周 fills its box), and a smaller
-// grid's faces would draw them all the same.
+// of at least kWideGrid where the family has one, in any face of it: the strokes of an
+// ideograph do not stay apart in fewer pixels to the em (at 10 a character like 周 fills its
+// box), and a smaller grid's faces would draw them all the same.
 //
 // A value type. `install()` makes a map the process-wide one that the renderer reads; do that
 // on the main thread before drawing.
@@ -66,10 +74,19 @@ class FontMap {
   Drawn drawn(const ui::Font& font, std::string_view text = {}) const;
   // The point size `text` in `font` is measured and drawn at (drawn(font, text).pointSize).
   double drawnPointSize(const ui::Font& font, std::string_view text = {}) const;
+  // The sizes, below the one it is drawn at, that `text` in `font` may shrink to and stay in
+  // the typeface it is drawn in, largest first, down to `smallest` points: each is drawn as it
+  // is. Nullopt for a family that is not a pixel family (it comes in any size).
+  std::optional<std::vector<double>> shrinkSizes(const ui::Font& font, std::string_view text,
+                                                 double smallest) const;
   // Whether `text` (UTF-8) has a character of East Asian width Wide or Fullwidth.
   static bool hasWideCharacters(std::string_view text);
   // The grid of pixel face `face`: what a grid line gives it, else kPixelGrid.
   int gridOf(std::string_view face) const;
+  // Whether `face` is drawn at its grid alone.
+  bool isUnscaled(std::string_view face) const;
+  // The typeface a face is a strike of: its name without the grid number at its end.
+  static std::string typefaceOf(std::string_view face);
 
   // Parses map text; an InvalidInput error names the first bad line.
   static foundation::Result<FontMap> parse(std::string_view text);
@@ -96,8 +113,15 @@ class FontMap {
   static const FontMap& current();
 
  private:
+  struct Grid {
+    std::string face;
+    int pixels = 0;
+    bool unscaled = false;
+  };
+  const Grid* gridLineOf(std::string_view face) const;
+
   std::vector<Entry> entries_;
-  std::vector<std::pair<std::string, int>> grids_;  // face, grid
+  std::vector<Grid> grids_;
 };
 
 // The first time it is called in a process: uses <resources>/fonts/fonts.conf of the main

@@ -360,7 +360,7 @@ void TextPainter::drawText(cairo_t* cr, std::string_view text, ui::Rect rect,
       const double x1 = std::min(ink.maxX(), rect.maxX());
       ink = ui::Rect::make(x0, ink.y(), std::max(0.0, x1 - x0), ink.height());
     }
-    logText(cr, text, rect, ink, false, style.font, l);
+    logText(cr, text, rect, ink, pango_layout_is_ellipsized(l), style.font, l);
   }
 }
 
@@ -452,6 +452,9 @@ void TextPainter::drawBlock(cairo_t* cr, std::string_view text, const ui::Font& 
 void TextPainter::installMeasurer() {
   ui::Label::setTextMeasurer([](std::string_view text, const ui::Font& font) {
     return TextPainter::shared().measureWidth(text, font);
+  });
+  ui::Label::setShrinkSizes([](std::string_view text, const ui::Font& font, double smallest) {
+    return FontMap::current().shrinkSizes(font, text, smallest);
   });
 }
 

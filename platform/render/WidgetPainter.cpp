@@ -271,21 +271,22 @@ void WidgetPainter::paintMarks(const ResolvedNode& node) {
   cairo_restore(cr_);
 }
 
-ui::Rect WidgetPainter::wholeMultipleIn(ui::Rect frame, int pixelWidth, int pixelHeight) const {
+ui::Rect WidgetPainter::onPointGrid(ui::Rect frame, int pixelWidth, int pixelHeight) const {
   if (frame.isEmpty() || pixelWidth <= 0 || pixelHeight <= 0) return frame;
-  double x0 = frame.minX(), y0 = frame.minY(), x1 = frame.maxX(), y1 = frame.maxY();
-  cairo_user_to_device(cr_, &x0, &y0);
-  cairo_user_to_device(cr_, &x1, &y1);
-  const double deviceWidth = std::abs(x1 - x0), deviceHeight = std::abs(y1 - y0);
-  // Every source pixel the same number of device pixels wide and high: the largest whole
-  // multiple that fits, or one when even that does not (a picture never loses pixels).
-  const double multiple = std::max(
-      1.0, std::floor(std::min(deviceWidth / pixelWidth, deviceHeight / pixelHeight) + 1e-6));
-  const double width = multiple * pixelWidth, height = multiple * pixelHeight;
-  // Centred on whole device pixels.
-  double left = std::round(std::min(x0, x1) + (deviceWidth - width) / 2);
-  double top = std::round(std::min(y0, y1) + (deviceHeight - height) / 2);
-  double right = left + width, bottom = top + height;
+  // Every art pixel a whole number of points, as the glyph pixels of the text beside it are:
+  // the whole multiple of the art that comes nearest the frame, by its tighter side.
+  const double multiple = std::min(widgets::pictureSide(frame.width(), pixelWidth) / pixelWidth,
+                                   widgets::pictureSide(frame.height(), pixelHeight) / pixelHeight);
+  // Centred in the frame, its corner on a whole device pixel.
+  double left = frame.midX() - multiple * pixelWidth / 2;
+  double top = frame.midY() - multiple * pixelHeight / 2;
+  cairo_user_to_device(cr_, &left, &top);
+  double right = multiple * pixelWidth, bottom = multiple * pixelHeight;
+  cairo_user_to_device_distance(cr_, &right, &bottom);
+  left = std::round(left);
+  top = std::round(top);
+  right = left + std::round(right);
+  bottom = top + std::round(bottom);
   cairo_device_to_user(cr_, &left, &top);
   cairo_device_to_user(cr_, &right, &bottom);
   return ui::Rect::make(left, top, right - left, bottom - top);
@@ -296,7 +297,7 @@ void WidgetPainter::picture(const ResolvedNode& node,
   if (!paints(node) || !picture || node.opacity <= 0) return;
   cairo_surface_t* source = pictureSurface(picture);
   const ui::Bitmap& bitmap = *picture->bitmap();
-  const ui::Rect dest = wholeMultipleIn(snapped(node.frame), bitmap.width, bitmap.height);
+  const ui::Rect dest = onPointGrid(node.frame, bitmap.width, bitmap.height);
   if (!source || dest.isEmpty()) return;
   DrawingLog::picture(cr_, node.data.string, bitmap, dest);
 

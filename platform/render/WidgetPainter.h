@@ -12,10 +12,10 @@ typedef struct _cairo cairo_t;
 namespace corvane::render {
 
 // Paints the nodes of a laid-out widget tree at their frames, each kind through its NodeType,
-// which draws with what this painter offers: texts through TextPainter,
-// bundle pictures and symbols scaled without smoothing by a whole multiple onto whole pixels,
-// colours and rounded rectangles, the accessory backdrop, gauges and charts (background, grid
-// lines, marks inside the plot, ticks, labels, overlay; every edge hard, as pixel art has it).
+// which draws with what this painter offers: texts through TextPainter, bundle pictures and
+// symbols scaled without smoothing (each of their pixels a whole number of points), colours and
+// rounded rectangles, the accessory backdrop, gauges and charts (background, grid lines, marks
+// inside the plot, ticks, labels, overlay; every edge hard, as pixel art has it).
 // Painting never changes the tree. Main thread.
 class WidgetPainter final : public widgets::NodePainter {
  public:
@@ -44,9 +44,10 @@ class WidgetPainter final : public widgets::NodePainter {
   void paintMarks(const widgets::ResolvedNode& node);
   void paintAxisLines(const widgets::ResolvedNode& node, bool grid);
   ui::Rect snapped(ui::Rect rect) const;
-  // The rectangle centred in `frame` where a picture of that many pixels is drawn at a whole
-  // multiple of its size in device pixels.
-  ui::Rect wholeMultipleIn(ui::Rect frame, int pixelWidth, int pixelHeight) const;
+  // The rectangle centred in `frame` where a picture of that many pixels is drawn: each of its
+  // pixels the same whole number of points, the size nearest the frame's (at least one point a
+  // pixel), so it keeps its size in points at every scale.
+  ui::Rect onPointGrid(ui::Rect frame, int pixelWidth, int pixelHeight) const;
 
   cairo_t* cr_;
   Pass pass_ = Pass::all;

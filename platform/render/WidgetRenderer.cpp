@@ -47,6 +47,10 @@ class PangoTextMeasurer : public widgets::TextMeasurer {
         TextPainter::shared().measureBlock(text, uiFont(font), width ? *width : -1.0, maxLines);
     return {block.size, block.lineCount};
   }
+  std::optional<std::vector<double>> shrinkSizes(std::string_view text, const widgets::Font& font,
+                                                 double smallest) override {
+    return FontMap::current().shrinkSizes(uiFont(font), text, smallest);
+  }
 };
 
 void ensureFonts() {

@@ -13,6 +13,11 @@ Label::TextMeasurer& measurer() {
   return m;
 }
 
+Label::ShrinkSizes& shrinkSizes() {
+  static Label::ShrinkSizes sizes;
+  return sizes;
+}
+
 // Next code point of UTF-8 text; malformed bytes count as one character each.
 char32_t nextCodePoint(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
@@ -32,6 +37,37 @@ bool isWide(char32_t cp) {
          (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
          (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
          (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+// The lines `text` (one line, no breaks in it) takes in `font` wrapped to `width`: each line as
+// long as fits, broken after a space or beside a wide character; a piece that fits no line has
+// one of its own.
+std::size_t wrappedLineCount(std::string_view text, const Font& font, double width) {
+  std::vector<std::size_t> breaks;  // where a line may end (the end of the text too)
+  bool previousWide = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t cp = nextCodePoint(text, i);
+    const bool wide = isWide(cp);
+    if (at > 0 && (wide || previousWide)) breaks.push_back(at);
+    if (cp == U' ') breaks.push_back(i);
+    previousWide = wide;
+  }
+  breaks.push_back(text.size());
+  std::size_t lines = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = 0;
+    for (const std::size_t b : breaks) {
+      if (b <= start) continue;
+      if (end != 0 && Label::measureWidth(text.substr(start, b - start), font) > width) break;
+      end = b;
+    }
+    ++lines;
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  return std::max<std::size_t>(lines, 1);
 }
 
 }  // namespace
@@ -117,10 +153,38 @@ double Label::effectivePointSize() const {
   const double size = font_.pointSize();
   // A minimum scale of 0 means the label never shrinks its font.
   if (!adjustsFontSize_ || minimumScale_ <= 0 || bounds().width() <= 0) return size;
-  double widest = 0;
-  for (const auto& line : lines()) widest = std::max(widest, measureWidth(line, font_));
-  if (widest <= bounds().width()) return size;
-  return size * std::max(bounds().width() / widest, minimumScale_);
+  const auto all = lines();
+  const double width = bounds().width();
+  auto widestAt = [&](double points) {
+    const Font font = font_.withSize(points);
+    double widest = 0;
+    for (const auto& line : all) widest = std::max(widest, measureWidth(line, font));
+    return widest;
+  };
+  // A label of more than one line fits when its text, wrapped to its width, takes no more lines
+  // than it has and no more height than it has; one line, when its widest line fits.
+  auto fitsAt = [&](double points) {
+    if (numberOfLines_ == 1) return widestAt(points) <= width;
+    const Font font = font_.withSize(points);
+    std::size_t count = 0;
+    for (const auto& line : all) count += wrappedLineCount(line, font, width);
+    return (numberOfLines_ == 0 || count <= static_cast<std::size_t>(numberOfLines_)) &&
+           static_cast<double>(count) * font.lineHeight() <= bounds().height() + 1e-9;
+  };
+  if (fitsAt(size)) return size;
+  // Where the font comes in steps (a pixel face on its grid), the largest step that fits, or
+  // the smallest one the minimum scale allows, which is then cut.
+  if (shrinkSizes()) {
+    if (const auto steps = shrinkSizes()(shownText(), font_, size * minimumScale_)) {
+      for (const double step : *steps) {
+        if (fitsAt(step)) return step;
+      }
+      return steps->empty() ? size : steps->back();
+    }
+  }
+  const double widest = widestAt(size);
+  if (widest <= width) return size;
+  return size * std::max(width / widest, minimumScale_);
 }
 
 Rect Label::textRect(Rect rect, int limit) const {
@@ -170,6 +234,10 @@ Size Label::sizeThatFits(Size) const {
 
 void Label::setTextMeasurer(TextMeasurer m) {
   measurer() = std::move(m);
+}
+
+void Label::setShrinkSizes(ShrinkSizes sizes) {
+  shrinkSizes() = std::move(sizes);
 }
 
 double Label::measureWidth(std::string_view text, const Font& font) {

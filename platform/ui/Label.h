@@ -47,6 +47,8 @@ class Label : public View {
   std::vector<std::string> lines() const;
   // The font size the text is drawn with: the font's, or smaller (not below the minimum scale
   // factor) when fitting to the width is on and the longest line is wider than the bounds.
+  // Where the renderer gives the sizes a font comes in (setShrinkSizes), the largest of them
+  // that fits, else the smallest the minimum scale allows; otherwise the size that fits.
   double effectivePointSize() const;
 
   // The rectangle the text needs inside `bounds` for at most `numberOfLines` lines (0: all):
@@ -68,6 +70,11 @@ class Label : public View {
   using TextMeasurer = std::function<double(std::string_view text, const Font& font)>;
   static void setTextMeasurer(TextMeasurer measurer);
   static double measureWidth(std::string_view text, const Font& font);
+  // The sizes `text` in `font` may shrink to, below the size it is drawn at, largest first and
+  // not below `smallest`; nullopt where the font comes in any size.
+  using ShrinkSizes = std::function<std::optional<std::vector<double>>(
+      std::string_view text, const Font& font, double smallest)>;
+  static void setShrinkSizes(ShrinkSizes sizes);
 
  protected:
   explicit Label(Rect frame);

@@ -19,12 +19,51 @@ void Layer::drawContent(Painter& painter) const {
   if (backgroundColor) painter.fillRect(frame, *backgroundColor, cornerRadius);
 }
 
+namespace {
+
+// Where colour `i` of `n` lies along the gradient: at its location, else spread evenly.
+double stopAt(const std::vector<double>& locations, std::size_t i, std::size_t n) {
+  if (i < locations.size()) return locations[i];
+  return n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
+}
+
+// The gradient's colour at `t` (0...1).
+Color colorAt(const std::vector<Color>& colors, const std::vector<double>& locations, double t) {
+  const std::size_t n = colors.size();
+  if (t <= stopAt(locations, 0, n)) return colors.front();
+  for (std::size_t i = 1; i < n; ++i) {
+    const double from = stopAt(locations, i - 1, n), to = stopAt(locations, i, n);
+    if (t > to) continue;
+    const double f = to > from ? (t - from) / (to - from) : 1.0;
+    const Color& a = colors[i - 1];
+    const Color& b = colors[i];
+    return Color::rgba(a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,
+                       a.a + (b.a - a.a) * f);
+  }
+  return colors.back();
+}
+
+}  // namespace
+
 void GradientLayer::drawContent(Painter& painter) const {
   if (colors.empty()) {
     Layer::drawContent(painter);
     return;
   }
-  painter.fillLinearGradient(frame, colors, locations, startPoint, endPoint, cornerRadius);
+  if (bands <= 0) {
+    painter.fillLinearGradient(frame, colors, locations, startPoint, endPoint, cornerRadius);
+    return;
+  }
+  // Each band in the colour at its middle, its edges hard: two stops at each edge.
+  std::vector<Color> banded;
+  std::vector<double> edges;
+  for (int band = 0; band < bands; ++band) {
+    const Color c = colorAt(colors, locations, (band + 0.5) / bands);
+    banded.insert(banded.end(), {c, c});
+    edges.insert(edges.end(),
+                 {static_cast<double>(band) / bands, static_cast<double>(band + 1) / bands});
+  }
+  painter.fillLinearGradient(frame, banded, edges, startPoint, endPoint, cornerRadius);
 }
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {

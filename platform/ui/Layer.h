@@ -73,6 +73,9 @@ class GradientLayer : public Layer {
   std::vector<double> locations;
   Point startPoint{0.5, 0};
   Point endPoint{0.5, 1};
+  // 0: the colours blend smoothly. Otherwise the gradient is drawn as that many flat bands of
+  // even width, each in the gradient's colour at its middle.
+  int bands = 0;
 };
 
 }  // namespace corvane::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocalizedNumber.h"
@@ -233,20 +234,38 @@ void placeChart(LayoutEngine& engine, ResolvedNode& node, ui::Rect frame) {
 
   if (chart.xDomain) {
     const LinearScale scale{*chart.xDomain, plot.minX(), plot.maxX()};
-    double lastRight = -std::numeric_limits<double>::infinity();
+    // Each label centred under its mark, kept inside the frame.
+    struct Placed {
+      ResolvedAxisMark* mark;
+      ResolvedNode* label;
+      ui::Rect rect;
+    };
+    std::vector<Placed> labels;
     for (ResolvedAxisMark& mark : chart.xMarks) {
       mark.position = scale.position(mark.value);
       mark.labelShown = false;
       if (!mark.label) continue;
       ResolvedNode& label = *node.children[*mark.label];
+      label.laidOut = false;
       const ui::Size s = idealSize(engine, label);
       const double x = std::clamp(mark.position - s.width / 2, frame.minX(),
                                   std::max(frame.minX(), frame.maxX() - s.width));
-      label.laidOut = false;
-      if (x < lastRight + kChartLabelGap) continue;
-      engine.place(label, ui::Rect::make(x, plot.maxY() + xLabelTop, s.width, s.height));
-      mark.labelShown = true;
-      lastRight = x + s.width;
+      labels.push_back(
+          {&mark, &label, ui::Rect::make(x, plot.maxY() + xLabelTop, s.width, s.height)});
+    }
+    // Labels too wide for their marks' room are shown in a steady rhythm, every second or
+    // third one and so on, the first always: the fewest left out with none crowding the next.
+    auto crowded = [&](std::size_t every) {
+      for (std::size_t i = every; i < labels.size(); i += every) {
+        if (labels[i].rect.minX() < labels[i - every].rect.maxX() + kChartLabelGap) return true;
+      }
+      return false;
+    };
+    std::size_t every = 1;
+    while (every < labels.size() && crowded(every)) ++every;
+    for (std::size_t i = 0; i < labels.size(); i += every) {
+      engine.place(*labels[i].label, labels[i].rect);
+      labels[i].mark->labelShown = true;
     }
   }
   if (chart.yDomain) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <numbers>
 
 namespace corvane::widgets {
@@ -17,6 +18,16 @@ inline constexpr double kDefaultSpacerMinLength = 8;
 // System symbols are pixel art on a grid of this many pixels a side; a symbol is drawn at the
 // largest whole multiple of it that its font's size reaches (at least one).
 inline constexpr double kSymbolGrid = 16;
+// The side, in points, a picture of `pixels` pixels a side is drawn at when it is asked to be
+// `asked` points: the whole multiple of its pixels that comes nearest (the smaller of two as
+// near), at least one point a pixel, so that its pixels are whole points as the glyph pixels of
+// the text beside it are, at every scale. A frame of that side holds the picture as drawn.
+inline double pictureSide(double asked, double pixels = kSymbolGrid) {
+  if (!(pixels > 0) || !(asked > 0)) return pixels;
+  const double multiple = std::ceil(asked / pixels - 0.5 - 1e-9);
+  return (multiple < 1 ? 1 : multiple) * pixels;
+}
+
 // The size a colour or a shape takes when it is offered no size at all.
 inline constexpr double kShapeIdealSide = 10;
 // Between the icon and the title of a label.

@@ -43,13 +43,21 @@ struct Shrunk {
 };
 
 // The font a number wider than `width` is drawn in: the largest size from its own down to
-// kSmallestShrunkSize whose one line fits, as the measurer draws it (which may move a pixel
-// font onto its grid, so each try is measured). Nullopt when it fits as it is, or when even
-// the smallest size does not fit.
+// kSmallestShrunkSize whose one line fits, as the measurer draws it; where the font comes in
+// steps (a pixel face on its grid), the largest step in its own face. Nullopt when it fits as
+// it is, or when even the smallest size does not fit.
 std::optional<Shrunk> shrunkToFit(const ResolvedNode& node, double width, TextMeasurer& measurer) {
   if (!readsAsNumber(node.text)) return std::nullopt;
   const ui::Size own = measurer.measure(node.text, node.font, std::nullopt, 1).size;
   if (own.width <= width + kFitSlack) return std::nullopt;
+  if (const auto steps = measurer.shrinkSizes(node.text, node.font, kSmallestShrunkSize)) {
+    for (const double step : *steps) {
+      Font font = node.font.withSize(step);
+      const double natural = measurer.measure(node.text, font, std::nullopt, 1).size.width;
+      if (natural <= width + kFitSlack) return Shrunk{std::move(font), {natural, own.height}};
+    }
+    return std::nullopt;
+  }
   double natural = own.width;
   double size = node.font.size();
   while (size > kSmallestShrunkSize && natural > 0) {

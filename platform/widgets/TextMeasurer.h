@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/widgets/Font.h"
@@ -24,6 +25,11 @@ class TextMeasurer {
   // line with an ellipsis).
   virtual TextMetrics measure(std::string_view text, const Font& font, std::optional<double> width,
                               int maxLines) = 0;
+  // The sizes, below the one it is drawn at, that `text` in `font` may shrink to and keep its
+  // face, largest first, down to `smallest` points; nullopt where the font comes in any size.
+  virtual std::optional<std::vector<double>> shrinkSizes(std::string_view, const Font&, double) {
+    return std::nullopt;
+  }
 };
 
 }  // namespace corvane::widgets

@@ -133,13 +133,14 @@ TEST_F(LiveActivityTest, theIslandsRegionsShowTheirFieldsInTheirFonts) {
   ASSERT_TRUE(leading.find(NodeKind::label));
   EXPECT_EQ(leading.texts(), Strings{"Fair"});
   EXPECT_EQ(leading.findText("Fair")->font(), widgets::Font::custom("Minecraft", 24));
-  EXPECT_EQ(leading.findImage("031-sun")->ancestor(NodeKind::frame)->frameSpec().width, 18);
+  // Pictures asked at 18, 8, 13 and 6 points are framed at the 16 their pixels are drawn at.
+  EXPECT_EQ(leading.findImage("031-sun")->ancestor(NodeKind::frame)->frameSpec().width, 16);
 
   const Inspector trailing(region(island, DynamicIslandRegionPosition::trailing), e);
   EXPECT_EQ(trailing.texts(), Strings{"24"});
   EXPECT_EQ(trailing.findText("24")->font(), widgets::Font::custom("Minecraft", 24));
   EXPECT_EQ(imagesOf(trailing), Strings{"031-celsius"});
-  EXPECT_EQ(trailing.findImage("031-celsius")->ancestor(NodeKind::frame)->frameSpec().width, 8);
+  EXPECT_EQ(trailing.findImage("031-celsius")->ancestor(NodeKind::frame)->frameSpec().width, 16);
 
   EXPECT_EQ(region(island, DynamicIslandRegionPosition::center).kind(), NodeKind::empty);
 
@@ -156,7 +157,7 @@ TEST_F(LiveActivityTest, theIslandsRegionsShowTheirFieldsInTheirFonts) {
 
   const Inspector compactLeading(island.compactLeading(), e);
   EXPECT_EQ(compactLeading.findText("Fair")->font(), widgets::Font::custom("Minecraft", 14));
-  EXPECT_EQ(compactLeading.findImage("031-sun")->ancestor(NodeKind::frame)->frameSpec().width, 13);
+  EXPECT_EQ(compactLeading.findImage("031-sun")->ancestor(NodeKind::frame)->frameSpec().width, 16);
 
   // Minimal is the compact trailing view: the temperature and the unit sign.
   const Inspector compactTrailing(island.compactTrailing(), e);
@@ -165,7 +166,7 @@ TEST_F(LiveActivityTest, theIslandsRegionsShowTheirFieldsInTheirFonts) {
     EXPECT_EQ(view->texts(), Strings{"24"});
     EXPECT_EQ(view->findText("24")->font(), widgets::Font::custom("Minecraft", 14));
     EXPECT_EQ(imagesOf(*view), Strings{"031-celsius"});
-    EXPECT_EQ(view->findImage("031-celsius")->ancestor(NodeKind::frame)->frameSpec().width, 6);
+    EXPECT_EQ(view->findImage("031-celsius")->ancestor(NodeKind::frame)->frameSpec().width, 16);
   }
 }
 

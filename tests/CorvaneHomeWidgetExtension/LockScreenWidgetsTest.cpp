@@ -289,10 +289,11 @@ TEST_F(LockScreenWidgetsTest, theRenderingHintsAndOffsetsAreWhereEachFaceNamesTh
       EXPECT_EQ(faded.size(), 1u);
     }
   }
-  // Icons at 15 (rectangular), 13 (gauge label of widget 1) and 25 (widget 2's badge).
+  // Icons asked at 15 (rectangular), 13 (gauge label of widget 1) and 25 (widget 2's badge),
+  // framed at the whole multiple of their 16 pixels they are drawn at.
   for (auto [number, family, side] :
-       {std::tuple{1, kRectangular, 15.0}, std::tuple{2, kRectangular, 15.0},
-        std::tuple{1, kCircular, 13.0}, std::tuple{2, kCircular, 25.0}}) {
+       {std::tuple{1, kRectangular, 16.0}, std::tuple{2, kRectangular, 16.0},
+        std::tuple{1, kCircular, 16.0}, std::tuple{2, kCircular, 32.0}}) {
     const Inspector face(faceOf(number, record), lockEnvironment(family));
     const auto frame = face.findImage("031-sun")->ancestor(NodeKind::frame);
     EXPECT_EQ(frame->frameSpec().width, side);

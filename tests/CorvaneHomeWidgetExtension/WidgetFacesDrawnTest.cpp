@@ -2,8 +2,9 @@
 // short and long values: nothing overprints in its layout (no two texts, no text and a picture
 // it does not stand on), no ink leaves the widget's shape (its rounded corners clip), no gauge
 // marker crowds a text, no temperature nor short place name is cut (nor a home widget's range in
-// °F), every picture is drawn at a whole multiple of its pixels, and every glyph pixel of a pixel
-// font (the live activity's too) is a whole and even number of screen pixels.
+// °F), every picture keeps its size in points at every scale, and every glyph pixel of a pixel
+// font and every picture's pixel (the live activity's too) is a whole and even number of screen
+// pixels.
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,47 @@ Drawn draw(const Face& face, const Values& values, double scale, bool glyphs = f
   return {std::move(log), std::move(surface), scale};
 }
 
+// The live activity with the values: its lock-screen card and the island's expanded, compact
+// and minimal presentations, each named.
+std::vector<std::pair<std::string, Drawn>> drawActivity(const Values& values, double scale,
+                                                        bool glyphs = false) {
+  ActivityAttributes::ContentState state;
+  state.location = state.city = values.data.location;
+  state.temperature = state.feellike = values.data.temperature;
+  state.temperatureRange = values.data.tempMin + " ~ " + values.data.tempMax;
+  state.weatherPhrase = values.data.weatherPhrase;
+  state.humidity = values.data.humidity;
+  state.rain = values.data.rain;
+  state.wind = values.data.wind;
+  state.uv = values.data.uv;
+  state.aqi = values.data.aqi;
+  state.icon = values.data.icon;
+  state.temperatureUint = values.data.temperatureUint;
+  const ActivityContext context{state, {}};
+  const widgets::DynamicIsland island = corvaneDynamicIsland(context);
+  std::vector<std::pair<std::string, Drawn>> drawn;
+  for (const auto& [presentation, name] :
+       {std::pair{widgets::ActivityPresentation::lockScreen, "card"},
+        std::pair{widgets::ActivityPresentation::expanded, "expanded"},
+        std::pair{widgets::ActivityPresentation::compact, "compact"},
+        std::pair{widgets::ActivityPresentation::minimal, "minimal"}}) {
+    Environment environment = widgets::activityEnvironment(presentation, Environment{});
+    environment.locale = values.locale;
+    render::WidgetRenderer renderer(scale);
+    Drawn one{DrawingLog{}, render::Surface(1, 1), scale};
+    if (glyphs) one.log.recordGlyphs();
+    {
+      DrawingLog::Scope scope(one.log);
+      one.surface =
+          presentation == widgets::ActivityPresentation::lockScreen
+              ? renderer.renderActivityCard(LockScreenLiveActivityView{context}, environment)
+              : renderer.renderDynamicIsland(island, presentation, environment);
+    }
+    drawn.emplace_back(std::string("live activity ") + name, std::move(one));
+  }
+  return drawn;
+}
+
 std::string describe(const DrawingLog::Text& text, double scale) {
   const ui::Rect r = text.ink;
   return "\"" + text.string + "\" ink (" + std::to_string(r.x() / scale) + ", " +
@@ -241,10 +283,11 @@ class WidgetFacesWithValues : public WidgetFacesDrawnTest,
 
 TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
   const Values& values = valueSets()[GetParam()];
-  for (const Face& face : faces()) {
-    for (const double scale : kScales) {
-      const std::string name =
-          face.name + ", " + values.name + ", @" + std::to_string(static_cast<int>(scale)) + "x";
+  for (const double scale : kScales) {
+    const std::string suffix =
+        ", " + std::string(values.name) + ", @" + std::to_string(static_cast<int>(scale)) + "x";
+    for (const Face& face : faces()) {
+      const std::string name = face.name + suffix;
       SCOPED_TRACE(name);
       const Drawn drawn = draw(face, values, scale);
       std::vector<std::string> faults =
@@ -273,12 +316,22 @@ TEST_P(WidgetFacesWithValues, nothingOverprintsNorLeavesTheWidget) {
       for (const std::string& fault : faults) ADD_FAILURE() << fault;
       if (!faults.empty()) keepPicture(drawn, name);
     }
+    // The live activity's card and island: nothing overprints either.
+    for (const auto& [presentation, drawn] : drawActivity(values, scale)) {
+      const std::string name = presentation + suffix;
+      SCOPED_TRACE(name);
+      const auto faults = corvane::test::layoutOverlaps(json::parse(drawn.log.layoutJson(scale)));
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      if (!faults.empty()) keepPicture(drawn, name);
+    }
   }
 }
 
-// Every face and the live activity's card and island, written to the legibility pictures with
-// their layout and glyphs: every text in a pixel font is drawn at a whole multiple of its
-// face's grid, and its glyph pixels are all the same whole number of screen pixels.
+// Every face and the live activity's card and island, checked as they are drawn: every text in
+// a pixel font is drawn at a whole multiple of its face's grid, its glyph pixels are all the
+// same whole number of screen pixels, and every picture's pixels are whole points, as a text
+// pixel is. A picture with a fault is written to the legibility pictures with its layout and
+// glyphs, to look at.
 TEST_P(WidgetFacesWithValues, glyphPixelsAreWholeAndEven) {
   const Values& values = valueSets()[GetParam()];
   const auto dir = corvane::test::legibilityPicturesDir("widgets");
@@ -288,54 +341,24 @@ TEST_P(WidgetFacesWithValues, glyphPixelsAreWholeAndEven) {
     }
     return name + ".png";
   };
+  auto check = [&](const std::string& name, const Drawn& drawn) {
+    const auto faults =
+        corvane::test::glyphPixelFaults(name, drawn.log, drawn.scale, render::FontMap::current());
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    if (faults.empty()) return;
+    EXPECT_EQ(
+        corvane::test::keepPicture(dir / fileName(name), drawn.surface, drawn.log, drawn.scale),
+        "");
+  };
   for (const double scale : kScales) {
     const std::string suffix =
         ", " + std::string(values.name) + ", @" + std::to_string(static_cast<int>(scale)) + "x";
-    std::vector<std::pair<std::string, Drawn>> pictures;
-    for (const Face& face : faces()) {
-      pictures.emplace_back(face.name + suffix, draw(face, values, scale, true));
-    }
-    ActivityAttributes::ContentState state;
-    state.location = state.city = values.data.location;
-    state.temperature = state.feellike = values.data.temperature;
-    state.temperatureRange = values.data.tempMin + " ~ " + values.data.tempMax;
-    state.weatherPhrase = values.data.weatherPhrase;
-    state.humidity = values.data.humidity;
-    state.rain = values.data.rain;
-    state.wind = values.data.wind;
-    state.uv = values.data.uv;
-    state.aqi = values.data.aqi;
-    state.icon = values.data.icon;
-    state.temperatureUint = "metric";
-    const ActivityContext context{state, {}};
-    const widgets::DynamicIsland island = corvaneDynamicIsland(context);
-    for (const auto presentation :
-         {widgets::ActivityPresentation::lockScreen, widgets::ActivityPresentation::expanded,
-          widgets::ActivityPresentation::compact, widgets::ActivityPresentation::minimal}) {
-      Environment environment = widgets::activityEnvironment(presentation, Environment{});
-      environment.locale = values.locale;
-      render::WidgetRenderer renderer(scale);
-      Drawn drawn{DrawingLog{}, render::Surface(1, 1), scale};
-      drawn.log.recordGlyphs();
-      {
-        DrawingLog::Scope scope(drawn.log);
-        drawn.surface =
-            presentation == widgets::ActivityPresentation::lockScreen
-                ? renderer.renderActivityCard(LockScreenLiveActivityView{context}, environment)
-                : renderer.renderDynamicIsland(island, presentation, environment);
-      }
-      pictures.emplace_back(
-          "live activity " + std::to_string(static_cast<int>(presentation)) + suffix,
-          std::move(drawn));
-    }
-    for (const auto& [name, drawn] : pictures) {
-      SCOPED_TRACE(name);
-      const auto picture = dir / fileName(name);
-      ASSERT_EQ(corvane::test::keepPicture(picture, drawn.surface, drawn.log, scale), "");
-      for (const std::string& fault :
-           corvane::test::glyphPixelFaults(picture, render::FontMap::current())) {
-        ADD_FAILURE() << fault;
-      }
+    // Each picture is checked as soon as it is drawn, and let go. At 1× a glyph pixel is a
+    // screen pixel: only the faces and sizes need checking there.
+    const bool glyphs = scale > 1;
+    for (const Face& face : faces()) check(face.name + suffix, draw(face, values, scale, glyphs));
+    for (const auto& [presentation, drawn] : drawActivity(values, scale, glyphs)) {
+      check(presentation + suffix, drawn);
     }
   }
 }
@@ -352,20 +375,27 @@ std::string valueSetName(const ::testing::TestParamInfo<std::size_t>& set) {
 INSTANTIATE_TEST_SUITE_P(EveryValueSet, WidgetFacesWithValues,
                          ::testing::Range<std::size_t>(0, valueSets().size()), valueSetName);
 
-TEST_F(WidgetFacesDrawnTest, picturesAreDrawnAtWholeMultiplesOfTheirPixels) {
+// A picture keeps its size in points at every scale, each of its pixels a whole number of
+// points: the composition is the same at 1×, 2× and 3×.
+TEST_F(WidgetFacesDrawnTest, picturesKeepTheirSizeInPointsAtEveryScale) {
   for (const Face& face : faces()) {
+    std::vector<DrawingLog::Picture> atOne;
     for (const double scale : kScales) {
       SCOPED_TRACE(face.name + " @" + std::to_string(static_cast<int>(scale)) + "x");
       const Drawn drawn = draw(face, valueSets().front(), scale);
-      for (const DrawingLog::Picture& picture : drawn.log.pictures) {
+      if (scale == 1) atOne = drawn.log.pictures;
+      ASSERT_EQ(drawn.log.pictures.size(), atOne.size());
+      for (std::size_t i = 0; i < atOne.size(); ++i) {
+        const DrawingLog::Picture& picture = drawn.log.pictures[i];
         SCOPED_TRACE(picture.name);
-        const double across = picture.rect.width() / picture.pixelWidth;
-        const double down = picture.rect.height() / picture.pixelHeight;
+        const double across = picture.rect.width() / scale / picture.pixelWidth;
         EXPECT_GE(across, 1);
-        // Fractions of a point place a picture anywhere; its rectangle in device pixels is then
-        // a whole number of its pixels only up to rounding.
         EXPECT_NEAR(across, std::round(across), 1e-9);
-        EXPECT_NEAR(down, across, 1e-9);
+        EXPECT_NEAR(picture.rect.height() / scale / picture.pixelHeight, across, 1e-9);
+        EXPECT_DOUBLE_EQ(picture.rect.width() / scale, atOne[i].rect.width());
+        // Its corner on a device pixel: within half a point of where it lies at 1×.
+        EXPECT_NEAR(picture.rect.x() / scale, atOne[i].rect.x(), 0.5);
+        EXPECT_NEAR(picture.rect.y() / scale, atOne[i].rect.y(), 0.5);
       }
     }
   }

@@ -2,18 +2,23 @@
 // widgets, where they go, and the live activity the app stores drawn, redrawn on a new state,
 // expanded by a tap on the strip and gone when it ends.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
+#include "home/HomeScreenViewController.h"
 #include "home/LiveActivityWatcher.h"
 #include "home/LockScreenLayout.h"
 #include "home/LockScreenViewController.h"
 #include "home/PlacePickerViewController.h"
 #include "home/TodayPageViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/render/DrawingLog.h"
+#include "platform/render/FontMap.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/system/LiveActivityCenter.h"
 #include "platform/ui/Label.h"
@@ -266,6 +271,68 @@ TEST(LockScreenViewControllerTest, noStarShowsThroughAWidgetsTranslucentFace) {
       const ui::Color face = faceOf(i);
       const double brightest = face.a * luma(face) + (1 - face.a) * kBrightestSky;
       EXPECT_EQ(brighterInShape(shown, scale, frame, widget->family, brightest), 0);
+    }
+  }
+}
+
+// The pixels around the glyphs of each text of `log` (device pixels of `surface` within a point
+// of the text's ink, where no glyph lies) brighter than the sky.
+int starsBesideTexts(const render::Surface& surface, const render::DrawingLog& log, double scale) {
+  cairo_surface_t* glyphs = log.glyphPicture();
+  if (!glyphs) return -1;
+  cairo_surface_flush(glyphs);
+  const unsigned char* data = cairo_image_surface_get_data(glyphs);
+  const int stride = cairo_image_surface_get_stride(glyphs);
+  int count = 0;
+  for (const render::DrawingLog::Text& text : log.texts) {
+    if (text.ink.isEmpty()) continue;
+    const ui::Rect box = text.ink.inset({-scale, -scale, -scale, -scale});
+    for (int y = static_cast<int>(box.minY()); y < box.maxY(); ++y) {
+      for (int x = static_cast<int>(box.minX()); x < box.maxX(); ++x) {
+        if (x < 0 || y < 0 || x >= surface.width() || y >= surface.height()) continue;
+        std::uint32_t glyph = 0;
+        std::copy_n(data + y * stride + x * 4, 4, reinterpret_cast<unsigned char*>(&glyph));
+        if ((glyph & 0xFFFFFF) == 0 && luma(surface.pixel(x, y)) > kBrightestSky) {
+          ++count;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+// No star of the wallpaper lies on a text laid straight on the sky (a star beside an "n" made
+// the home screen's "Corvane" read "Corvaŋe"): the clock and date of the lock page, and the
+// clock and widget names of the home page.
+TEST(NightSkyTest, noStarLiesOnATextLaidOnTheSky) {
+  testing::TestEnvironment environment;
+  // The pages' pixel fonts, whose glyph pixels the log records.
+  ASSERT_TRUE(render::installBundleFonts().ok());
+  std::vector<PlacedWidget> widgets(4);
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    widgets[i].id = std::to_string(i + 1);
+    widgets[i].kind = "TestWidget";
+    widgets[i].family = i < 2 ? WidgetFamily::systemSmall : WidgetFamily::systemMedium;
+  }
+  auto home = HomeScreenViewController::make({});
+  home->setWidgets(widgets, {{"TestWidget", "Corvane"}});
+  auto lock = LockScreenViewController::make({});
+  for (const std::shared_ptr<ui::ViewController>& page :
+       std::vector<std::shared_ptr<ui::ViewController>>{home, lock}) {
+    auto window = ui::Window::make(ui::Window::sizeFor(ui::DeviceIdiom::phone));
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    for (const double scale : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(scale);
+      render::DrawingLog log;
+      log.recordGlyphs();
+      std::optional<render::Surface> shown;
+      {
+        render::DrawingLog::Scope scope(log);
+        shown = render::ViewRenderer({.scale = scale, .time = std::nullopt}).render(*window);
+      }
+      EXPECT_FALSE(log.texts.empty());
+      EXPECT_EQ(starsBesideTexts(*shown, log, scale), 0);
     }
   }
 }

@@ -100,6 +100,33 @@ TEST(SyntheticWeatherTest, placesOnEveryContinentLookLikeThemselvesInJanuaryAndJ
 
 // Dry heat does not feel hotter than it is: desert afternoons stay at the air temperature,
 // and so do a hot humid hour and a cold windy one outside the range each index was fitted to.
+// A clear or nearly clear sky's phrase fits the hour: the day's words name the sun, and the
+// pictures that go with them are a sun's.
+TEST(SyntheticWeatherTest, phrasesOfAClearSkyFitTheHour) {
+  using Kind = SyntheticWeather::PhraseKind;
+  struct Case {
+    double cloudCover;
+    bool daylight;
+    Kind kind;
+    const char* phrase;
+  } cases[] = {
+      {0.1, true, Kind::Observation, "Sunny"},     {0.1, false, Kind::Observation, "Clear"},
+      {0.3, true, Kind::Observation, "Fair"},      {0.3, false, Kind::Observation, "Mostly Clear"},
+      {0.3, true, Kind::Forecast, "Mostly Sunny"}, {0.3, false, Kind::Forecast, "Mostly Clear"},
+      {0.1, false, Kind::Forecast, "Clear"},
+  };
+  for (const Case& c : cases) {
+    Conditions conditions;
+    conditions.temperatureC = 15;
+    conditions.visibilityKm = 16;
+    conditions.cloudCover = c.cloudCover;
+    conditions.daylight = c.daylight;
+    SCOPED_TRACE(::testing::Message() << c.cloudCover << (c.daylight ? " day " : " night ")
+                                      << (c.kind == Kind::Observation ? "now" : "forecast"));
+    EXPECT_EQ(SyntheticWeather::phrase(conditions, c.kind), c.phrase);
+  }
+}
+
 TEST(SyntheticWeatherTest, feelsLikeKeepsEachIndexToItsRange) {
   struct Case {
     double tempC;

@@ -73,37 +73,44 @@ std::string keepPicture(const std::filesystem::path& picture, const render::Surf
   return {};
 }
 
-std::vector<std::string> glyphPixelFaults(const std::filesystem::path& picture,
-                                          const render::FontMap& fonts) {
-  const std::string name = picture.filename().string();
-  std::filesystem::path layoutFile = picture;
-  layoutFile += ".layout.json";
-  std::filesystem::path glyphFile = picture;
-  glyphFile += ".glyphs.png";
-  const auto layoutText = foundation::DeviceDirectory::readFile(layoutFile);
-  if (!layoutText) return {name + ": no layout beside it"};
-  const json::Value layout = json::parse(*layoutText);
-  const double scale = layout["scale"].asDouble();
-  const auto texts = render::DrawingLog::textsFromJson(layout["texts"], 100000, 100000);
-  if (!texts || scale <= 0) return {name + ": its layout does not read"};
+namespace {
 
-  GlyphPicture glyphs;
-  glyphs.surface.reset(cairo_image_surface_create_from_png(glyphFile.c_str()));
-  if (cairo_surface_status(glyphs.surface.get()) != CAIRO_STATUS_SUCCESS) {
-    // A picture without a single text has no glyph picture.
-    if (texts->empty()) return {};
-    return {name + ": no glyph picture beside it"};
-  }
-  glyphs.width = cairo_image_surface_get_width(glyphs.surface.get());
-  glyphs.height = cairo_image_surface_get_height(glyphs.surface.get());
+// `rect` in points as device pixels at `scale`.
+ui::Rect inDevicePixels(ui::Rect rect, double scale) {
+  return ui::Rect::make(rect.x() * scale, rect.y() * scale, rect.width() * scale,
+                        rect.height() * scale);
+}
 
-  std::vector<std::string> faults;
-  for (const render::DrawingLog::Text& text : *texts) {
-    const render::FontMap::Entry* entry = fonts.find(text.family);
-    if (!entry || !entry->pixel || text.faces.empty() || text.ink.isEmpty() ||
-        text.glyphColor == 0) {
-      continue;
+// The faults of the pictures, each drawn at `rect` (device pixels) from its own pixels.
+void addPictureFaults(const std::string& name,
+                      const std::vector<render::DrawingLog::Picture>& pictures, double scale,
+                      std::vector<std::string>& faults) {
+  for (const render::DrawingLog::Picture& picture : pictures) {
+    if (picture.pixelWidth <= 0 || picture.pixelHeight <= 0 || picture.rect.isEmpty()) continue;
+    // A layout gives a frame to a hundredth of a point.
+    const double tolerance = 0.01 * scale;
+    const double across = picture.rect.width() / picture.pixelWidth;
+    const double down = picture.rect.height() / picture.pixelHeight;
+    const double points = std::round(across / scale);
+    if (std::abs(across - down) > tolerance || points < 1 ||
+        std::abs(across - points * scale) > tolerance) {
+      std::ostringstream out;
+      out << name << ": picture \"" << picture.name << "\" has pixels of " << across << " × "
+          << down << " screen pixels, where a text pixel is a whole number of points (" << scale
+          << " screen pixels each)";
+      faults.push_back(out.str());
     }
+  }
+}
+
+// The faults of `texts` (rectangles in device pixels) whose glyphs `glyphs` shows; without
+// glyphs, only the faults of their faces and sizes.
+void addTextFaults(const std::string& name, const std::vector<render::DrawingLog::Text>& texts,
+                   const GlyphPicture* glyphPicture, double scale, const render::FontMap& fonts,
+                   std::vector<std::string>& faults) {
+  for (const render::DrawingLog::Text& text : texts) {
+    const render::FontMap::Entry* entry = fonts.find(text.family);
+    if (!entry || !entry->pixel || text.faces.empty() || text.ink.isEmpty()) continue;
     const std::string what = name + ": " + describe(text);
 
     // Each face at a whole multiple of its grid.
@@ -130,14 +137,15 @@ std::vector<std::string> glyphPixelFaults(const std::filesystem::path& picture,
         glyphPixel = std::round(multiple);
       }
     }
-    if (!onGrid) continue;
+    if (!onGrid || !glyphPicture || text.glyphColor == 0) continue;
 
     // Its glyphs' runs along rows and columns, in the box of its ink.
+    const GlyphPicture& glyphs = *glyphPicture;
     const std::uint32_t color = text.glyphColor;
-    const int x0 = static_cast<int>(std::floor(text.ink.minX() * scale + 0.01));
-    const int y0 = static_cast<int>(std::floor(text.ink.minY() * scale + 0.01));
-    const int x1 = static_cast<int>(std::ceil(text.ink.maxX() * scale - 0.01));
-    const int y1 = static_cast<int>(std::ceil(text.ink.maxY() * scale - 0.01));
+    const int x0 = static_cast<int>(std::floor(text.ink.minX() + 0.01));
+    const int y0 = static_cast<int>(std::floor(text.ink.minY() + 0.01));
+    const int x1 = static_cast<int>(std::ceil(text.ink.maxX() - 0.01));
+    const int y1 = static_cast<int>(std::ceil(text.ink.maxY() - 0.01));
     // A text hidden under something opaque shows no glyphs; one that another text overprints
     // is the overlap check's to report, and its runs are cut where the other's ink lies.
     bool seen = false, overprinted = false;
@@ -173,6 +181,58 @@ std::vector<std::string> glyphPixelFaults(const std::filesystem::path& picture,
       faults.push_back(out.str());
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> glyphPixelFaults(const std::string& name, const render::DrawingLog& log,
+                                          double scale, const render::FontMap& fonts) {
+  std::vector<std::string> faults;
+  addPictureFaults(name, log.pictures, scale, faults);
+  GlyphPicture glyphs;
+  if (cairo_surface_t* surface = log.glyphPicture()) {
+    cairo_surface_flush(surface);
+    glyphs.surface.reset(cairo_surface_reference(surface));
+    glyphs.width = cairo_image_surface_get_width(surface);
+    glyphs.height = cairo_image_surface_get_height(surface);
+  }
+  addTextFaults(name, log.texts, glyphs.surface ? &glyphs : nullptr, scale, fonts, faults);
+  return faults;
+}
+
+std::vector<std::string> glyphPixelFaults(const std::filesystem::path& picture,
+                                          const render::FontMap& fonts) {
+  const std::string name = picture.filename().string();
+  std::filesystem::path layoutFile = picture;
+  layoutFile += ".layout.json";
+  std::filesystem::path glyphFile = picture;
+  glyphFile += ".glyphs.png";
+  const auto layoutText = foundation::DeviceDirectory::readFile(layoutFile);
+  if (!layoutText) return {name + ": no layout beside it"};
+  const json::Value layout = json::parse(*layoutText);
+  const double scale = layout["scale"].asDouble();
+  auto texts = render::DrawingLog::textsFromJson(layout["texts"], 100000, 100000);
+  auto pictures = render::DrawingLog::picturesFromJson(layout["images"], 100000, 100000);
+  if (!texts || !pictures || scale <= 0) return {name + ": its layout does not read"};
+  // The layout is in points; the glyph picture in device pixels.
+  for (render::DrawingLog::Text& text : *texts) {
+    text.frame = inDevicePixels(text.frame, scale);
+    text.ink = inDevicePixels(text.ink, scale);
+  }
+  for (render::DrawingLog::Picture& p : *pictures) p.rect = inDevicePixels(p.rect, scale);
+
+  std::vector<std::string> faults;
+  addPictureFaults(name, *pictures, scale, faults);
+  GlyphPicture glyphs;
+  glyphs.surface.reset(cairo_image_surface_create_from_png(glyphFile.c_str()));
+  if (cairo_surface_status(glyphs.surface.get()) != CAIRO_STATUS_SUCCESS) {
+    // A picture without a single text has no glyph picture.
+    if (!texts->empty()) faults.push_back(name + ": no glyph picture beside it");
+    return faults;
+  }
+  glyphs.width = cairo_image_surface_get_width(glyphs.surface.get());
+  glyphs.height = cairo_image_surface_get_height(glyphs.surface.get());
+  addTextFaults(name, *texts, &glyphs, scale, fonts, faults);
   return faults;
 }
 

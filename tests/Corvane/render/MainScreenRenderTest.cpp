@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "Corvane/foundation/PublicFunction.h"
 #include "platform/render/DrawingLog.h"
@@ -131,6 +132,11 @@ TEST_F(MainScreenRenderTest, airQualityScaleRunsFromGreenToPurpleAtEightyPercent
   EXPECT_GT(right.r, 0.35);
   EXPECT_GT(right.b, 0.35);
   EXPECT_LT(right.g, 0.1);
+  // In a few flat bands, as pixel art draws a scale: not a ramp of a colour for every point.
+  std::set<std::uint32_t> colors;
+  for (int x = 4; x < s.width() - 4; ++x) colors.insert(s.pixelRgba8(x, midY));
+  EXPECT_GE(colors.size(), 4u);
+  EXPECT_LE(colors.size(), 7u);
 }
 
 // The captions are read once per process, so the Chinese one is given here as the screen's

@@ -1,9 +1,11 @@
 // The legibility checks over a drawn picture (tests/support/Legibility.h) tell glyph pixels of
-// unequal sizes, faces drawn off their grid and ideographs on too small a grid from texts drawn
-// right.
+// unequal sizes, faces drawn off their grid, ideographs on too small a grid and pictures whose
+// pixels are not whole points from texts and pictures drawn right.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "platform/render/DrawingLog.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/support/Legibility.h"
 #include "tests/support/TestEnvironment.h"
@@ -54,7 +58,7 @@ TEST(GlyphPixelCheck, tellsUnevenAndOffGridGlyphsFromPixelFacesDrawnRight) {
                                 "Tiny = Corvane Biwidth 10 ; pixel\n");
   ASSERT_TRUE(drawing.ok());
   // The same map with a wrong grid for the 16-pixel face.
-  auto wrongGrid = FontMap::parse("grid 12 = Corvane Dot 16\n" + text);
+  auto wrongGrid = FontMap::parse("grid 12 = Corvane Song 16\n" + text);
   ASSERT_TRUE(wrongGrid.ok());
   FontMap::install(*drawing);
 
@@ -95,6 +99,34 @@ TEST(GlyphPixelCheck, tellsUnevenAndOffGridGlyphsFromPixelFacesDrawnRight) {
   }
   std::filesystem::remove_all(dir);
   ASSERT_TRUE(installBundleFonts().ok());
+}
+
+// A picture whose own pixels are not each a whole number of points (16 pixels drawn at 24 or 8
+// points) is told from one whose pixels are (at 16 and 32 points), at every scale; the check
+// reads the drawing's log as it is, with nothing written.
+TEST(GlyphPixelCheck, tellsPicturesOffThePointGridFromPicturesOnIt) {
+  corvane::testing::TestEnvironment env;
+  ASSERT_TRUE(installBundleFonts().ok());
+  for (const double side : {16.0, 32.0, 24.0, 8.0, 20.0}) {
+    for (const double scale : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(::testing::Message() << side << " pt @" << scale << "x");
+      auto view = ui::ImageView::make(ui::Rect::make(0, 0, side, side));
+      ui::Bitmap bitmap = ui::Bitmap::rgba(16, 16);
+      std::fill(bitmap.data.begin(), bitmap.data.end(), 0xFF);
+      view->setImage(ui::Image::fromBitmap(std::move(bitmap)));
+      view->setContentMode(ui::ContentMode::scaleToFill);
+      DrawingLog log;
+      log.recordGlyphs();
+      {
+        DrawingLog::Scope scope(log);
+        ViewRenderer({scale, std::nullopt}).render(*view);
+      }
+      ASSERT_EQ(log.pictures.size(), 1u);
+      const auto faults = test::glyphPixelFaults("picture", log, scale, FontMap::current());
+      const bool whole = std::fmod(side, 16) == 0;
+      EXPECT_EQ(faults.empty(), whole) << (faults.empty() ? "" : faults.front());
+    }
+  }
 }
 
 }  // namespace

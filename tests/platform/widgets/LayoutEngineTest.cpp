@@ -81,9 +81,10 @@ TEST_F(LayoutEngineTest, aTextKeepsOnlyTheLinesItsHeightHolds) {
   EXPECT_TRUE(within(*ink, text.frame(), 0.5));
 }
 
-// A number offered less width than it needs is drawn smaller, whole and inside its frame, and
-// keeps its own line height; words, texts with blanks and numbers past the smallest size are
-// wrapped or cut as before.
+// A number offered less width than it needs is drawn smaller, in a size of its own face, whole
+// and inside its frame, and keeps its own line height; words, texts with blanks and numbers
+// that no size of their face fits (the small 10-pixel face is another face) are wrapped or cut
+// as before.
 TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
   struct Case {
     const char* text;
@@ -93,9 +94,10 @@ TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
   };
   const Case cases[] = {
       {"11", Font::custom("PixelPlay", 70), 40, true},
-      {"-39~-24", minecraftFont(15), 40, true},
+      {"-39~-24", minecraftFont(15), 44, true},
       {"−5°", Font::custom("PixelPlay", 70), 40, true},
-      {"100%", minecraftFont(15), 22, true},
+      {"100%", minecraftFont(15), 25, true},
+      {"-39~-24", minecraftFont(15), 40, false},
       {"11", Font::custom("PixelPlay", 70), 200, false},
       {"Yakutsk", minecraftFont(15), 30, false},
       {"100 % + 12.75", minecraftFont(15), 40, false},
@@ -111,6 +113,7 @@ TEST_F(LayoutEngineTest, aNumberTooWideIsDrawnSmallerInsteadOfCut) {
     ASSERT_EQ(node.shrunkFont.has_value(), c.shrinks);
     if (!c.shrinks) continue;
     EXPECT_LT(node.shrunkFont->size(), c.font.size());
+    EXPECT_GT(node.shrunkFont->size(), 10);
     EXPECT_LE(text.frame().width(), c.maxWidth);
     const Inspector whole = layOut(Text(c.text).font(c.font), box);
     EXPECT_DOUBLE_EQ(text.frame().height(), whole.find(NodeKind::text)->frame().height());

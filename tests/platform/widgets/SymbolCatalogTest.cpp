@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutMetrics.h"
 #include "platform/widgets/Layouts.h"
 #include "tests/platform/widgets/WidgetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -82,6 +83,17 @@ TEST_F(SymbolCatalogTest, symbolsGrowWithTheirFontInWholeMultiplesOfTheGrid) {
   const Inspector inspector =
       testsupport::layOut(Image::systemName("sun.max").font(Font::largeTitle()), {100, 100});
   EXPECT_EQ(inspector.root().frame().width(), 32);
+}
+
+// A bundle picture asked to be a side of points is drawn at the whole multiple of its pixels
+// nearest that side (the smaller of two as near), never below one point a pixel.
+TEST(PictureSideTest, aPictureTakesTheNearestWholeMultipleOfItsPixels) {
+  const struct {
+    double asked, side;
+  } cases[] = {{6, 16}, {15, 16}, {24, 16}, {25, 32}, {28, 32}, {46, 48}, {80, 80}, {0, 16}};
+  for (const auto& c : cases) EXPECT_EQ(pictureSide(c.asked), c.side) << c.asked;
+  EXPECT_EQ(pictureSide(20, 9), 18);
+  EXPECT_EQ(pictureSide(std::numeric_limits<double>::quiet_NaN()), 16);
 }
 
 }  // namespace
