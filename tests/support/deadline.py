@@ -36,6 +36,9 @@ import time
 PR_SET_CHILD_SUBREAPER = 36
 SHOWN_LINES = 200
 DEFAULT_GRACE = 30
+# How long ending what a test left running may take: a killed program of the sanitizer build
+# can take a second or more to go.
+END_SECONDS = 10
 # What the tests name the files that catch their programs' output.
 OUTPUT_SUFFIXES = (".out", ".err", ".log")
 
@@ -158,32 +161,36 @@ def show_files(folder):
 
 
 def end_all(root):
-    """Kills every process below `root`; their command lines, as they were."""
-    ended = []
-    # A process may start another while the others are killed: a few rounds.
-    for _ in range(3):
+    """Kills every process below `root` and waits until each has ended and been collected (at
+    most END_SECONDS); their command lines, as they were."""
+    ended = {}
+    # A process may start another while the others are killed, and a killed one may take a while
+    # to end (a sanitizer's program has terabytes of shadow memory to unmap): kill what is left
+    # until nothing that came to this one is left.
+    give_up = time.monotonic() + END_SECONDS
+    while True:
         processes = [(pid, command_line(pid)) for pid, _ in descendants(root)]
-        if not processes:
-            break
-        for pid, _ in processes:
+        for pid, line in processes:
+            ended.setdefault(pid, line)
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-        ended += processes
-        time.sleep(0.05)
-        collect()
-    return ended
+        if collect() or time.monotonic() > give_up:
+            return list(ended.items())
+        time.sleep(0.02)
 
 
 def collect():
-    """Collects the ended processes that came to this one (it is their subreaper)."""
+    """Collects the ended processes that came to this one (it is their subreaper); true when
+    none is left, running or not."""
     while True:
         try:
-            if os.waitpid(-1, os.WNOHANG) == (0, 0):
-                return
+            pid, _ = os.waitpid(-1, os.WNOHANG)
         except ChildProcessError:
-            return
+            return True
+        if pid == 0:
+            return False
 
 
 def report_time_out(me, seconds, grace, programs, folders, command):
